@@ -99,6 +99,12 @@ public:
 
     std::uint32_t getCacheStamp() const noexcept { return _cacheStamp; }
 
+    // Whether radii (x, y, z; y polar) describe an oblate spheroid that
+    // positionForCoordinates treats as a reference ellipsoid with geodetic
+    // latitudes: equal equatorial radii and a flattening strictly between 0
+    // and 0.2.
+    static bool isOblateSpheroid(const CVector3<double>& radii);
+
     // Draws the next stamp from gCacheStampCounter.
     static std::uint32_t nextCacheStamp() noexcept;
 

@@ -1,0 +1,198 @@
+#include "astro/TransformCache.h"
+
+#include <cmath>
+
+namespace Astro {
+
+namespace {
+
+// This system's speed of light, astronomical units per day.
+constexpr double kLightSpeedAUPerDay = 173.14107734297392;
+constexpr double kMaxLightTimeDays = 5.0;
+
+// Entries are reused only for the same date and a precision at least as
+// good; a NaN on either side never matches.
+template <typename Entry>
+bool matches(const Entry& e, double julianDateTD, double precision, std::uint32_t stamp, std::uint32_t revision)
+{
+    return e.julianDateTD == julianDateTD && e.achievedPrecision <= precision && e.stamp == stamp &&
+           e.revision == revision;
+}
+
+} // namespace
+
+bool enableRelativity() { return true; }
+
+TransformCache::TransformCache() : _maxEntries(1000) {}
+
+TransformCache::~TransformCache() = default;
+
+void TransformCache::clear()
+{
+    _transforms.clear();
+    _lightTimeTransforms.clear();
+    _chainTransforms.clear();
+    _lightTimeChainTransforms.clear();
+}
+
+void TransformCache::enableRelativity(Retainer<Object> observer)
+{
+    if (observer.get() == _relativityObserver.get()) {
+        return;
+    }
+    _relativityObserver = observer;
+    clear();
+}
+
+bool TransformCache::lightTimeMode(bool geometric) const noexcept { return !geometric && _relativityObserver; }
+
+std::uint32_t TransformCache::observerKey() const noexcept
+{
+    Object* observer = _relativityObserver.get();
+    return observer->getCacheStamp() + observer->getTransformRevision();
+}
+
+CMatrix<double> TransformCache::getTransformFromParent(Object* object, double julianDateTD, double precision,
+                                                       double& achievedPrecision, bool geometric)
+{
+    const std::uint32_t stamp = object->getCacheStamp();
+    const std::uint32_t revision = object->getTransformRevision();
+
+    if (!lightTimeMode(geometric)) {
+        if (auto it = _transforms.find(object);
+            it != _transforms.end() && matches(it->second, julianDateTD, precision, stamp, revision)) {
+            achievedPrecision = it->second.achievedPrecision;
+            return it->second.transform;
+        }
+        if (_maxEntries != 0 && _transforms.size() >= _maxEntries) {
+            clear();
+        }
+        achievedPrecision = precision;
+        const CMatrix<double> m = object->getTransformFromParent(julianDateTD, precision, achievedPrecision, _dataStorage);
+        _transforms.insert_or_assign(object, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
+        return m;
+    }
+
+    // Hold the observer for the duration of the call.
+    const Retainer<Object> observer = _relativityObserver;
+    const std::uint32_t key = observerKey();
+    if (auto it = _lightTimeTransforms.find(object); it != _lightTimeTransforms.end() &&
+                                                     matches(it->second, julianDateTD, precision, stamp, revision) &&
+                                                     it->second.observerKey == key) {
+        achievedPrecision = it->second.achievedPrecision;
+        return it->second.transform;
+    }
+    if (_maxEntries != 0 && _lightTimeTransforms.size() >= _maxEntries) {
+        clear();
+    }
+    // The object is seen as it was when the light now arriving left it.
+    const double lightTime = getLightTimeToObject(object, observer.get(), julianDateTD, precision);
+    achievedPrecision = precision;
+    const CMatrix<double> m =
+        object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
+    _lightTimeTransforms.insert_or_assign(
+        object, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
+    return m;
+}
+
+CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object* object, double julianDateTD,
+                                                       double precision, double& achievedPrecision, bool geometric)
+{
+    if (!ancestor || !object || ancestor == object) {
+        achievedPrecision = 0.0;
+        return Math::simd_double4x4_identity;
+    }
+    Object* parent = object->getParent();
+    if (!parent) {
+        achievedPrecision = 0.0;
+        return Math::simd_double4x4_identity;
+    }
+    if (parent == ancestor) {
+        return getTransformFromParent(object, julianDateTD, precision, achievedPrecision, geometric);
+    }
+
+    // The newest stamp and the sum of revisions along the chain change
+    // whenever any object on it is invalidated.
+    std::uint32_t stamp = ancestor->getCacheStamp();
+    std::uint32_t revision = ancestor->getTransformRevision();
+    for (Object* c = object; c != ancestor; c = c->getParent()) {
+        if (!c) {
+            achievedPrecision = 0.0;
+            return Math::simd_double4x4_identity;
+        }
+        if (c->getCacheStamp() > stamp) {
+            stamp = c->getCacheStamp();
+        }
+        revision += c->getTransformRevision();
+    }
+
+    const ObjectPair pair{ancestor, object};
+    const bool lightTime = lightTimeMode(geometric);
+    const Retainer<Object> observer = lightTime ? _relativityObserver : Retainer<Object>();
+    const std::uint32_t key = lightTime ? observerKey() : 0;
+    if (lightTime) {
+        if (auto it = _lightTimeChainTransforms.find(pair);
+            it != _lightTimeChainTransforms.end() &&
+            matches(it->second, julianDateTD, precision, stamp, revision) && it->second.observerKey == key) {
+            achievedPrecision = it->second.achievedPrecision;
+            return it->second.transform;
+        }
+        if (_maxEntries != 0 && _lightTimeChainTransforms.size() >= _maxEntries) {
+            clear();
+        }
+    } else {
+        if (auto it = _chainTransforms.find(pair);
+            it != _chainTransforms.end() && matches(it->second, julianDateTD, precision, stamp, revision)) {
+            achievedPrecision = it->second.achievedPrecision;
+            return it->second.transform;
+        }
+        if (_maxEntries != 0 && _chainTransforms.size() >= _maxEntries) {
+            clear();
+        }
+    }
+
+    double childPrecision = precision;
+    const CMatrix<double> child = getTransformFromParent(object, julianDateTD, precision, childPrecision, geometric);
+    double parentPrecision = precision;
+    const CMatrix<double> upper =
+        getTransformFromParent(ancestor, parent, julianDateTD, precision, parentPrecision, geometric);
+    achievedPrecision = childPrecision > parentPrecision ? childPrecision : parentPrecision;
+    // Ancestor-to-parent first, then the parent-to-object step.
+    const CMatrix<double> m = Math::multiply(upper, child);
+
+    if (lightTime) {
+        _lightTimeChainTransforms.insert_or_assign(
+            pair, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
+    } else {
+        _chainTransforms.insert_or_assign(pair, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
+    }
+    return m;
+}
+
+CMatrix<double> TransformCache::getTransformFromObject(Object* from, Object* to, double julianDateTD,
+                                                       double precision, bool geometric)
+{
+    if (!from || !to) {
+        return Math::simd_double4x4_identity;
+    }
+    const Retainer<Object> common = from->findCommonParent(to);
+    double ignored = 0.0;
+    const CMatrix<double> fromChain =
+        getTransformFromParent(common.get(), from, julianDateTD, precision, ignored, geometric);
+    const CMatrix<double> toChain = getTransformFromParent(common.get(), to, julianDateTD, precision, ignored, geometric);
+    return Math::multiply(Math::rigidInverse(fromChain), toChain);
+}
+
+double TransformCache::getLightTimeToObject(Object* object, Object* observer, double julianDateTD, double precision)
+{
+    const CMatrix<double> m = getTransformFromObject(observer, object, julianDateTD, precision, true);
+    const double d = std::sqrt(m[12] * m[12] + m[13] * m[13] + m[14] * m[14]);
+    // Objects placed near 1e8 AU stand for "infinitely far" (fixed stars).
+    if (d > 99990000.0 && d < 100010000.0) {
+        return 0.0;
+    }
+    const double lightTime = d / kLightSpeedAUPerDay;
+    return lightTime > kMaxLightTimeDays ? kMaxLightTimeDays : lightTime;
+}
+
+} // namespace Astro
