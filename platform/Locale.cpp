@@ -1,0 +1,121 @@
+#include "platform/Locale.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace Platform {
+
+namespace {
+
+std::mutex& overrideMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<Locale>& overrideSlot() {
+    static std::optional<Locale> locale;
+    return locale;
+}
+
+// "de_DE.UTF-8@euro" -> "de_DE"; "de-DE" -> "de_DE".
+std::string cleanIdentifier(std::string text) {
+    const auto cut = text.find_first_of(".@");
+    if (cut != std::string::npos) {
+        text.erase(cut);
+    }
+    for (char& c : text) {
+        if (c == '-') {
+            c = '_';
+        }
+    }
+    return text;
+}
+
+std::string canonicalIdentifier(const std::string& text) {
+    const std::string cleaned = cleanIdentifier(text);
+    if (cleaned.empty()) {
+        return cleaned;
+    }
+    icu::Locale locale(cleaned.c_str());
+    if (locale.isBogus()) {
+        return cleaned;
+    }
+    return locale.getName();
+}
+
+std::string toUTF8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::string symbol(const std::string& identifier, icu::DecimalFormatSymbols::ENumberFormatSymbol which,
+                   const char* fallback) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols symbols(icu::Locale(identifier.c_str()), status);
+    if (U_FAILURE(status)) {
+        return fallback;
+    }
+    return toUTF8(symbols.getSymbol(which));
+}
+
+}  // namespace
+
+Locale::Locale(const std::string& identifier) : _identifier(canonicalIdentifier(identifier)) {}
+
+std::string Locale::identifierFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            const std::string cleaned = cleanIdentifier(value);
+            if (cleaned.empty() || cleaned == "C" || cleaned == "POSIX") {
+                return "en_US_POSIX";
+            }
+            return cleaned;
+        }
+    }
+    return "en_US_POSIX";
+}
+
+Locale Locale::currentLocale() {
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex());
+        if (overrideSlot()) {
+            return *overrideSlot();
+        }
+    }
+    return Locale(identifierFromEnvironment());
+}
+
+void Locale::setCurrentLocale(const Locale& locale) {
+    std::lock_guard<std::mutex> lock(overrideMutex());
+    overrideSlot() = locale;
+}
+
+void Locale::resetCurrentLocale() {
+    std::lock_guard<std::mutex> lock(overrideMutex());
+    overrideSlot().reset();
+}
+
+std::string Locale::languageCode() const {
+    return icu::Locale(_identifier.c_str()).getLanguage();
+}
+
+std::string Locale::countryCode() const {
+    return icu::Locale(_identifier.c_str()).getCountry();
+}
+
+std::string Locale::decimalSeparator() const {
+    return symbol(_identifier, icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, ".");
+}
+
+std::string Locale::groupingSeparator() const {
+    return symbol(_identifier, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, ",");
+}
+
+}  // namespace Platform

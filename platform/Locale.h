@@ -1,0 +1,51 @@
+#pragma once
+// A locale by identifier ("en_US", "de_DE", ...) and the user's current
+// locale. The current locale comes from the environment the way POSIX
+// programs choose their time and number conventions: the first non-empty
+// of LC_ALL, LC_TIME and LANG, with codeset and modifier dropped
+// ("de_DE.UTF-8@euro" is "de_DE"); "C", "POSIX" or nothing at all give
+// "en_US_POSIX". setCurrentLocale() overrides the environment.
+
+#include <string>
+
+namespace Platform {
+
+class Locale {
+public:
+    // The root locale ("").
+    Locale() = default;
+    // A locale by identifier; "de-DE" and "de_DE.UTF-8" are accepted too.
+    explicit Locale(const std::string& identifier);
+
+    // The user's current locale: the override when one is set, otherwise
+    // from the environment (read at each call).
+    static Locale currentLocale();
+    // Overrides the current locale for the whole process.
+    static void setCurrentLocale(const Locale& locale);
+    // Drops the override; the environment decides again.
+    static void resetCurrentLocale();
+    // The identifier the environment names (LC_ALL, LC_TIME, LANG), cleaned
+    // as described above.
+    static std::string identifierFromEnvironment();
+
+    // Canonical identifier with underscores, such as "de_DE".
+    const std::string& localeIdentifier() const { return _identifier; }
+    // The two-letter (or three-letter) language code, "de" for "de_DE".
+    std::string languageCode() const;
+    // The country code, "DE" for "de_DE"; empty when there is none.
+    std::string countryCode() const;
+
+    // Number punctuation of the locale as UTF-8 text, from ICU's
+    // DecimalFormatSymbols: "." and "," for en_US, "," and "." for de_DE,
+    // "," and U+202F for fr_FR.
+    std::string decimalSeparator() const;
+    std::string groupingSeparator() const;
+
+    bool operator==(const Locale& other) const { return _identifier == other._identifier; }
+    bool operator!=(const Locale& other) const { return !(*this == other); }
+
+private:
+    std::string _identifier;
+};
+
+}  // namespace Platform
