@@ -1,0 +1,176 @@
+#include "astro/vsop/VSOPBinaryFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+
+#include "astro/vsop/VSOPTermSum.h"
+
+namespace Astro {
+namespace VSOP {
+
+namespace {
+
+// Lists with up to this many used terms take their scratch space from the
+// stack; longer ones (none in the published series) from the heap.
+constexpr std::size_t kStackTerms = 1000;
+
+std::string describeRange(const char* what, std::uint64_t index, std::uint64_t first, std::uint64_t count,
+                          const char* array, std::uint64_t size)
+{
+    return std::string(what) + " " + std::to_string(index) + " refers to " + array + " records " +
+           std::to_string(first) + ".." + std::to_string(first + count) + " but the file holds " +
+           std::to_string(size);
+}
+
+} // namespace
+
+bool VSOPBinaryFile::fail(const std::string& message)
+{
+    close();
+    _file.setError("Not a VSOP87 coefficient file: " + message);
+    return false;
+}
+
+bool VSOPBinaryFile::open(const std::string& path)
+{
+    _header = nullptr;
+    _bodies = nullptr;
+    _components = nullptr;
+    _lists = nullptr;
+    _terms = nullptr;
+    if (!_file.open(path, true)) {
+        return false;
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+        return fail("the file is little-endian and this host is not");
+    }
+
+    const std::uint64_t size = _file.size();
+    if (size < sizeof(Header)) {
+        return fail("it is " + std::to_string(size) + " bytes long, shorter than its 16-byte header");
+    }
+    const auto* base = static_cast<const unsigned char*>(_file.address());
+    const auto* header = reinterpret_cast<const Header*>(base);
+    const std::uint64_t numBodies = header->numBodies;
+    const std::uint64_t numComponents = header->numComponents;
+    const std::uint64_t numLists = header->numLists;
+    const std::uint64_t tableBytes = sizeof(Header) + 8 * (numBodies + numComponents + numLists);
+    if (tableBytes > size) {
+        return fail("its header announces " + std::to_string(numBodies) + " bodies, " +
+                    std::to_string(numComponents) + " components and " + std::to_string(numLists) +
+                    " lists, which need " + std::to_string(tableBytes) + " bytes, but the file has " +
+                    std::to_string(size));
+    }
+    if ((size - tableBytes) % sizeof(Term) != 0) {
+        return fail("the term array (" + std::to_string(size - tableBytes) +
+                    " bytes) is not a whole number of 24-byte terms");
+    }
+    const std::uint64_t numTerms = (size - tableBytes) / sizeof(Term);
+    if (numBodies == 0) {
+        return fail("it holds no bodies");
+    }
+
+    const auto* bodies = reinterpret_cast<const Body*>(base + sizeof(Header));
+    const auto* components = reinterpret_cast<const Component*>(bodies + numBodies);
+    const auto* lists = reinterpret_cast<const List*>(components + numComponents);
+    const auto* terms = reinterpret_cast<const Term*>(lists + numLists);
+
+    for (std::uint64_t i = 0; i < numBodies; ++i) {
+        if (bodies[i].numComponents != 3) {
+            return fail("body " + std::to_string(i) + " has " + std::to_string(bodies[i].numComponents) +
+                        " components instead of three (L, B, R)");
+        }
+        if (std::uint64_t(bodies[i].firstComponent) + bodies[i].numComponents > numComponents) {
+            return fail(describeRange("body", i, bodies[i].firstComponent, bodies[i].numComponents, "component",
+                                      numComponents));
+        }
+    }
+    for (std::uint64_t i = 0; i < numComponents; ++i) {
+        if (std::uint64_t(components[i].firstList) + components[i].numLists > numLists) {
+            return fail(describeRange("component", i, components[i].firstList, components[i].numLists, "list",
+                                      numLists));
+        }
+    }
+    for (std::uint64_t i = 0; i < numLists; ++i) {
+        if (std::uint64_t(lists[i].firstTerm) + lists[i].numTerms > numTerms) {
+            return fail(describeRange("list", i, lists[i].firstTerm, lists[i].numTerms, "term", numTerms));
+        }
+    }
+
+    _header = header;
+    _bodies = bodies;
+    _components = components;
+    _lists = lists;
+    _terms = terms;
+    return true;
+}
+
+void VSOPBinaryFile::close()
+{
+    _file.close();
+    _header = nullptr;
+    _bodies = nullptr;
+    _components = nullptr;
+    _lists = nullptr;
+    _terms = nullptr;
+}
+
+void VSOPBinaryFile::evaluate(std::uint32_t bodyIndex, double julianDateTD, double precision, double* out) const
+{
+    if (!(precision >= 0.0 && precision <= 0.01) || !isOpen() || _header == nullptr) {
+        return;
+    }
+    if (bodyIndex >= _header->numBodies) {
+        return;
+    }
+    const double T = (julianDateTD - 2451545.0) / 365250.0;
+    const Body& body = _bodies[bodyIndex];
+    if (body.numComponents == 0) {
+        return;
+    }
+
+    // The truncation rule published with VSOP87: a term is kept when its
+    // amplitude exceeds base / (|T^j| + 0.0001 j |T^(j-1)|).
+    double base = 0.0;
+    if (precision != 0.0) {
+        const double q = std::max(3.0, -std::log10(precision + 1e-50));
+        base = (precision / 10.0) / (q - 2.0);
+    }
+
+    double stackScratch[kStackTerms];
+    for (std::uint32_t k = 0; k < body.numComponents; ++k) {
+        const Component& component = _components[body.firstComponent + k];
+        double sum = 0.0;
+        double power = 1.0;     // T^j
+        double previous = 0.0;  // T^(j-1), 0 for j = 0
+        for (std::uint32_t j = 0; j < component.numLists; ++j) {
+            const List& list = _lists[component.firstList + j];
+            const Term* first = _terms + list.firstTerm;
+            std::size_t used = list.numTerms;
+            if (precision != 0.0) {
+                const double threshold =
+                    base / (std::fabs(power) + 0.0001 * j * std::fabs(previous) + 1e-50);
+                used = static_cast<std::size_t>(
+                    std::partition_point(first, first + list.numTerms,
+                                         [threshold](const Term& t) { return std::fabs(t.A) > threshold; }) -
+                    first);
+            }
+            double S = 0.0;
+            if (used <= kStackTerms) {
+                S = sumTerms(first, used, T, stackScratch);
+            } else {
+                std::unique_ptr<double[]> heapScratch(new double[used]);
+                S = sumTerms(first, used, T, heapScratch.get());
+            }
+            sum += S * power;
+            previous = power;
+            power *= T;
+        }
+        out[k] = sum;
+    }
+}
+
+} // namespace VSOP
+} // namespace Astro

@@ -1,0 +1,106 @@
+#pragma once
+
+// The planetary coefficient file VSOP87D.bin, mapped read-only and used in
+// place.
+//
+// Contents: the VSOP87 series, version D (Bretagnon & Francou 1988):
+// heliocentric ecliptic longitude L and latitude B (radians) and radius
+// vector R (astronomical units) of the eight planets, referred to the mean
+// ecliptic and equinox of date. Written by tools/generate_vsop87d from the
+// published series files vsop87D<planet>; see the README for how to
+// regenerate it.
+//
+// Layout (little-endian, used in host order; uint32 counts and indices,
+// IEEE-754 binary64 reals), five arrays end to end with no gaps:
+//   Header    16 bytes
+//   Body      8 bytes x numBodies
+//   Component 8 bytes x numComponents
+//   List      8 bytes x numLists
+//   Term      24 bytes each, to the end of the file
+// Bodies in the theory's order, Mercury first (the Earth is body 2); each body
+// has three components, L, B, R; list j of a component holds the terms
+// multiplied by T^j, T = (jdTD - 2451545.0) / 365250 (Julian millennia from
+// J2000.0). A term contributes A cos(B + C T): A in radians (L, B) or AU (R),
+// B in radians, C in radians per Julian millennium. Within each list the
+// terms are ordered by non-increasing |A|, so a truncated series is a prefix.
+//
+// open() checks the whole structure (sizes, counts, indices, three components
+// per body) and refuses a file that breaks it, so evaluate() never reads
+// outside the mapping. Pointers into the mapping are valid only while the file
+// is open.
+
+#include <cstdint>
+#include <string>
+
+#include "toolbox/MemoryMappedFile.h"
+
+namespace Astro {
+namespace VSOP {
+
+struct Header {
+    std::uint32_t numBodies;
+    std::uint32_t numComponents;
+    std::uint32_t numLists;
+    std::uint32_t reserved; // format version of the generator (1)
+};
+
+struct Body {
+    std::uint32_t numComponents;  // 3: L, B, R
+    std::uint32_t firstComponent; // index into the Component array
+};
+
+struct Component {
+    std::uint32_t numLists;  // powers of time T^0 .. T^(numLists-1)
+    std::uint32_t firstList; // index into the List array
+};
+
+struct List {
+    std::uint32_t numTerms;
+    std::uint32_t firstTerm; // index into the Term array
+};
+
+struct Term {
+    double A; // amplitude: radians (L, B) or AU (R)
+    double B; // phase, radians
+    double C; // frequency, radians per Julian millennium
+};
+
+static_assert(sizeof(Header) == 16 && sizeof(Body) == 8 && sizeof(Component) == 8 && sizeof(List) == 8 &&
+              sizeof(Term) == 24);
+
+class VSOPBinaryFile {
+public:
+    VSOPBinaryFile() = default;
+
+    // Maps the whole file read-only and checks it. False when the file cannot
+    // be opened or mapped (error() holds the system's text) or when it is not
+    // a well-formed coefficient file (error() says what is wrong); the object
+    // is then closed.
+    bool open(const std::string& path);
+    void close();
+
+    bool isOpen() const noexcept { return _file.fd() >= 0 && _file.address() != nullptr; }
+    const std::string& error() const noexcept { return _file.error(); }
+    std::uint32_t numBodies() const noexcept { return _header ? _header->numBodies : 0; }
+    const Header* header() const noexcept { return _header; }
+
+    // L, B (radians) and R (AU) of body `bodyIndex` at Julian date TD into
+    // out[0..2]. L is not reduced to one turn. `precision` 0 uses every term;
+    // otherwise each list is cut where |A| falls to the VSOP87 truncation
+    // threshold for that precision. Writes nothing when precision is outside
+    // [0, 0.01] (or NaN), the file is closed, or the body is not in the file.
+    void evaluate(std::uint32_t bodyIndex, double julianDateTD, double precision, double* out) const;
+
+private:
+    bool fail(const std::string& message);
+
+    Toolbox::MemoryMappedFile _file;
+    const Header* _header = nullptr;
+    const Body* _bodies = nullptr;
+    const Component* _components = nullptr;
+    const List* _lists = nullptr;
+    const Term* _terms = nullptr;
+};
+
+} // namespace VSOP
+} // namespace Astro

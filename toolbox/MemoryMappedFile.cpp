@@ -1,0 +1,126 @@
+#include "toolbox/MemoryMappedFile.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Toolbox {
+
+namespace {
+
+// Memory the process can still get, bytes; only feeds the failure message.
+std::size_t availableMemory()
+{
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages < 0 || pageSize < 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+// Digits grouped in thousands, as printf's ' flag would in a locale that
+// groups. The C locale has no separator, and the message is meant to be read
+// at a glance, so a comma stands in there.
+std::string grouped(unsigned long long value)
+{
+    const char* sep = std::localeconv()->thousands_sep;
+    std::string separator = (sep && *sep) ? sep : ",";
+    std::string digits = std::to_string(value);
+    std::string out;
+    int lead = static_cast<int>(digits.size() % 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && static_cast<int>(i % 3) == lead % 3) {
+            out += separator;
+        }
+        out += digits[i];
+    }
+    return out;
+}
+
+} // namespace
+
+MemoryMappedFile::~MemoryMappedFile() { close(); }
+
+bool MemoryMappedFile::open(const std::string& path, bool readOnly) { return open(path, 0, 0, readOnly); }
+
+void MemoryMappedFile::recordErrno(int error) { _error = std::strerror(error); }
+
+bool MemoryMappedFile::open(const std::string& path, std::uint64_t offset, std::uint64_t length, bool readOnly)
+{
+    close();
+
+    const bool sizedWritable = !readOnly && length != 0;
+    int flags = readOnly ? O_RDONLY : O_RDWR;
+    if (sizedWritable) {
+        flags |= O_CREAT;
+    }
+    flags |= O_CLOEXEC;
+
+    // New files get 0666 less the umask: a world-writable file (0777) would
+    // let any user rewrite what another process maps shared.
+    _fd = ::open(path.c_str(), flags, 0666);
+    if (_fd < 0) {
+        recordErrno(errno);
+        _fd = -1;
+        return false;
+    }
+
+    if (sizedWritable) {
+        // Size the file so the whole window is backed; a mapping past the end
+        // of a file faults on first touch.
+        const std::uint64_t end = offset + length;
+        if (end < offset || ::ftruncate(_fd, static_cast<off_t>(end)) != 0) {
+            recordErrno(end < offset ? EOVERFLOW : errno);
+            close();
+            return false;
+        }
+    }
+
+    struct stat status;
+    if (::fstat(_fd, &status) != 0) {
+        recordErrno(errno);
+        close();
+        return false;
+    }
+
+    const std::uint64_t mapLength = length != 0 ? length : static_cast<std::uint64_t>(status.st_size);
+    _size = mapLength;
+
+    const int protection = readOnly ? PROT_READ : (PROT_READ | PROT_WRITE);
+    const int sharing = readOnly ? MAP_PRIVATE : MAP_SHARED;
+    void* addr = ::mmap(nullptr, static_cast<std::size_t>(mapLength), protection, sharing, _fd,
+                        static_cast<off_t>(offset));
+    if (addr == MAP_FAILED) {
+        recordErrno(errno);
+        _size = 0;
+        std::printf("Coudn't map file, error = %s. Size = %s, available = %s.\n", _error.c_str(),
+                    grouped(mapLength).c_str(), grouped(availableMemory()).c_str());
+        std::fflush(stdout);
+        close();
+        return false;
+    }
+    _addr = addr;
+    return true;
+}
+
+void MemoryMappedFile::close()
+{
+    if (_addr != nullptr) {
+        ::munmap(_addr, static_cast<std::size_t>(_size));
+        _addr = nullptr;
+        _size = 0;
+    }
+    if (_fd >= 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+}
+
+} // namespace Toolbox
