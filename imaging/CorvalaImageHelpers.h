@@ -22,8 +22,9 @@ namespace CorvalaImageHelpers {
 // be mirrored (the waning half). The fraction is scaled in single
 // precision: i = (int)(fraction × 64 + 0.5); a = i rem 64 (sign of i);
 // mirrored when a > 32, index 64 − a then, else a. Fractions of 63.5/64 and
-// more wrap to new moon. -1 (and not mirrored) for a fraction that is not
-// finite or too large for the scaling.
+// more wrap to new moon. A negative fraction gives a negative index, which
+// names no mask; -1 (and not mirrored) for a fraction that is not finite or
+// too large for the scaling.
 int maskIndexForMoonPhase(float fraction, bool* mirrored);
 
 // The resource names of mask index i: "phase_mask_<i>" and
