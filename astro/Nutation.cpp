@@ -1,0 +1,187 @@
+#include "astro/Nutation.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Astro {
+
+namespace {
+
+// One term of the IAU 1980 nutation series: multipliers of the fundamental
+// arguments D, M, M', F, Ω; coefficients in units of 0.0001", rates in
+// 0.0001" per Julian century (single precision, as published).
+struct NutationTerm {
+    std::int32_t d, m, mp, f, omega;
+    std::int32_t sine;
+    float sineRate;
+    std::int32_t cosine;
+    float cosineRate;
+};
+
+// Meeus, Astronomical Algorithms, table 22.A: the terms of the IAU 1980 theory
+// down to 0.0003" in longitude, in order of decreasing longitude coefficient.
+constexpr NutationTerm kNutationTerms[63] = {
+    {0, 0, 0, 0, 1, -171996, -174.2f, 92025, 8.9f},
+    {-2, 0, 0, 2, 2, -13187, -1.6f, 5736, -3.1f},
+    {0, 0, 0, 2, 2, -2274, -0.2f, 977, -0.5f},
+    {0, 0, 0, 0, 2, 2062, 0.2f, -895, 0.5f},
+    {0, 1, 0, 0, 0, 1426, -3.4f, 54, -0.1f},
+    {0, 0, 1, 0, 0, 712, 0.1f, -7, 0.0f},
+    {-2, 1, 0, 2, 2, -517, 1.2f, 224, -0.6f},
+    {0, 0, 0, 2, 1, -386, -0.4f, 200, 0.0f},
+    {0, 0, 1, 2, 2, -301, 0.0f, 129, -0.1f},
+    {-2, -1, 0, 2, 2, 217, -0.5f, -95, 0.3f},
+
+    {-2, 0, 1, 0, 0, -158, 0.0f, 0, 0.0f},
+    {-2, 0, 0, 2, 1, 129, 0.1f, -70, 0.0f},
+    {0, 0, -1, 2, 2, 123, 0.0f, -53, 0.0f},
+    {2, 0, 0, 0, 0, 63, 0.0f, 0, 0.0f},
+    {0, 0, 1, 0, 1, 63, 0.1f, -33, 0.0f},
+    {2, 0, -1, 2, 2, -59, 0.0f, 26, 0.0f},
+    {0, 0, -1, 0, 1, -58, -0.1f, 32, 0.0f},
+    {0, 0, 1, 2, 1, -51, 0.0f, 27, 0.0f},
+    {-2, 0, 2, 0, 0, 48, 0.0f, 0, 0.0f},
+    {0, 0, -2, 2, 1, 46, 0.0f, -24, 0.0f},
+
+    {2, 0, 0, 2, 2, -38, 0.0f, 16, 0.0f},
+    {0, 0, 2, 2, 2, -31, 0.0f, 13, 0.0f},
+    {0, 0, 2, 0, 0, 29, 0.0f, 0, 0.0f},
+    {-2, 0, 1, 2, 2, 29, 0.0f, -12, 0.0f},
+    {0, 0, 0, 2, 0, 26, 0.0f, 0, 0.0f},
+    {-2, 0, 0, 2, 0, -22, 0.0f, 0, 0.0f},
+    {0, 0, -1, 2, 1, 21, 0.0f, -10, 0.0f},
+    {0, 2, 0, 0, 0, 17, -0.1f, 0, 0.0f},
+    {2, 0, -1, 0, 1, 16, 0.0f, -8, 0.0f},
+    {-2, 2, 0, 2, 2, -16, 0.1f, 7, 0.0f},
+
+    {0, 1, 0, 0, 1, -15, 0.0f, 9, 0.0f},
+    {-2, 0, 1, 0, 1, -13, 0.0f, 7, 0.0f},
+    {0, -1, 0, 0, 1, -12, 0.0f, 6, 0.0f},
+    {0, 0, 2, -2, 0, 11, 0.0f, 0, 0.0f},
+    {2, 0, -1, 2, 1, -10, 0.0f, 5, 0.0f},
+    {2, 0, 1, 2, 2, -8, 0.0f, 3, 0.0f},
+    {0, 1, 0, 2, 2, 7, 0.0f, -3, 0.0f},
+    {-2, 1, 1, 0, 0, -7, 0.0f, 0, 0.0f},
+    {0, -1, 0, 2, 2, -7, 0.0f, 3, 0.0f},
+    {2, 0, 0, 2, 1, -7, 0.0f, 3, 0.0f},
+
+    {2, 0, 1, 0, 0, 6, 0.0f, 0, 0.0f},
+    {-2, 0, 2, 2, 2, 6, 0.0f, -3, 0.0f},
+    {-2, 0, 1, 2, 1, 6, 0.0f, -3, 0.0f},
+    {2, 0, -2, 0, 1, -6, 0.0f, 3, 0.0f},
+    {2, 0, 0, 0, 1, -6, 0.0f, 3, 0.0f},
+    {0, -1, 1, 0, 0, 5, 0.0f, 0, 0.0f},
+    {-2, -1, 0, 2, 1, -5, 0.0f, 3, 0.0f},
+    {-2, 0, 0, 0, 1, -5, 0.0f, 3, 0.0f},
+    {0, 0, 2, 2, 1, -5, 0.0f, 3, 0.0f},
+    {-2, 0, 2, 0, 1, 4, 0.0f, 0, 0.0f},
+
+    {-2, 1, 0, 2, 1, 4, 0.0f, 0, 0.0f},
+    {0, 0, 1, -2, 0, 4, 0.0f, 0, 0.0f},
+    {-1, 0, 1, 0, 0, -4, 0.0f, 0, 0.0f},
+    {-2, 1, 0, 0, 0, -4, 0.0f, 0, 0.0f},
+    {1, 0, 0, 0, 0, -4, 0.0f, 0, 0.0f},
+    {0, 0, 1, 2, 0, 3, 0.0f, 0, 0.0f},
+    {0, 0, -2, 2, 2, -3, 0.0f, 0, 0.0f},
+    {-1, -1, 1, 0, 0, -3, 0.0f, 0, 0.0f},
+    {0, 1, 1, 0, 0, -3, 0.0f, 0, 0.0f},
+    {0, -1, 1, 2, 2, -3, 0.0f, 0, 0.0f},
+
+    {2, -1, -2, 2, 2, -3, 0.0f, 0, 0.0f},
+    {0, 0, 3, 2, 2, -3, 0.0f, 0, 0.0f},
+    {2, -1, 0, 2, 2, -3, 0.0f, 0, 0.0f},
+};
+
+// Laskar's mean obliquity: 23°26′21.448″ and the coefficients of U¹ … U¹⁰
+// (U in units of 10000 Julian years from J2000), arcseconds / 3600.
+constexpr double kObliquity0 = 23.43929111111111;
+constexpr double kObliquityTerms[10] = {
+    -4680.93 / 3600.0, -1.55 / 3600.0, 1999.25 / 3600.0, -51.38 / 3600.0, -249.67 / 3600.0,
+    -39.05 / 3600.0,   7.12 / 3600.0,  27.87 / 3600.0,   5.79 / 3600.0,   2.45 / 3600.0,
+};
+
+// Per-thread memos of the last date. A NaN date never compares equal, so a
+// fresh memo is empty.
+struct NutationMemo {
+    double julianDateTD = std::numeric_limits<double>::quiet_NaN();
+    double longitude = 0.0;
+    double obliquity = 0.0;
+};
+struct ObliquityMemo {
+    double julianDateTD = std::numeric_limits<double>::quiet_NaN();
+    double meanObliquity = 0.0;
+};
+thread_local NutationMemo tNutationMemo;
+thread_local ObliquityMemo tObliquityMemo;
+
+double reduceDegrees(double angle)
+{
+    double r = std::fmod(angle, 360.0);
+    if (r < 0.0) {
+        r += 360.0;
+    }
+    return r;
+}
+
+} // namespace
+
+void calcEquatorialNutation(double julianDateTD, double& nutationInLongitude, double& nutationInObliquity)
+{
+    NutationMemo& memo = tNutationMemo;
+    if (memo.julianDateTD == julianDateTD) {
+        nutationInLongitude = memo.longitude;
+        nutationInObliquity = memo.obliquity;
+        return;
+    }
+
+    const double T = (julianDateTD - 2451545.0) / 36525.0;
+    const double T2 = T * T;
+    const double T3 = T2 * T;
+    // Fundamental arguments, degrees (Meeus ch. 22).
+    const double D = reduceDegrees(297.85036 + 445267.11148 * T - 0.0019142 * T2 + T3 / 189474.0);
+    const double M = reduceDegrees(357.52772 + 35999.05034 * T - 0.0001603 * T2 - T3 / 300000.0);
+    const double Mp = reduceDegrees(134.96298 + 477198.867398 * T + 0.0086972 * T2 + T3 / 56250.0);
+    const double F = reduceDegrees(93.27191 + 483202.017538 * T - 0.0036825 * T2 + T3 / 327270.0);
+    const double Omega = reduceDegrees(125.04452 - 1934.136261 * T + 0.0020708 * T2 + T3 / 450000.0);
+
+    double sumPsi = 0.0;
+    double sumEps = 0.0;
+    for (const NutationTerm& term : kNutationTerms) {
+        const double argument =
+            (term.d * D + term.m * M + term.mp * Mp + term.f * F + term.omega * Omega) / 57.29577951308232;
+        if (term.sine != 0) {
+            sumPsi += (term.sine + static_cast<double>(term.sineRate) * T) * std::sin(argument);
+        }
+        if (term.cosine != 0) {
+            sumEps += (term.cosine + static_cast<double>(term.cosineRate) * T) * std::cos(argument);
+        }
+    }
+
+    // 0.0001" to degrees.
+    memo.longitude = std::fmod(sumPsi / 36000000.0, 360.0);
+    memo.obliquity = std::fmod(sumEps / 36000000.0, 360.0);
+    memo.julianDateTD = julianDateTD;
+    nutationInLongitude = memo.longitude;
+    nutationInObliquity = memo.obliquity;
+}
+
+double calcMeanObliquity(double julianDateTD)
+{
+    ObliquityMemo& memo = tObliquityMemo;
+    if (memo.julianDateTD == julianDateTD) {
+        return memo.meanObliquity;
+    }
+    const double U = (julianDateTD - 2451545.0) / 36525.0 / 100.0;
+    double sum = kObliquity0;
+    double power = 1.0;
+    for (double coefficient : kObliquityTerms) {
+        power *= U;
+        sum += coefficient * power;
+    }
+    memo.julianDateTD = julianDateTD;
+    memo.meanObliquity = sum;
+    return sum;
+}
+
+} // namespace Astro
