@@ -5,6 +5,7 @@
 // localized table (Application::getLocalizedString).
 
 #include <cstdarg>
+#include <locale>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,6 +19,8 @@ namespace Format {
 // digits gives std::to_string(value) ("0.000000", "12.300000"). A value that
 // is not finite gives "inf", "-inf" or "nan".
 std::string toPrecision(double value, int digits);
+// The same in the punctuation of `locale` instead of the user's.
+std::string toPrecision(double value, int digits, const std::locale& locale);
 
 // toPrecision(), with an exponent written as a power of ten in superscript
 // digits: 1.5e+11 -> "1.5 ✕ 10¹¹", 2e-05 -> "2 ✕ 10⁻⁰⁵".

@@ -12,10 +12,11 @@ namespace ToolboxLib {
 // surrogates, nothing above U+10FFFF); none otherwise.
 std::optional<std::string> stringWithSTLString(const std::string& bytes);
 
-// At most this many tokens are replaced in one call. A replacement is
-// scanned again for tokens, so one that leads back to itself ("[[a]]" ->
-// "x[[a]]") would never end; after this many replacements the text is
-// returned as it then stands.
+// A replacement is scanned again for tokens, so one that leads back to
+// itself ("[[a]]" -> "x[[a]]") would never end. One call therefore makes at
+// most (the number of "[[" in the text) + maximumTokenReplacements
+// replacements and then returns the text as it stands: every token of the
+// text itself is replaced, and up to this many brought in by replacements.
 inline constexpr int maximumTokenReplacements = 1000;
 
 // `text` with every "[[name]]" replaced by tokens[name] (empty when the
