@@ -1,0 +1,430 @@
+#include "astro/vsop/VSOPBinaryFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/astro/VSOPFixture.h"
+
+using Astro::VSOP::Term;
+using Astro::VSOP::VSOPBinaryFile;
+using namespace VSOPFixture;
+
+namespace {
+
+const std::string kResourceFile = std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin";
+constexpr double kJ2000 = 2451545.0;
+constexpr double kTwoPi = 6.283185307179586;
+const double kUntouched = -12345.0;
+
+struct Output {
+    double v[3] = {kUntouched, kUntouched, kUntouched};
+    bool untouched() const { return v[0] == kUntouched && v[1] == kUntouched && v[2] == kUntouched; }
+};
+
+double reduced(double l)
+{
+    double r = std::fmod(l, kTwoPi);
+    return r < 0 ? r + kTwoPi : r;
+}
+
+// A body of three components from its L lists; B and R get one constant term.
+BodyComponents bodyWithL(ComponentLists l)
+{
+    return {std::move(l), {{{1.0, 0.0, 0.0}}}, {{{2.0, 0.0, 0.0}}}};
+}
+
+} // namespace
+
+// --- The committed file ---------------------------------------------------
+
+// Values of the check file published with VSOP87D (tests/data/vsop87d).
+// The published values have 10 decimals, so 1e-10 is their own rounding.
+TEST(VSOPBinaryFileResource, MatchesPublishedCheckValues)
+{
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt");
+    ASSERT_TRUE(in) << "missing tests/data/vsop87d/check.txt";
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        unsigned body;
+        double jd, l, b, r;
+        fields >> body >> jd >> l >> b >> r;
+        ASSERT_FALSE(fields.fail()) << line;
+        Output out;
+        file.evaluate(body, jd, 0.0, out.v);
+        EXPECT_NEAR(reduced(out.v[0]), l, 1e-10) << "row: " << line;
+        EXPECT_NEAR(out.v[1], b, 1e-10) << "row: " << line;
+        EXPECT_NEAR(out.v[2], r, 1e-10) << "row: " << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST(VSOPBinaryFileResource, LayoutOfTheGeneratedFile)
+{
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+    const Astro::VSOP::Header* h = file.header();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->numBodies, 8u);
+    EXPECT_EQ(h->numComponents, 24u);
+    EXPECT_EQ(h->reserved, 1u) << "format version";
+
+    const auto* bodies = reinterpret_cast<const Astro::VSOP::Body*>(h + 1);
+    const auto* components = reinterpret_cast<const Astro::VSOP::Component*>(bodies + h->numBodies);
+    const auto* lists = reinterpret_cast<const Astro::VSOP::List*>(components + h->numComponents);
+    const auto* terms = reinterpret_cast<const Term*>(lists + h->numLists);
+
+    // Truncation takes a prefix of each list, so every list must be sorted.
+    for (std::uint32_t i = 0; i < h->numLists; ++i) {
+        for (std::uint32_t t = 1; t < lists[i].numTerms; ++t) {
+            ASSERT_GE(std::fabs(terms[lists[i].firstTerm + t - 1].A), std::fabs(terms[lists[i].firstTerm + t].A))
+                << "list " << i << " term " << t;
+        }
+    }
+    // The Earth carries the complete series: 2425 terms over L, B and R.
+    std::uint32_t earthTerms = 0;
+    for (int k = 0; k < 3; ++k) {
+        const auto& c = components[bodies[2].firstComponent + k];
+        for (std::uint32_t j = 0; j < c.numLists; ++j) earthTerms += lists[c.firstList + j].numTerms;
+    }
+    EXPECT_EQ(earthTerms, 2425u);
+}
+
+// A truncated series stays within the requested precision of the full one
+// (the rule is designed for that bound on L and B in radians and R in AU), and
+// coarser precisions keep fewer terms.
+TEST(VSOPBinaryFileResource, TruncationStaysWithinPrecision)
+{
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+    for (double jd : {kJ2000, 2415020.0, 2460000.5, 2488070.0}) {
+        Output full;
+        file.evaluate(2, jd, 0.0, full.v);
+        for (double precision : {1e-8, 1e-6, 1e-4, 0.01}) {
+            Output cut;
+            file.evaluate(2, jd, precision, cut.v);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(cut.v[k], full.v[k], precision) << "jd " << jd << " precision " << precision << " k " << k;
+            }
+        }
+        Output coarse;
+        file.evaluate(2, jd, 0.01, coarse.v);
+        EXPECT_NE(coarse.v[0], full.v[0]) << "0.01 should drop terms";
+    }
+}
+
+// --- Precision bounds and the truncation rule (small files) ---------------
+
+TEST(VSOPBinaryFile, PrecisionOutsideZeroToOneHundredthWritesNothing)
+{
+    TempDir dir;
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL({{{1.0, 0.0, 0.0}}})})))) << file.error();
+    struct Case {
+        double precision;
+        bool writes;
+    } cases[] = {
+        {0.0, true},
+        {0.01, true},
+        {1e-12, true},
+        {std::nextafter(0.01, 1.0), false},
+        {0.5, false},
+        {-1e-300, false},
+        {-0.0, true},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& c : cases) {
+        Output out;
+        file.evaluate(0, kJ2000, c.precision, out.v);
+        EXPECT_EQ(!out.untouched(), c.writes) << "precision " << c.precision;
+        if (c.writes) {
+            EXPECT_EQ(out.v[0], 1.0);
+            EXPECT_EQ(out.v[1], 1.0);
+            EXPECT_EQ(out.v[2], 2.0);
+        }
+    }
+}
+
+// With precision 0.01 the base threshold is 0.001 (q = 3). At T = 0 list 0 is
+// cut at exactly the base, list 1 at base / 0.0001 and higher lists at
+// base / 1e-50. A term with NaN phase shows whether it was used: it turns the
+// sum into NaN even where the power of T is 0.
+TEST(VSOPBinaryFile, ThresholdRuleAtJ2000)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double base = 0.01 / 10.0;
+    struct Case {
+        const char* what;
+        ComponentLists l;
+        double precision;
+        bool isNaN;
+        double value; // when not NaN
+    } cases[] = {
+        {"list 0: |A| equal to the base is dropped", {{{1.0, 0.0, 0.0}, {base, 0.0, 0.0}}}, 0.01, false, 1.0},
+        {"list 0: |A| just above the base is kept",
+         {{{1.0, 0.0, 0.0}, {std::nextafter(base, 1.0), 0.0, 0.0}}}, 0.01, false, 1.0 + std::nextafter(base, 1.0)},
+        {"list 0: negative amplitudes count by size", {{{1.0, 0.0, 0.0}, {-0.002, 0.0, 0.0}}}, 0.01, false, 0.998},
+        {"list 0: every term under the threshold gives 0", {{{0.0005, 0.0, 0.0}, {-0.0001, 0.0, 0.0}}}, 0.01, false,
+         0.0},
+        {"list 1 keeps terms above base / 0.0001", {{{1.0, 0.0, 0.0}}, {{20.0, nan, 0.0}}}, 0.01, true, 0.0},
+        {"list 1 drops terms below base / 0.0001", {{{1.0, 0.0, 0.0}}, {{5.0, nan, 0.0}}}, 0.01, false, 1.0},
+        {"list 2 keeps nothing", {{{1.0, 0.0, 0.0}}, {}, {{1e40, nan, 0.0}}}, 0.01, false, 1.0},
+        {"precision 0 keeps everything", {{{1.0, 0.0, 0.0}}, {}, {{1e-40, nan, 0.0}}}, 0.0, true, 0.0},
+        {"a component without lists is 0", {}, 0.0, false, 0.0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        VSOPBinaryFile file;
+        ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL(c.l)})))) << c.what << ": " << file.error();
+        Output out;
+        file.evaluate(0, kJ2000, c.precision, out.v);
+        if (c.isNaN) {
+            EXPECT_TRUE(std::isnan(out.v[0])) << c.what << ": got " << out.v[0];
+        } else {
+            EXPECT_DOUBLE_EQ(out.v[0], c.value) << c.what;
+        }
+        EXPECT_EQ(out.v[1], 1.0) << c.what;
+        EXPECT_EQ(out.v[2], 2.0) << c.what;
+    }
+}
+
+// Away from J2000 every list contributes S T^j, and the phase moves with C T.
+TEST(VSOPBinaryFile, PowersOfTimeAndPhases)
+{
+    TempDir dir;
+    VSOPBinaryFile file;
+    ComponentLists l = {{{1.0, 0.5, 2.0}}, {{3.0, 0.0, 0.0}}, {{0.25, 1.0, -1.0}}};
+    ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL(l)})))) << file.error();
+    const double jd = kJ2000 + 365250.0 * 0.3;
+    const double T = 0.3;
+    Output out;
+    file.evaluate(0, jd, 0.0, out.v);
+    EXPECT_NEAR(out.v[0], std::cos(0.5 + 2.0 * T) + 3.0 * T + 0.25 * std::cos(1.0 - T) * T * T, 1e-14);
+}
+
+// Lists of up to 1000 used terms sum in stack scratch space, longer ones in
+// heap space; both must give the plain sum.
+TEST(VSOPBinaryFile, ThousandAndThousandAndOneTerms)
+{
+    for (std::size_t n : {999u, 1000u, 1001u, 2500u}) {
+        ListTerms list;
+        long double expected = 0;
+        const double T = 0.123;
+        for (std::size_t i = 0; i < n; ++i) {
+            Term t{1.0 / double(i + 1), 0.001 * double(i), 10.0 + double(i)};
+            list.push_back(t);
+            expected += (long double)t.A * std::cos((long double)t.B + (long double)t.C * T);
+        }
+        TempDir dir;
+        VSOPBinaryFile file;
+        ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL({list})})))) << file.error();
+        Output out;
+        file.evaluate(0, kJ2000 + 365250.0 * T, 0.0, out.v);
+        EXPECT_NEAR(out.v[0], (double)expected, 1e-12) << n << " terms";
+
+        // With a precision the same number of terms can be selected by the
+        // threshold alone: keep exactly the first n of n + 5 terms.
+        ListTerms cut(n + 5, Term{1.0, 0.0, 0.0});
+        for (std::size_t i = n; i < n + 5; ++i) cut[i].A = 0.0005; // below base 0.001
+        ASSERT_TRUE(file.open(dir.write("g.bin", build({bodyWithL({cut})})))) << file.error();
+        file.evaluate(0, kJ2000, 0.01, out.v);
+        EXPECT_EQ(out.v[0], double(n)) << n << " used terms";
+    }
+}
+
+// --- Lifecycle ------------------------------------------------------------
+
+TEST(VSOPBinaryFile, ClosedFileWritesNothing)
+{
+    VSOPBinaryFile fresh;
+    EXPECT_FALSE(fresh.isOpen());
+    EXPECT_TRUE(fresh.error().empty());
+    EXPECT_EQ(fresh.header(), nullptr);
+    Output out;
+    fresh.evaluate(2, kJ2000, 0.0, out.v);
+    EXPECT_TRUE(out.untouched());
+
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+    file.close();
+    file.close();
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.header(), nullptr);
+    file.evaluate(2, kJ2000, 0.0, out.v);
+    EXPECT_TRUE(out.untouched());
+}
+
+TEST(VSOPBinaryFile, BodyIndexOutsideTheFileWritesNothing)
+{
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+    for (std::uint32_t body : {8u, 9u, 1000u, 0xffffffffu}) {
+        Output out;
+        file.evaluate(body, kJ2000, 0.0, out.v);
+        EXPECT_TRUE(out.untouched()) << "body " << body;
+    }
+}
+
+// The widget opens and closes the file once per recompute; the mapping must
+// exist exactly while the file is open.
+TEST(VSOPBinaryFile, MappedOnlyBetweenOpenAndClose)
+{
+    VSOPBinaryFile file;
+    EXPECT_FALSE(isMapped(kResourceFile));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+        EXPECT_TRUE(isMapped(kResourceFile)) << "round " << round;
+        Output out;
+        file.evaluate(2, kJ2000, 0.0, out.v);
+        EXPECT_NEAR(out.v[2], 0.9833276819, 1e-10);
+        file.close();
+        EXPECT_FALSE(isMapped(kResourceFile)) << "round " << round;
+    }
+    {
+        VSOPBinaryFile scoped;
+        ASSERT_TRUE(scoped.open(kResourceFile));
+        EXPECT_TRUE(isMapped(kResourceFile));
+    }
+    EXPECT_FALSE(isMapped(kResourceFile)) << "the destructor must unmap";
+}
+
+// --- Damaged files --------------------------------------------------------
+
+TEST(VSOPBinaryFile, MissingFileReportsTheSystemsText)
+{
+    TempDir dir;
+    VSOPBinaryFile file;
+    EXPECT_FALSE(file.open((dir.path() / "absent.bin").string()));
+    EXPECT_EQ(file.error(), std::strerror(ENOENT));
+    EXPECT_FALSE(file.isOpen());
+}
+
+TEST(VSOPBinaryFile, DirectoryIsRefused)
+{
+    TempDir dir;
+    VSOPBinaryFile file;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(file.open(dir.path().string()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(file.error().empty());
+    EXPECT_FALSE(file.isOpen());
+}
+
+// Every damaged file is refused with a reason, leaves the object closed and
+// never crashes; evaluate afterwards writes nothing.
+TEST(VSOPBinaryFile, DamagedFilesAreRefused)
+{
+    // Two bodies, two lists in the first L component: enough structure to
+    // break in every array.
+    const std::string good = build({bodyWithL({{{1.0, 0.0, 0.0}, {0.5, 0.1, 2.0}}, {{0.25, 0.0, 1.0}}}),
+                                    bodyWithL({{{3.0, 0.0, 0.0}}})});
+    // Offsets: header 16, 2 bodies (16), 6 components (48), 7 lists (56).
+    const std::size_t bodiesAt = 16, componentsAt = 32, listsAt = 80, termsAt = 136;
+    ASSERT_EQ(good.size(), termsAt + 8 * 24);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason; // a fragment of the error text
+    };
+    auto with = [&](std::size_t offset, std::uint32_t v) {
+        std::string b = good;
+        setU32(b, offset, v);
+        return b;
+    };
+    std::vector<Case> cases = {
+        {"empty file", "", ""},
+        {"cut inside the header", good.substr(0, 12), "shorter than its 16-byte header"},
+        {"header only", good.substr(0, 16), "need"},
+        {"cut inside the body array", good.substr(0, bodiesAt + 12), "need"},
+        {"cut inside the list array", good.substr(0, listsAt + 20), "need"},
+        {"cut inside a term", good.substr(0, termsAt + 30), "not a whole number"},
+        {"last term missing", good.substr(0, good.size() - 24), "list 6"},
+        {"all terms missing", good.substr(0, termsAt), "list 0"},
+        {"body count past the end", with(0, 1000), "need"},
+        {"component count past the end", with(4, 0x7fffffff), "need"},
+        {"list count past the end", with(8, 0xffffffff), "need"},
+        {"zero bodies", [&] { std::string b = build({}); return b; }(), "no bodies"},
+        {"body with two components", with(bodiesAt, 2), "components instead of three"},
+        {"body with no components", with(bodiesAt, 0), "components instead of three"},
+        {"body's components past the end", with(bodiesAt + 12, 4), "component records"},
+        {"body's first component wraps around", with(bodiesAt + 12, 0xfffffffe), "component records"},
+        {"component's lists past the end", with(componentsAt + 4, 6), "list records"},
+        {"component with too many lists", with(componentsAt, 0xffffffff), "list records"},
+        {"list's terms past the end", with(listsAt + 4, 7), "term records"},
+        {"list with too many terms", with(listsAt, 9), "term records"},
+        {"list's first term wraps around", with(listsAt + 4, 0xffffffff), "term records"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        VSOPBinaryFile file;
+        testing::internal::CaptureStdout(); // an empty file fails to map and says so
+        const bool opened = file.open(dir.write("bad.bin", c.bytes));
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_FALSE(file.isOpen()) << c.what;
+        EXPECT_FALSE(file.error().empty()) << c.what;
+        EXPECT_NE(file.error().find(c.reason), std::string::npos) << c.what << ": " << file.error();
+        EXPECT_EQ(file.header(), nullptr) << c.what;
+        Output out;
+        file.evaluate(0, kJ2000, 0.0, out.v);
+        EXPECT_TRUE(out.untouched()) << c.what;
+    }
+}
+
+// Garbage of every length up to a few records: refused or, if it happens to
+// be well formed, evaluated inside the mapping. Either way no crash (the
+// sanitizer build checks the reads).
+TEST(VSOPBinaryFile, GarbageNeverCrashes)
+{
+    TempDir dir;
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(next() % 200, '\0');
+        for (auto& ch : bytes) ch = static_cast<char>(next() >> 24);
+        if (round % 2 == 0 && bytes.size() >= 16) {
+            // Small counts so that some files get past the size checks.
+            for (int i = 0; i < 3; ++i) setU32(bytes, 4 * i, next() % 4);
+        }
+        VSOPBinaryFile file;
+        testing::internal::CaptureStdout();
+        bool opened = file.open(dir.write("g.bin", bytes));
+        testing::internal::GetCapturedStdout();
+        Output out;
+        for (std::uint32_t body = 0; body < 4; ++body) file.evaluate(body, kJ2000 + 1000.0, 0.001, out.v);
+        EXPECT_EQ(opened, file.isOpen());
+    }
+}
+
+// A failed open after a good one leaves the object closed and unmapped.
+TEST(VSOPBinaryFile, FailedReopenEndsClosed)
+{
+    TempDir dir;
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(kResourceFile));
+    EXPECT_FALSE(file.open(dir.write("short.bin", std::string(10, 'x'))));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(isMapped(kResourceFile));
+    Output out;
+    file.evaluate(2, kJ2000, 0.0, out.v);
+    EXPECT_TRUE(out.untouched());
+    ASSERT_TRUE(file.open(kResourceFile)) << "a failure does not spoil later opens";
+}
