@@ -44,6 +44,11 @@ std::string longTimeString(const Platform::Date& date);
 std::string longTimeStringForTimeZone(const Platform::Date& date, const Platform::TimeZone::Ptr& zone,
                                       bool alwaysIncludeTimeZone);
 
+// Drops the four cached time formatters, so that the next time text is
+// made for the then-current locale (after a change of locale). The
+// formatters otherwise keep the locale and pattern they were made with.
+void resetCachedTimeFormatters();
+
 // ---- Date components --------------------------------------------------
 
 // Local Julian date of the components: Julian calendar up to 5 October

@@ -1,0 +1,37 @@
+#include "calendar/Date.h"
+
+#include <cmath>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "calendar/JulianCalendar.h"
+#include "calendar/JulianDate.h"
+#include "platform/DateFormatter.h"
+
+namespace Calendar {
+
+bool Date::setDate(int month, int day, int year) {
+    const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day > 5)));
+    const int dayNumber = dayMonthYearToDays(day, month, year, gregorian);
+    const double shifted = _julianDate + 0.5;
+    _julianDate = static_cast<double>(dayNumber) - 1.0 + (shifted - std::floor(shifted));
+    return true;
+}
+
+std::string Date::getTimeString(double julianDateUTC) {
+    if (!std::isfinite(julianDateUTC)) {
+        return {};
+    }
+    Platform::DateFormatter formatter;
+    formatter.setDateStyle(Platform::DateFormatter::Style::none);
+    formatter.setTimeStyle(Platform::DateFormatter::Style::mediumStyle);
+    return formatter.stringFromDate(JulianDate::dateWithJulianDateUTC(julianDateUTC), Application::applicationTimeZone());
+}
+
+std::string Date::getShortTimeString(double julianDateUTC) {
+    if (!std::isfinite(julianDateUTC)) {
+        return {};
+    }
+    return JulianDate::shortTimeString(JulianDate::dateWithJulianDateUTC(julianDateUTC));
+}
+
+}  // namespace Calendar
