@@ -12,7 +12,9 @@
 //     colour: u8 space (0 white, 1 RGB), then f64 white, alpha or
 //             f64 red, green, blue, alpha
 //   u32     CRC-32 (IEEE) of every byte before it
-// The decoder is KeyedUnarchiver.
+// The decoder is KeyedUnarchiver. A text that the decoder would refuse (a
+// font or colour outside its limits, text that is not UTF-8, too many runs,
+// too large) gives empty data, which restores as nothing.
 #pragma once
 
 #include "platform/AttributedString.h"

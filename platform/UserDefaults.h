@@ -79,8 +79,8 @@ class UserDefaults {
   // The suite's database file (empty for a refused name).
   const std::string& path() const { return _path; }
 
-  // The store's failure, if any: a refused name, a bad file, or the last
-  // write that failed.
+  // The store's failure, if any: a refused name or a bad file (both for
+  // good), or a write that failed with no write succeeding since.
   std::optional<Error> error() const;
 
   // Reading. Absent keys (and every key of a failed store) read as

@@ -1,0 +1,787 @@
+#include "platform/UserDefaults.h"
+
+#include <errno.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+// How long a write or read waits for another process's lock. SQLite's own
+// busy handler waits first; the retry loop around it also covers the few
+// busy results in WAL mode that bypass the handler (recovery, snapshots).
+constexpr int busyTimeoutMilliseconds = 10000;
+constexpr auto busyRetryLimit = std::chrono::seconds(20);
+
+// Schema version kept in PRAGMA user_version.
+constexpr int schemaVersion = 1;
+
+// Kinds as stored in the "kind" column.
+enum StoredKind : int {
+  storedBool = 1,
+  storedInteger = 2,
+  storedFloat = 3,
+  storedText = 4,
+  storedData = 5,
+};
+
+std::mutex g_directoryMutex;
+std::string g_directoryOverride;
+
+std::string printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool isValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t extra;
+    std::uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Creates the directory and its missing parents; the directory itself
+// gets mode 0700 (settings are private), parents the usual mode.
+bool makeSettingsDirectory(const std::string& directory, std::string& message) {
+  struct stat st;
+  if (::stat(directory.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    message = "settings directory " + directory + " is not a directory";
+    return false;
+  }
+  for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
+       slash = directory.find('/', slash + 1)) {
+    const std::string parent = directory.substr(0, slash);
+    if (::mkdir(parent.c_str(), 0755) != 0 && errno != EEXIST) {
+      message = "cannot create directory " + parent + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    message = "cannot create settings directory " + directory + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool isBusy(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Results that mean the file itself is bad (as opposed to a passing
+// condition such as a full disk or a lock held too long).
+bool isDamage(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+         primary == SQLITE_FORMAT;
+}
+
+}  // namespace
+
+std::string UserDefaults::Error::text() const {
+  return path.empty() ? message : path + ": " + message;
+}
+
+// One connection to one suite file, shared by every store of that suite in
+// the process. All SQLite calls happen under _mutex; observers are called
+// with the mutex released, so they may read and write the store.
+class UserDefaults::Backend {
+ public:
+  Backend(std::string path, std::string directory)
+      : _path(std::move(path)), _directory(std::move(directory)) {}
+
+  ~Backend() { closeConnection(); }
+
+  Value read(std::string_view key) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!ensureOpen(false) || !(_hasTable || findTable())) return Value();
+    Value value;
+    const int rc = withBusyRetry([&] { return selectValue(key, value); });
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      noteFailure(rc, "cannot read");
+      return Value();
+    }
+    return value;
+  }
+
+  // Writes the value (absence removes the key) and sends the notices.
+  bool write(const Value& value, std::string_view key) {
+    std::vector<Pending> notices;
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      if (!ensureOpen(true)) return false;
+      const int rc = withBusyRetry([&] { return storeValue(value, key); });
+      if (rc != SQLITE_DONE) {
+        noteFailure(rc, value.isAbsent() ? "cannot remove a value" : "cannot store a value");
+        return false;
+      }
+      _writeError.reset();
+      const std::string keyText(key);
+      if (_seen.count(keyText)) _seen[keyText] = value;
+      collectNotices(keyText, value, notices);
+    }
+    deliver(notices);
+    return true;
+  }
+
+  std::optional<Error> error() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_damage) return _damage;
+    return _writeError;
+  }
+
+  void addObserver(UserDefaults* owner, KeyValueObserver* observer, std::string key,
+                   unsigned options, void* context) {
+    if (!observer) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_seen.count(key)) _seen[key] = readLocked(key);
+    _registrations.push_back(Registration{++_nextId, owner, observer, std::move(key), options, context});
+  }
+
+  void removeObserver(UserDefaults* owner, KeyValueObserver* observer, std::string_view key) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = std::find_if(_registrations.begin(), _registrations.end(), [&](const Registration& r) {
+      return r.owner == owner && r.observer == observer && r.key == key;
+    });
+    if (it != _registrations.end()) _registrations.erase(it);
+    forgetUnobservedKeys();
+  }
+
+  void removeOwner(UserDefaults* owner) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _registrations.erase(std::remove_if(_registrations.begin(), _registrations.end(),
+                                        [&](const Registration& r) { return r.owner == owner; }),
+                         _registrations.end());
+    forgetUnobservedKeys();
+  }
+
+  bool synchronize() {
+    std::vector<Pending> notices;
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      if (_damage) return false;
+      const bool wasOpen = _db != nullptr;
+      if (!ensureOpen(false)) return !_damage;  // no file yet: nothing changed
+      if (wasOpen) {
+        std::int64_t version = 0;
+        if (!readDataVersion(version)) return false;
+        if (version == _dataVersion) return true;
+        _dataVersion = version;
+      }
+      for (auto& [key, last] : _seen) {
+        Value now = readLocked(key);
+        if (now != last) {
+          last = now;
+          collectNotices(key, now, notices);
+        }
+      }
+    }
+    deliver(notices);
+    return true;
+  }
+
+ private:
+  struct Registration {
+    std::uint64_t id;
+    UserDefaults* owner;
+    KeyValueObserver* observer;
+    std::string key;
+    unsigned options;
+    void* context;
+  };
+  struct Pending {
+    std::uint64_t id;
+    UserDefaults* owner;
+    KeyValueObserver* observer;
+    std::string key;
+    KeyValueChange change;
+    void* context;
+  };
+
+  template <typename Step>
+  int withBusyRetry(Step step) {
+    const auto deadline = std::chrono::steady_clock::now() + busyRetryLimit;
+    for (;;) {
+      const int rc = step();
+      if (!isBusy(rc) || std::chrono::steady_clock::now() >= deadline) return rc;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  int selectValue(std::string_view key, Value& value) {
+    sqlite3_stmt* s = _select;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      const int kind = sqlite3_column_int(s, 0);
+      const int type = sqlite3_column_type(s, 1);
+      switch (kind) {
+        case storedBool: value = Value::ofBool(sqlite3_column_int64(s, 1) != 0); break;
+        case storedInteger: value = Value::ofInteger(sqlite3_column_int64(s, 1)); break;
+        case storedFloat:
+          // SQLite keeps a NaN as NULL.
+          value = Value::ofDouble(type == SQLITE_NULL ? std::nan("") : sqlite3_column_double(s, 1));
+          break;
+        case storedText: {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+          const int bytes = sqlite3_column_bytes(s, 1);
+          value = Value::ofText(text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string());
+          break;
+        }
+        case storedData: {
+          const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
+          const int bytes = sqlite3_column_bytes(s, 1);
+          value = blob ? Value::ofData(Data(blob, blob + bytes)) : Value::ofData(Data());
+          break;
+        }
+        default: value = Value(); break;  // a kind of a later version
+      }
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc;
+  }
+
+  int storeValue(const Value& value, std::string_view key) {
+    sqlite3_stmt* s = value.isAbsent() ? _delete : _upsert;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    switch (value.kind()) {
+      case Value::Kind::absent: break;
+      case Value::Kind::boolean:
+        sqlite3_bind_int(s, 2, storedBool);
+        sqlite3_bind_int(s, 3, value.boolValue() ? 1 : 0);
+        break;
+      case Value::Kind::integer:
+        sqlite3_bind_int(s, 2, storedInteger);
+        sqlite3_bind_int64(s, 3, value.integerValue());
+        break;
+      case Value::Kind::floating:
+        sqlite3_bind_int(s, 2, storedFloat);
+        sqlite3_bind_double(s, 3, value.doubleValue());
+        break;
+      case Value::Kind::text: {
+        const std::string& text = *value.textIfPresent();
+        sqlite3_bind_int(s, 2, storedText);
+        sqlite3_bind_text64(s, 3, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+      }
+      case Value::Kind::data: {
+        const Data& data = *value.dataIfPresent();
+        sqlite3_bind_int(s, 2, storedData);
+        sqlite3_bind_blob64(s, 3, data.data(), data.size(), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc;
+  }
+
+  Value readLocked(const std::string& key) {
+    if (!ensureOpen(false) || !(_hasTable || findTable())) return Value();
+    Value value;
+    const int rc = withBusyRetry([&] { return selectValue(key, value); });
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      noteFailure(rc, "cannot read");
+      return Value();
+    }
+    return value;
+  }
+
+  bool readDataVersion(std::int64_t& version) {
+    sqlite3_stmt* s = _dataVersionStatement;
+    sqlite3_reset(s);
+    const int rc = withBusyRetry([&] {
+      sqlite3_reset(s);
+      return sqlite3_step(s);
+    });
+    if (rc == SQLITE_ROW) version = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW) {
+      noteFailure(rc, "cannot check for changes");
+      return false;
+    }
+    return true;
+  }
+
+  void collectNotices(const std::string& key, const Value& value, std::vector<Pending>& out) {
+    for (const Registration& r : _registrations) {
+      if (r.key != key) continue;
+      Pending p{r.id, r.owner, r.observer, r.key, {}, r.context};
+      if (r.options & keyValueObservingOptionNew) p.change.newValue = value;
+      out.push_back(std::move(p));
+    }
+  }
+
+  void deliver(const std::vector<Pending>& notices) {
+    for (const Pending& p : notices) {
+      {
+        // A registration removed by an earlier observer of this round is
+        // skipped: its observer may be gone already.
+        std::lock_guard<std::mutex> lock(_mutex);
+        const bool live = std::any_of(_registrations.begin(), _registrations.end(),
+                                      [&](const Registration& r) { return r.id == p.id; });
+        if (!live) continue;
+      }
+      p.observer->observeValueForKeyPath(p.key, *p.owner, p.change, p.context);
+    }
+  }
+
+  void forgetUnobservedKeys() {
+    for (auto it = _seen.begin(); it != _seen.end();) {
+      const bool observed = std::any_of(_registrations.begin(), _registrations.end(),
+                                        [&](const Registration& r) { return r.key == it->first; });
+      it = observed ? std::next(it) : _seen.erase(it);
+    }
+  }
+
+  void noteFailure(int rc, const char* what) {
+    std::string message = std::string(what) + ": " +
+                          (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+    if (isDamage(rc)) {
+      // A file found damaged while in use is left exactly as it is: no
+      // further statement runs on it in this process.
+      _damage = Error{_path, "damaged settings file (" + message + "); it is left untouched"};
+      closeConnection();
+      return;
+    }
+    _writeError = Error{_path, message};
+  }
+
+  void fail(const std::string& message) {
+    _damage = Error{_path, message};
+    closeConnection();
+  }
+
+  // Opens the connection when the file exists (or, for a write, after
+  // creating the directory and the file) and checks that the file is a
+  // sound settings store before anything is written to it.
+  bool ensureOpen(bool forWriting) {
+    if (_damage) return false;
+    if (_db) return forWriting ? ensureSchema() : true;
+
+    struct stat st;
+    const bool exists = ::stat(_path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+      fail("not a regular file; it is left untouched");
+      return false;
+    }
+    if (!exists) {
+      if (!forWriting) return false;
+      std::string message;
+      if (!makeSettingsDirectory(_directory, message)) {
+        _writeError = Error{_path, message};
+        return false;
+      }
+    }
+    if (exists && ::access(_path.c_str(), R_OK) != 0) {
+      fail(std::string("cannot be read (") + std::strerror(errno) + "); it is left untouched");
+      return false;
+    }
+
+    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(_path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      sqlite3_close(db);
+      if (exists) {
+        fail("cannot be opened (" + message + "); it is left untouched");
+      } else {
+        _writeError = Error{_path, "cannot create the settings file: " + message};
+      }
+      return false;
+    }
+    _db = db;
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, busyTimeoutMilliseconds);
+
+    if (!inspect()) return false;
+    if (!prepare(_dataVersionStatement, "PRAGMA data_version")) return false;
+    std::int64_t version = 0;
+    if (!readDataVersion(version)) return false;
+    _dataVersion = version;
+    if (_hasTable && !prepareValueStatements()) return false;
+    return forWriting ? ensureSchema() : true;
+  }
+
+  // Refuses files that are not ours before any statement writes to them.
+  bool inspect() {
+    std::vector<std::string> tables;
+    int userVersion = 0;
+    std::string check;
+    const int rc = withBusyRetry([&] {
+      tables.clear();
+      sqlite3_stmt* s = nullptr;
+      int r = sqlite3_prepare_v2(_db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+      if (r != SQLITE_OK) return r;
+      while ((r = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        tables.emplace_back(name ? name : "");
+      }
+      sqlite3_finalize(s);
+      if (r != SQLITE_DONE) return r;
+      r = sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &s, nullptr);
+      if (r != SQLITE_OK) return r;
+      r = sqlite3_step(s);
+      if (r == SQLITE_ROW) userVersion = sqlite3_column_int(s, 0);
+      sqlite3_finalize(s);
+      if (r != SQLITE_ROW) return r;
+      r = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &s, nullptr);
+      if (r != SQLITE_OK) return r;
+      check.clear();
+      while ((r = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!check.empty()) check += "; ";
+        check += line ? line : "";
+      }
+      sqlite3_finalize(s);
+      return r == SQLITE_DONE ? SQLITE_OK : r;
+    });
+    if (rc != SQLITE_OK) {
+      if (isBusy(rc)) {
+        _writeError = Error{_path, std::string("settings file stayed locked: ") + sqlite3_errmsg(_db)};
+        closeConnection();
+      } else {
+        fail(std::string("not a usable settings file (") + sqlite3_errmsg(_db) + "); it is left untouched");
+      }
+      return false;
+    }
+    if (check != "ok") {
+      fail("corrupt settings file (" + check.substr(0, 200) + "); it is left untouched");
+      return false;
+    }
+    _hasTable = std::find(tables.begin(), tables.end(), "defaults") != tables.end();
+    if (userVersion > schemaVersion) {
+      fail("written by a newer version (schema " + std::to_string(userVersion) + "); it is left untouched");
+      return false;
+    }
+    if (!_hasTable && !tables.empty()) {
+      fail("a database of something else, not a settings store; it is left untouched");
+      return false;
+    }
+    return true;
+  }
+
+  bool prepare(sqlite3_stmt*& statement, const char* sql) {
+    if (statement) return true;
+    const int rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+      if (isBusy(rc)) {
+        _writeError = Error{_path, std::string("settings file stayed locked: ") + sqlite3_errmsg(_db)};
+      } else {
+        fail(std::string("not a settings store (") + sqlite3_errmsg(_db) + "); it is left untouched");
+      }
+      statement = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+  // Another process may have created the table since the file was opened.
+  bool findTable() {
+    sqlite3_stmt* s = nullptr;
+    bool found = false;
+    const int rc = withBusyRetry([&] {
+      sqlite3_finalize(s);
+      s = nullptr;
+      int r = sqlite3_prepare_v2(_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'defaults'",
+                                 -1, &s, nullptr);
+      if (r != SQLITE_OK) return r;
+      r = sqlite3_step(s);
+      found = r == SQLITE_ROW;
+      return r == SQLITE_ROW ? SQLITE_DONE : r;
+    });
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) {
+      noteFailure(rc, "cannot read");
+      return false;
+    }
+    if (!found) return false;
+    _hasTable = true;
+    return prepareValueStatements();
+  }
+
+  bool prepareValueStatements() {
+    return prepare(_select, "SELECT kind, value FROM defaults WHERE key = ?1") &&
+           prepare(_upsert, "INSERT OR REPLACE INTO defaults (key, kind, value) VALUES (?1, ?2, ?3)") &&
+           prepare(_delete, "DELETE FROM defaults WHERE key = ?1");
+  }
+
+  bool exec(const char* sql) {
+    const int rc = withBusyRetry([&] { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr); });
+    if (rc != SQLITE_OK) {
+      noteFailure(rc, "cannot set up the settings file");
+      return false;
+    }
+    return true;
+  }
+
+  // WAL journal and the table, created by the first write.
+  bool ensureSchema() {
+    if (_schemaReady) return true;
+    sqlite3_stmt* s = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK) {
+      if (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        mode = m ? m : "";
+      }
+    }
+    sqlite3_finalize(s);
+    if (mode != "wal" && !exec("PRAGMA journal_mode = WAL")) return false;
+    if (!exec("PRAGMA synchronous = FULL")) return false;
+    if (!_hasTable) {
+      if (!exec("BEGIN IMMEDIATE")) return false;
+      const bool ok = exec(
+          "CREATE TABLE IF NOT EXISTS defaults ("
+          " key TEXT PRIMARY KEY NOT NULL,"
+          " kind INTEGER NOT NULL,"
+          " value"
+          ") WITHOUT ROWID");
+      const bool versioned = ok && exec("PRAGMA user_version = 1");
+      if (!versioned) {
+        if (_db) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+      }
+      if (!exec("COMMIT")) {
+        if (_db) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+      }
+      _hasTable = true;
+      if (!prepareValueStatements()) return false;
+    }
+    _schemaReady = true;
+    return true;
+  }
+
+  void closeConnection() {
+    for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_dataVersionStatement}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+    _hasTable = false;
+    _schemaReady = false;
+  }
+
+  std::mutex _mutex;
+  const std::string _path;
+  const std::string _directory;
+  sqlite3* _db = nullptr;
+  sqlite3_stmt* _select = nullptr;
+  sqlite3_stmt* _upsert = nullptr;
+  sqlite3_stmt* _delete = nullptr;
+  sqlite3_stmt* _dataVersionStatement = nullptr;
+  bool _hasTable = false;
+  bool _schemaReady = false;
+  std::int64_t _dataVersion = 0;
+  std::optional<Error> _damage;      // for good
+  std::optional<Error> _writeError;  // until the next successful write
+  std::vector<Registration> _registrations;
+  std::map<std::string, Value> _seen;  // observed keys: the value last reported
+  std::uint64_t _nextId = 0;
+};
+
+namespace {
+
+std::mutex g_backendsMutex;
+std::map<std::string, std::weak_ptr<UserDefaults::Backend>>& backends() {
+  static auto* map = new std::map<std::string, std::weak_ptr<UserDefaults::Backend>>();
+  return *map;
+}
+
+}  // namespace
+
+bool UserDefaults::isValidSuiteName(std::string_view name) {
+  if (name.empty() || name.size() > 200) return false;
+  if (name == "." || name == "..") return false;
+  for (unsigned char c : name) {
+    if (c == '/' || c < 0x20 || c == 0x7F) return false;
+  }
+  return isValidUtf8(name);
+}
+
+void UserDefaults::setSettingsDirectory(std::string directory) {
+  std::lock_guard<std::mutex> lock(g_directoryMutex);
+  g_directoryOverride = std::move(directory);
+}
+
+std::string UserDefaults::settingsDirectory() {
+  {
+    std::lock_guard<std::mutex> lock(g_directoryMutex);
+    if (!g_directoryOverride.empty()) return g_directoryOverride;
+  }
+  if (const char* dir = std::getenv("CORVALA_SETTINGS_DIR"); dir && *dir) return dir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    return std::string(xdg) + "/corvala";
+  }
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) return ".local/share/corvala";
+  return home + "/.local/share/corvala";
+}
+
+UserDefaults& UserDefaults::standardUserDefaults() {
+  static const std::shared_ptr<UserDefaults> store = initWithSuiteName(standardSuiteName);
+  return *store;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::initWithSuiteName(std::string_view suiteName) {
+  const std::string directory = settingsDirectory();
+  if (!isValidSuiteName(suiteName)) {
+    Error refusal{directory, "refused suite name \"" + printable(suiteName) +
+                                 "\": it must be a non-empty plain file name (no '/', '.' or '..', "
+                                 "no control characters, valid UTF-8, at most 200 bytes)"};
+    return std::shared_ptr<UserDefaults>(
+        new UserDefaults(std::string(suiteName), std::string(), nullptr, std::move(refusal)));
+  }
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += suiteName;
+  path += ".sqlite";
+
+  std::shared_ptr<Backend> backend;
+  {
+    std::lock_guard<std::mutex> lock(g_backendsMutex);
+    auto& slot = backends()[path];
+    backend = slot.lock();
+    if (!backend) {
+      backend = std::make_shared<Backend>(path, directory);
+      slot = backend;
+    }
+  }
+  return std::shared_ptr<UserDefaults>(
+      new UserDefaults(std::string(suiteName), std::move(path), std::move(backend), std::nullopt));
+}
+
+UserDefaults::UserDefaults(std::string suiteName, std::string path,
+                           std::shared_ptr<Backend> backend, std::optional<Error> refusal)
+    : _suiteName(std::move(suiteName)),
+      _path(std::move(path)),
+      _backend(std::move(backend)),
+      _refusal(std::move(refusal)) {}
+
+UserDefaults::~UserDefaults() {
+  if (_backend) _backend->removeOwner(this);
+}
+
+std::optional<UserDefaults::Error> UserDefaults::error() const {
+  if (_refusal) return _refusal;
+  return _backend->error();
+}
+
+Value UserDefaults::objectForKey(std::string_view key) const {
+  if (!_backend) return Value();
+  return _backend->read(key);
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const { return objectForKey(key).boolValue(); }
+
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
+  return objectForKey(key).stringValue();
+}
+
+std::int64_t UserDefaults::integerForKey(std::string_view key) const {
+  return objectForKey(key).integerValue();
+}
+
+float UserDefaults::floatForKey(std::string_view key) const { return objectForKey(key).floatValue(); }
+
+double UserDefaults::doubleForKey(std::string_view key) const { return objectForKey(key).doubleValue(); }
+
+std::optional<Data> UserDefaults::dataForKey(std::string_view key) const {
+  Value value = objectForKey(key);
+  if (const Data* data = value.dataIfPresent()) return *data;
+  return std::nullopt;
+}
+
+bool UserDefaults::setObject(const Value& value, std::string_view key) {
+  if (!_backend) return false;
+  return _backend->write(value, key);
+}
+
+bool UserDefaults::removeObjectForKey(std::string_view key) { return setObject(Value(), key); }
+
+void UserDefaults::addObserver(KeyValueObserver* observer, std::string_view keyPath,
+                               unsigned options, void* context) {
+  if (!_backend) return;
+  _backend->addObserver(this, observer, std::string(keyPath), options, context);
+}
+
+void UserDefaults::removeObserver(KeyValueObserver* observer, std::string_view keyPath) {
+  if (!_backend) return;
+  _backend->removeObserver(this, observer, keyPath);
+}
+
+bool UserDefaults::synchronize() {
+  if (!_backend) return false;
+  return _backend->synchronize();
+}
+
+}  // namespace Platform
