@@ -42,14 +42,22 @@ public:
         if (achieved >= 0.0) {
             achievedPrecision = achieved;
         }
-        return translation(-(_position + _velocity * julianDateTD));
+        return Math::multiply(translation(-(_position + _velocity * julianDateTD)), rotation);
     }
 
     std::uint32_t getTransformRevision() override { return revision; }
     double getRadius() override { return radius; }
+    // Counts an invalidation the way an observer does.
+    void bumpRevision()
+    {
+        revision += 1;
+        invalidateTransformCache();
+    }
 
     void setParent(Astro::Object* parent) { _parent = parent; }
 
+    // Applied after the shift to the object's origin.
+    CMatrix<double> rotation = Math::simd_double4x4_identity;
     std::atomic<int> calls{0};
     double lastDate = 0.0;
     double achieved = 0.0;
