@@ -1,0 +1,52 @@
+// The subcommands of the host program and how they are run.
+//
+// A subcommand is one row of the table in host/Commands.cpp: its name, its
+// synopsis and summary for the usage texts, its own options, and the
+// function that runs it. Global options (host/Options.h) are parsed and
+// installed before that function is called, so it sees the application
+// time zone, the clock of --now, the screen scale and the settings
+// directory already in place. It writes to out and err and returns the
+// program's exit status; a UsageError thrown from it is reported like one
+// from parsing (message, usage, status 64), so it must throw only before
+// it has written anything.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/Options.h"
+
+namespace Host {
+
+struct CommandContext {
+  const GlobalOptions& globals;
+  const ParsedOptions& options;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct Command {
+  std::string name;
+  // The line after "usage: corvala-widget ".
+  std::string synopsis;
+  // One line for the program's list of commands.
+  std::string summary;
+  // A paragraph for the command's own usage.
+  std::string description;
+  std::vector<OptionSpec> options;
+  int (*run)(const CommandContext& context);
+};
+
+// Every subcommand, in the order the program's usage lists them.
+const std::vector<Command>& commands();
+const Command* findCommand(const std::string& name);
+
+// The usage texts printed by --help and after a usage error.
+std::string programUsage();
+std::string commandUsage(const Command& command);
+
+// The whole program: arguments without the program name; the exit status.
+int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace Host

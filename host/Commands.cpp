@@ -1,0 +1,19 @@
+#include "host/Command.h"
+#include "host/MoonCommand.h"
+
+namespace Host {
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      moonCommand(),
+  };
+  return table;
+}
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : commands())
+    if (command.name == name) return &command;
+  return nullptr;
+}
+
+}  // namespace Host

@@ -1,0 +1,231 @@
+#include "host/Options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "host/TimeText.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/Screen.h"
+#include "platform/TimeZone.h"
+#include "platform/UserDefaults.h"
+
+namespace Host {
+
+bool ParsedOptions::has(const std::string& name) const {
+  return _flags.count(name) != 0 || _values.count(name) != 0;
+}
+
+std::optional<std::string> ParsedOptions::value(const std::string& name) const {
+  const auto it = _values.find(name);
+  if (it == _values.end()) return std::nullopt;
+  return it->second;
+}
+
+void ParsedOptions::setValue(const std::string& name, const std::string& value) {
+  _values[name] = value;
+}
+
+void ParsedOptions::setFlag(const std::string& name) { _flags.insert(name); }
+
+const std::vector<OptionSpec>& globalOptionSpecs() {
+  static const std::vector<OptionSpec> specs = {
+      {"settings-dir", "DIR", "directory of the shared settings stores"},
+      {"time-zone", "IANA", "application time zone, such as Europe/Berlin (default: the user's zone)"},
+      {"locale", "ID", "locale for texts and numbers, such as de_DE"},
+      {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
+      {"style", "light|dark", "appearance of the widget (default: light)"},
+      {"text-size", "CATEGORY", "preferred text size, such as large or accessibilityExtraLarge"},
+      {"scale", "N", "screen scale, pixels per point (default: 2)"},
+  };
+  return specs;
+}
+
+const std::vector<std::string>& textSizeCategories() {
+  static const std::vector<std::string> categories = {
+      "extraSmall",
+      "small",
+      "medium",
+      "large",
+      "extraLarge",
+      "extraExtraLarge",
+      "extraExtraExtraLarge",
+      "accessibilityMedium",
+      "accessibilityLarge",
+      "accessibilityExtraLarge",
+      "accessibilityExtraExtraLarge",
+      "accessibilityExtraExtraExtraLarge",
+  };
+  return categories;
+}
+
+namespace {
+
+const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
+  for (const OptionSpec& spec : specs)
+    if (spec.name == name) return &spec;
+  return nullptr;
+}
+
+void storeGlobal(GlobalOptions& globals, const std::string& name, const std::string& value) {
+  auto once = [&](std::optional<std::string>& slot) {
+    if (slot) throw UsageError("option --" + name + " given more than once");
+    slot = value;
+  };
+  if (name == "settings-dir") {
+    if (value.empty()) throw UsageError("option --settings-dir needs a directory");
+    once(globals.settingsDirectory);
+  } else if (name == "time-zone") {
+    if (value.empty()) throw UsageError("option --time-zone needs a zone identifier");
+    once(globals.timeZone);
+  } else if (name == "locale") {
+    once(globals.locale);
+  } else if (name == "now") {
+    once(globals.now);
+  } else if (name == "style") {
+    if (value != "light" && value != "dark")
+      throw UsageError("unknown style for --style: '" + value + "' (light or dark)");
+    once(globals.style);
+  } else if (name == "text-size") {
+    const auto& categories = textSizeCategories();
+    if (std::find(categories.begin(), categories.end(), value) == categories.end())
+      throw UsageError("unknown text size for --text-size: '" + value + "'");
+    once(globals.textSize);
+  } else if (name == "scale") {
+    if (globals.scale) throw UsageError("option --scale given more than once");
+    globals.scale = parseScale("--scale", value);
+  }
+}
+
+}  // namespace
+
+double parseNumber(const std::string& option, const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(begin, &end);
+  // strtod alone would take "1x", " 2", "nan" and "inf".
+  if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value) ||
+      std::isspace(static_cast<unsigned char>(text[0])))
+    throw UsageError("option " + option + " needs a number, not '" + text + "'");
+  return value;
+}
+
+double parseScale(const std::string& option, const std::string& text) {
+  const double value = parseNumber(option, text);
+  if (value <= 0.0 || value > 16.0)
+    throw UsageError("option " + option + " needs a scale above 0 and at most 16, not '" + text + "'");
+  return value;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const CommandOptionsLookup& commandOptions) {
+  CommandLine line;
+  const std::vector<OptionSpec>* specs = nullptr;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      line.help = true;
+      continue;
+    }
+    if (argument.rfind("--", 0) == 0) {
+      std::string name = argument.substr(2);
+      std::optional<std::string> inlineValue;
+      const std::size_t equals = name.find('=');
+      if (equals != std::string::npos) {
+        inlineValue = name.substr(equals + 1);
+        name.erase(equals);
+      }
+      if (name.empty()) throw UsageError("malformed option '" + argument + "'");
+
+      const OptionSpec* spec = findSpec(globalOptionSpecs(), name);
+      const bool global = spec != nullptr;
+      if (!spec && specs) spec = findSpec(*specs, name);
+      if (!spec) {
+        if (line.command.empty()) throw UsageError("unknown option --" + name);
+        throw UsageError("unknown option --" + name + " for " + line.command);
+      }
+
+      std::string value;
+      if (spec->takesValue()) {
+        if (inlineValue) {
+          value = *inlineValue;
+        } else if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
+          value = arguments[++i];
+        } else {
+          throw UsageError("option --" + name + " needs a value " + spec->valueName);
+        }
+      } else if (inlineValue) {
+        throw UsageError("option --" + name + " takes no value");
+      }
+
+      if (global) {
+        storeGlobal(line.globals, name, value);
+      } else {
+        if (line.options.has(name)) throw UsageError("option --" + name + " given more than once");
+        if (spec->takesValue())
+          line.options.setValue(name, value);
+        else
+          line.options.setFlag(name);
+      }
+      continue;
+    }
+    if (argument.size() > 1 && argument[0] == '-') throw UsageError("unknown option " + argument);
+    if (!line.command.empty()) throw UsageError("unexpected argument '" + argument + "'");
+    specs = commandOptions(argument);
+    if (!specs) throw UsageError("unknown command '" + argument + "'");
+    line.command = argument;
+  }
+  return line;
+}
+
+void applyGlobalOptions(const GlobalOptions& globals) {
+  Platform::TimeZone::Ptr zone;
+  if (globals.timeZone) {
+    std::string error;
+    zone = Platform::TimeZone::timeZoneWithName(*globals.timeZone, &error);
+    if (!zone)
+      throw UsageError(error.empty() ? "unknown time zone identifier: " + *globals.timeZone : error);
+  }
+  if (globals.locale) {
+    static const std::regex localePattern(
+        "[A-Za-z]{2,3}([_-][A-Za-z0-9]{1,8})*(\\.[A-Za-z0-9-]+)?(@[A-Za-z0-9=;-]+)?");
+    if (!std::regex_match(*globals.locale, localePattern))
+      throw UsageError("malformed locale for --locale: '" + *globals.locale + "'");
+  }
+
+  if (zone) Application::setApplicationTimeZone(zone);
+  // After the zone: an instant without a zone designator is local time.
+  if (globals.now) {
+    const std::optional<double> seconds = parseIsoInstant(*globals.now);
+    if (!seconds)
+      throw UsageError("malformed instant for --now: '" + *globals.now +
+                       "' (ISO 8601, such as 2024-03-05T14:30:00Z)");
+    Platform::Clock::setFixedTime(*seconds);
+  }
+  if (globals.locale) Platform::Locale::setCurrentLocale(Platform::Locale(*globals.locale));
+  if (globals.scale) Platform::Screen::setScale(*globals.scale);
+  if (globals.settingsDirectory) Platform::UserDefaults::setSettingsDirectory(*globals.settingsDirectory);
+}
+
+std::string describeOptions(const std::vector<OptionSpec>& specs) {
+  std::size_t width = 0;
+  std::vector<std::string> heads;
+  for (const OptionSpec& spec : specs) {
+    std::string head = "--" + spec.name;
+    if (spec.takesValue()) head += " " + spec.valueName;
+    width = std::max(width, head.size());
+    heads.push_back(head);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + specs[i].help + "\n";
+  }
+  return text;
+}
+
+}  // namespace Host

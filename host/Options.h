@@ -1,0 +1,104 @@
+// Command-line parsing of the host program.
+//
+// The program takes global options, accepted anywhere on the line (before
+// or after the subcommand), then one subcommand with options of its own:
+//   corvala-widget [global options] <command> [options]
+// Options are "--name VALUE" or "--name=VALUE"; flags take no value.
+// Every problem is reported by throwing UsageError with a one-line message
+// naming it; the program prints that, the usage, and exits with 64.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+// Exit statuses of the program (sysexits for the usage error).
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 64;
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One option of a table: its name without the dashes, the placeholder of
+// its value (empty for a flag) and one line of help.
+struct OptionSpec {
+  std::string name;
+  std::string valueName;
+  std::string help;
+  bool takesValue() const { return !valueName.empty(); }
+};
+
+// The options of one subcommand as given: values by name, flags by name.
+class ParsedOptions {
+ public:
+  bool has(const std::string& name) const;
+  std::optional<std::string> value(const std::string& name) const;
+  void setValue(const std::string& name, const std::string& value);
+  void setFlag(const std::string& name);
+
+ private:
+  std::map<std::string, std::string> _values;
+  std::set<std::string> _flags;
+};
+
+// The options every subcommand understands. Strings as given; they are
+// checked and applied by applyGlobalOptions.
+struct GlobalOptions {
+  std::optional<std::string> settingsDirectory;  // --settings-dir DIR
+  std::optional<std::string> timeZone;           // --time-zone IANA
+  std::optional<std::string> locale;             // --locale ID
+  std::optional<std::string> now;                // --now ISO-8601
+  std::optional<std::string> style;              // --style light|dark
+  std::optional<std::string> textSize;           // --text-size CATEGORY
+  std::optional<double> scale;                   // --scale N (checked when parsed)
+
+  // The style, "light" unless --style dark.
+  bool darkStyle() const { return style && *style == "dark"; }
+};
+
+const std::vector<OptionSpec>& globalOptionSpecs();
+
+// The text-size categories --text-size accepts, smallest first.
+const std::vector<std::string>& textSizeCategories();
+
+// The command line split up. command is empty when none was given.
+struct CommandLine {
+  GlobalOptions globals;
+  std::string command;
+  ParsedOptions options;
+  bool help = false;
+};
+
+// Splits argv (without the program name). commandOptions gives the option
+// table of a subcommand by name, or nullptr for an unknown one (which is a
+// usage error). Checks the form of every value that needs no outside
+// knowledge (numbers, the style, the text-size category).
+using CommandOptionsLookup =
+    std::function<const std::vector<OptionSpec>*(const std::string& command)>;
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const CommandOptionsLookup& commandOptions);
+
+// Checks the options that need the platform (the zone, the locale, the
+// instant of --now) and installs them: the application time zone, the
+// current locale, a clock standing at --now, the screen scale, the
+// settings directory. Throws UsageError before changing anything when a
+// value is refused.
+void applyGlobalOptions(const GlobalOptions& globals);
+
+// Value parsers; each throws UsageError naming the option on a bad value.
+double parseNumber(const std::string& option, const std::string& text);
+double parseScale(const std::string& option, const std::string& text);
+
+// Usage lines of the option tables, for --help texts.
+std::string describeOptions(const std::vector<OptionSpec>& specs);
+
+}  // namespace Host

@@ -1,0 +1,195 @@
+#include "host/TimeText.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "calendar/JulianCalendar.h"
+#include "platform/Clock.h"
+#include "platform/TimeZone.h"
+
+namespace Host {
+
+namespace {
+
+constexpr double kUnixEpochJulianDate = 2440587.5;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back
+// (H. Hinnant's civil-date algorithms).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+CivilDate civilFromDays(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Reads exactly `count` digits at text[pos], advancing pos.
+bool readDigits(const std::string& text, std::size_t& pos, int count, int& value) {
+  if (pos + count > text.size()) return false;
+  value = 0;
+  for (int i = 0; i < count; ++i) {
+    const char c = text[pos + i];
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = value * 10 + (c - '0');
+  }
+  pos += count;
+  return true;
+}
+
+bool readDate(const std::string& text, std::size_t& pos, CivilDate& date) {
+  if (!readDigits(text, pos, 4, date.year)) return false;
+  if (pos >= text.size() || text[pos++] != '-') return false;
+  if (!readDigits(text, pos, 2, date.month)) return false;
+  if (pos >= text.size() || text[pos++] != '-') return false;
+  if (!readDigits(text, pos, 2, date.day)) return false;
+  return date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= daysInMonth(date.year, date.month);
+}
+
+double secondsFromUnixTime(double unixSeconds) {
+  return unixSeconds - Platform::Clock::unixTimeOfReferenceDate;
+}
+
+// Platform seconds of a local wall-clock reading (given as if it were UTC)
+// in the application time zone. The offset is taken at the estimate and
+// once more at the result, which settles it except inside a transition.
+double platformSecondsOfLocalTime(double localSeconds) {
+  const Platform::TimeZone::Ptr zone = Application::applicationTimeZone();
+  if (!zone) return localSeconds;
+  double utc = localSeconds - zone->secondsFromGMTForDate(localSeconds);
+  utc = localSeconds - zone->secondsFromGMTForDate(utc);
+  return utc;
+}
+
+}  // namespace
+
+std::optional<CivilDate> parseCivilDate(const std::string& text) {
+  CivilDate date;
+  std::size_t pos = 0;
+  if (!readDate(text, pos, date) || pos != text.size()) return std::nullopt;
+  return date;
+}
+
+std::optional<double> parseIsoInstant(const std::string& text) {
+  CivilDate date;
+  std::size_t pos = 0;
+  if (!readDate(text, pos, date)) return std::nullopt;
+  if (pos >= text.size() || (text[pos] != 'T' && text[pos] != 't' && text[pos] != ' '))
+    return std::nullopt;
+  ++pos;
+  int hour = 0, minute = 0, second = 0;
+  double fraction = 0.0;
+  if (!readDigits(text, pos, 2, hour)) return std::nullopt;
+  if (pos >= text.size() || text[pos++] != ':') return std::nullopt;
+  if (!readDigits(text, pos, 2, minute)) return std::nullopt;
+  if (pos < text.size() && text[pos] == ':') {
+    ++pos;
+    if (!readDigits(text, pos, 2, second)) return std::nullopt;
+    if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
+      ++pos;
+      double scale = 0.1;
+      const std::size_t start = pos;
+      while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+        fraction += (text[pos] - '0') * scale;
+        scale /= 10.0;
+        ++pos;
+      }
+      if (pos == start) return std::nullopt;
+    }
+  }
+  // 24:00 is not accepted; a leap second 60 is read as the next second.
+  if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
+
+  const double civilSeconds =
+      static_cast<double>(daysFromCivil(date.year, date.month, date.day)) * 86400.0 +
+      hour * 3600.0 + minute * 60.0 + second + fraction;
+
+  if (pos == text.size()) return platformSecondsOfLocalTime(secondsFromUnixTime(civilSeconds));
+  if ((text[pos] == 'Z' || text[pos] == 'z') && pos + 1 == text.size())
+    return secondsFromUnixTime(civilSeconds);
+  if (text[pos] != '+' && text[pos] != '-') return std::nullopt;
+  const int sign = text[pos] == '-' ? -1 : 1;
+  ++pos;
+  int offsetHours = 0, offsetMinutes = 0;
+  if (!readDigits(text, pos, 2, offsetHours)) return std::nullopt;
+  if (pos < text.size()) {
+    if (text[pos] == ':') ++pos;
+    if (!readDigits(text, pos, 2, offsetMinutes)) return std::nullopt;
+  }
+  if (pos != text.size() || offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
+  return secondsFromUnixTime(civilSeconds - sign * (offsetHours * 3600.0 + offsetMinutes * 60.0));
+}
+
+double julianDateUTCOfLocalNoon(const CivilDate& date) {
+  const double localNoon =
+      static_cast<double>(daysFromCivil(date.year, date.month, date.day)) * 86400.0 + 43200.0;
+  return julianDateUTCFromPlatformSeconds(platformSecondsOfLocalTime(secondsFromUnixTime(localNoon)));
+}
+
+std::string isoUTCString(double julianDateUTC, int fractionDigits) {
+  if (fractionDigits < 0) fractionDigits = 0;
+  if (fractionDigits > 6) fractionDigits = 6;
+  // Years 1 … 9999 only; outside them the text would not be ISO 8601.
+  if (!std::isfinite(julianDateUTC) || julianDateUTC < 1721425.5 || julianDateUTC >= 5373484.5)
+    return "invalid";
+  std::int64_t unitsPerSecond = 1;
+  for (int i = 0; i < fractionDigits; ++i) unitsPerSecond *= 10;
+  // Round once, in the smallest unit shown, so 59.9996 s never prints as 60.
+  const double unixUnits =
+      std::round((julianDateUTC - kUnixEpochJulianDate) * 86400.0 * unitsPerSecond);
+  const std::int64_t units = static_cast<std::int64_t>(unixUnits);
+  const std::int64_t unitsPerDay = 86400 * unitsPerSecond;
+  std::int64_t days = units / unitsPerDay;
+  std::int64_t rest = units % unitsPerDay;
+  if (rest < 0) {
+    rest += unitsPerDay;
+    --days;
+  }
+  const CivilDate date = civilFromDays(days);
+  const std::int64_t secondsOfDay = rest / unitsPerSecond;
+  const std::int64_t fraction = rest % unitsPerSecond;
+  char buffer[64];
+  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", date.year,
+                        date.month, date.day, static_cast<int>(secondsOfDay / 3600),
+                        static_cast<int>(secondsOfDay / 60 % 60),
+                        static_cast<int>(secondsOfDay % 60));
+  if (fractionDigits > 0)
+    n += std::snprintf(buffer + n, sizeof buffer - n, ".%0*lld", fractionDigits,
+                       static_cast<long long>(fraction));
+  std::snprintf(buffer + n, sizeof buffer - n, "Z");
+  return buffer;
+}
+
+double julianDateUTCFromPlatformSeconds(double seconds) {
+  return Calendar::macos_julianDateOffset + seconds * Calendar::macos_julianDateScale;
+}
+
+double platformSecondsFromJulianDateUTC(double julianDateUTC) {
+  return (julianDateUTC - Calendar::macos_julianDateOffset) / Calendar::macos_julianDateScale;
+}
+
+}  // namespace Host

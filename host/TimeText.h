@@ -1,0 +1,40 @@
+// Instants and civil dates as the host program reads and writes them.
+//
+// Instants are Julian dates (UTC) or platform seconds (since 2001-01-01
+// 00:00:00 UTC). Local times are in the application time zone.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Host {
+
+struct CivilDate {
+  int year = 0;
+  int month = 0;  // 1 … 12
+  int day = 0;    // 1 … 31
+};
+
+// "YYYY-MM-DD" with a real Gregorian date (years 0001 … 9999); none
+// otherwise.
+std::optional<CivilDate> parseCivilDate(const std::string& text);
+
+// An ISO 8601 instant: "YYYY-MM-DDTHH:MM[:SS[.fraction]]" (or a space in
+// place of the T) followed by "Z", "±HH", "±HHMM" or "±HH:MM"; without a
+// zone designator the time is local time in the application time zone.
+// Returns platform seconds; none when malformed.
+std::optional<double> parseIsoInstant(const std::string& text);
+
+// Julian date (UTC) of local noon of the date in the application time zone.
+double julianDateUTCOfLocalNoon(const CivilDate& date);
+
+// A Julian date (UTC) as "YYYY-MM-DDTHH:MM:SSZ", or with fractionDigits
+// (1 … 6) decimals of the second; rounded, not truncated. "invalid" when
+// the date is not finite or outside years 1 … 9999.
+std::string isoUTCString(double julianDateUTC, int fractionDigits = 0);
+
+// Julian date (UTC) <-> platform seconds.
+double julianDateUTCFromPlatformSeconds(double seconds);
+double platformSecondsFromJulianDateUTC(double julianDateUTC);
+
+}  // namespace Host
