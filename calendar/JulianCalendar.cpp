@@ -180,6 +180,10 @@ double getDeltaT(double julianDate) {
     return result;
 }
 
+double getDeltaTForDecimalYear(double decimalYear) {
+    return deltaTForDecimalYear(decimalYear);
+}
+
 double getGreenwichSiderealTimeRad(double julianDateTD) {
     double u = julianDateTD;
     if (!std::isnan(u)) {

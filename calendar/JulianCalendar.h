@@ -45,6 +45,9 @@ double convertTDTToUTC(double julianDateTD);
 // of Espenak and Meeus (2006), constant within a calendar month. The last
 // argument and result are memoised per thread.
 double getDeltaT(double julianDate);
+// The same model at a decimal year (year + (month - 0.5) / 12 for the
+// months getDeltaT looks at), without the memo.
+double getDeltaTForDecimalYear(double decimalYear);
 
 // Greenwich mean sidereal time at a Julian date (TD), radians in [0, 2pi);
 // NaN for NaN.
