@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace Platform {
@@ -415,6 +416,10 @@ StringsTable StringsTable::load(const std::string& path) {
         table._error = Error{0, std::move(message)};
         return table;
     };
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path, code)) {
+        return failure(code ? "cannot read: " + code.message() : std::string("not a regular file"));
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return failure(std::string("cannot open: ") + std::strerror(errno));
