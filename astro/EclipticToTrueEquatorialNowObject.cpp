@@ -34,6 +34,12 @@ double EclipticToTrueEquatorialNowObject::getAstroObjectVelocity(double julianDa
     return parent ? parent->getAstroObjectVelocity(julianDateTD, cache) : std::numeric_limits<double>::quiet_NaN();
 }
 
+std::shared_ptr<const EclipticToTrueEquatorialNowObject::Cache> EclipticToTrueEquatorialNowObject::getCachedTransform()
+    const
+{
+    return std::atomic_load(&_cache);
+}
+
 double EclipticToTrueEquatorialNowObject::getRadius()
 {
     Object* parent = getParent();

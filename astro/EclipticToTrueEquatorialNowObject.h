@@ -36,6 +36,9 @@ public:
     // The parent's radius.
     double getRadius() override;
 
+    // The current memo record (empty before the first request).
+    std::shared_ptr<const Cache> getCachedTransform() const;
+
 private:
     std::shared_ptr<const Cache> _cache;
 };
