@@ -1,0 +1,386 @@
+#include "astro/Luna.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "astro/LunaObject.h"
+#include "astro/OrbitalElements.h"
+#include "astro/Orientation.h"
+#include "astro/Precession.h"
+#include "astro/Retainer.h"
+#include "astro/TransformCache.h"
+
+using namespace Astro;
+using namespace Astro::Earth;
+
+namespace {
+
+constexpr double kDeg = 57.29577951308232;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kJ2000 = 2451545.0;
+constexpr double kAU = 149597870700.0;
+
+std::map<std::string, double> readReference(const std::string& name)
+{
+    std::map<std::string, double> values;
+    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/" + name);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string key;
+        double value;
+        if (fields >> key >> value) values[key] = value;
+    }
+    return values;
+}
+
+double reduceDegrees(double d)
+{
+    double r = std::fmod(d, 360.0);
+    return r < 0 ? r + 360.0 : r;
+}
+
+bool isRotation(const CMatrix<double>& m, double tolerance)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k) dot += m(i, k) * m(j, k);
+            if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > tolerance) return false;
+        }
+    }
+    return m[3] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1;
+}
+
+} // namespace
+
+// --- Lunar theory -----------------------------------------------------------
+
+// Meeus, example 47.a (tests/data/lunar): the book prints the arguments to
+// 1e-6 degree, the position to 1e-6 degree and 0.1 km.
+TEST(LunaTheory, WorkedExampleOfTheBook)
+{
+    auto ref = readReference("lunar/meeus_47a.txt");
+    ASSERT_EQ(ref.count("jde"), 1u) << "missing tests/data/lunar/meeus_47a.txt";
+    const double jde = ref["jde"];
+
+    Luna::LunaParameters p;
+    p.calcParams((jde - kJ2000) / 36525.0);
+    struct Row {
+        const char* name;
+        double got;
+    } rows[] = {{"Lp", p.Lp * kDeg}, {"D", p.D * kDeg}, {"M", p.M * kDeg}, {"Mp", p.Mp * kDeg}, {"F", p.F * kDeg}};
+    for (const auto& row : rows) {
+        EXPECT_NEAR(row.got, ref[row.name], 1e-6) << row.name;
+    }
+    EXPECT_NEAR(p.E, ref["E"], 1e-6);
+
+    double l, b, r;
+    Luna::calcLunaLocation(jde, l, b, r);
+    EXPECT_NEAR(l * kDeg, ref["longitude"], 1e-6);
+    EXPECT_NEAR(b * kDeg, ref["latitude"], 1e-6);
+    EXPECT_NEAR(r / 1000.0, ref["distance"], 0.05);
+}
+
+TEST(LunaTheory, ArgumentsAtJ2000AreTheConstantTerms)
+{
+    Luna::LunaParameters p;
+    p.calcParams(0.0);
+    EXPECT_DOUBLE_EQ(p.Lp, 218.3164477 / kDeg);
+    EXPECT_DOUBLE_EQ(p.D, 297.8501921 / kDeg);
+    EXPECT_DOUBLE_EQ(p.M, 357.5291092 / kDeg);
+    EXPECT_DOUBLE_EQ(p.Mp, 134.9633964 / kDeg);
+    EXPECT_DOUBLE_EQ(p.F, 93.272095 / kDeg);
+    EXPECT_EQ(p.A1, 2.0900317792632097);
+    EXPECT_EQ(p.A2, 0.9265952998837896);
+    EXPECT_EQ(p.A3, 5.470734540376226);
+    EXPECT_EQ(p.E, 1.0);
+}
+
+// Mean arguments are reduced into one turn whatever the sign of T.
+TEST(LunaTheory, ArgumentsAndLongitudeStayInOneTurn)
+{
+    for (double T : {-30.0, -1.3, -0.0001, 0.0, 0.37, 5.0, 30.0}) {
+        Luna::LunaParameters p;
+        p.calcParams(T);
+        for (double a : {p.Lp, p.D, p.M, p.Mp, p.F, p.A1, p.A2, p.A3}) {
+            EXPECT_GE(a, 0.0) << "T " << T;
+            EXPECT_LT(a, kTwoPi) << "T " << T;
+        }
+    }
+    // Step through two months in small steps around J2000 and a few far dates,
+    // so the longitude passes 0 / 360 several times.
+    for (double jd = kJ2000 - 30.0; jd < kJ2000 + 30.0; jd += 0.0731) {
+        double l, b, r;
+        Luna::calcLunaLocation(jd, l, b, r);
+        ASSERT_GE(l, 0.0) << jd;
+        ASSERT_LT(l, kTwoPi) << jd;
+        ASSERT_LT(std::fabs(b), 5.4 / kDeg) << jd;
+        ASSERT_GT(r, 356000e3) << jd;
+        ASSERT_LT(r, 407000e3) << jd;
+    }
+}
+
+// The mean motion of the longitude: about 13.176 degrees per day.
+TEST(LunaTheory, LongitudeAdvancesAtTheMeanRate)
+{
+    double l0, l1, b, r;
+    Luna::calcLunaLocation(kJ2000, l0, b, r);
+    Luna::calcLunaLocation(kJ2000 + 27.321582, l1, b, r); // one sidereal month
+    double diff = std::remainder(l1 - l0, kTwoPi) * kDeg;
+    EXPECT_NEAR(diff, 0.0, 7.0) << "back near the same longitude after a sidereal month";
+}
+
+TEST(LunaTheory, VectorFormIsTheSamePositionInEngineAxes)
+{
+    for (double jd : {kJ2000, 2448724.5, 2460000.25, 2433282.5}) {
+        double l, b, r;
+        Luna::calcLunaLocation(jd, l, b, r);
+        CVector3<double> v;
+        Luna::calcLunaLocation(jd, v);
+        EXPECT_NEAR(v.length(), r / kAU, 1e-15) << jd;
+        EXPECT_EQ(std::signbit(v.y), std::signbit(b)) << jd;
+        // Engine axes (−Y, Z, X): longitude from atan2(−x, z), latitude from y.
+        double lon = std::atan2(-v.x, v.z);
+        if (lon < 0) lon += kTwoPi;
+        EXPECT_NEAR(lon, l, 1e-12) << jd;
+        EXPECT_NEAR(std::asin(v.y / v.length()), b, 1e-12) << jd;
+    }
+}
+
+TEST(LunaTheory, Constants)
+{
+    EXPECT_EQ(Luna::radius, 1737500.0);
+    EXPECT_FLOAT_EQ(Luna::magnitude_1_0.magnitude10, 0.21f);
+    EXPECT_EQ(Earth::orbitalElements_t.semiMajorAxis[0], 1.000001018);
+    EXPECT_EQ(Earth::orbitalElements_t.epoch, kJ2000);
+    EXPECT_EQ(Earth::orbitalElements_t.meanLongitude[1], 36000.7698278);
+    EXPECT_EQ(Earth::orbitalElements_t.perihelionLongitude[0], 102.937348);
+
+    const OrbitalElements& m = Luna::orbitalElements;
+    EXPECT_EQ(m.semiMajorAxis, 0.00257188152611854);
+    EXPECT_EQ(m.eccentricity, 0.0549006);
+    EXPECT_EQ(m.inclination, 5.145);
+    EXPECT_EQ(m.ascendingNode, 125.08);
+    EXPECT_EQ(m.periapsisArgument, 318.15);
+    EXPECT_EQ(m.meanAnomaly, 135.27);
+    EXPECT_EQ(m.meanMotion, 13.176358);
+    EXPECT_DOUBLE_EQ(m.nodeRate, -0.052990660396105185);
+    EXPECT_DOUBLE_EQ(m.periapsisRate, 360.0 / (-5.997 * 365.25));
+    EXPECT_EQ(m.epoch, kJ2000);
+}
+
+// --- Orbital elements -------------------------------------------------------
+
+TEST(OrbitalElementsTest, ConstructorDerivesRates)
+{
+    OrbitalElements e(1.0, 0.1, 10.0, -18.6, 5.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.25, kJ2000);
+    EXPECT_DOUBLE_EQ(e.nodeRate, -0.052990660396105185) << "a node period replaces the node rate";
+    EXPECT_EQ(e.periapsisRate, 0.25) << "no apsidal period keeps the given rate";
+    EXPECT_DOUBLE_EQ(e.meanMotion, std::sqrt(0.00029591220828559115)) << "Gaussian k for a = 1 AU";
+    EXPECT_EQ(e.referenceNode, 0.0);
+    EXPECT_EQ(e.referenceInclination, 0.0);
+
+    OrbitalElements given(2.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 10.0, 0.0, kJ2000);
+    EXPECT_EQ(given.meanMotion, 0.5);
+    EXPECT_DOUBLE_EQ(given.periapsisRate, 360.0 / (10.0 * 365.25));
+}
+
+TEST(OrbitalElementsTest, OrbitTransform)
+{
+    // All angles zero: the identity.
+    OrbitalElements flat(1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, kJ2000);
+    EXPECT_EQ(flat.orbitTransform(kJ2000 + 100.0), Math::simd_double4x4_identity);
+
+    // With reference angles 0 it is coordTransform with reference angles 0,
+    // and the node and argument drift with their rates.
+    OrbitalElements e(1.0, 0.2, 40.0, 0.0, 0.5, 0.0, 0.0, 12.0, 70.0, 0.0, -0.25, kJ2000);
+    const double dt = 10.0;
+    CMatrix<double> got = e.orbitTransform(kJ2000 + dt);
+    CMatrix<double> want =
+        OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDeg, (70.0 - 0.25 * dt) / kDeg, 12.0 / kDeg, 0.0, 0.0);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], want[i], 1e-15) << i;
+    CMatrix<double> stored;
+    e.getOrbitTransform(kJ2000 + dt, stored);
+    EXPECT_EQ(stored, got);
+    EXPECT_TRUE(isRotation(got, 1e-14));
+
+    // A reference plane adds its two rotations after the orbit's own.
+    e.referenceNode = 30.0;
+    e.referenceInclination = 20.0;
+    CMatrix<double> withReference = e.orbitTransform(kJ2000 + dt);
+    CMatrix<double> expected = OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDeg, (70.0 - 0.25 * dt) / kDeg,
+                                                               12.0 / kDeg, 30.0 / kDeg, 20.0 / kDeg);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(withReference[i], expected[i], 1e-15) << i;
+
+    // Like every transform from a parent it maps parent coordinates into the
+    // orbit's frame: with only a node Ω, the direction at longitude Ω,
+    // (−sin Ω, 0, cos Ω), becomes the orbit's z axis; with an argument ω as
+    // well, the direction of the periapsis does.
+    OrbitalElements node(1.0, 0.0, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, kJ2000);
+    CVector3<double> p = node.orbitTransform(kJ2000).transformDirection({-std::sin(30.0 / kDeg), 0.0,
+                                                                         std::cos(30.0 / kDeg)});
+    EXPECT_NEAR(p.x, 0.0, 1e-15);
+    EXPECT_NEAR(p.y, 0.0, 1e-15);
+    EXPECT_NEAR(p.z, 1.0, 1e-15);
+    OrbitalElements both(1.0, 0.0, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 45.0, 0.0, 0.0, kJ2000);
+    p = both.orbitTransform(kJ2000).transformDirection({-std::sin(75.0 / kDeg), 0.0, std::cos(75.0 / kDeg)});
+    EXPECT_NEAR(p.z, 1.0, 1e-15);
+}
+
+TEST(OrbitalElementsTest, OrbitRadii)
+{
+    struct Case {
+        double e;
+        double semiMinor, periapsis;
+    } cases[] = {
+        {0.0, 2.0, 2.0},
+        {0.5, 2.0 * std::sqrt(0.75), 1.0},
+        {1.0, 0.0, 2.0},
+    };
+    for (const auto& c : cases) {
+        OrbitalElements o(2.0, c.e, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, kJ2000);
+        double a, b, q;
+        o.getOrbitRadii(a, b, q);
+        EXPECT_EQ(a, 2.0) << "e " << c.e;
+        EXPECT_DOUBLE_EQ(b, c.semiMinor) << "e " << c.e;
+        EXPECT_DOUBLE_EQ(q, c.periapsis) << "e " << c.e;
+    }
+    OrbitalElements hyperbola(2.0, 1.5, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, kJ2000);
+    double a, b, q;
+    hyperbola.getOrbitRadii(a, b, q);
+    EXPECT_DOUBLE_EQ(q, 1.0);
+    EXPECT_TRUE(std::isnan(b)) << "no real semi-minor axis";
+}
+
+// Only the leading terms are carried, so the check is against the mean orbit:
+// the osculating elements oscillate around it within known bounds.
+TEST(LunarOsculatingElementsTest, NearTheMeanOrbit)
+{
+    for (double jd = kJ2000 - 400.0; jd < kJ2000 + 400.0; jd += 3.7) {
+        double a, e, i, w, node, m;
+        calcLunarOsculatingElements(jd, a, e, i, w, node, m);
+        const double T = (jd - kJ2000) / 36525.0;
+        ASSERT_NEAR(a, 383397.6, 4500.0) << jd;
+        ASSERT_GT(e, 0.026) << jd;
+        ASSERT_LT(e, 0.077) << jd;
+        ASSERT_NEAR(i * kDeg, 5.145, 0.2) << jd;
+        const double meanNode = 125.0446 - 1934.13618 * T;
+        ASSERT_NEAR(std::remainder(node * kDeg - meanNode, 360.0), 0.0, 2.0) << jd;
+        for (double angle : {w, node, m}) ASSERT_LT(std::fabs(angle), kTwoPi) << jd;
+    }
+}
+
+TEST(LunarOsculatingElementsTest, ElementsFormMatchesTheSixValues)
+{
+    const double jd = 2448724.5;
+    double a, e, i, w, node, m;
+    calcLunarOsculatingElements(jd, a, e, i, w, node, m);
+    OrbitalElements el(1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    calcLunarOsculatingElements(jd, el);
+    EXPECT_DOUBLE_EQ(el.semiMajorAxis, a / 149597870.7);
+    EXPECT_EQ(el.eccentricity, e);
+    EXPECT_DOUBLE_EQ(el.inclination, i * kDeg);
+    EXPECT_DOUBLE_EQ(el.periapsisArgument, w * kDeg);
+    EXPECT_DOUBLE_EQ(el.ascendingNode, node * kDeg);
+    EXPECT_DOUBLE_EQ(el.meanAnomaly, m * kDeg);
+    EXPECT_EQ(el.nodeRate, 0.0);
+    EXPECT_EQ(el.periapsisRate, 0.0);
+    EXPECT_DOUBLE_EQ(el.meanMotion, 1.0 / (el.semiMajorAxis * std::sqrt(el.semiMajorAxis / 0.00029591220828559115)));
+    EXPECT_EQ(el.epoch, jd);
+}
+
+// --- The Moon object --------------------------------------------------------
+
+TEST(LunaObjectTest, BodyProperties)
+{
+    Retainer<LunaObject> moon(new LunaObject(nullptr));
+    EXPECT_EQ(moon->getRadius(), 1737500.0);
+    EXPECT_EQ(moon->getOrbitalPeriod(), 27.3217);
+    EXPECT_EQ(moon->getRotationRate(), 13.17635815);
+    EXPECT_FALSE(moon->hasRings());
+    Magnitude_1_0 law{};
+    float sunDistance = 0;
+    ASSERT_TRUE(moon->getMagnitudeParameters(law, sunDistance));
+    EXPECT_EQ(law.magnitude10, 0.21f);
+    EXPECT_EQ(law.phaseCubic, 2.00f);
+    EXPECT_EQ(sunDistance, 1.000001018f);
+    EXPECT_EQ(moon->getOrbitParent(), nullptr);
+
+    Retainer<LunaObject> child(new LunaObject(moon.get()));
+    EXPECT_EQ(child->getOrbitParent(), moon.get());
+    EXPECT_EQ(child->getOrbitParent(), child->getParent());
+}
+
+// The transform moves the Moon's centre to the origin, is rigid, and its
+// rotation is the ecliptic -> mean equator -> J2000 -> body chain.
+TEST(LunaObjectTest, TransformFromParent)
+{
+    Retainer<LunaObject> moon(new LunaObject(nullptr));
+    for (double jd : {kJ2000, 2448724.5, 2460676.5}) {
+        for (double precision : {0.0, 0.01, 1.0}) {
+            double achieved = 42.0;
+            CMatrix<double> m = moon->getTransformFromParent(jd, precision, achieved);
+            EXPECT_EQ(achieved, 0.0) << "analytic: achieved precision 0";
+            EXPECT_TRUE(isRotation(m, 1e-12));
+            CVector3<double> v;
+            Luna::calcLunaLocation(jd, v);
+            CVector3<double> centre = m.transformPoint(v);
+            EXPECT_NEAR(centre.length(), 0.0, 1e-15) << jd;
+
+            double w;
+            CMatrix<double> rotation = calcEclipticToMeanEquatorial(jd) * calcEquatorialToJ2K(jd) *
+                                       Orientation(269.9949, 0.0031, 66.5392, 0.013, 38.3213, 13.17635815,
+                                                   nullptr, 0)
+                                           .calcOrientation(jd, w, true);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) EXPECT_NEAR(m(i, j), rotation(i, j), 1e-15);
+            }
+        }
+    }
+}
+
+// The Moon turns one face to the Earth: in the Moon's body frame the Earth
+// lies near the prime meridian (engine z) and the equator, within the
+// optical librations (under 8 degrees in longitude, 7 in latitude).
+TEST(LunaObjectTest, PrimeMeridianFacesTheEarth)
+{
+    Retainer<LunaObject> moon(new LunaObject(nullptr));
+    for (double jd = kJ2000; jd < kJ2000 + 60.0; jd += 1.3) {
+        double achieved;
+        CMatrix<double> m = moon->getTransformFromParent(jd, 0.0, achieved);
+        CVector3<double> earth = m.transformPoint({0.0, 0.0, 0.0});
+        earth = earth / earth.length();
+        const double longitude = std::atan2(-earth.x, earth.z) * kDeg;
+        const double latitude = std::asin(earth.y) * kDeg;
+        EXPECT_LT(std::fabs(longitude), 9.0) << jd;
+        EXPECT_LT(std::fabs(latitude), 8.0) << jd;
+    }
+}
+
+TEST(LunaObjectTest, OrbitTransformIgnoresPrecisionAndCache)
+{
+    Retainer<LunaObject> moon(new LunaObject(nullptr));
+    TransformCache cacheA, cacheB;
+    const double jd = 2448724.5;
+    OrbitTransform a = moon->orbitTransformFromParent(jd, 0.0, cacheA);
+    OrbitTransform b = moon->orbitTransformFromParent(jd, 0.5, cacheB);
+    EXPECT_EQ(a.transform, b.transform);
+    EXPECT_EQ(a.eccentricity, b.eccentricity);
+    EXPECT_EQ(a.semiMajorAxis, b.semiMajorAxis);
+
+    OrbitalElements el(1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    calcLunarOsculatingElements(jd, el);
+    EXPECT_EQ(a.transform, el.orbitTransform(jd));
+    EXPECT_EQ(a.eccentricity, el.eccentricity);
+    EXPECT_EQ(a.semiMajorAxis, el.semiMajorAxis);
+    EXPECT_DOUBLE_EQ(a.semiMinorAxis, el.semiMajorAxis * std::sqrt(1 - el.eccentricity * el.eccentricity));
+    EXPECT_DOUBLE_EQ(a.periapsisDistance, el.semiMajorAxis * (1 - el.eccentricity));
+}
