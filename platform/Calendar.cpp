@@ -1,5 +1,6 @@
 #include "platform/Calendar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <unicode/calendar.h>
@@ -75,8 +76,9 @@ DateComponents Calendar::componentsInTimeZone(const TimeZone::Ptr& zone, Date da
     if (!calendar) {
         return components;
     }
-    const double millis = icuDateFromReferenceSeconds(seconds);
-    const double wholeMillis = std::floor(millis);
+    const double millis = exactIcuDateFromReferenceSeconds(seconds);
+    // Within a microsecond of the next millisecond counts as on it.
+    const double wholeMillis = std::floor(millis + 1e-3);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(wholeMillis, status);
     const auto field = [&](UCalendarDateFields f) { return static_cast<long>(calendar->get(f, status)); };
@@ -99,7 +101,7 @@ DateComponents Calendar::componentsInTimeZone(const TimeZone::Ptr& zone, Date da
     components.hour = hour;
     components.minute = minute;
     components.second = second;
-    components.nanosecond = millisecond * 1000000 + static_cast<long>(std::floor((millis - wholeMillis) * 1e6));
+    components.nanosecond = millisecond * 1000000 + static_cast<long>(std::max(0.0, std::floor((millis - wholeMillis) * 1e6)));
     components.weekday = weekday;
     return components;
 }

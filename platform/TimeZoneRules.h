@@ -2,6 +2,7 @@
 // Inside of Platform::TimeZone, for platform/ sources only: the ICU zone
 // that answers for it. Never include this from a header outside platform/.
 
+#include <cmath>
 #include <memory>
 
 #include <unicode/basictz.h>
@@ -19,8 +20,15 @@ struct TimeZone::Rules {
         : zone(std::move(z)), basic(dynamic_cast<const icu::BasicTimeZone*>(zone.get())) {}
 };
 
-// ICU's instants are milliseconds since 1970-01-01 00:00:00 UTC.
+// ICU's instants are milliseconds since 1970-01-01 00:00:00 UTC. Instants
+// made from Julian dates carry an error of some tens of microseconds (a
+// Julian date's last digit); rounding to the millisecond puts an instant
+// meant to be exactly at a transition or a full second on it.
 inline double icuDateFromReferenceSeconds(double secondsSinceReferenceDate) {
+    return std::round((secondsSinceReferenceDate + 978307200.0) * 1000.0);
+}
+// The same without rounding, for callers that keep the sub-millisecond part.
+inline double exactIcuDateFromReferenceSeconds(double secondsSinceReferenceDate) {
     return (secondsSinceReferenceDate + 978307200.0) * 1000.0;
 }
 inline double referenceSecondsFromIcuDate(double icuDate) {
