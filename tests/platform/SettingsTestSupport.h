@@ -1,0 +1,138 @@
+// Helpers for the settings-store tests: a private scratch directory, and
+// running the store helper program as a real second process.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace SettingsTest {
+
+// A fresh directory under the system's temporary directory, removed again
+// when the object goes.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvala-set-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data())) _path = buffer.data();
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    if (!_path.empty()) {
+      // Undo any permission games a test played, then remove.
+      for (auto it = std::filesystem::recursive_directory_iterator(_path, ignored);
+           it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+      }
+      std::filesystem::remove_all(_path, ignored);
+    }
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return _path; }
+  std::string file(const std::string& name) const { return _path + "/" + name; }
+
+ private:
+  std::string _path;
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A started child process; its standard output is readable through a pipe.
+struct Child {
+  pid_t pid = -1;
+  int outputFd = -1;
+};
+
+inline Child startHelper(const std::vector<std::string>& arguments) {
+  Child child;
+#ifdef CORVALA_DEFAULTS_HELPER
+  std::vector<std::string> all{CORVALA_DEFAULTS_HELPER};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (::pipe(fds) != 0) return child;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    child.pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  child.outputFd = fds[0];
+#else
+  (void)arguments;
+#endif
+  return child;
+}
+
+// Reads one line of the child's output (without the newline); false at
+// the end of its output.
+inline bool readLine(const Child& child, std::string& line) {
+  line.clear();
+  char c;
+  for (;;) {
+    const ssize_t n = ::read(child.outputFd, &c, 1);
+    if (n <= 0) return !line.empty();
+    if (c == '\n') return true;
+    line += c;
+  }
+}
+
+// Waits for the child; its exit status, or -1 when it did not exit
+// normally.
+inline int finish(Child& child, std::string* output = nullptr) {
+  std::string all, line;
+  while (readLine(child, line)) all += line + "\n";
+  if (output) *output = all;
+  if (child.outputFd >= 0) ::close(child.outputFd);
+  child.outputFd = -1;
+  int status = 0;
+  if (child.pid <= 0 || ::waitpid(child.pid, &status, 0) != child.pid) return -1;
+  child.pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline int runHelper(const std::vector<std::string>& arguments, std::string* output = nullptr) {
+  Child child = startHelper(arguments);
+  return finish(child, output);
+}
+
+inline bool helperAvailable() {
+#ifdef CORVALA_DEFAULTS_HELPER
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace SettingsTest
