@@ -1,0 +1,378 @@
+// corvala-widget moon, run through the built program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "astro/MoonPhase.h"
+#include "calendar/JulianCalendar.h"
+#include "platform/Clock.h"
+#include "platform/Image.h"
+#include "tests/host/HostRunner.h"
+
+namespace {
+
+using HostTest::Json;
+using HostTest::JsonReader;
+using HostTest::runHost;
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+// Julian date (UTC) of a "YYYY-MM-DDTHH:MM:SSZ" text.
+double julianDateUTC(const std::string& iso) {
+  std::tm tm = {};
+  if (!strptime(iso.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm)) return NAN;
+  return 2440587.5 + static_cast<double>(timegm(&tm)) / 86400.0;
+}
+
+std::string isoSeconds(double jdUTC) {
+  const std::time_t t = static_cast<std::time_t>(std::llround((jdUTC - 2440587.5) * 86400.0));
+  std::tm tm = {};
+  gmtime_r(&t, &tm);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buffer;
+}
+
+Json moonJson(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
+  arguments.insert(arguments.begin(), "moon");
+  arguments.push_back("--json");
+  const auto result = runHost(arguments, environment);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  // One object on one line.
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+  try {
+    return JsonReader::parse(result.out);
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what() << "\n" << result.out;
+    return Json();
+  }
+}
+
+double cycleDistance(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::fmin(d, 1.0 - d);
+}
+
+TEST(HostMoonCommandTest, JsonHoldsExactlyTheDocumentedFields) {
+  const Json json = moonJson({"--now", "2019-01-24T12:00:00Z"});
+  ASSERT_EQ(json.type, Json::Type::object);
+  EXPECT_EQ(json.keys(), (std::vector<std::string>{"julianDateTD", "fraction", "nearPrincipalPhase",
+                                                   "maskIndex", "mirrored", "phases"}));
+  EXPECT_EQ(json["julianDateTD"].type, Json::Type::number);
+  EXPECT_EQ(json["fraction"].type, Json::Type::number);
+  EXPECT_EQ(json["nearPrincipalPhase"].type, Json::Type::boolean);
+  EXPECT_EQ(json["maskIndex"].type, Json::Type::number);
+  EXPECT_EQ(json["mirrored"].type, Json::Type::boolean);
+  ASSERT_EQ(json["phases"].type, Json::Type::array);
+  ASSERT_EQ(json["phases"].items.size(), 5u);
+  const std::regex utcPattern("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
+  for (const Json& phase : json["phases"].items) {
+    EXPECT_EQ(phase.keys(), (std::vector<std::string>{"name", "julianDateTD", "utc"}));
+    EXPECT_EQ(phase["julianDateTD"].type, Json::Type::number);
+    EXPECT_TRUE(std::regex_match(phase["utc"].string, utcPattern)) << phase["utc"].string;
+  }
+}
+
+TEST(HostMoonCommandTest, PhaseMaskAndFlagsAtKnownInstants) {
+  // Instants of 2019 principal phases (published, UTC to the minute) and
+  // dates between them.
+  struct Row {
+    const char* now;
+    double fraction;  // expected cycle fraction, within `tolerance`
+    double tolerance;
+    int minMask, maxMask;
+    bool mirrored;
+    bool near;
+  };
+  const Row rows[] = {
+      {"2019-01-21T05:16:00Z", 0.5, 0.0005, 32, 32, false, true},   // full moon
+      {"2019-01-27T21:10:00Z", 0.75, 0.0005, 16, 16, true, true},   // last quarter
+      {"2019-02-04T21:04:00Z", 0.0, 0.0005, 0, 0, false, true},     // new moon
+      {"2019-01-14T06:45:00Z", 0.25, 0.0005, 16, 16, false, true},  // first quarter
+      {"2019-01-08T12:00:00Z", 0.074, 0.003, 4, 5, false, false},   // waxing crescent
+      {"2019-01-24T12:00:00Z", 0.623, 0.003, 24, 24, true, false},  // waning gibbous
+      {"2019-01-21T17:00:00Z", 0.518, 0.002, 31, 31, true, true},   // 11.7 h after full
+      {"2019-01-21T18:00:00Z", 0.520, 0.002, 31, 31, true, false},  // 12.7 h after full
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.now);
+    const Json json = moonJson({"--now", row.now});
+    const double fraction = json["fraction"].number;
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LT(fraction, 1.0);
+    EXPECT_LT(cycleDistance(fraction, row.fraction), row.tolerance) << fraction;
+    EXPECT_GE(json["maskIndex"].number, row.minMask);
+    EXPECT_LE(json["maskIndex"].number, row.maxMask);
+    EXPECT_EQ(json["mirrored"].boolean, row.mirrored);
+    EXPECT_EQ(json["nearPrincipalPhase"].boolean, row.near);
+  }
+}
+
+TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
+  for (const char* now : {"2019-01-24T12:00:00Z", "2019-02-04T21:04:00Z", "1977-02-20T00:00:00Z",
+                          "2044-01-10T00:00:00Z"}) {
+    SCOPED_TRACE(now);
+    const Json json = moonJson({"--now", now});
+    const double jdTD = json["julianDateTD"].number;
+    const auto& phases = json["phases"].items;
+    ASSERT_EQ(phases.size(), 5u);
+
+    // The engine's own answer for the same instant.
+    Astro::MoonPhase moonPhase;
+    moonPhase.getCycleInfo(jdTD);
+    static const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
+    for (int i = 0; i < 5; ++i) {
+      const double k = moonPhase.phaseNumber() + 0.25 * i;
+      const double expectedTD = Astro::MoonPhase::getPhaseJulianDay(k);
+      EXPECT_EQ(phases[i]["name"].string, names[Astro::MoonPhase::phaseOfNumber(k)]) << i;
+      EXPECT_DOUBLE_EQ(phases[i]["julianDateTD"].number, expectedTD) << i;
+      EXPECT_EQ(phases[i]["utc"].string, isoSeconds(Calendar::convertTDTToUTC(expectedTD))) << i;
+      // UTC is behind TD by ΔT: about a minute these decades.
+      const double lag = (expectedTD - julianDateUTC(phases[i]["utc"].string)) * 86400.0;
+      EXPECT_GT(lag, 40.0) << i;
+      EXPECT_LT(lag, 100.0) << i;
+      if (i > 0) {
+        const double gap = phases[i]["julianDateTD"].number - phases[i - 1]["julianDateTD"].number;
+        EXPECT_GT(gap, 6.0) << i;
+        EXPECT_LT(gap, 9.0) << i;
+      }
+    }
+    EXPECT_LE(phases[0]["julianDateTD"].number, jdTD);
+    EXPECT_LE(jdTD, phases[1]["julianDateTD"].number);
+  }
+}
+
+TEST(HostMoonCommandTest, DateMeansLocalNoonInTheApplicationTimeZone) {
+  struct Row {
+    const char* date;
+    const char* zone;
+    const char* noonUTC;
+  };
+  const Row rows[] = {
+      {"2019-01-21", "UTC", "2019-01-21T12:00:00Z"},
+      {"2019-01-21", "Asia/Tokyo", "2019-01-21T03:00:00Z"},
+      {"2019-01-21", "Asia/Kathmandu", "2019-01-21T06:15:00Z"},
+      {"2019-01-01", "America/New_York", "2019-01-01T17:00:00Z"},
+      {"2019-07-01", "America/New_York", "2019-07-01T16:00:00Z"},
+      {"2019-03-31", "Europe/Berlin", "2019-03-31T10:00:00Z"},  // the day summer time begins
+      {"2019-06-15", "Australia/Sydney", "2019-06-15T02:00:00Z"},
+      {"2019-01-01", "Pacific/Kiritimati", "2018-12-31T22:00:00Z"},
+      {"2020-02-29", "UTC", "2020-02-29T12:00:00Z"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.date) + " " + row.zone);
+    const Json json = moonJson({"--date", row.date, "--time-zone", row.zone});
+    EXPECT_DOUBLE_EQ(json["julianDateTD"].number, Calendar::convertUTCToTDT(julianDateUTC(row.noonUTC)));
+  }
+  // Without --time-zone the user's zone is the application zone.
+  const Json fromEnvironment = moonJson({"--date", "2019-01-21"}, {"TZ=Asia/Tokyo"});
+  EXPECT_DOUBLE_EQ(fromEnvironment["julianDateTD"].number,
+                   Calendar::convertUTCToTDT(julianDateUTC("2019-01-21T03:00:00Z")));
+}
+
+TEST(HostMoonCommandTest, NowAcceptsTheUsualIsoForms) {
+  const double expected = Calendar::convertUTCToTDT(julianDateUTC("2019-01-21T05:16:00Z"));
+  struct Row {
+    std::vector<std::string> arguments;
+    double offsetSeconds;
+  };
+  const Row rows[] = {
+      {{"--now", "2019-01-21T05:16:00Z"}, 0.0},
+      {{"--now", "2019-01-21T05:16Z"}, 0.0},
+      {{"--now", "2019-01-21 05:16:00Z"}, 0.0},
+      {{"--now", "2019-01-21T05:16:00.000Z"}, 0.0},
+      {{"--now", "2019-01-21T06:16:00+01:00"}, 0.0},
+      {{"--now", "2019-01-21T00:16:00-0500"}, 0.0},
+      {{"--now", "2019-01-21T10:46:00+0530"}, 0.0},
+      {{"--now", "2019-01-21T14:16:00", "--time-zone", "Asia/Tokyo"}, 0.0},  // local time
+      {{"--now", "2019-01-21T05:16:00", "--time-zone", "UTC"}, 0.0},
+      {{"--now", "2019-01-21T05:16:30.5Z"}, 30.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments[1]);
+    const Json json = moonJson(row.arguments);
+    EXPECT_NEAR(json["julianDateTD"].number, expected + row.offsetSeconds * kSecond, 1e-3 * kSecond);
+  }
+}
+
+TEST(HostMoonCommandTest, WithoutDateOrNowItIsTheCurrentInstant) {
+  const double before = Calendar::convertUTCToTDT(
+      Calendar::macos_julianDateOffset + Platform::Clock::systemNow() * kSecond);
+  const Json json = moonJson({});
+  const double after = Calendar::convertUTCToTDT(
+      Calendar::macos_julianDateOffset + Platform::Clock::systemNow() * kSecond);
+  EXPECT_GE(json["julianDateTD"].number, before - 1e-3 * kSecond);
+  EXPECT_LE(json["julianDateTD"].number, after + 1e-3 * kSecond);
+}
+
+TEST(HostMoonCommandTest, TextNamesEveryFigure) {
+  const auto result = runHost({"moon", "--now", "2019-01-21T05:16:00Z"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  for (const char* line : {"Instant (UTC)         2019-01-21T05:16:00Z\n",
+                           "Cycle fraction        0.500000\n",  // within 2e-6 of full
+                           "Near principal phase  yes\n",
+                           "Phase mask            32 (not mirrored)\n",
+                           "Principal phases:\n"})
+    EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+  const std::regex phaseLine(
+      "  (new moon|first quarter|full moon|last quarter) +\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ  "
+      "JD \\d+\\.\\d{5} TD\n");
+  const auto begin = std::sregex_iterator(result.out.begin(), result.out.end(), phaseLine);
+  std::vector<std::string> names;
+  for (auto it = begin; it != std::sregex_iterator(); ++it) names.push_back((*it)[1]);
+  EXPECT_EQ(names, (std::vector<std::string>{"full moon", "last quarter", "new moon", "first quarter",
+                                             "full moon"}));
+  const auto waning = runHost({"moon", "--now", "2019-01-24T12:00:00Z"});
+  EXPECT_NE(waning.out.find(" (mirrored)\n"), std::string::npos) << waning.out;
+  EXPECT_NE(waning.out.find("Near principal phase  no\n"), std::string::npos) << waning.out;
+}
+
+// A resources directory whose pictures show where the mask went: the full
+// Moon is plain grey, and mask i is transparent but for one opaque pixel in
+// its top-left corner whose red channel is 100 + i. At scale 3 the files
+// are 3 times as large and the marker's green channel is 3.
+class HostMoonPictureTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    resources_ = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-resources";
+    mkdir(resources_.c_str(), 0755);
+    mkdir((resources_ + "/images").c_str(), 0755);
+    for (int scale : {1, 3}) {
+      const int side = 4 * scale;
+      const std::string suffix = scale == 1 ? ".png" : "@3x.png";
+      std::vector<std::uint8_t> moon(side * side * 4);
+      for (std::size_t p = 0; p < moon.size(); p += 4) {
+        moon[p] = moon[p + 1] = moon[p + 2] = 128;
+        moon[p + 3] = 255;
+      }
+      write(moon, side, scale, "large_full_moon" + suffix);
+      for (int i = 0; i <= 32; ++i) {
+        std::vector<std::uint8_t> mask(side * side * 4, 0);
+        mask[0] = static_cast<std::uint8_t>(100 + i);
+        mask[1] = static_cast<std::uint8_t>(scale);
+        mask[2] = 255;
+        mask[3] = 255;
+        char name[64];
+        std::snprintf(name, sizeof name, "large_phase_mask_%02d%s", i, suffix.c_str());
+        write(mask, side, scale, name);
+      }
+    }
+  }
+
+  static void write(const std::vector<std::uint8_t>& rgba, int side, int scale, const std::string& name) {
+    const auto image = Platform::Image::imageWithRGBA8Pixels(side, side, rgba.data(), static_cast<std::size_t>(side) * 4, scale, false);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->writePNG(resources_ + "/images/" + name));
+  }
+
+  static std::vector<std::string> environment() { return {"CORVALA_RESOURCES=" + resources_}; }
+
+  static std::string output(const std::string& name) {
+    const std::string path = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-" + name + ".png";
+    std::remove(path.c_str());
+    return path;
+  }
+
+  static std::string resources_;
+};
+
+std::string HostMoonPictureTest::resources_;
+
+TEST_F(HostMoonPictureTest, PictureCarriesTheChosenMaskTurnedForTheHemisphere) {
+  struct Row {
+    const char* now;
+    bool southern;
+  };
+  const Row rows[] = {
+      {"2019-01-08T12:00:00Z", false},  // waxing: mask as drawn
+      {"2019-01-08T12:00:00Z", true},
+      {"2019-01-24T12:00:00Z", false},  // waning: mask mirrored
+      {"2019-01-24T12:00:00Z", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.now) + (row.southern ? " south" : " north"));
+    const std::string png = output("marker");
+    std::vector<std::string> arguments = {"moon", "--now", row.now, "--png", png, "--scale", "1", "--json"};
+    if (row.southern) arguments.push_back("--southern");
+    const auto result = runHost(arguments, environment());
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Json json = JsonReader::parse(result.out);
+    const int mask = static_cast<int>(json["maskIndex"].number);
+    const bool mirrored = json["mirrored"].boolean;
+
+    const auto picture = Platform::Image::imageWithContentsOfFile(png);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->pixelWidth(), 4);
+    ASSERT_EQ(picture->pixelHeight(), 4);
+    // Mirroring moves the marker right, turning by 180° to the far corner.
+    int x = mirrored ? 3 : 0;
+    int y = 0;
+    if (row.southern) {
+      x = 3 - x;
+      y = 3;
+    }
+    const std::uint32_t marker = (static_cast<std::uint32_t>(100 + mask) << 24) | (1u << 16) | (255u << 8) | 255u;
+    EXPECT_EQ(picture->pixelRGBA(x, y), marker) << std::hex << picture->pixelRGBA(x, y);
+    int markers = 0;
+    for (int py = 0; py < 4; ++py)
+      for (int px = 0; px < 4; ++px)
+        if (picture->pixelRGBA(px, py) != 0x808080FFu) ++markers;
+    EXPECT_EQ(markers, 1);
+  }
+}
+
+TEST_F(HostMoonPictureTest, SouthernPictureIsTheNorthernTurnedPixelForPixel) {
+  const std::string north = output("north");
+  const std::string south = output("south");
+  ASSERT_EQ(runHost({"moon", "--now", "2019-01-24T12:00:00Z", "--png", north}, environment()).status, 0);
+  ASSERT_EQ(runHost({"moon", "--now", "2019-01-24T12:00:00Z", "--png", south, "--southern"}, environment()).status, 0);
+  const auto n = Platform::Image::imageWithContentsOfFile(north);
+  const auto s = Platform::Image::imageWithContentsOfFile(south);
+  ASSERT_TRUE(n && s);
+  ASSERT_EQ(n->pixelWidth(), s->pixelWidth());
+  ASSERT_EQ(n->pixelHeight(), s->pixelHeight());
+  const int w = n->pixelWidth(), h = n->pixelHeight();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(s->pixelRGBA(w - 1 - x, h - 1 - y), n->pixelRGBA(x, y)) << x << "," << y;
+}
+
+TEST_F(HostMoonPictureTest, ScaleChoosesTheArtwork) {
+  const std::string png = output("scale3");
+  const auto result = runHost({"moon", "--now", "2019-01-08T12:00:00Z", "--png", png, "--scale", "3"}, environment());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Picture               " + png + "\n"), std::string::npos) << result.out;
+  const auto picture = Platform::Image::imageWithContentsOfFile(png);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixelWidth(), 12);
+  EXPECT_EQ(picture->pixelRGBA(0, 0) >> 16 & 0xFF, 3u);  // the @3x marker
+}
+
+TEST_F(HostMoonPictureTest, FailuresToMakeThePictureAreReportedAndWriteNothing) {
+  const std::string empty = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-empty-resources";
+  mkdir(empty.c_str(), 0755);
+  const std::string png = output("missing");
+  const auto missing = runHost({"moon", "--png", png}, {"CORVALA_RESOURCES=" + empty});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("no moon picture"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("large_full_moon"), std::string::npos) << missing.err;
+  struct stat st;
+  EXPECT_NE(stat(png.c_str(), &st), 0);
+
+  const auto unwritable = runHost({"moon", "--png", "/nonexistent-directory/moon.png"}, environment());
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.out, "");
+  EXPECT_EQ(unwritable.err, "corvala-widget: cannot write the picture to /nonexistent-directory/moon.png\n");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The host program's command line: usage texts, usage errors and global
+// options, run through the built program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/host/HostRunner.h"
+
+namespace {
+
+using HostTest::runHost;
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(HostProgramTest, HelpPrintsUsageAndSucceeds) {
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* expected;  // a line the usage must hold
+  };
+  const Row rows[] = {
+      {{"--help"}, "usage: corvala-widget [global options] <command> [options]"},
+      {{"-h"}, "usage: corvala-widget [global options] <command> [options]"},
+      {{"moon", "--help"}, "usage: corvala-widget moon [--date YYYY-MM-DD | --now ISO-8601]"},
+      {{"--help", "moon"}, "usage: corvala-widget moon [--date YYYY-MM-DD | --now ISO-8601]"},
+      // Help wins over anything else on the line.
+      {{"moon", "--bogus", "--help"}, "usage: corvala-widget moon"},
+      {{"--date", "x", "--help"}, "usage: corvala-widget [global options]"},
+  };
+  for (const Row& row : rows) {
+    const auto result = runHost(row.arguments);
+    SCOPED_TRACE(row.arguments.front() + " ...");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find(row.expected), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+  const auto program = runHost({"--help"});
+  for (const char* item : {"moon", "--settings-dir DIR", "--time-zone IANA", "--locale ID",
+                           "--now ISO-8601", "--style light|dark", "--text-size CATEGORY",
+                           "--scale N", "--help"})
+    EXPECT_NE(program.out.find(item), std::string::npos) << item;
+  const auto moon = runHost({"moon", "--help"});
+  for (const char* item : {"--date YYYY-MM-DD", "--southern", "--png FILE", "--json", "--time-zone IANA"})
+    EXPECT_NE(moon.out.find(item), std::string::npos) << item;
+}
+
+TEST(HostProgramTest, BadArgumentsGiveOneLineErrorUsageAndStatus64) {
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* message;  // the first line of standard error
+    const char* usage;    // the usage that follows it
+  };
+  const char* program = "usage: corvala-widget [global options]";
+  const char* moon = "usage: corvala-widget moon ";
+  const Row rows[] = {
+      {{}, "corvala-widget: no command given", program},
+      {{"sun"}, "corvala-widget: unknown command 'sun'", program},
+      {{"--bogus", "moon"}, "corvala-widget: unknown option --bogus", moon},
+      {{"moon", "--bogus"}, "corvala-widget: unknown option --bogus for moon", moon},
+      {{"moon", "-x"}, "corvala-widget: unknown option -x", moon},
+      {{"moon", "tomorrow"}, "corvala-widget: unexpected argument 'tomorrow'", moon},
+      {{"moon", "--date"}, "corvala-widget: option --date needs a value YYYY-MM-DD", moon},
+      {{"moon", "--png", "--json"}, "corvala-widget: option --png needs a value FILE", moon},
+      {{"moon", "--json=yes"}, "corvala-widget: option --json takes no value", moon},
+      {{"moon", "--date", "2019-01-02", "--date", "2019-01-03"},
+       "corvala-widget: option --date given more than once", moon},
+      {{"--scale", "2", "moon", "--scale", "3"}, "corvala-widget: option --scale given more than once",
+       moon},
+      {{"moon", "--date", "2019-02-29"}, "corvala-widget: malformed date for --date: '2019-02-29' (YYYY-MM-DD)",
+       moon},
+      {{"moon", "--date", "2019-1-5"}, "corvala-widget: malformed date for --date: '2019-1-5' (YYYY-MM-DD)",
+       moon},
+      {{"moon", "--date", "2019-01-05T00:00"},
+       "corvala-widget: malformed date for --date: '2019-01-05T00:00' (YYYY-MM-DD)", moon},
+      {{"moon", "--now", "yesterday"},
+       "corvala-widget: malformed instant for --now: 'yesterday' (ISO 8601, such as 2024-03-05T14:30:00Z)",
+       moon},
+      {{"moon", "--now", "2019-01-05T25:00:00Z"},
+       "corvala-widget: malformed instant for --now: '2019-01-05T25:00:00Z' (ISO 8601, such as "
+       "2024-03-05T14:30:00Z)",
+       moon},
+      {{"moon", "--date", "2019-01-05", "--now", "2019-01-05T12:00:00Z"},
+       "corvala-widget: options --date and --now cannot be used together", moon},
+      {{"moon", "--time-zone", "Mars/Olympus_Mons"},
+       "corvala-widget: unknown time zone identifier: Mars/Olympus_Mons", moon},
+      {{"moon", "--scale", "0"}, "corvala-widget: option --scale needs a scale above 0 and at most 16, not '0'",
+       moon},
+      {{"moon", "--scale", "2x"}, "corvala-widget: option --scale needs a number, not '2x'", moon},
+      {{"moon", "--scale", "nan"}, "corvala-widget: option --scale needs a number, not 'nan'", moon},
+      {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (light or dark)",
+       moon},
+      {{"moon", "--text-size", "huge"}, "corvala-widget: unknown text size for --text-size: 'huge'", moon},
+      {{"moon", "--locale", "12;rm"}, "corvala-widget: malformed locale for --locale: '12;rm'", moon},
+      {{"moon", "--settings-dir="}, "corvala-widget: option --settings-dir needs a directory", moon},
+  };
+  for (const Row& row : rows) {
+    const auto result = runHost(row.arguments);
+    SCOPED_TRACE(row.message);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(firstLine(result.err), row.message);
+    const std::string rest = result.err.substr(result.err.find('\n') + 1);
+    EXPECT_EQ(rest.rfind(row.usage, 0), 0u) << result.err;
+  }
+}
+
+TEST(HostProgramTest, NothingIsWrittenOnBadArguments) {
+  const std::string png = std::string(CORVALA_BINARY_DIR) + "/host-program-test-not-written.png";
+  std::remove(png.c_str());
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"moon", "--png", png, "--date", "2019-13-01"},
+        std::vector<std::string>{"moon", "--png", png, "--time-zone", "Nowhere/Land"},
+        std::vector<std::string>{"moon", "--png", png, "--now", "2019-01-01"},
+        std::vector<std::string>{"moon", "--png", png, "--frobnicate"}}) {
+    const auto result = runHost(arguments);
+    EXPECT_EQ(result.status, 64) << result.err;
+    EXPECT_FALSE(fileExists(png)) << arguments.back();
+  }
+}
+
+TEST(HostProgramTest, GlobalOptionsWorkBeforeAndAfterTheCommand) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"moon", "--json", "--now", "2019-01-21T05:16:00Z", "--time-zone", "Asia/Tokyo"},
+      {"--now", "2019-01-21T05:16:00Z", "moon", "--json", "--time-zone", "Asia/Tokyo"},
+      {"--time-zone=Asia/Tokyo", "--now=2019-01-21T05:16:00Z", "moon", "--json"},
+      {"moon", "--time-zone", "Asia/Tokyo", "--json", "--now=2019-01-21T05:16:00Z", "--scale", "3",
+       "--style", "dark", "--text-size", "accessibilityExtraExtraExtraLarge", "--locale", "de_DE",
+       "--settings-dir", "/nonexistent/never-created"},
+  };
+  const auto first = runHost(forms.front());
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_FALSE(first.out.empty());
+  for (const auto& form : forms) {
+    const auto result = runHost(form);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, first.out);
+  }
+  // The moon subcommand never touches the settings store.
+  EXPECT_FALSE(fileExists("/nonexistent/never-created"));
+}
+
+}  // namespace
