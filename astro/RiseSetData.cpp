@@ -1,0 +1,155 @@
+#include "astro/RiseSetData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "astro/Object.h"
+#include "astro/TransformCache.h"
+#include "calendar/Date.h"
+#include "calendar/JulianCalendar.h"
+#include "format/Format.h"
+
+namespace Astro {
+
+namespace {
+
+constexpr double kOneHour = 0.041666666666666664;
+
+// ⌈x⌉ as an int, saturating, 0 for NaN.
+int ceilToInt(double x)
+{
+    const double c = std::ceil(x);
+    if (std::isnan(c)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(c, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+struct Phrases {
+    const char* soon;
+    const char* past;
+    const char* later;
+};
+
+void calcEventString(const Phrases& phrases, double eventTD, double nowTD, bool shortTime, std::string& key,
+                     std::string& value)
+{
+    const double delta = eventTD - nowTD;
+    if (delta > 0.0 && delta < kOneHour) {
+        key = phrases.soon;
+        value = Format::formatElapsedTime(delta, 2);
+        return;
+    }
+    key = delta < 0.0 ? phrases.past : phrases.later;
+    const double eventUTC = Calendar::convertTDTToUTC(eventTD);
+    value = shortTime ? Calendar::Date::getShortTimeString(eventUTC) : Calendar::Date::getTimeString(eventUTC);
+}
+
+} // namespace
+
+bool RiseSetData::updateFromMidnightOfDate(Object* object, Object* viewer, double dateTD, bool extended,
+                                           int maxTransitionsPerDay)
+{
+    const double midnightTD = Calendar::convertUTCToTDT(
+        Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(Calendar::convertTDTToUTC(dateTD)));
+    const double startTD = extended ? midnightTD - 1.0 : midnightTD;
+    const double endTD = extended ? midnightTD + 2.0 : midnightTD + 1.0;
+    return updateForDateRange(Retainer<Object>(object), Retainer<Object>(viewer), startTD, endTD,
+                              maxTransitionsPerDay);
+}
+
+bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> viewer, double startTD, double endTD,
+                                     int maxTransitionsPerDay)
+{
+    if (startTD == _transitionsStartDateTD && endTD == _transitionsEndDateTD) {
+        return false;
+    }
+    _transitionsStartDateTD = startTD;
+    _transitionsEndDateTD = endTD;
+
+    TransformCache cache;
+    if (Astro::enableRelativity()) {
+        cache.enableRelativity(viewer);
+    }
+    // One threshold for the whole span, taken at its start.
+    const double threshold = object->riseSetAngleForViewer(viewer.get(), _transitionsStartDateTD, cache);
+    _transitions.clear();
+
+    const int days = ceilToInt(endTD - startTD);
+    const std::int64_t maxCount =
+        std::clamp<std::int64_t>(std::int64_t{days} * maxTransitionsPerDay, std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max());
+    getTransitions2(viewer.get(), object.get(), threshold, _transitionsStartDateTD, _transitionsEndDateTD,
+                    static_cast<int>(maxCount), cache, _transitions, _upAtStartDate, 0.0, false);
+
+    _isFastMoving = false;
+    if (days > 0) {
+        const auto risesAndSets = std::count_if(_transitions.begin(), _transitions.end(),
+                                                [](const Transition& t) { return isRiseOrSet(t._type); });
+        if (risesAndSets / days >= 3) {
+            _isFastMoving = true;
+        }
+    }
+    return true;
+}
+
+void RiseSetData::getTimeStrings(double fromTD, double nowTD, bool shortTime,
+                                 const TimeStringCallback& callback) const
+{
+    if (_transitions.empty() || !callback) {
+        return;
+    }
+    auto first = std::lower_bound(_transitions.begin(), _transitions.end(), fromTD,
+                                  [](const Transition& t, double date) { return t._julianDateTD < date; });
+    if (first != _transitions.begin()) {
+        --first;
+    }
+
+    std::string key;
+    std::string value;
+    int reported = 0;
+    for (auto it = first; it != _transitions.end(); ++it) {
+        // A fast-moving body has too many events for a short list: the next
+        // three, each with its full clock time.
+        const bool eventShortTime = _isFastMoving ? false : shortTime;
+        switch (it->_type) {
+        case Rise:
+            calcRiseString(it->_julianDateTD, nowTD, eventShortTime, key, value);
+            break;
+        case Transit:
+            calcTransitString(it->_julianDateTD, nowTD, false, key, value);
+            break;
+        case Set:
+            calcSetString(it->_julianDateTD, nowTD, eventShortTime, key, value);
+            break;
+        default:
+            continue;
+        }
+        callback(key, value, it->_type);
+        if (_isFastMoving && ++reported == 3) {
+            break;
+        }
+    }
+}
+
+void RiseSetData::calcRiseString(double eventTD, double nowTD, bool shortTime, std::string& key,
+                                 std::string& value)
+{
+    calcEventString({"RISES_IN", "ROSE_AT", "RISES_AT"}, eventTD, nowTD, shortTime, key, value);
+}
+
+void RiseSetData::calcTransitString(double eventTD, double nowTD, bool shortTime, std::string& key,
+                                    std::string& value)
+{
+    calcEventString({"TRANSITS_IN", "TRANSITED_AT", "TRANSITS_AT"}, eventTD, nowTD, shortTime, key, value);
+}
+
+void RiseSetData::calcSetString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value)
+{
+    calcEventString({"SETS_IN", "SET_AT", "SETS_AT"}, eventTD, nowTD, shortTime, key, value);
+}
+
+} // namespace Astro

@@ -1,0 +1,74 @@
+#pragma once
+
+// One body's rise, transit and set events for one observer over a span of
+// dates (normally one local day), computed once per span and turned into
+// display pairs on demand: a phrase key such as "RISES_AT" and a value (a
+// clock time in the application time zone, or the time remaining when the
+// event is less than an hour ahead). The keys name entries of the localized
+// table; this class does not look them up.
+
+#include <functional>
+#include <string>
+
+#include "astro/Retainer.h"
+#include "astro/Transitions.h"
+
+namespace Astro {
+
+class Object;
+
+class RiseSetData {
+public:
+    // Receives (key, value, type) for each reported event.
+    using TimeStringCallback = std::function<void(std::string, std::string, TransitionType)>;
+
+    RiseSetData() = default;
+
+    // The span of the local day (application time zone) containing dateTD,
+    // or the three days around it when `extended`; then updateForDateRange.
+    bool updateFromMidnightOfDate(Object* object, Object* viewer, double dateTD, bool extended,
+                                  int maxTransitionsPerDay);
+
+    // Recomputes the events for [startTD, endTD] (Julian dates TD) unless the
+    // record already holds exactly that span (exact comparison of the dates
+    // only: a moved observer does not count). Keeps at most
+    // ⌈endTD − startTD⌉ · maxTransitionsPerDay events. True when it
+    // recomputed.
+    bool updateForDateRange(Retainer<Object> object, Retainer<Object> viewer, double startTD, double endTD,
+                            int maxTransitionsPerDay);
+
+    // Reports events in date order, beginning with the last event before
+    // fromTD when there is one (else the first). Lower transits are skipped.
+    // A fast-moving record reports at most three events, all with long clock
+    // times; otherwise every event from there on, rises and sets with
+    // short clock times when `shortTime`, transits always with long ones.
+    // An empty callback reports nothing.
+    void getTimeStrings(double fromTD, double nowTD, bool shortTime, const TimeStringCallback& callback) const;
+
+    // Key and value for one event at eventTD seen at nowTD (Julian dates TD):
+    // less than an hour ahead "…_IN" and the remaining time (2 significant
+    // digits); already past "ROSE_AT" / "TRANSITED_AT" / "SET_AT"; exactly
+    // now or an hour or more ahead "RISES_AT" / "TRANSITS_AT" / "SETS_AT";
+    // with a clock time, short or long. Both outputs are replaced.
+    static void calcRiseString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value);
+    static void calcTransitString(double eventTD, double nowTD, bool shortTime, std::string& key,
+                                  std::string& value);
+    static void calcSetString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value);
+
+    const Transitions& getTransitions() const { return _transitions; }
+    double getTransitionsStartDateTD() const { return _transitionsStartDateTD; }
+    double getTransitionsEndDateTD() const { return _transitionsEndDateTD; }
+    // Whether the body was above its rise/set altitude at the span's start.
+    bool isUpAtStartDate() const { return _upAtStartDate; }
+    // Three or more rises and sets per day on average.
+    bool isFastMoving() const { return _isFastMoving; }
+
+private:
+    Transitions _transitions;
+    double _transitionsStartDateTD = 0.0;
+    double _transitionsEndDateTD = 0.0;
+    bool _upAtStartDate = false;
+    bool _isFastMoving = false;
+};
+
+} // namespace Astro
