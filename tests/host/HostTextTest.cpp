@@ -1,0 +1,148 @@
+// The host program's instant texts and JSON writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "host/Json.h"
+#include "host/TimeText.h"
+#include "platform/TimeZone.h"
+#include "tests/host/HostRunner.h"
+
+namespace {
+
+using namespace Host;
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+TEST(HostTextTest, IsoUTCStrings) {
+  struct Row {
+    double jdUTC;
+    int digits;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2451545.0, 0, "2000-01-01T12:00:00Z"},
+      {2451544.5, 0, "2000-01-01T00:00:00Z"},
+      {2451910.5, 0, "2001-01-01T00:00:00Z"},
+      {2451603.5, 0, "2000-02-29T00:00:00Z"},
+      {2451604.5, 0, "2000-03-01T00:00:00Z"},
+      {2415079.5, 0, "1900-03-01T00:00:00Z"},  // 1900 has no 29 February
+      {2440587.5 - kSecond, 0, "1969-12-31T23:59:59Z"},
+      {1721425.5, 0, "0001-01-01T00:00:00Z"},
+      // Rounded once, in the unit shown: never a 60th second.
+      {2451544.5 + 59.9996 * kSecond, 0, "2000-01-01T00:01:00Z"},
+      {2451544.5 + 59.9996 * kSecond, 3, "2000-01-01T00:01:00.000Z"},
+      {2451544.5 + 86399.6 * kSecond, 0, "2000-01-02T00:00:00Z"},
+      {2451544.5 + 0.4 * kSecond, 0, "2000-01-01T00:00:00Z"},
+      {2451545.0 + 0.5 * kSecond, 3, "2000-01-01T12:00:00.500Z"},
+      {2451545.0 + 0.25 * kSecond, 1, "2000-01-01T12:00:00.3Z"},
+      {std::numeric_limits<double>::quiet_NaN(), 0, "invalid"},
+      {std::numeric_limits<double>::infinity(), 0, "invalid"},
+      {1.0e9, 0, "invalid"},
+      {0.0, 0, "invalid"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(isoUTCString(row.jdUTC, row.digits), row.text) << std::fixed << row.jdUTC;
+}
+
+TEST(HostTextTest, CivilDates) {
+  struct Row {
+    const char* text;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"2019-01-21", true},  {"2020-02-29", true},   {"2000-02-29", true},   {"0001-01-01", true},
+      {"9999-12-31", true},  {"2019-02-29", false},  {"1900-02-29", false},  {"2019-04-31", false},
+      {"2019-00-10", false}, {"2019-13-01", false},  {"2019-01-00", false},  {"0000-01-01", false},
+      {"2019-1-21", false},  {"19-01-21", false},    {"2019/01/21", false},  {"2019-01-21 ", false},
+      {"", false},           {"2019-01-21T00:00", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(parseCivilDate(row.text).has_value(), row.valid) << row.text;
+  const auto date = parseCivilDate("2024-03-05");
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->year, 2024);
+  EXPECT_EQ(date->month, 3);
+  EXPECT_EQ(date->day, 5);
+}
+
+TEST(HostTextTest, IsoInstants) {
+  Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("America/New_York"));
+  // 2019-07-01T16:00:00Z in platform seconds.
+  const double reference = (2458665.5 - 2451910.5) * 86400.0 + 16 * 3600.0;
+  struct Row {
+    const char* text;
+    double secondsAfter;
+  };
+  const Row rows[] = {
+      {"2019-07-01T16:00:00Z", 0.0},        {"2019-07-01t16:00:00z", 0.0},
+      {"2019-07-01 16:00Z", 0.0},           {"2019-07-01T18:00:00+02:00", 0.0},
+      {"2019-07-01T18:00:00+02", 0.0},      {"2019-07-01T10:30:00-0530", 0.0},
+      {"2019-07-01T12:00:00", 0.0},  // local: New York summer time
+      {"2019-07-01T16:00:00.25Z", 0.25},    {"2019-07-01T16:00:00,5Z", 0.5},
+      {"2019-07-01T16:00:60Z", 60.0},
+  };
+  for (const Row& row : rows) {
+    const auto seconds = parseIsoInstant(row.text);
+    ASSERT_TRUE(seconds) << row.text;
+    EXPECT_NEAR(*seconds, reference + row.secondsAfter, 1e-6) << row.text;
+  }
+  // Winter: New York is 5 hours behind.
+  const auto winter = parseIsoInstant("2019-01-01T12:00:00");
+  ASSERT_TRUE(winter);
+  EXPECT_NEAR(*winter, (2458484.5 - 2451910.5) * 86400.0 + 17 * 3600.0, 1e-6);
+
+  for (const char* bad : {"", "2019-07-01", "2019-07-01T", "2019-07-01T16", "2019-07-01T16:0Z",
+                          "2019-07-01T24:00:00Z", "2019-07-01T16:60:00Z", "2019-07-01T16:00:61Z",
+                          "2019-07-01T16:00:00.Z", "2019-07-01T16:00:00+2", "2019-07-01T16:00:00+24:00",
+                          "2019-07-01T16:00:00Zjunk", "2019-07-01T16:00:00 Z", "2019-02-30T00:00:00Z",
+                          "now"})
+    EXPECT_FALSE(parseIsoInstant(bad).has_value()) << bad;
+  Application::setApplicationTimeZone(nullptr);
+}
+
+TEST(HostTextTest, PlatformSecondsAndJulianDates) {
+  EXPECT_EQ(julianDateUTCFromPlatformSeconds(0.0), 2451910.5);
+  EXPECT_EQ(platformSecondsFromJulianDateUTC(2451910.5), 0.0);
+  EXPECT_NEAR(platformSecondsFromJulianDateUTC(julianDateUTCFromPlatformSeconds(-1.0e9)), -1.0e9, 1e-4);
+}
+
+TEST(HostTextTest, JsonWriter) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("a").beginArray().integer(1).number(2.5).beginObject().key("b").boolean(true).endObject().endArray();
+  json.key("c").null();
+  json.key("d").beginArray().endArray();
+  json.key("e").beginObject().endObject();
+  json.key("f").string("x");
+  json.endObject();
+  EXPECT_EQ(json.text(), R"({"a":[1,2.5,{"b":true}],"c":null,"d":[],"e":{},"f":"x"})");
+  // What it writes reads back.
+  EXPECT_NO_THROW(HostTest::JsonReader::parse(json.text()));
+
+  EXPECT_EQ(JsonWriter::quoted("a\"b\\c\n\t\x01/é"), "\"a\\\"b\\\\c\\n\\t\\u0001/é\"");
+  struct Row {
+    double value;
+    const char* text;
+  };
+  const Row rows[] = {
+      {0.1, "0.1"},
+      {2458504.7202648646, "2458504.7202648646"},
+      {0.5, "0.5"},
+      {32.0, "32"},
+      {-0.25, "-0.25"},
+      {1e21, "1e+21"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(JsonWriter::numberText(row.value), row.text);
+  // Shortest text that reads back to the same double.
+  for (double v : {2451545.0 + 1.0 / 3.0, 1.0 / 7.0, 0.999999999999}) {
+    EXPECT_EQ(std::strtod(JsonWriter::numberText(v).c_str(), nullptr), v);
+  }
+}
+
+}  // namespace
