@@ -64,8 +64,7 @@ double gmtOffsetForJulianDateUTC(double julianDateUTC, bool& isDaylightSavingTim
             return entry.offsetDays;
         }
     }
-    // Asked without the lock: the zone is immutable and ICU's zones answer
-    // concurrent queries.
+    // Asked without the cache's lock; the zone guards itself.
     const double instant = (julianDateUTC - macos_julianDateOffset) / macos_julianDateScale;
     const int seconds = zone->secondsFromGMTForDate(instant);
     const bool daylight = zone->isDaylightSavingTimeForDate(instant);

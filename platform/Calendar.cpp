@@ -19,11 +19,11 @@ std::unique_ptr<icu::Calendar> makeIcuCalendar(const std::string& identifier, co
     std::unique_ptr<icu::Calendar> calendar;
     const icu::Locale icuLocale(locale.localeIdentifier().c_str());
     if (identifier == "gregorian") {
-        calendar = std::make_unique<icu::GregorianCalendar>(zone.rules().zone->clone(), icuLocale, status);
+        calendar = std::make_unique<icu::GregorianCalendar>(zone.rules().clone(), icuLocale, status);
     } else {
         icu::Locale withCalendar(icuLocale);
         withCalendar.setKeywordValue("calendar", identifier.c_str(), status);
-        calendar.reset(icu::Calendar::createInstance(zone.rules().zone->clone(), withCalendar, status));
+        calendar.reset(icu::Calendar::createInstance(zone.rules().clone(), withCalendar, status));
     }
     if (U_FAILURE(status) || !calendar) {
         return nullptr;

@@ -119,7 +119,7 @@ std::string DateFormatter::stringFromDate(Date date) const {
     }
     TimeZone::Ptr zone = _timeZone ? _timeZone : TimeZone::defaultTimeZone();
     if (_engine->zoneSet != zone.get()) {
-        _engine->format->adoptTimeZone(zone->rules().zone->clone());
+        _engine->format->adoptTimeZone(zone->rules().clone());
         _engine->zoneSet = zone.get();
         _engine->zoneKeptAlive = zone;
     }

@@ -89,6 +89,7 @@ void TimeZone::setDefaultTimeZone(Ptr zone) {
 }
 
 int TimeZone::secondsFromGMTForDate(double secondsSinceReferenceDate) const {
+    std::lock_guard<std::mutex> lock(_rules->mutex);
     if (!std::isfinite(secondsSinceReferenceDate)) {
         return _rules->zone->getRawOffset() / 1000;
     }
@@ -103,6 +104,7 @@ int TimeZone::secondsFromGMTForDate(double secondsSinceReferenceDate) const {
 }
 
 bool TimeZone::isDaylightSavingTimeForDate(double secondsSinceReferenceDate) const {
+    std::lock_guard<std::mutex> lock(_rules->mutex);
     if (!std::isfinite(secondsSinceReferenceDate)) {
         return false;
     }
@@ -118,6 +120,7 @@ std::optional<double> TimeZone::nextDaylightSavingTimeTransitionAfterDate(double
         return std::nullopt;
     }
     icu::TimeZoneTransition transition;
+    std::lock_guard<std::mutex> lock(_rules->mutex);
     if (!_rules->basic->getNextTransition(icuDateFromReferenceSeconds(secondsSinceReferenceDate), false, transition)) {
         return std::nullopt;
     }
@@ -127,8 +130,9 @@ std::optional<double> TimeZone::nextDaylightSavingTimeTransitionAfterDate(double
 std::string TimeZone::abbreviationForDate(double secondsSinceReferenceDate) const {
     icu::UnicodeString name;
     const icu::Locale locale(Locale::currentLocale().localeIdentifier().c_str());
-    _rules->zone->getDisplayName(isDaylightSavingTimeForDate(secondsSinceReferenceDate), icu::TimeZone::SHORT, locale,
-                                 name);
+    const bool daylight = isDaylightSavingTimeForDate(secondsSinceReferenceDate);
+    std::lock_guard<std::mutex> lock(_rules->mutex);
+    _rules->zone->getDisplayName(daylight, icu::TimeZone::SHORT, locale, name);
     return toUTF8(name);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include <unicode/basictz.h>
 #include <unicode/timezone.h>
@@ -12,12 +13,22 @@
 
 namespace Platform {
 
+// ICU's zones fill their transition rules lazily, and that is not safe
+// against a concurrent clone or query of the same object; every use of the
+// shared zone therefore goes through `mutex`.
 struct TimeZone::Rules {
     std::unique_ptr<icu::TimeZone> zone;
     const icu::BasicTimeZone* basic = nullptr;  // zone itself when it reports transitions
+    mutable std::mutex mutex;
 
     explicit Rules(std::unique_ptr<icu::TimeZone> z)
         : zone(std::move(z)), basic(dynamic_cast<const icu::BasicTimeZone*>(zone.get())) {}
+
+    // A private copy of the zone for a formatter or calendar to own.
+    icu::TimeZone* clone() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return zone->clone();
+    }
 };
 
 // ICU's instants are milliseconds since 1970-01-01 00:00:00 UTC. Instants
