@@ -1,0 +1,83 @@
+// deltaT with its per-thread memo, and local midnight with the offset cache.
+
+#include <benchmark/benchmark.h>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "calendar/JulianCalendar.h"
+#include "calendar/OffsetCache.h"
+#include "platform/TimeZone.h"
+
+namespace {
+
+void BM_DeltaT_MemoHit(benchmark::State& state) {
+    const double jd = 2460324.75;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Calendar::getDeltaT(jd));
+    }
+}
+BENCHMARK(BM_DeltaT_MemoHit);
+
+void BM_DeltaT_MemoMiss(benchmark::State& state) {
+    double jd = 2460324.75;
+    for (auto _ : state) {
+        jd += 1.0 / 24.0;  // a new argument every call
+        benchmark::DoNotOptimize(Calendar::getDeltaT(jd));
+    }
+}
+BENCHMARK(BM_DeltaT_MemoMiss);
+
+void BM_DeltaT_MemoMissEarlyYears(benchmark::State& state) {
+    double jd = 1000000.25;  // the Julian calendar, the sixth-degree segment
+    for (auto _ : state) {
+        jd += 1.0 / 24.0;
+        benchmark::DoNotOptimize(Calendar::getDeltaT(jd));
+    }
+}
+BENCHMARK(BM_DeltaT_MemoMissEarlyYears);
+
+void BM_ConvertUTCToTDT(benchmark::State& state) {
+    double jd = 2460324.75;
+    for (auto _ : state) {
+        jd += 1.0 / 24.0;
+        benchmark::DoNotOptimize(Calendar::convertUTCToTDT(jd));
+    }
+}
+BENCHMARK(BM_ConvertUTCToTDT);
+
+void BM_LocalMidnight_OffsetCacheHit(benchmark::State& state) {
+    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/Berlin"));
+    double jd = 2460324.75;  // 2024-01-15; the entry stays valid until 31 March
+    Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(jd);
+    for (auto _ : state) {
+        jd += 1e-6;
+        benchmark::DoNotOptimize(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(jd));
+    }
+    Application::setApplicationTimeZone(nullptr);
+}
+BENCHMARK(BM_LocalMidnight_OffsetCacheHit);
+
+void BM_LocalMidnight_OffsetCacheMiss(benchmark::State& state) {
+    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/Berlin"));
+    // Winter and summer in turn: every call falls outside the entry.
+    const double dates[2] = {2460324.75, 2460324.75 + 182.0};
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(dates[i ^= 1]));
+    }
+    Application::setApplicationTimeZone(nullptr);
+}
+BENCHMARK(BM_LocalMidnight_OffsetCacheMiss);
+
+void BM_LocalMidnight_ZoneWithoutTransitions(benchmark::State& state) {
+    // Kolkata has no transitions left: the entry never answers.
+    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Asia/Kolkata"));
+    double jd = 2460324.75;
+    for (auto _ : state) {
+        jd += 1e-6;
+        benchmark::DoNotOptimize(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(jd));
+    }
+    Application::setApplicationTimeZone(nullptr);
+}
+BENCHMARK(BM_LocalMidnight_ZoneWithoutTransitions);
+
+}  // namespace
