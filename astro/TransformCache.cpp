@@ -73,8 +73,6 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
         return m;
     }
 
-    // Hold the observer for the duration of the call.
-    const Retainer<Object> observer = _relativityObserver;
     const std::uint32_t key = observerKey();
     if (auto it = _lightTimeTransforms.find(object); it != _lightTimeTransforms.end() &&
                                                      matches(it->second, julianDateTD, precision, stamp, revision) &&
@@ -86,7 +84,7 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
         clear();
     }
     // The object is seen as it was when the light now arriving left it.
-    const double lightTime = getLightTimeToObject(object, observer.get(), julianDateTD, precision);
+    const double lightTime = getLightTimeToObject(object, _relativityObserver.get(), julianDateTD, precision);
     achievedPrecision = precision;
     const CMatrix<double> m =
         object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
@@ -128,7 +126,6 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object*
 
     const ObjectPair pair{ancestor, object};
     const bool lightTime = lightTimeMode(geometric);
-    const Retainer<Object> observer = lightTime ? _relativityObserver : Retainer<Object>();
     const std::uint32_t key = lightTime ? observerKey() : 0;
     if (lightTime) {
         if (auto it = _lightTimeChainTransforms.find(pair);
