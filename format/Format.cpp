@@ -1,6 +1,5 @@
 #include "format/Format.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <new>

@@ -15,9 +15,11 @@ namespace Format {
 // `value` rounded to `digits` significant digits (halves away from zero) in
 // the user's number punctuation, padded with zeros to show every digit:
 // 1234.5 -> "1,200" (2 digits), "1,234.50" (6 digits); 0.5 -> "0.50"
-// (3 digits); 1.5e11 -> "1.5e+11" (2 digits). A value of 0 or 0 (or fewer)
-// digits gives std::to_string(value) ("0.000000", "12.300000"). A value that
-// is not finite gives "inf", "-inf" or "nan".
+// (3 digits); 1.5e11 -> "1.5e+11" (2 digits). A zero value, or zero or
+// fewer digits, gives std::to_string(value) ("0.000000", "12.300000"). A
+// value that is not finite gives "inf", "-inf" or "nan". Where the scaled
+// value no longer fits a 64-bit integer (about 19 digits or more) it is
+// written unrounded with the digits asked for.
 std::string toPrecision(double value, int digits);
 // The same in the punctuation of `locale` instead of the user's.
 std::string toPrecision(double value, int digits, const std::locale& locale);
