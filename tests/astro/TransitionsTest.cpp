@@ -381,7 +381,8 @@ TEST(Search, SineDayAgainstTheAnalyticCrossings)
         SCOPED_TRACE(i);
         EXPECT_EQ(list[i]._type, types[i]);
         // Cubic fits through hourly float samples of a daily sine: measured
-        // errors are below 10 s; 20 s allows for the float rounding.
+        // errors are about 4 s for the crossings and 14 s for the extremes,
+        // where the curve is flat; 20 s leaves headroom for both.
         EXPECT_NEAR(list[i]._julianDateTD, dates[i], 20.0 / 86400.0);
     }
 }
