@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "host/TimeText.h"
@@ -64,6 +63,33 @@ const std::vector<std::string>& textSizeCategories() {
 }
 
 namespace {
+
+// A locale identifier's shape: a language of 2 or 3 letters, then parts
+// of letters and digits after '_' or '-', then an optional ".codeset" and
+// "@modifier" as POSIX locale names carry them.
+bool isLocaleIdentifier(const std::string& text) {
+  auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto isAlnum = [&](char c) { return isAlpha(c) || (c >= '0' && c <= '9'); };
+  std::size_t pos = 0;
+  while (pos < text.size() && isAlpha(text[pos])) ++pos;
+  if (pos < 2 || pos > 3) return false;
+  while (pos < text.size() && (text[pos] == '_' || text[pos] == '-')) {
+    const std::size_t start = ++pos;
+    while (pos < text.size() && isAlnum(text[pos])) ++pos;
+    if (pos == start || pos - start > 8) return false;
+  }
+  if (pos < text.size() && text[pos] == '.') {
+    const std::size_t start = ++pos;
+    while (pos < text.size() && (isAlnum(text[pos]) || text[pos] == '-')) ++pos;
+    if (pos == start) return false;
+  }
+  if (pos < text.size() && text[pos] == '@') {
+    const std::size_t start = ++pos;
+    while (pos < text.size() && (isAlnum(text[pos]) || text[pos] == '=' || text[pos] == ';' || text[pos] == '-')) ++pos;
+    if (pos == start) return false;
+  }
+  return pos == text.size();
+}
 
 const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
   for (const OptionSpec& spec : specs)
@@ -192,9 +218,7 @@ void applyGlobalOptions(const GlobalOptions& globals) {
       throw UsageError(error.empty() ? "unknown time zone identifier: " + *globals.timeZone : error);
   }
   if (globals.locale) {
-    static const std::regex localePattern(
-        "[A-Za-z]{2,3}([_-][A-Za-z0-9]{1,8})*(\\.[A-Za-z0-9-]+)?(@[A-Za-z0-9=;-]+)?");
-    if (!std::regex_match(*globals.locale, localePattern))
+    if (!isLocaleIdentifier(*globals.locale))
       throw UsageError("malformed locale for --locale: '" + *globals.locale + "'");
   }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,6 +55,19 @@ Json moonJson(std::vector<std::string> arguments, const std::vector<std::string>
   }
 }
 
+// Whether text has the shape: 'd' stands for a digit, anything else for
+// itself.
+bool hasShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
+const char* const kUtcShape = "dddd-dd-ddTdd:dd:ddZ";
+
 double cycleDistance(double a, double b) {
   const double d = std::fabs(a - b);
   return std::fmin(d, 1.0 - d);
@@ -73,11 +85,10 @@ TEST(HostMoonCommandTest, JsonHoldsExactlyTheDocumentedFields) {
   EXPECT_EQ(json["mirrored"].type, Json::Type::boolean);
   ASSERT_EQ(json["phases"].type, Json::Type::array);
   ASSERT_EQ(json["phases"].items.size(), 5u);
-  const std::regex utcPattern("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
   for (const Json& phase : json["phases"].items) {
     EXPECT_EQ(phase.keys(), (std::vector<std::string>{"name", "julianDateTD", "utc"}));
     EXPECT_EQ(phase["julianDateTD"].type, Json::Type::number);
-    EXPECT_TRUE(std::regex_match(phase["utc"].string, utcPattern)) << phase["utc"].string;
+    EXPECT_TRUE(hasShape(phase["utc"].string, kUtcShape)) << phase["utc"].string;
   }
 }
 
@@ -223,12 +234,23 @@ TEST(HostMoonCommandTest, TextNamesEveryFigure) {
                            "Phase mask            32 (not mirrored)\n",
                            "Principal phases:\n"})
     EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
-  const std::regex phaseLine(
-      "  (new moon|first quarter|full moon|last quarter) +\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ  "
-      "JD \\d+\\.\\d{5} TD\n");
-  const auto begin = std::sregex_iterator(result.out.begin(), result.out.end(), phaseLine);
+  // Each phase line: two spaces, the name padded to 15, the UTC instant,
+  // two spaces, "JD", the Julian date with five decimals, "TD".
   std::vector<std::string> names;
-  for (auto it = begin; it != std::sregex_iterator(); ++it) names.push_back((*it)[1]);
+  std::size_t pos = result.out.find("Principal phases:\n");
+  ASSERT_NE(pos, std::string::npos);
+  pos += 18;
+  while (pos < result.out.size() && result.out.compare(pos, 2, "  ") == 0) {
+    const std::string line = result.out.substr(pos, result.out.find('\n', pos) - pos);
+    pos += line.size() + 1;
+    ASSERT_GT(line.size(), 37u) << line;
+    std::string name = line.substr(2, 15);
+    name.erase(name.find_last_not_of(' ') + 1);
+    names.push_back(name);
+    EXPECT_TRUE(hasShape(line.substr(17, 20), kUtcShape)) << line;
+    const std::string jd = line.substr(37);
+    EXPECT_TRUE(hasShape(jd, "  JD ddddddd.ddddd TD")) << line;
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"full moon", "last quarter", "new moon", "first quarter",
                                              "full moon"}));
   const auto waning = runHost({"moon", "--now", "2019-01-24T12:00:00Z"});

@@ -97,6 +97,8 @@ TEST(HostProgramTest, BadArgumentsGiveOneLineErrorUsageAndStatus64) {
        moon},
       {{"moon", "--text-size", "huge"}, "corvala-widget: unknown text size for --text-size: 'huge'", moon},
       {{"moon", "--locale", "12;rm"}, "corvala-widget: malformed locale for --locale: '12;rm'", moon},
+      {{"moon", "--locale", "e"}, "corvala-widget: malformed locale for --locale: 'e'", moon},
+      {{"moon", "--locale", "de_"}, "corvala-widget: malformed locale for --locale: 'de_'", moon},
       {{"moon", "--settings-dir="}, "corvala-widget: option --settings-dir needs a directory", moon},
   };
   for (const Row& row : rows) {
@@ -143,6 +145,11 @@ TEST(HostProgramTest, GlobalOptionsWorkBeforeAndAfterTheCommand) {
   }
   // The moon subcommand never touches the settings store.
   EXPECT_FALSE(fileExists("/nonexistent/never-created"));
+
+  for (const char* locale : {"de_DE", "en-US", "de_DE.UTF-8", "sr_Latn_RS", "ja", "de_DE@euro"}) {
+    const auto result = runHost({"moon", "--json", "--now=2019-01-21T05:16:00Z", "--locale", locale});
+    EXPECT_EQ(result.status, 0) << locale << ": " << result.err;
+  }
 }
 
 }  // namespace
