@@ -1,7 +1,9 @@
 #include "host/MoonCommand.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "astro/MoonPhase.h"
 #include "calendar/JulianCalendar.h"
