@@ -1,0 +1,7 @@
+#include "platform/ImageView.h"
+
+namespace Platform {
+
+ImageView::~ImageView() = default;
+
+}  // namespace Platform
