@@ -1,43 +1,14 @@
 #include "format/ToolboxLib.h"
 
+#include "platform/Utf8.h"
+
 #include <cstdint>
 
 namespace ToolboxLib {
 
 std::optional<std::string> stringWithSTLString(const std::string& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        std::uint32_t min = 0;
-        std::uint32_t value = 0;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, min = 0x80, value = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, min = 0x800, value = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000, value = c & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > bytes.size()) {
-            return std::nullopt;
-        }
-        for (int k = 1; k < length; ++k) {
-            const auto cc = static_cast<unsigned char>(bytes[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            value = value << 6 | (cc & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        i += length;
+    if (!Platform::isValidUtf8(bytes)) {
+        return std::nullopt;
     }
     return bytes;
 }

@@ -1,4 +1,5 @@
 #include "platform/DateFormatter.h"
+#include "platform/IcuText.h"
 
 #include <cmath>
 
@@ -13,12 +14,6 @@
 namespace Platform {
 
 namespace {
-
-std::string toUTF8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     switch (style) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/KeyedArchiver.h"
+#include "platform/Utf8.h"
 
 namespace Platform {
 
@@ -12,43 +13,6 @@ std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count);
 }
 
 namespace {
-
-bool isValidUtf8(const std::uint8_t* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    const std::uint8_t c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t extra;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
 
 // A bounds-checked cursor over the archive; every read fails softly once
 // the input is exhausted.
@@ -85,7 +49,7 @@ class Reader {
   }
   bool utf8(std::size_t length, std::string& out) {
     if (_left < length) return false;
-    if (!isValidUtf8(_p, length)) return false;
+    if (!isValidUtf8(std::string_view(reinterpret_cast<const char*>(_p), length))) return false;
     out.assign(reinterpret_cast<const char*>(_p), length);
     advance(length);
     return true;

@@ -1,4 +1,5 @@
 #include "platform/Locale.h"
+#include "platform/IcuText.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -46,12 +47,6 @@ std::string canonicalIdentifier(const std::string& text) {
         return cleaned;
     }
     return locale.getName();
-}
-
-std::string toUTF8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 std::string symbol(const std::string& identifier, icu::DecimalFormatSymbols::ENumberFormatSymbol which,

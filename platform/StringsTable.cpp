@@ -1,5 +1,9 @@
 #include "platform/StringsTable.h"
 
+#include <algorithm>
+
+#include "platform/Utf8.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -76,45 +80,12 @@ std::optional<Fault> decodeUTF16(std::string_view bytes, bool bigEndian, std::st
 
 // Checks that `text` is valid UTF-8; the line of the first bad byte if not.
 std::optional<Fault> validateUTF8(std::string_view text) {
-    int line = 1;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++line;
-        }
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        std::uint32_t min = 0;
-        std::uint32_t value = 0;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, min = 0x80, value = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, min = 0x800, value = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000, value = c & 0x07;
-        } else {
-            return Fault{line, "invalid UTF-8"};
-        }
-        if (i + length > text.size()) {
-            return Fault{line, "invalid UTF-8"};
-        }
-        for (int k = 1; k < length; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                return Fault{line, "invalid UTF-8"};
-            }
-            value = value << 6 | (cc & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            return Fault{line, "invalid UTF-8"};
-        }
-        i += length;
+    const std::size_t bad = firstInvalidUtf8(text);
+    if (bad == std::string::npos) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+    return Fault{static_cast<int>(line), "invalid UTF-8"};
 }
 
 bool isUnquotedCharacter(char c) {

@@ -1,4 +1,5 @@
 #include "platform/TimeZone.h"
+#include "platform/IcuText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,12 +17,6 @@
 namespace Platform {
 
 namespace {
-
-std::string toUTF8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 bool isUnknownZone(const icu::TimeZone& zone) {
     icu::UnicodeString id;
