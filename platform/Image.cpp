@@ -131,6 +131,28 @@ ImagePtr Image::fromStorage(std::unique_ptr<Storage> storage, double scale) {
   return ImagePtr(new Image(std::move(storage), scale));
 }
 
+std::shared_ptr<Image> Image::sharingPixels() const {
+  std::shared_ptr<Image> copy(new Image(
+      std::make_unique<Storage>(cairo_surface_reference(_storage->surface)), _scale));
+  copy->_renderingMode = _renderingMode;
+  copy->_leftCapWidth = _leftCapWidth;
+  copy->_topCapHeight = _topCapHeight;
+  return copy;
+}
+
+ImagePtr Image::imageWithRenderingMode(RenderingMode mode) const {
+  std::shared_ptr<Image> copy = sharingPixels();
+  copy->_renderingMode = mode;
+  return copy;
+}
+
+ImagePtr Image::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const {
+  std::shared_ptr<Image> copy = sharingPixels();
+  copy->_leftCapWidth = std::max(leftCapWidth, 0);
+  copy->_topCapHeight = std::max(topCapHeight, 0);
+  return copy;
+}
+
 Size Image::size() const {
   return Size{_pixelWidth / _scale, _pixelHeight / _scale};
 }

@@ -35,6 +35,15 @@ enum class BlendMode : int {
   plusLighter = 27,
 };
 
+// How a view shows a picture, numbered as the phone platform numbers them:
+// automatic and alwaysOriginal show its colours; alwaysTemplate shows only
+// its shape (alpha), filled with the tint of the place it is shown in.
+enum class RenderingMode : int {
+  automatic = 0,
+  alwaysOriginal = 1,
+  alwaysTemplate = 2,
+};
+
 class Image {
  public:
   // The resource picture images/<name>.png of the application's resources
@@ -97,6 +106,17 @@ class Image {
   void drawAtPoint(const Point& point) const;
   void drawAtPoint(const Point& point, BlendMode mode, double alpha) const;
 
+  // Attributes for the views that show the picture; drawing ignores them.
+  // Each of the two "with" operations gives a new image sharing the pixels
+  // and the other attributes.
+  RenderingMode renderingMode() const { return _renderingMode; }
+  ImagePtr imageWithRenderingMode(RenderingMode mode) const;
+  // Caps in points that a stretching view keeps unstretched (0 and 0: the
+  // picture is stretched as a whole). Negative caps are taken as 0.
+  int leftCapWidth() const { return _leftCapWidth; }
+  int topCapHeight() const { return _topCapHeight; }
+  ImagePtr stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const;
+
   // Implementation detail of the drawing layer: the pixel store.
   struct Storage;
   const Storage& storage() const { return *_storage; }
@@ -110,6 +130,11 @@ class Image {
   double _scale = 1.0;
   int _pixelWidth = 0;
   int _pixelHeight = 0;
+  RenderingMode _renderingMode = RenderingMode::automatic;
+  int _leftCapWidth = 0;
+  int _topCapHeight = 0;
+
+  std::shared_ptr<Image> sharingPixels() const;
 };
 
 }  // namespace Platform
