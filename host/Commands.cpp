@@ -1,10 +1,16 @@
 #include "host/Command.h"
 #include "host/MoonCommand.h"
+#include "host/WidgetCommands.h"
 
 namespace Host {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
+      updateCommand(),
+      appearCommand(),
+      eventsCommand(),
+      watchCommand(),
+      setLocationCommand(),
       moonCommand(),
   };
   return table;

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "host/Command.h"
+#include "host/WidgetHost.h"
+#include "platform/ExtensionRunner.h"
 
-int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return Host::runProgram(arguments, std::cout, std::cerr);
-}
+// As a widget extension's entry point: hand control to the extension
+// runner, which creates the widget controller and lets the host program
+// (the command line) drive it.
+int main(int argc, char** argv) { return Platform::ExtensionMain(argc, argv, Host::widgetExtensionInfo()); }

@@ -1,0 +1,85 @@
+#include "host/WidgetCommands.h"
+#include "host/WidgetHost.h"
+
+namespace Host {
+
+namespace {
+
+// Prints the label's text and writes the picture when asked; the exit
+// status.
+int showWidget(const CommandContext& context, Platform::ExtensionRunner& runner, const std::string& pngPath) {
+  printWidgetText(runner.label()->attributedText(), context.globals.darkStyle(), standardOutputIsTerminal(),
+                  context.out);
+  if (!pngPath.empty()) {
+    std::string reason;
+    if (!writeWidgetPicture(runner, context.globals.darkStyle(), pngPath, reason)) {
+      context.err << "corvala-widget: " << reason << "\n";
+      return kExitFailure;
+    }
+  }
+  return kExitSuccess;
+}
+
+int runUpdate(const CommandContext& context) {
+  const std::string pngPath = pngPathOption(context.options);
+  Platform::ExtensionRunner& runner = widgetRunner();
+  loadWidget(runner, context.globals);
+  runner.appear();
+  const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+  if (outcome.result != Platform::NCUpdateResultNewData) {
+    context.out.flush();
+    context.err << "corvala-widget: update failed: " << updateFailureReason() << "\n";
+    return 2;
+  }
+  // The host was told of success, but a text that could not be stored is
+  // lost for the next appearance: say so, and do not report success.
+  if (const auto failure = settingsWriteFailure()) {
+    context.err << "corvala-widget: " << *failure << "\n";
+    return 2;
+  }
+  return showWidget(context, runner, pngPath);
+}
+
+int runAppear(const CommandContext& context) {
+  const std::string pngPath = pngPathOption(context.options);
+  Platform::ExtensionRunner& runner = widgetRunner();
+  loadWidget(runner, context.globals);
+  runner.appear();
+  return showWidget(context, runner, pngPath);
+}
+
+}  // namespace
+
+Command updateCommand() {
+  return Command{
+      "update",
+      "update [--png FILE]",
+      "create the widget, show it and update it, as the host does; print its lines",
+      "Creates the widget controller, tells it that it is about to appear, and asks it for an\n"
+      "update, as the widget host does. Prints the widget's lines (in colour on a terminal).\n"
+      "Exit status 0 after a successful update; 2 after a failed one, with the reason on\n"
+      "standard error (no longitude stored, the coefficient file missing or invalid, the\n"
+      "settings store unusable).",
+      {
+          {"png", "FILE", "also write a picture of the widget as a home screen shows it (PNG)"},
+      },
+      runUpdate,
+  };
+}
+
+Command appearCommand() {
+  return Command{
+      "appear",
+      "appear [--png FILE]",
+      "only the appear step: the text stored by the last update and the moon picture",
+      "Creates the widget controller and tells it that it is about to appear: it shows the text\n"
+      "stored by the last successful update and a fresh moon picture. Nothing is computed or\n"
+      "stored.",
+      {
+          {"png", "FILE", "also write a picture of the widget as a home screen shows it (PNG)"},
+      },
+      runAppear,
+  };
+}
+
+}  // namespace Host

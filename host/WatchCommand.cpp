@@ -1,0 +1,108 @@
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "host/WidgetCommands.h"
+#include "host/WidgetHost.h"
+
+namespace Host {
+
+namespace {
+
+volatile sig_atomic_t gStopRequested = 0;
+
+extern "C" void requestStop(int) { gStopRequested = 1; }
+
+// SIGINT and SIGTERM end the loop between updates; the previous handlers
+// come back when the watch ends.
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopRequested = 0;
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &_previousInterrupt);
+    sigaction(SIGTERM, &action, &_previousTerminate);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &_previousInterrupt, nullptr);
+    sigaction(SIGTERM, &_previousTerminate, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction _previousInterrupt = {};
+  struct sigaction _previousTerminate = {};
+};
+
+int runWatch(const CommandContext& context) {
+  double interval = 60.0;
+  if (const auto text = context.options.value("interval")) {
+    interval = parseNumber("--interval", *text);
+    if (!(interval > 0.0) || interval > 86400.0)
+      throw UsageError("option --interval needs seconds above 0 and at most 86400, not '" + *text + "'");
+  }
+  const std::string pngPath = pngPathOption(context.options);
+  const bool terminal = standardOutputIsTerminal();
+  const bool dark = context.globals.darkStyle();
+
+  StopSignals signals;
+  Platform::ExtensionRunner& runner = widgetRunner();
+  loadWidget(runner, context.globals);
+  runner.appear();
+  int updates = 0;
+  while (!gStopRequested) {
+    const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+    ++updates;
+    if (terminal) context.out << "\x1b[H\x1b[2J";
+    if (outcome.result != Platform::NCUpdateResultNewData) {
+      // A host keeps the widget as it is and asks again later.
+      context.err << "corvala-widget: update failed: " << updateFailureReason() << "\n";
+    } else {
+      if (const auto failure = settingsWriteFailure()) context.err << "corvala-widget: " << *failure << "\n";
+      if (!terminal && updates > 1) context.out << "\n";
+      printWidgetText(runner.label()->attributedText(), dark, terminal, context.out);
+      if (!pngPath.empty()) {
+        std::string reason;
+        if (!writeWidgetPicture(runner, dark, pngPath, reason)) context.err << "corvala-widget: " << reason << "\n";
+      }
+    }
+    context.out.flush();
+    context.err.flush();
+    // Sleep in short steps so that a signal ends the wait soon.
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(interval));
+    while (!gStopRequested && std::chrono::steady_clock::now() < until) {
+      const std::chrono::steady_clock::duration left = until - std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), left));
+    }
+  }
+  runner.unloadPrincipalController();
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command watchCommand() {
+  return Command{
+      "watch",
+      "watch [--interval SECONDS] [--png FILE]",
+      "refresh the widget as a host does, an update every interval, until interrupted",
+      "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
+      "seconds), redrawing its lines (and the picture with --png) after each. A failed update is\n"
+      "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
+      "interrupt (SIGINT) or a termination request (SIGTERM).",
+      {
+          {"interval", "SECONDS", "seconds between updates (default 60)"},
+          {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
+      },
+      runWatch,
+  };
+}
+
+}  // namespace Host

@@ -1,0 +1,242 @@
+#include "host/WidgetHost.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "astro/vsop/VSOPBinaryFile.h"
+#include "format/FontHelpers.h"
+#include "format/Resources.h"
+#include "platform/Bundle.h"
+#include "platform/ImageContext.h"
+#include "platform/PreferredFont.h"
+#include "settings/SharedDefaults.h"
+#include "widget/TodayViewController.h"
+
+namespace Host {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The style's colours as grey levels: the widget's platter and the home
+// screen around it.
+struct StyleColours {
+  double platterWhite;
+  double platterAlpha;
+  double wallpaper[3];
+  double glow[3];
+};
+
+StyleColours styleColours(bool dark) {
+  if (dark) return StyleColours{0.12, 0.94, {0.04, 0.05, 0.09}, {0.16, 0.18, 0.30}};
+  return StyleColours{0.97, 0.94, {0.72, 0.78, 0.88}, {0.93, 0.90, 0.84}};
+}
+
+int channel(double component) { return static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255.0)); }
+
+void roundedRectPath(Platform::ImageContext& context, const Platform::Rect& rect, double radius) {
+  const double x = rect.minX(), y = rect.minY(), w = rect.size.width, h = rect.size.height;
+  const double r = std::min({radius, w / 2.0, h / 2.0});
+  context.beginPath();
+  context.moveToPoint(x + r, y);
+  context.addLineToPoint(x + w - r, y);
+  context.addArc(x + w - r, y + r, r, -kPi / 2.0, 0.0, false);
+  context.addLineToPoint(x + w, y + h - r);
+  context.addArc(x + w - r, y + h - r, r, 0.0, kPi / 2.0, false);
+  context.addLineToPoint(x + r, y + h);
+  context.addArc(x + r, y + h - r, r, kPi / 2.0, kPi, false);
+  context.addLineToPoint(x, y + r);
+  context.addArc(x + r, y + r, r, kPi, 1.5 * kPi, false);
+  context.closePath();
+}
+
+Platform::Rect offsetRect(const Platform::Rect& rect, double dx, double dy) {
+  return Platform::Rect{Platform::Point{rect.origin.x + dx, rect.origin.y + dy}, rect.size};
+}
+
+double parseInRange(const std::string& option, const std::string& text, double low, double high,
+                    const char* what) {
+  const double value = parseNumber(option, text);
+  if (value < low || value > high)
+    throw UsageError("option " + option + " needs " + what + ", not '" + text + "'");
+  return value;
+}
+
+}  // namespace
+
+Platform::ExtensionRunner::ExtensionInfo widgetExtensionInfo() {
+  return Platform::ExtensionRunner::ExtensionInfo{
+      "MainInterface",
+      [] { return std::make_unique<TodayViewController>(); },
+      [](Platform::ExtensionRunner&, const std::vector<std::string>& arguments) {
+        return runProgram(arguments, std::cout, std::cerr);
+      },
+  };
+}
+
+Platform::ExtensionRunner& widgetRunner() {
+  if (Platform::ExtensionRunner* runner = Platform::ExtensionRunner::current()) return *runner;
+  static Platform::ExtensionRunner own(widgetExtensionInfo());
+  return own;
+}
+
+Platform::TraitCollection applyWidgetAppearance(const GlobalOptions& globals) {
+  if (globals.textSize) {
+    const auto& names = textSizeCategories();
+    const auto found = std::find(names.begin(), names.end(), *globals.textSize);
+    if (found != names.end())
+      Platform::PreferredFont::setSizeCategory(
+          static_cast<Platform::PreferredFont::SizeCategory>(found - names.begin()));
+  }
+  return Platform::TraitCollection::traitCollectionWithUserInterfaceStyle(
+      globals.darkStyle() ? Platform::UIUserInterfaceStyleDark : Platform::UIUserInterfaceStyleLight);
+}
+
+void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals) {
+  const Platform::TraitCollection traits = applyWidgetAppearance(globals);
+  if (!runner.loadPrincipalController(traits))
+    throw std::runtime_error("the widget controller could not be created");
+  runner.label()->setFont(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody));
+}
+
+std::string updateFailureReason() {
+  Platform::UserDefaults& defaults = Application::sharedDefaults();
+  if (const auto error = defaults.error()) return "the settings store is unusable: " + error->text();
+  const Platform::Value longitude = defaults.objectForKey(TodayViewController::kLongitudeKey);
+  if (longitude.isAbsent())
+    return "no longitude stored in " + defaults.path() + " (store a location with set-location)";
+  if (!longitude.isNumber())
+    return "the stored longitude is not a number (" + longitude.debugDescription() + ") in " + defaults.path();
+  const std::string path = Application::getResourcePath(TodayViewController::kCoefficientFileName);
+  if (path.empty())
+    return std::string("the coefficient file ") + TodayViewController::kCoefficientFileName + " is missing from " +
+           Platform::Bundle::mainBundle().resourcesDirectory();
+  Astro::VSOP::VSOPBinaryFile file;
+  if (!file.open(path)) return "the coefficient file " + path + " is invalid: " + file.error();
+  file.close();
+  return "the update failed";
+}
+
+std::optional<std::string> settingsWriteFailure() {
+  if (const auto error = Application::sharedDefaults().error())
+    return "cannot store the widget text: " + error->text();
+  return std::nullopt;
+}
+
+void printWidgetText(const std::optional<Platform::AttributedString>& text, bool dark, bool colour,
+                     std::ostream& out) {
+  if (!text || text->empty()) return;
+  if (!colour) {
+    out << text->string() << "\n";
+    return;
+  }
+  const StyleColours style = styleColours(dark);
+  const int background = channel(style.platterWhite);
+  const std::string backgroundEscape = "\x1b[48;2;" + std::to_string(background) + ";" +
+                                       std::to_string(background) + ";" + std::to_string(background) + "m";
+  out << backgroundEscape;
+  for (const Platform::AttributedString::Run& run : text->runs()) {
+    double red = dark ? 1.0 : 0.0, green = red, blue = red, alpha = 1.0;
+    if (run.attributes.foregroundColor) run.attributes.foregroundColor->getRed(&red, &green, &blue, &alpha);
+    // The colour as it looks over the platter.
+    auto over = [&](double c) { return channel(c * alpha + style.platterWhite * (1.0 - alpha)); };
+    const std::string foreground = "\x1b[38;2;" + std::to_string(over(red)) + ";" + std::to_string(over(green)) +
+                                   ";" + std::to_string(over(blue)) + "m";
+    std::size_t start = 0;
+    while (start <= run.text.size()) {
+      const std::size_t newline = run.text.find('\n', start);
+      const std::string piece = run.text.substr(start, newline == std::string::npos ? std::string::npos
+                                                                                    : newline - start);
+      if (!piece.empty()) out << foreground << piece;
+      if (newline == std::string::npos) break;
+      out << "\x1b[0m\n" << backgroundEscape;
+      start = newline + 1;
+    }
+  }
+  out << "\x1b[0m\n";
+}
+
+bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path,
+                        std::string& reason) {
+  if (!runner.view()) {
+    reason = "no widget to draw";
+    return false;
+  }
+  const Platform::Size widget = runner.layoutViews();
+  constexpr double kScreenMargin = 12.0;
+  constexpr double kCornerRadius = 13.0;
+  const Platform::Size canvas{widget.width + 2.0 * kScreenMargin, widget.height + 2.0 * kScreenMargin};
+  const StyleColours style = styleColours(dark);
+
+  Platform::ImageContext::beginImageContextWithOptions(canvas, true, 0.0);
+  Platform::ImageContext* context = Platform::ImageContext::getCurrentContext();
+  if (!context) {
+    Platform::ImageContext::endImageContext();
+    reason = "cannot make a canvas for the picture";
+    return false;
+  }
+  // The home screen behind the widget: its wallpaper with a soft glow.
+  context->setFillColor(style.wallpaper[0], style.wallpaper[1], style.wallpaper[2], 1.0);
+  context->fillRect(Platform::Rect{Platform::Point{0, 0}, canvas});
+  context->drawRadialGradient({{0.0, style.glow[0], style.glow[1], style.glow[2], 1.0},
+                               {1.0, style.wallpaper[0], style.wallpaper[1], style.wallpaper[2], 1.0}},
+                              Platform::Point{canvas.width * 0.8, 0.0}, 0.0,
+                              Platform::Point{canvas.width * 0.8, 0.0}, canvas.width, false, true);
+  // The widget's platter.
+  context->setFillColor(style.platterWhite, style.platterWhite, style.platterWhite, style.platterAlpha);
+  roundedRectPath(*context, Platform::Rect{Platform::Point{kScreenMargin, kScreenMargin}, widget}, kCornerRadius);
+  context->fillPath();
+
+  if (const auto& imageView = runner.imageView(); imageView && imageView->image()) {
+    const Platform::Rect frame = offsetRect(imageView->frame(), kScreenMargin, kScreenMargin);
+    const Platform::Size size = imageView->image()->size();
+    // Aspect fit in the image view.
+    const double fit = std::min(frame.size.width / size.width, frame.size.height / size.height);
+    const Platform::Size shown{size.width * fit, size.height * fit};
+    imageView->image()->drawInRect(Platform::Rect{
+        Platform::Point{frame.origin.x + (frame.size.width - shown.width) / 2.0,
+                        frame.origin.y + (frame.size.height - shown.height) / 2.0},
+        shown});
+  }
+  if (const auto& label = runner.label()) {
+    const Platform::Rect frame = offsetRect(label->frame(), kScreenMargin, kScreenMargin);
+    if (Platform::ImagePtr text = label->imageOfText(frame.size.width, context->scale()))
+      text->drawInRect(Platform::Rect{frame.origin, text->size()});
+  }
+  Platform::ImagePtr picture = Platform::ImageContext::getImageFromCurrentImageContext();
+  Platform::ImageContext::endImageContext();
+  if (!picture || !picture->writePNG(path)) {
+    reason = "cannot write the picture to " + path;
+    return false;
+  }
+  return true;
+}
+
+double parseLatitude(const std::string& option, const std::string& text) {
+  return parseInRange(option, text, -90.0, 90.0, "a latitude from -90 to 90 degrees");
+}
+
+double parseLongitude(const std::string& option, const std::string& text) {
+  return parseInRange(option, text, -180.0, 180.0, "a longitude from -180 to 180 degrees");
+}
+
+double parseElevation(const std::string& option, const std::string& text) {
+  return parseInRange(option, text, -12000.0, 100000.0, "an elevation from -12000 to 100000 metres");
+}
+
+std::string pngPathOption(const ParsedOptions& options) {
+  const std::optional<std::string> path = options.value("png");
+  if (path && path->empty()) throw UsageError("option --png needs a file name");
+  return path.value_or("");
+}
+
+}  // namespace Host

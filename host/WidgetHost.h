@@ -1,0 +1,66 @@
+// What the host program's widget commands (set-location, update, appear,
+// events, watch) share: the extension's description for the entry point,
+// the runner that drives the widget controller, the widget's appearance
+// from the global options, its lines on a terminal, its picture, and the
+// reason an update failed.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "host/Command.h"
+#include "platform/AttributedString.h"
+#include "platform/CompletionHandler.h"
+#include "platform/ExtensionRunner.h"
+
+namespace Host {
+
+// The extension as the entry point hands it to the runner: the widget's
+// principal class and this program as the host's side.
+Platform::ExtensionRunner::ExtensionInfo widgetExtensionInfo();
+
+// The runner the entry point made (one of our own when there is none).
+Platform::ExtensionRunner& widgetRunner();
+
+// Installs --text-size and returns the trait collection of --style.
+Platform::TraitCollection applyWidgetAppearance(const GlobalOptions& globals);
+
+// Creates the controller as the host does, with the label's own font set
+// from the user's text size. Throws std::runtime_error when the controller
+// cannot be created.
+void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals);
+
+// Why the last update failed, in one line without the program name: no
+// longitude stored, the coefficient file missing or invalid, or the
+// settings store unusable (with its path).
+std::string updateFailureReason();
+
+// The failure of the shared store's last write, if any, as one line.
+std::optional<std::string> settingsWriteFailure();
+
+// The widget's lines: with colour, each run in its colour over the style's
+// background (24-bit escapes), the title dimmer than the value; plain lines
+// otherwise. Nothing is printed for no text.
+void printWidgetText(const std::optional<Platform::AttributedString>& text, bool dark, bool colour,
+                     std::ostream& out);
+
+// Whether standard output is a terminal.
+bool standardOutputIsTerminal();
+
+// Draws the widget as a home screen shows it (the moon picture and the
+// label's text in the style's colours on the style's background, at the
+// screen scale) and writes it as PNG. False with a one-line reason.
+bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path,
+                        std::string& reason);
+
+// Reads an option value as degrees or metres; throws UsageError naming the
+// option and the allowed range.
+double parseLatitude(const std::string& option, const std::string& text);
+double parseLongitude(const std::string& option, const std::string& text);
+double parseElevation(const std::string& option, const std::string& text);
+
+// The value of an option that must name a file.
+std::string pngPathOption(const ParsedOptions& options);
+
+}  // namespace Host

@@ -1,0 +1,136 @@
+// The widget's principal view controller, the only code the host calls.
+//
+// It owns the coefficient file, the scene (SolarSystemScene.h) and one
+// rise/set record each for the Sun and the Moon. On every update it reads the
+// observer's location from the shared settings, recomputes both records when
+// the local day (or the location) has changed, composes one styled line per
+// sunrise, sunset, moonrise and moonset, draws the Moon's phase, stores the
+// text in the shared settings and reports to the host. Before the view is
+// shown it puts up the text stored by the last successful update at once.
+//
+// Settings keys: "viewer_longitude" (number, required), "viewer_latitude"
+// and "viewer_elevation" (numbers, 0 when absent), written by the main
+// application; "rise_time_widget_text" (the archived text), written here.
+//
+// Threads: every method runs on the host's user-interface thread, one call
+// at a time; nothing here locks or starts work elsewhere. The coefficient
+// file is mapped only while the records are being recomputed.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "astro/EarthObject.h"
+#include "astro/Object.h"
+#include "astro/Retainer.h"
+#include "astro/RiseSetData.h"
+#include "astro/SimpleViewer.h"
+#include "astro/vsop/VSOPBinaryFile.h"
+#include "platform/AttributedString.h"
+#include "platform/CompletionHandler.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/MutableAttributedString.h"
+#include "platform/TextAttributes.h"
+#include "platform/ViewController.h"
+#include "platform/WidgetProviding.h"
+
+class TodayViewController : public Platform::ViewController, public Platform::WidgetProviding {
+public:
+    // The settings keys the widget reads and writes.
+    static constexpr const char* kLongitudeKey = "viewer_longitude";
+    static constexpr const char* kLatitudeKey = "viewer_latitude";
+    static constexpr const char* kElevationKey = "viewer_elevation";
+    static constexpr const char* kWidgetTextKey = "rise_time_widget_text";
+    // The resource holding the planetary series.
+    static constexpr const char* kCoefficientFileName = "VSOP87D.bin";
+
+    TodayViewController();
+    ~TodayViewController() override;
+
+    // The platform's initialisation, then the scene; nullptr (and nothing
+    // built) when the platform's initialisation yields nothing.
+    TodayViewController* initWithCoder(const Platform::Coder& coder) override;
+
+    // Shows the stored text and a fresh moon picture.
+    void viewWillAppear(bool animated) override;
+
+    // The update cycle; calls completionHandler exactly once, before it
+    // returns, with NCUpdateResultNewData (0) or NCUpdateResultFailed (2).
+    void widgetPerformUpdateWithCompletionHandler(const Platform::CompletionHandler& completionHandler) override;
+
+    // The lines for the records as they stand, seen at nowTD (Julian date
+    // TD): every rise and set of the Sun, then of the Moon, each in time
+    // order; nothing when there is none.
+    std::optional<Platform::MutableAttributedString> riseSetAttributedStringForJulianDateTD(double nowTD) const;
+
+    // Appends "\n" (plain) when text is given, else starts a new text; then
+    // the title and one space with titleAttributes, then the value with
+    // valueAttributes. Title and value are UTF-8.
+    static Platform::MutableAttributedString appendAttributedString(
+        std::optional<Platform::MutableAttributedString> text, const std::string& title, const std::string& value,
+        const Platform::TextAttributes& titleAttributes, const Platform::TextAttributes& valueAttributes);
+
+    // Archives the text (nothing archives as an empty text) under
+    // "rise_time_widget_text" in the shared settings. False when the store
+    // refused the write.
+    bool saveAttributedString(const std::optional<Platform::AttributedString>& text) const;
+    // The text stored there; nothing when the key is absent, the data is
+    // damaged or the text is empty.
+    std::optional<Platform::AttributedString> restoreAttributedString() const;
+
+    // Outlets, held weakly: the view hierarchy owns the views.
+    std::shared_ptr<Platform::Label> label() const { return _label.lock(); }
+    void setLabel(const std::shared_ptr<Platform::Label>& label) { _label = label; }
+    std::shared_ptr<Platform::ImageView> imageView() const { return _imageView.lock(); }
+    void setImageView(const std::shared_ptr<Platform::ImageView>& imageView) { _imageView = imageView; }
+    bool setViewForOutlet(std::string_view name, const std::shared_ptr<Platform::View>& view) override;
+
+    bool southernHemisphere() const { return _southernHemisphere; }
+    void setSouthernHemisphere(bool southernHemisphere) { _southernHemisphere = southernHemisphere; }
+
+    // Read-only views of the state, for the host and for tests.
+    const Astro::RiseSetData& sunRiseSetData() const { return _sunRiseSetData; }
+    const Astro::RiseSetData& moonRiseSetData() const { return _moonRiseSetData; }
+    double localMidnightJulianDateTD() const { return _localMidnightJulianDateTD; }
+    const Astro::VSOP::VSOPBinaryFile& vsopBinaryFile() const { return _vsopBinaryFile; }
+    Astro::Object* solarSystem() const { return _solarSystem.get(); }
+    Astro::Object* sun() const { return _sun.get(); }
+    Astro::Object* moon() const { return _moon.get(); }
+    Astro::SimpleViewer* viewer() const { return _viewer.get(); }
+    Astro::EarthObject* earth() const { return _earth.get(); }
+    // How many times the records were recomputed since creation.
+    int recomputationCount() const { return _recomputationCount; }
+
+private:
+    // The location as read from the settings, to tell whether the records
+    // belong to it.
+    struct Location {
+        double longitude;
+        double latitude;
+        double elevation;
+        bool operator==(const Location& other) const;
+    };
+
+    // Declared first: the orbit body refers to it, so it must outlive the
+    // scene.
+    Astro::VSOP::VSOPBinaryFile _vsopBinaryFile;
+    Retainer<Astro::Object> _solarSystem;
+    Retainer<Astro::Object> _sun;
+    Retainer<Astro::Object> _moon;
+    Retainer<Astro::SimpleViewer> _viewer;
+    Retainer<Astro::EarthObject> _earth;
+    Astro::RiseSetData _sunRiseSetData;
+    Astro::RiseSetData _moonRiseSetData;
+    // 0 at creation, so the first update always recomputes.
+    double _localMidnightJulianDateTD = 0.0;
+    bool _southernHemisphere = false;
+    std::weak_ptr<Platform::Label> _label;
+    std::weak_ptr<Platform::ImageView> _imageView;
+
+    // Where the records were last computed for; none before the first
+    // recomputation.
+    std::optional<Location> _recordsLocation;
+    int _recomputationCount = 0;
+};
