@@ -7,6 +7,9 @@ namespace Platform {
 
 namespace {
 
+// 32-bit sums hold 4095 × 4095 × 255.
+constexpr int kMaxKernelSide = 4095;
+
 bool usable(const PixelBuffer& b) {
   return b.data != nullptr && b.width > 0 && b.height > 0 &&
          b.rowBytes >= static_cast<std::size_t>(b.width) * 4;
@@ -29,14 +32,14 @@ std::uint8_t* mutableRowOf(const PixelBuffer& b, int y) {
 bool PixelFilters::boxConvolveARGB8888(const PixelBuffer& source, const PixelBuffer& destination,
                                        int kernelWidth, int kernelHeight) {
   if (!compatible(source, destination) || kernelWidth <= 0 || kernelHeight <= 0 ||
-      kernelWidth % 2 == 0 || kernelHeight % 2 == 0) {
+      kernelWidth % 2 == 0 || kernelHeight % 2 == 0 || kernelWidth > kMaxKernelSide ||
+      kernelHeight > kMaxKernelSide) {
     return false;
   }
   const int w = source.width, h = source.height;
   const int rx = kernelWidth / 2, ry = kernelHeight / 2;
   // Sums of the horizontal windows, kept whole so that the result is the
-  // exact mean over the full kernel, as a direct sum would give. 32 bits
-  // hold any kernel up to 4096 × 4096.
+  // exact mean over the full kernel, as a direct sum would give.
   std::vector<std::uint32_t> rowSums(static_cast<std::size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* in = rowOf(source, y);

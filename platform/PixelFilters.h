@@ -27,7 +27,7 @@ class PixelFilters {
   // centred on it, rounded to the nearest integer (halves up). Pixels
   // beyond an edge repeat the edge pixel (extended edges). The source and
   // the destination may be the same buffer. Refused (false, destination
-  // untouched): kernel sides that are not odd and positive, buffers of
+  // untouched): kernel sides that are not odd and positive or exceed 4095, buffers of
   // different sizes, empty buffers, rows too short.
   static bool boxConvolveARGB8888(const PixelBuffer& source, const PixelBuffer& destination,
                                   int kernelWidth, int kernelHeight);
