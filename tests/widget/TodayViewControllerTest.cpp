@@ -1,0 +1,447 @@
+// The widget controller driven as the host drives it: creation, the update
+// cycle with its failures and its once-a-day recomputation, the composed
+// lines and their styles, and the stored text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "calendar/Date.h"
+#include "calendar/JulianCalendar.h"
+#include "format/Format.h"
+#include "platform/Bundle.h"
+#include "platform/Clock.h"
+#include "platform/Color.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/TimeZone.h"
+#include "platform/UserDefaults.h"
+#include "settings/SharedDefaults.h"
+#include "tests/platform/SettingsTestSupport.h"
+#include "widget/TodayViewController.h"
+
+namespace {
+
+using Platform::Value;
+
+// Seconds since 2001-01-01 00:00:00 UTC of a UTC clock time.
+double platformSeconds(int year, int month, int day, int hour, int minute, int second = 0) {
+  std::tm tm = {};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return static_cast<double>(timegm(&tm)) - Platform::Clock::unixTimeOfReferenceDate;
+}
+
+// One scratch settings directory for the whole program: the shared store is
+// created once per process.
+class SettingsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { Platform::UserDefaults::setSettingsDirectory(directory.path()); }
+  SettingsTest::ScratchDirectory directory;
+};
+SettingsEnvironment* const gSettings =
+    static_cast<SettingsEnvironment*>(::testing::AddGlobalTestEnvironment(new SettingsEnvironment));
+
+// A widget as the host has it: the controller with its label and image
+// view, owned by the test.
+struct HostedWidget {
+  explicit HostedWidget(Platform::UserInterfaceStyle style = Platform::UIUserInterfaceStyleLight) {
+    controller->setTraitCollection(Platform::TraitCollection::traitCollectionWithUserInterfaceStyle(style));
+    EXPECT_EQ(controller->initWithCoder(Platform::Coder("MainInterface")), controller.get());
+    controller->setLabel(label);
+    controller->setImageView(imageView);
+  }
+  // The host's result, checking that the handler was called exactly once.
+  unsigned long update() {
+    int calls = 0;
+    unsigned long result = 99;
+    controller->widgetPerformUpdateWithCompletionHandler(Platform::CompletionHandler([&](unsigned long r) {
+      ++calls;
+      result = r;
+    }));
+    EXPECT_EQ(calls, 1);
+    return result;
+  }
+  std::string text() const { return label->attributedText() ? label->attributedText()->string() : "(none)"; }
+
+  std::shared_ptr<Platform::Label> label = std::make_shared<Platform::Label>();
+  std::shared_ptr<Platform::ImageView> imageView = std::make_shared<Platform::ImageView>();
+  std::unique_ptr<TodayViewController> controller = std::make_unique<TodayViewController>();
+};
+
+class TodayViewControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
+    for (const char* key : {TodayViewController::kLongitudeKey, TodayViewController::kLatitudeKey,
+                            TodayViewController::kElevationKey, TodayViewController::kWidgetTextKey})
+      defaults().removeObjectForKey(key);
+    // 2024-03-05 at Greenwich: moonrise 04:17, sunrise 06:35, moonset
+    // 10:47, sunset 17:48 (UTC = local time).
+    setClock(2024, 3, 5, 9, 0);
+  }
+  void TearDown() override {
+    Platform::Clock::useSystemClock();
+    Application::setApplicationTimeZone(nullptr);
+  }
+
+  static Platform::UserDefaults& defaults() { return Application::sharedDefaults(); }
+  static void setClock(int year, int month, int day, int hour, int minute, int second = 0) {
+    Platform::Clock::setFixedTime(platformSeconds(year, month, day, hour, minute, second));
+  }
+  static void storeGreenwich() {
+    defaults().setDouble(-0.0005, TodayViewController::kLongitudeKey);
+    defaults().setDouble(51.4769, TodayViewController::kLatitudeKey);
+    defaults().setDouble(46.0, TodayViewController::kElevationKey);
+  }
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const std::size_t end = text.find('\n', start);
+      result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return result;
+  }
+};
+
+TEST_F(TodayViewControllerTest, CreationBuildsTheSceneOnlyWhenThePlatformInitialises) {
+  TodayViewController refused;
+  EXPECT_EQ(refused.initWithCoder(Platform::Coder::invalidCoder()), nullptr);
+  EXPECT_EQ(refused.solarSystem(), nullptr);
+  EXPECT_EQ(refused.sun(), nullptr);
+  EXPECT_EQ(refused.earth(), nullptr);
+  EXPECT_EQ(refused.moon(), nullptr);
+  EXPECT_EQ(refused.viewer(), nullptr);
+
+  HostedWidget widget;
+  TodayViewController& c = *widget.controller;
+  ASSERT_NE(c.viewer(), nullptr);
+  EXPECT_EQ(c.viewer()->getParent(), c.earth());
+  EXPECT_EQ(c.earth()->getParent(), c.earth()->getTrueEquatorialFrame());
+  EXPECT_EQ(c.moon()->getParent(), c.earth()->getOrbitBody());
+  EXPECT_EQ(c.sun()->getParent(), c.solarSystem());
+  EXPECT_EQ(c.solarSystem()->getParent(), nullptr);
+  EXPECT_EQ(c.localMidnightJulianDateTD(), 0.0);
+  EXPECT_FALSE(c.southernHemisphere());
+  EXPECT_FALSE(c.vsopBinaryFile().isOpen());
+  EXPECT_TRUE(c.sunRiseSetData().getTransitions().empty());
+}
+
+TEST_F(TodayViewControllerTest, FailureTable) {
+  struct Row {
+    const char* name;
+    Value longitude;
+    Value latitude;
+    unsigned long result;
+    bool southern;
+  };
+  const Row rows[] = {
+      {"no longitude", Value(), Value::ofDouble(10.0), Platform::NCUpdateResultFailed, false},
+      {"longitude as text", Value::ofText("-0.0005"), Value::ofDouble(-10.0), Platform::NCUpdateResultFailed, false},
+      {"longitude only", Value::ofDouble(-0.0005), Value(), Platform::NCUpdateResultNewData, false},
+      {"latitude just south", Value::ofDouble(-0.0005), Value::ofDouble(-0.0001), Platform::NCUpdateResultNewData,
+       true},
+      {"latitude exactly 0", Value::ofDouble(-0.0005), Value::ofDouble(0.0), Platform::NCUpdateResultNewData, false},
+      {"integer longitude", Value::ofInteger(0), Value::ofInteger(-45), Platform::NCUpdateResultNewData, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    defaults().setObject(row.longitude, TodayViewController::kLongitudeKey);
+    defaults().setObject(row.latitude, TodayViewController::kLatitudeKey);
+    defaults().removeObjectForKey(TodayViewController::kWidgetTextKey);
+    HostedWidget widget;
+    const auto shownBefore = std::make_shared<Platform::AttributedString>("before");
+    widget.label->setAttributedText(*shownBefore);
+    EXPECT_EQ(widget.update(), row.result);
+    EXPECT_EQ(widget.controller->southernHemisphere(), row.southern);
+    if (row.result == Platform::NCUpdateResultFailed) {
+      // Nothing changes: the label keeps its text, nothing is stored or
+      // computed.
+      EXPECT_EQ(widget.text(), "before");
+      EXPECT_FALSE(defaults().objectForKey(TodayViewController::kWidgetTextKey).isData());
+      EXPECT_EQ(widget.controller->localMidnightJulianDateTD(), 0.0);
+      EXPECT_EQ(widget.imageView->image(), nullptr);
+    } else {
+      EXPECT_NE(widget.text(), "before");
+      EXPECT_TRUE(defaults().objectForKey(TodayViewController::kWidgetTextKey).isData());
+      EXPECT_NE(widget.imageView->image(), nullptr);
+      EXPECT_EQ(widget.controller->viewer()->getLatitude(), row.latitude.doubleValue());
+      EXPECT_EQ(widget.controller->viewer()->getElevation(), 0.0);
+    }
+  }
+}
+
+TEST_F(TodayViewControllerTest, LinesAreSunThenMoonEachInTimeOrderWithoutTransits) {
+  storeGreenwich();
+  HostedWidget widget;
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  // The Moon rises before the Sun that day; its lines still come second.
+  const std::vector<std::string> shown = lines(widget.text());
+  ASSERT_EQ(shown.size(), 4u) << widget.text();
+  EXPECT_EQ(shown[0].rfind("Sunrise ", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1].rfind("Sunset ", 0), 0u) << shown[1];
+  EXPECT_EQ(shown[2].rfind("Moonrise ", 0), 0u) << shown[2];
+  EXPECT_EQ(shown[3].rfind("Moonset ", 0), 0u) << shown[3];
+  // Both records hold transits too.
+  int transits = 0;
+  for (const auto* record : {&widget.controller->sunRiseSetData(), &widget.controller->moonRiseSetData()})
+    for (const Astro::Transition& event : record->getTransitions()) transits += !Astro::isRiseOrSet(event._type);
+  EXPECT_GT(transits, 0);
+}
+
+TEST_F(TodayViewControllerTest, OneRecomputationPerDayWhileTheTextFollowsTheClock) {
+  storeGreenwich();
+  HostedWidget widget;
+  // Sunset that day is at about 17:48:05 UTC.
+  struct Step {
+    int hour, minute;
+    bool remaining;  // time remaining rather than the clock time
+  };
+  const Step steps[] = {
+      {16, 47, false},  // 61 minutes ahead
+      {17, 18, true},   // 30 minutes ahead
+      {17, 49, false},  // just past
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.hour) + ":" + std::to_string(step.minute));
+    setClock(2024, 3, 5, step.hour, step.minute);
+    ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+    EXPECT_EQ(widget.controller->recomputationCount(), 1);
+    double sunsetTD = 0.0;
+    for (const Astro::Transition& event : widget.controller->sunRiseSetData().getTransitions())
+      if (event._type == Astro::Set) sunsetTD = event._julianDateTD;
+    const double nowTD = Calendar::getCurrentJulianDateTD();
+    const std::string value = step.remaining
+                                  ? Format::formatElapsedTime(sunsetTD - nowTD, 2)
+                                  : Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(sunsetTD));
+    EXPECT_EQ(lines(widget.text()).at(1), "Sunset " + value);
+  }
+  const double firstMidnight = widget.controller->localMidnightJulianDateTD();
+  const Astro::Transitions firstSun = widget.controller->sunRiseSetData().getTransitions();
+
+  // Just after local midnight: a new day, new records.
+  setClock(2024, 3, 6, 0, 0, 30);
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_EQ(widget.controller->recomputationCount(), 2);
+  EXPECT_NEAR(widget.controller->localMidnightJulianDateTD() - firstMidnight, 1.0, 1e-6);
+  for (const Astro::Transition& event : widget.controller->sunRiseSetData().getTransitions())
+    EXPECT_GE(event._julianDateTD, widget.controller->localMidnightJulianDateTD());
+  EXPECT_NE(widget.controller->sunRiseSetData().getTransitions().front()._julianDateTD,
+            firstSun.front()._julianDateTD);
+}
+
+TEST_F(TodayViewControllerTest, ANewLocationDuringTheDayRecomputesTheSameLocationDoesNot) {
+  storeGreenwich();
+  HostedWidget widget;
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  const std::string greenwich = widget.text();
+
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_EQ(widget.controller->recomputationCount(), 1);
+
+  // The traveller reaches Lisbon, same zone, same day.
+  defaults().setDouble(-9.1393, TodayViewController::kLongitudeKey);
+  defaults().setDouble(38.7223, TodayViewController::kLatitudeKey);
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_EQ(widget.controller->recomputationCount(), 2);
+  EXPECT_NE(widget.text(), greenwich);
+
+  // A fresh controller at Lisbon shows the same.
+  HostedWidget fresh;
+  ASSERT_EQ(fresh.update(), Platform::NCUpdateResultNewData);
+  EXPECT_EQ(fresh.text(), widget.text());
+
+  // An elevation alone is a change of location too.
+  defaults().setDouble(500.0, TodayViewController::kElevationKey);
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_EQ(widget.controller->recomputationCount(), 3);
+}
+
+// A resources directory like the real one but without the coefficient file.
+class ResourcesWithoutCoefficientFile {
+ public:
+  ResourcesWithoutCoefficientFile() {
+    const std::filesystem::path real = Platform::Bundle::mainBundle().resourcesDirectory();
+    for (const auto& entry : std::filesystem::directory_iterator(real))
+      if (entry.path().filename() != TodayViewController::kCoefficientFileName)
+        std::filesystem::create_directory_symlink(entry.path(), std::filesystem::path(_directory.path()) /
+                                                                    entry.path().filename());
+    Platform::Bundle::mainBundle().setResourcesDirectory(_directory.path());
+  }
+  ~ResourcesWithoutCoefficientFile() { Platform::Bundle::mainBundle().setResourcesDirectory(""); }
+  void putBack() { Platform::Bundle::mainBundle().setResourcesDirectory(""); }
+
+ private:
+  SettingsTest::ScratchDirectory _directory;
+};
+
+TEST_F(TodayViewControllerTest, AMissingCoefficientFileFailsUntilItIsThere) {
+  storeGreenwich();
+  HostedWidget widget;
+  {
+    ResourcesWithoutCoefficientFile missing;
+    widget.label->setAttributedText(Platform::AttributedString("before"));
+    // Every update of the day tries again and fails again: a failed open
+    // must not turn into a success showing empty records.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      EXPECT_EQ(widget.update(), Platform::NCUpdateResultFailed);
+      EXPECT_EQ(widget.controller->localMidnightJulianDateTD(), 0.0);
+      EXPECT_EQ(widget.controller->recomputationCount(), 0);
+      EXPECT_EQ(widget.text(), "before");
+      EXPECT_FALSE(defaults().objectForKey(TodayViewController::kWidgetTextKey).isData());
+    }
+    // The location and the hemisphere are kept.
+    EXPECT_EQ(widget.controller->viewer()->getLatitude(), 51.4769);
+    missing.putBack();
+    EXPECT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  }
+  EXPECT_EQ(widget.controller->recomputationCount(), 1);
+  EXPECT_EQ(lines(widget.text()).size(), 4u);
+}
+
+TEST_F(TodayViewControllerTest, TheCoefficientFileIsMappedOnlyDuringTheRecomputation) {
+  storeGreenwich();
+  HostedWidget widget;
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_FALSE(widget.controller->vsopBinaryFile().isOpen());
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) EXPECT_EQ(line.find(TodayViewController::kCoefficientFileName), std::string::npos) << line;
+}
+
+TEST_F(TodayViewControllerTest, StylesGiveTheirGreyLevelsAndSinglePrecisionAlphas) {
+  storeGreenwich();
+  struct Row {
+    Platform::UserInterfaceStyle style;
+    double white, titleAlpha, valueAlpha;
+  };
+  const Row rows[] = {
+      {Platform::UIUserInterfaceStyleLight, 0.0, 0.5, 0.8999999761581421},
+      {Platform::UIUserInterfaceStyleDark, 1.0, 0.699999988079071, 0.8999999761581421},
+      {Platform::UIUserInterfaceStyleUnspecified, 1.0, 0.699999988079071, 0.8999999761581421},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.style);
+    HostedWidget widget(row.style);
+    ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+    const auto& runs = widget.label->attributedText()->runs();
+    // Title, value, newline, title, value, ...
+    ASSERT_GE(runs.size(), 2u);
+    const Platform::Color title = Platform::Color::colorWithWhite(row.white, row.titleAlpha);
+    const Platform::Color value = Platform::Color::colorWithWhite(row.white, row.valueAlpha);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].text == "\n") {
+        EXPECT_FALSE(runs[i].attributes.font.has_value());
+        EXPECT_FALSE(runs[i].attributes.foregroundColor.has_value());
+        continue;
+      }
+      const bool isTitle = runs[i].text.back() == ' ';
+      EXPECT_EQ(runs[i].attributes.foregroundColor, isTitle ? title : value) << runs[i].text;
+      EXPECT_TRUE(runs[i].attributes.font.has_value());
+    }
+  }
+}
+
+TEST_F(TodayViewControllerTest, AppendingStartsOrExtendsAText) {
+  Platform::TextAttributes titleAttributes, valueAttributes;
+  titleAttributes.foregroundColor = Platform::Color::colorWithWhite(0.0, 0.5);
+  valueAttributes.foregroundColor = Platform::Color::colorWithWhite(0.0, 0.9);
+  Platform::MutableAttributedString first =
+      TodayViewController::appendAttributedString(std::nullopt, "Sunrise", "6:35 AM", titleAttributes, valueAttributes);
+  EXPECT_EQ(first.string(), "Sunrise 6:35 AM");
+  ASSERT_EQ(first.runs().size(), 2u);
+  EXPECT_EQ(first.runs()[0].text, "Sunrise ");
+  EXPECT_EQ(first.runs()[0].attributes, titleAttributes);
+  EXPECT_EQ(first.runs()[1].attributes, valueAttributes);
+
+  const Platform::MutableAttributedString both =
+      TodayViewController::appendAttributedString(first, "Sunset", "5:48 PM", titleAttributes, valueAttributes);
+  EXPECT_EQ(both.string(), "Sunrise 6:35 AM\nSunset 5:48 PM");
+  ASSERT_EQ(both.runs().size(), 5u);
+  EXPECT_EQ(both.runs()[2].text, "\n");
+  EXPECT_EQ(both.runs()[2].attributes, Platform::TextAttributes());
+}
+
+TEST_F(TodayViewControllerTest, StoredTextRoundTripsAndBadDataRestoresNothing) {
+  HostedWidget widget;
+  EXPECT_FALSE(widget.controller->restoreAttributedString().has_value());
+
+  Platform::TextAttributes attributes;
+  attributes.font = Platform::Font("DejaVu Sans", 19.5, Platform::Font::bold);
+  attributes.foregroundColor = Platform::Color::colorWithWhite(1.0, 0.699999988079071);
+  const Platform::AttributedString text("Moonset 48 min", attributes);
+  ASSERT_TRUE(widget.controller->saveAttributedString(text));
+  EXPECT_EQ(widget.controller->restoreAttributedString(), text);
+
+  ASSERT_TRUE(widget.controller->saveAttributedString(std::nullopt));
+  EXPECT_TRUE(defaults().objectForKey(TodayViewController::kWidgetTextKey).isData());
+  EXPECT_FALSE(widget.controller->restoreAttributedString().has_value());
+
+  struct Bad {
+    const char* name;
+    Value value;
+  };
+  Platform::Data truncated = Platform::KeyedArchiver::archivedDataWithRootObject(text);
+  truncated.resize(truncated.size() / 2);
+  Platform::Data flipped = Platform::KeyedArchiver::archivedDataWithRootObject(text);
+  flipped[flipped.size() / 2] ^= 0x40;
+  const Bad bad[] = {
+      {"truncated", Value::ofData(truncated)},
+      {"one bit flipped", Value::ofData(flipped)},
+      {"empty data", Value::ofData({})},
+      {"a text, not data", Value::ofText("Sunrise 6:35 AM")},
+  };
+  for (const Bad& row : bad) {
+    SCOPED_TRACE(row.name);
+    defaults().setObject(row.value, TodayViewController::kWidgetTextKey);
+    EXPECT_FALSE(widget.controller->restoreAttributedString().has_value());
+    widget.label->setAttributedText(Platform::AttributedString("before"));
+    widget.controller->viewWillAppear(false);
+    EXPECT_EQ(widget.text(), "(none)");
+  }
+  // The next successful update replaces the damaged value.
+  storeGreenwich();
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_EQ(widget.controller->restoreAttributedString(), widget.label->attributedText());
+}
+
+TEST_F(TodayViewControllerTest, AppearingShowsTheStoredTextAndAFreshPicture) {
+  storeGreenwich();
+  {
+    HostedWidget earlier;
+    ASSERT_EQ(earlier.update(), Platform::NCUpdateResultNewData);
+  }
+  HostedWidget widget;
+  widget.controller->viewWillAppear(false);
+  EXPECT_TRUE(widget.controller->hasAppeared());
+  EXPECT_EQ(lines(widget.text()).size(), 4u);
+  ASSERT_NE(widget.imageView->image(), nullptr);
+  // Not yet southern: the picture is the northern one until an update has
+  // read a latitude.
+  EXPECT_FALSE(widget.controller->southernHemisphere());
+}
+
+TEST_F(TodayViewControllerTest, ViewsThatAreGoneAreLeftAlone) {
+  storeGreenwich();
+  HostedWidget widget;
+  widget.label.reset();
+  widget.imageView.reset();
+  EXPECT_EQ(widget.controller->label(), nullptr);
+  widget.controller->viewWillAppear(false);
+  EXPECT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  // The text is still composed and stored.
+  EXPECT_TRUE(widget.controller->restoreAttributedString().has_value());
+}
+
+}  // namespace
