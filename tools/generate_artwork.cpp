@@ -1,4 +1,4 @@
-// Renders the Moon's artwork into an images directory:
+// Renders the Moon's artwork and the icon artwork into an images directory:
 //   generate_artwork [DIRECTORY]
 // DIRECTORY defaults to the source tree's resources/images. The output is
 // the same, byte for byte, every time the same build runs it.
@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "imaging/IconArtwork.h"
 #include "imaging/MoonArtwork.h"
 
 int main(int argc, char** argv) {
@@ -24,11 +25,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string failed;
-  if (!MoonArtwork::writeArtwork(directory, &failed)) {
+  if (!MoonArtwork::writeArtwork(directory, &failed) || !IconArtwork::writeArtwork(directory, &failed)) {
     std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], directory.c_str(), failed.c_str());
     return 1;
   }
-  std::printf("%zu images written to %s\n", MoonArtwork::artworkFileNames().size(),
+  std::printf("%zu images written to %s\n",
+              MoonArtwork::artworkFileNames().size() + IconArtwork::artworkFileNames().size(),
               directory.c_str());
   return 0;
 }
