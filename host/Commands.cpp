@@ -1,4 +1,5 @@
 #include "host/Command.h"
+#include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
 #include "host/WidgetCommands.h"
 
@@ -12,6 +13,7 @@ const std::vector<Command>& commands() {
       watchCommand(),
       setLocationCommand(),
       moonCommand(),
+      galleryCommand(),
   };
   return table;
 }
