@@ -20,8 +20,9 @@
 // temperatures; they are more saturated than plain sRGB (up to 30 units
 // away). So the table keeps them exactly and, between them, takes the
 // computed colour plus a correction interpolated linearly in temperature
-// from the corrections at the fixed rows on either side: the rows follow
-// the black-body curve's shape and meet the fixed rows without steps.
+// from the corrections at the fixed rows on either side, scaled again so
+// that the brightest channel is 255: the rows follow the black-body
+// curve's shape and meet the fixed rows without steps.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -97,12 +98,15 @@ int main() {
     const FixedRow& b = kFixedRows[f + 1];
     for (int i = a.index; i <= b.index; ++i) {
       const double t = static_cast<double>(i - a.index) / (b.index - a.index);
+      double v[3];
       for (int c = 0; c < 3; ++c) {
         const double correctionA = a.rgb[c] - computed[a.index][c];
         const double correctionB = b.rgb[c] - computed[b.index][c];
-        const double v = computed[i][c] + correctionA + (correctionB - correctionA) * t;
-        table[i][c] = static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0)));
+        v[c] = std::max(0.0, computed[i][c] + correctionA + (correctionB - correctionA) * t);
       }
+      // The brightest channel back to 255 (the fixed rows have it already).
+      const double largest = std::max({v[0], v[1], v[2]});
+      for (int c = 0; c < 3; ++c) table[i][c] = static_cast<int>(std::lround(std::min(255.0, v[c] * 255.0 / largest)));
     }
   }
 
