@@ -21,9 +21,20 @@ std::string Date::getTimeString(double julianDateUTC) {
     if (!std::isfinite(julianDateUTC)) {
         return {};
     }
-    Platform::DateFormatter formatter;
-    formatter.setDateStyle(Platform::DateFormatter::Style::none);
-    formatter.setTimeStyle(Platform::DateFormatter::Style::mediumStyle);
+    // One formatter per thread, kept between calls: building ICU's formatter
+    // costs ten times what formatting with it does. It follows the current
+    // locale; the zone is given with every call.
+    thread_local Platform::DateFormatter formatter;
+    thread_local bool styled = false;
+    if (!styled) {
+        formatter.setDateStyle(Platform::DateFormatter::Style::none);
+        formatter.setTimeStyle(Platform::DateFormatter::Style::mediumStyle);
+        styled = true;
+    }
+    const Platform::Locale locale = Platform::Locale::currentLocale();
+    if (!(formatter.locale() == locale)) {
+        formatter.setLocale(locale);
+    }
     return formatter.stringFromDate(JulianDate::dateWithJulianDateUTC(julianDateUTC), Application::applicationTimeZone());
 }
 

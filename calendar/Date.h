@@ -21,8 +21,9 @@ public:
     bool setDate(int month, int day, int year);
 
     // Time of day in the medium style of the current locale (hours, minutes
-    // and seconds), application time zone; a new formatter per call. Empty
-    // for a non-finite date or when the platform gives no text.
+    // and seconds), application time zone; one formatter per thread, kept
+    // and following the current locale. Empty for a non-finite date or when
+    // the platform gives no text.
     static std::string getTimeString(double julianDateUTC);
     // Time of day in the short form ("j:mm a" for the current locale) in the
     // application time zone, the zone abbreviation added when that zone is
