@@ -1,10 +1,12 @@
 #include "platform/Label.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -46,11 +48,26 @@ void addColor(PangoAttrList* list, const Color& color, guint start, guint end) {
   pango_attr_list_insert(list, opacity);
 }
 
+// Pango's default font map holds the font configuration for the process;
+// it is let go at exit so that leak checkers see a clean end.
+void releaseFontsAtExit() {
+  static const bool registered = [] {
+    std::atexit([] {
+      pango_cairo_font_map_set_default(nullptr);
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
 // The layout of the label's text for a Cairo context, wrapped at width
 // points; null without text.
 LayoutPtr makeLayout(cairo_t* cr, const AttributedString& text, const Font& defaultFont,
                      const Color& defaultColor, double width) {
   if (text.empty()) return nullptr;
+  releaseFontsAtExit();
   LayoutPtr layout(pango_cairo_create_layout(cr));
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
