@@ -1,7 +1,7 @@
 # The host program's own helpers are not in a library; their unit test
 # compiles them in.
-if(TARGET widget_HostTextTest)
-  target_sources(widget_HostTextTest PRIVATE
+if(TARGET host_HostTextTest)
+  target_sources(host_HostTextTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Json.cpp")
 endif()
