@@ -217,6 +217,13 @@ void applyGlobalOptions(const GlobalOptions& globals) {
     if (!zone)
       throw UsageError(error.empty() ? "unknown time zone identifier: " + *globals.timeZone : error);
   }
+  // An unrecognised TZ would leave every time in UTC without a word (an
+  // empty TZ means UTC and is fine).
+  const char* tz = std::getenv("TZ");
+  if (!zone && tz && *tz && Platform::TimeZone::isDefaultTimeZoneUnknown()) {
+    throw UsageError("the time zone TZ='" + std::string(tz) +
+                     "' is unknown; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
+  }
   if (globals.locale) {
     if (!isLocaleIdentifier(*globals.locale))
       throw UsageError("malformed locale for --locale: '" + *globals.locale + "'");

@@ -78,6 +78,13 @@ TimeZone::Ptr TimeZone::defaultTimeZone() {
     return slot;
 }
 
+bool TimeZone::isDefaultTimeZoneUnknown() {
+    // ICU keeps an unrecognised TZ value as the zone's name while the zone
+    // itself answers as UTC; a name that does not resolve again tells.
+    const Ptr zone = defaultTimeZone();
+    return zone->name() == "Etc/Unknown" || timeZoneWithName(zone->name()) == nullptr;
+}
+
 void TimeZone::setDefaultTimeZone(Ptr zone) {
     std::lock_guard<std::mutex> lock(defaultMutex());
     defaultSlot() = std::move(zone);

@@ -30,6 +30,10 @@ public:
     static Ptr defaultTimeZone();
     // Replaces the default zone (nullptr detects the host zone again).
     static void setDefaultTimeZone(Ptr zone);
+    // Whether the host's zone could not be recognised (a TZ that names no
+    // known zone): the default zone then behaves as UTC, which callers at
+    // the edge should report rather than show times silently in UTC.
+    static bool isDefaultTimeZoneUnknown();
 
     // The identifier, "Europe/Berlin" for a named zone, "GMT+0530" for a
     // fixed offset.

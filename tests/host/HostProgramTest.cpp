@@ -153,3 +153,25 @@ TEST(HostProgramTest, GlobalOptionsWorkBeforeAndAfterTheCommand) {
 }
 
 }  // namespace
+
+// A TZ that names no zone must not turn every time into UTC unnoticed; an
+// explicit --time-zone or an empty TZ (UTC by definition) is fine.
+TEST(HostProgramTest, UnknownHostTimeZoneIsReported) {
+  struct Row {
+    const char* tz;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Row rows[] = {
+      {"TZ=Foo/Bar", {"moon", "--json"}, 64},
+      {"TZ=Foo/Bar", {"--time-zone", "Europe/Berlin", "moon", "--json"}, 0},
+      {"TZ=Europe/Berlin", {"moon", "--json"}, 0},
+      {"TZ=", {"moon", "--json"}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tz);
+    const auto result = runHost(row.arguments, {row.tz});
+    EXPECT_EQ(result.status, row.status) << result.err;
+    if (row.status == 64) EXPECT_NE(firstLine(result.err).find("TZ='Foo/Bar' is unknown"), std::string::npos);
+  }
+}
