@@ -172,6 +172,8 @@ TEST(HostProgramTest, UnknownHostTimeZoneIsReported) {
     SCOPED_TRACE(row.tz);
     const auto result = runHost(row.arguments, {row.tz});
     EXPECT_EQ(result.status, row.status) << result.err;
-    if (row.status == 64) EXPECT_NE(firstLine(result.err).find("TZ='Foo/Bar' is unknown"), std::string::npos);
+    if (row.status == 64) {
+      EXPECT_NE(firstLine(result.err).find("TZ='Foo/Bar' is unknown"), std::string::npos);
+    }
   }
 }

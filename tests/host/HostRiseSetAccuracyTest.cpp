@@ -158,10 +158,12 @@ TEST(HostRiseSetAccuracyTest, EventsMatchTheReferenceWithinTheirLimits) {
         ADD_FAILURE() << want.body << " " << want.kind << " of reference line " << want.line << ": off by "
                       << difference << " s";
     }
-    for (std::size_t i = 0; i < ours.size(); ++i)
-      if (!used[i])
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      if (!used[i]) {
         EXPECT_TRUE(nearEdge(ours[i].unixSeconds))
             << "extra " << ours[i].body << " " << ours[i].kind << " at Unix time " << ours[i].unixSeconds;
+      }
+    }
   }
 
   // Limits: the documented algorithm reaches about 1.4 s median and 7.7 s

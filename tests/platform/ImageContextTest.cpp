@@ -205,7 +205,7 @@ TEST(ImageContextTest, BlendModes) {
       {Platform::BlendMode::plusLighter, 0x80400CFF, 0x80C00CFF, 0xFFFF18FF},
   };
   for (const Case& c : cases) {
-    ImagePtr result = drawn(1, 1, [&](ImageContext& context) {
+    ImagePtr result = drawn(1, 1, [&](ImageContext&) {
       solid(1, 1, c.destination)->drawAtPoint(Point{0, 0});
       solid(1, 1, c.source)->drawAtPoint(Point{0, 0}, c.mode, 1.0);
     });

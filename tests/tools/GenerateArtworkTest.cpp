@@ -106,7 +106,9 @@ TEST(GenerateArtworkTest, MasksShadeTheUnlitPartOfTheWaxingMoon) {
     EXPECT_LE(partial, 4) << "mask " << index << ": edges soft over about a pixel";
     // The shadow is dark.
     const std::uint32_t shadow = mask->pixelRGBA(static_cast<int>(centre - radius / 2), row);
-    if (alphaOf(shadow) > 0) EXPECT_LT(brightness(shadow), 20) << index;
+    if (alphaOf(shadow) > 0) {
+      EXPECT_LT(brightness(shadow), 20) << index;
+    }
   }
 
   auto coveredFraction = [&](int index) {
