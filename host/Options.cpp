@@ -92,8 +92,8 @@ bool isLocaleIdentifier(const std::string& text) {
 }
 
 const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
-  for (const OptionSpec& spec : specs)
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : specs)
+    if (option.name == name) return &option;
   return nullptr;
 }
 
@@ -168,22 +168,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
       }
       if (name.empty()) throw UsageError("malformed option '" + argument + "'");
 
-      const OptionSpec* spec = findSpec(globalOptionSpecs(), name);
-      const bool global = spec != nullptr;
-      if (!spec && specs) spec = findSpec(*specs, name);
-      if (!spec) {
+      const OptionSpec* option = findSpec(globalOptionSpecs(), name);
+      const bool global = option != nullptr;
+      if (!option && specs) option = findSpec(*specs, name);
+      if (!option) {
         if (line.command.empty()) throw UsageError("unknown option --" + name);
         throw UsageError("unknown option --" + name + " for " + line.command);
       }
 
       std::string value;
-      if (spec->takesValue()) {
+      if (option->takesValue()) {
         if (inlineValue) {
           value = *inlineValue;
         } else if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
           value = arguments[++i];
         } else {
-          throw UsageError("option --" + name + " needs a value " + spec->valueName);
+          throw UsageError("option --" + name + " needs a value " + option->valueName);
         }
       } else if (inlineValue) {
         throw UsageError("option --" + name + " takes no value");
@@ -193,7 +193,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         storeGlobal(line.globals, name, value);
       } else {
         if (line.options.has(name)) throw UsageError("option --" + name + " given more than once");
-        if (spec->takesValue())
+        if (option->takesValue())
           line.options.setValue(name, value);
         else
           line.options.setFlag(name);
@@ -246,9 +246,9 @@ void applyGlobalOptions(const GlobalOptions& globals) {
 std::string describeOptions(const std::vector<OptionSpec>& specs) {
   std::size_t width = 0;
   std::vector<std::string> heads;
-  for (const OptionSpec& spec : specs) {
-    std::string head = "--" + spec.name;
-    if (spec.takesValue()) head += " " + spec.valueName;
+  for (const OptionSpec& option : specs) {
+    std::string head = "--" + option.name;
+    if (option.takesValue()) head += " " + option.valueName;
     width = std::max(width, head.size());
     heads.push_back(head);
   }
