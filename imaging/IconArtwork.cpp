@@ -103,8 +103,8 @@ constexpr ArtworkSpec kSpecs[] = {
     {"icon_planet_large", Piece::planet, kLargePlanetSizePoints},
 };
 
-std::string fileName(const ArtworkSpec& spec, int scale) {
-  return std::string(spec.name) + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png";
+std::string fileName(const ArtworkSpec& item, int scale) {
+  return std::string(item.name) + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png";
 }
 
 }  // namespace
@@ -152,16 +152,16 @@ Platform::ImagePtr renderPiece(Piece piece, double sizePoints, int scale) {
 
 std::vector<std::string> artworkFileNames() {
   std::vector<std::string> names;
-  for (const ArtworkSpec& spec : kSpecs) {
-    for (int scale = 1; scale <= 3; ++scale) names.push_back(fileName(spec, scale));
+  for (const ArtworkSpec& item : kSpecs) {
+    for (int scale = 1; scale <= 3; ++scale) names.push_back(fileName(item, scale));
   }
   return names;
 }
 
 Platform::ImagePtr renderArtworkFile(const std::string& name) {
-  for (const ArtworkSpec& spec : kSpecs) {
+  for (const ArtworkSpec& item : kSpecs) {
     for (int scale = 1; scale <= 3; ++scale) {
-      if (fileName(spec, scale) == name) return renderPiece(spec.piece, spec.sizePoints, scale);
+      if (fileName(item, scale) == name) return renderPiece(item.piece, item.sizePoints, scale);
     }
   }
   return nullptr;

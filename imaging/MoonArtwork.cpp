@@ -352,15 +352,15 @@ struct ArtworkSpec {
   int scale;
 };
 
-std::string fileNameFor(const ArtworkSpec& spec) {
+std::string fileNameFor(const ArtworkSpec& item) {
   char name[64];
-  const char* suffix = spec.scale == 1 ? "" : (spec.scale == 2 ? "@2x" : "@3x");
-  if (!spec.mask) {
-    std::snprintf(name, sizeof name, "%s%s.png", spec.large ? "large_full_moon" : "full_moon", suffix);
-  } else if (spec.large) {
-    std::snprintf(name, sizeof name, "large_phase_mask_%02d%s.png", spec.index, suffix);
+  const char* suffix = item.scale == 1 ? "" : (item.scale == 2 ? "@2x" : "@3x");
+  if (!item.mask) {
+    std::snprintf(name, sizeof name, "%s%s.png", item.large ? "large_full_moon" : "full_moon", suffix);
+  } else if (item.large) {
+    std::snprintf(name, sizeof name, "large_phase_mask_%02d%s.png", item.index, suffix);
   } else {
-    std::snprintf(name, sizeof name, "phase_mask_%d%s.png", spec.index, suffix);
+    std::snprintf(name, sizeof name, "phase_mask_%d%s.png", item.index, suffix);
   }
   return name;
 }
@@ -376,9 +376,9 @@ std::vector<ArtworkSpec> allSpecs() {
   return specs;
 }
 
-Platform::ImagePtr render(const ArtworkSpec& spec) {
-  const double size = spec.large ? kLargeSizePoints : kSmallSizePoints;
-  return spec.mask ? phaseMaskImage(spec.index, size, spec.scale) : fullMoonImage(size, spec.scale);
+Platform::ImagePtr render(const ArtworkSpec& item) {
+  const double size = item.large ? kLargeSizePoints : kSmallSizePoints;
+  return item.mask ? phaseMaskImage(item.index, size, item.scale) : fullMoonImage(size, item.scale);
 }
 
 }  // namespace
@@ -465,21 +465,21 @@ Platform::ImagePtr phaseMaskImage(int index, double sizePoints, int scale) {
 
 std::vector<std::string> artworkFileNames() {
   std::vector<std::string> names;
-  for (const ArtworkSpec& spec : allSpecs()) names.push_back(fileNameFor(spec));
+  for (const ArtworkSpec& item : allSpecs()) names.push_back(fileNameFor(item));
   return names;
 }
 
 Platform::ImagePtr renderArtworkFile(const std::string& fileName) {
-  for (const ArtworkSpec& spec : allSpecs()) {
-    if (fileNameFor(spec) == fileName) return render(spec);
+  for (const ArtworkSpec& item : allSpecs()) {
+    if (fileNameFor(item) == fileName) return render(item);
   }
   return nullptr;
 }
 
 bool writeArtwork(const std::string& imagesDirectory, std::string* failedFile) {
-  for (const ArtworkSpec& spec : allSpecs()) {
-    const std::string name = fileNameFor(spec);
-    Platform::ImagePtr image = render(spec);
+  for (const ArtworkSpec& item : allSpecs()) {
+    const std::string name = fileNameFor(item);
+    Platform::ImagePtr image = render(item);
     if (!image || !image->writePNG(imagesDirectory + "/" + name)) {
       if (failedFile != nullptr) *failedFile = name;
       return false;
