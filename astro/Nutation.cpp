@@ -101,12 +101,49 @@ constexpr double kObliquityTerms[10] = {
     -39.05 / 3600.0,   7.12 / 3600.0,  27.87 / 3600.0,   5.79 / 3600.0,   2.45 / 3600.0,
 };
 
-// Per-thread memos of the last date. A NaN date never compares equal, so a
-// fresh memo is empty.
+// Per-thread memo of the nutation, several dates deep: the light-time step
+// asks for every sample date and for that date less the light time from the
+// Earth's centre, and the Sun's and the Moon's searches of a day ask for the
+// same dates again. An entry may hold only the obliquity (all the true
+// equator needs); the longitude is added when someone asks for it. A NaN
+// date never compares equal, so a fresh memo is empty.
 struct NutationMemo {
-    double julianDateTD = std::numeric_limits<double>::quiet_NaN();
-    double longitude = 0.0;
-    double obliquity = 0.0;
+    static constexpr int kSize = 128;
+    double julianDateTD[kSize];
+    double obliquity[kSize];
+    double longitude[kSize];
+    bool hasLongitude[kSize];
+    int next = 0;
+
+    NutationMemo()
+    {
+        for (int i = 0; i < kSize; ++i) {
+            julianDateTD[i] = std::numeric_limits<double>::quiet_NaN();
+            obliquity[i] = 0.0;
+            longitude[i] = 0.0;
+            hasLongitude[i] = false;
+        }
+    }
+
+    int find(double date) const
+    {
+        for (int i = 0; i < kSize; ++i) {
+            if (julianDateTD[i] == date) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // The oldest entry gives way.
+    int add(double date)
+    {
+        const int i = next;
+        next = (next + 1) % kSize;
+        julianDateTD[i] = date;
+        hasLongitude[i] = false;
+        return i;
+    }
 };
 struct ObliquityMemo {
     double julianDateTD = std::numeric_limits<double>::quiet_NaN();
@@ -124,46 +161,85 @@ double reduceDegrees(double angle)
     return r;
 }
 
-} // namespace
+// Fundamental arguments of the date (Meeus ch. 22), degrees.
+struct FundamentalArguments {
+    double T, D, M, Mp, F, Omega;
 
-void calcEquatorialNutation(double julianDateTD, double& nutationInLongitude, double& nutationInObliquity)
-{
-    NutationMemo& memo = tNutationMemo;
-    if (memo.julianDateTD == julianDateTD) {
-        nutationInLongitude = memo.longitude;
-        nutationInObliquity = memo.obliquity;
-        return;
+    explicit FundamentalArguments(double julianDateTD)
+    {
+        T = (julianDateTD - 2451545.0) / 36525.0;
+        const double T2 = T * T;
+        const double T3 = T2 * T;
+        D = reduceDegrees(297.85036 + 445267.11148 * T - 0.0019142 * T2 + T3 / 189474.0);
+        M = reduceDegrees(357.52772 + 35999.05034 * T - 0.0001603 * T2 - T3 / 300000.0);
+        Mp = reduceDegrees(134.96298 + 477198.867398 * T + 0.0086972 * T2 + T3 / 56250.0);
+        F = reduceDegrees(93.27191 + 483202.017538 * T - 0.0036825 * T2 + T3 / 327270.0);
+        Omega = reduceDegrees(125.04452 - 1934.136261 * T + 0.0020708 * T2 + T3 / 450000.0);
     }
 
-    const double T = (julianDateTD - 2451545.0) / 36525.0;
-    const double T2 = T * T;
-    const double T3 = T2 * T;
-    // Fundamental arguments, degrees (Meeus ch. 22).
-    const double D = reduceDegrees(297.85036 + 445267.11148 * T - 0.0019142 * T2 + T3 / 189474.0);
-    const double M = reduceDegrees(357.52772 + 35999.05034 * T - 0.0001603 * T2 - T3 / 300000.0);
-    const double Mp = reduceDegrees(134.96298 + 477198.867398 * T + 0.0086972 * T2 + T3 / 56250.0);
-    const double F = reduceDegrees(93.27191 + 483202.017538 * T - 0.0036825 * T2 + T3 / 327270.0);
-    const double Omega = reduceDegrees(125.04452 - 1934.136261 * T + 0.0020708 * T2 + T3 / 450000.0);
+    double argument(const NutationTerm& term) const
+    {
+        return (term.d * D + term.m * M + term.mp * Mp + term.f * F + term.omega * Omega) / 57.29577951308232;
+    }
+};
 
-    double sumPsi = 0.0;
+// The two sums are independent: each is added up term by term in table
+// order, so either can be formed alone. Both are 0.0001" turned into degrees.
+double nutationInObliquity(const FundamentalArguments& a)
+{
     double sumEps = 0.0;
     for (const NutationTerm& term : kNutationTerms) {
-        const double argument =
-            (term.d * D + term.m * M + term.mp * Mp + term.f * F + term.omega * Omega) / 57.29577951308232;
-        if (term.sine != 0) {
-            sumPsi += (term.sine + static_cast<double>(term.sineRate) * T) * std::sin(argument);
-        }
         if (term.cosine != 0) {
-            sumEps += (term.cosine + static_cast<double>(term.cosineRate) * T) * std::cos(argument);
+            sumEps += (term.cosine + static_cast<double>(term.cosineRate) * a.T) * std::cos(a.argument(term));
         }
     }
+    return std::fmod(sumEps / 36000000.0, 360.0);
+}
 
-    // 0.0001" to degrees.
-    memo.longitude = std::fmod(sumPsi / 36000000.0, 360.0);
-    memo.obliquity = std::fmod(sumEps / 36000000.0, 360.0);
-    memo.julianDateTD = julianDateTD;
-    nutationInLongitude = memo.longitude;
-    nutationInObliquity = memo.obliquity;
+double nutationInLongitude(const FundamentalArguments& a)
+{
+    double sumPsi = 0.0;
+    for (const NutationTerm& term : kNutationTerms) {
+        if (term.sine != 0) {
+            sumPsi += (term.sine + static_cast<double>(term.sineRate) * a.T) * std::sin(a.argument(term));
+        }
+    }
+    return std::fmod(sumPsi / 36000000.0, 360.0);
+}
+
+} // namespace
+
+void calcEquatorialNutation(double julianDateTD, double& nutationInLongitudeOut, double& nutationInObliquityOut)
+{
+    NutationMemo& memo = tNutationMemo;
+    int i = memo.find(julianDateTD);
+    if (i >= 0 && memo.hasLongitude[i]) {
+        nutationInLongitudeOut = memo.longitude[i];
+        nutationInObliquityOut = memo.obliquity[i];
+        return;
+    }
+    const FundamentalArguments arguments(julianDateTD);
+    if (i < 0) {
+        const double obliquity = nutationInObliquity(arguments);
+        i = memo.add(julianDateTD);
+        memo.obliquity[i] = obliquity;
+    }
+    memo.longitude[i] = nutationInLongitude(arguments);
+    memo.hasLongitude[i] = true;
+    nutationInLongitudeOut = memo.longitude[i];
+    nutationInObliquityOut = memo.obliquity[i];
+}
+
+double calcEquatorialNutationInObliquity(double julianDateTD)
+{
+    NutationMemo& memo = tNutationMemo;
+    if (const int i = memo.find(julianDateTD); i >= 0) {
+        return memo.obliquity[i];
+    }
+    const double obliquity = nutationInObliquity(FundamentalArguments(julianDateTD));
+    const int i = memo.add(julianDateTD);
+    memo.obliquity[i] = obliquity;
+    return obliquity;
 }
 
 double calcMeanObliquity(double julianDateTD)

@@ -1,8 +1,10 @@
 #pragma once
 
 // Nutation (IAU 1980 theory, 63 terms) and mean obliquity of the ecliptic
-// (Laskar). Both keep a per-thread memo of the last date asked for: the
-// frame objects and the Moon ask for the same date many times in a row.
+// (Laskar). Both keep a per-thread memo: the frame objects and the Moon ask
+// for the same date many times in a row. The nutation's memo holds the last
+// 128 dates, as the light-time correction asks for pairs of close dates and
+// a day's searches of the Sun and the Moon ask for the same dates twice.
 
 namespace Astro {
 
@@ -12,6 +14,10 @@ namespace Astro {
 // Meeus, Astronomical Algorithms, 2nd ed., ch. 22 (the terms down to 0.0003").
 void calcEquatorialNutation(double julianDateTD, double& nutationInLongitude,
                             double& nutationInObliquity);
+
+// The nutation in obliquity alone, degrees: the value calcEquatorialNutation
+// gives, through the same memo, without summing the longitude terms.
+double calcEquatorialNutationInObliquity(double julianDateTD);
 
 // Mean obliquity of the ecliptic, Laskar's ten-term polynomial.
 //   julianDateTD  Julian date, dynamical time (days)

@@ -79,9 +79,8 @@ CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD)
 {
     static std::shared_ptr<const MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD, [](double t) {
-        double nutationInLongitude = 0.0;
-        double nutationInObliquity = 0.0;
-        calcEquatorialNutation(t, nutationInLongitude, nutationInObliquity);
+        // Only the obliquity tilts the equator; the longitude is not applied.
+        const double nutationInObliquity = calcEquatorialNutationInObliquity(t);
         return eclipticToEquatorial((calcMeanObliquity(t) + nutationInObliquity) * kDegreesToRadians);
     });
 }

@@ -98,6 +98,48 @@ TEST(Nutation, MemoIsPerThread)
     EXPECT_EQ(mainEps, otherEps);
 }
 
+TEST(Nutation, DeepMemoAgreesWithFreshComputationsInEveryOrder)
+{
+    // Sample dates an hour apart, each with a neighbour a light time from
+    // the Earth's centre earlier: more dates than the memo holds, so entries
+    // are evicted and made again. Each reference value comes from a thread
+    // of its own, whose memo starts empty.
+    std::vector<double> dates;
+    for (int i = 0; i < 100; ++i) {
+        const double t = 2460374.5 + i / 24.0;
+        dates.push_back(t);
+        dates.push_back(t - 2.46e-7);
+    }
+    std::vector<double> wantPsi(dates.size()), wantEps(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        std::thread([&, i] { Astro::calcEquatorialNutation(dates[i], wantPsi[i], wantEps[i]); }).join();
+    }
+
+    // The obliquity alone first (entries without the longitude), then both,
+    // walking forward and backward, then the obliquity of entries that have
+    // both.
+    std::thread([&] {
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            EXPECT_EQ(Astro::calcEquatorialNutationInObliquity(dates[i]), wantEps[i]) << i;
+        }
+        for (std::size_t i = dates.size(); i-- > 0;) {
+            double psi = 0.0, eps = 0.0;
+            Astro::calcEquatorialNutation(dates[i], psi, eps);
+            EXPECT_EQ(psi, wantPsi[i]) << i;
+            EXPECT_EQ(eps, wantEps[i]) << i;
+        }
+        for (std::size_t i = dates.size(); i-- > 0;) {
+            EXPECT_EQ(Astro::calcEquatorialNutationInObliquity(dates[i]), wantEps[i]) << i;
+        }
+        for (std::size_t i = 0; i < dates.size(); i += 3) {
+            double psi = 0.0, eps = 0.0;
+            Astro::calcEquatorialNutation(dates[i], psi, eps);
+            EXPECT_EQ(psi, wantPsi[i]) << i;
+            EXPECT_EQ(eps, wantEps[i]) << i;
+        }
+    }).join();
+}
+
 TEST(MeanObliquity, Values)
 {
     EXPECT_EQ(Astro::calcMeanObliquity(2451545.0), 23.43929111111111);
