@@ -1,6 +1,7 @@
 // corvala-widget moon, run through the built program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +266,9 @@ TEST(HostMoonCommandTest, TextNamesEveryFigure) {
 class HostMoonPictureTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    resources_ = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-resources";
+    // ctest runs every case of this suite as its own process at the same
+    // time: each process writes its own artwork, never one another's.
+    resources_ = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-resources-" + std::to_string(getpid());
     mkdir(resources_.c_str(), 0755);
     mkdir((resources_ + "/images").c_str(), 0755);
     for (int scale : {1, 3}) {

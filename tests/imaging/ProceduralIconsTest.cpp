@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -34,7 +35,8 @@ ImagePtr solidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b
 // A resources directory of our own for artwork the tests need.
 class TestResources {
  public:
-  TestResources() : _dir(std::filesystem::path(CORVALA_BINARY_DIR) / "procedural_icons_test_resources") {
+  TestResources() : _dir(std::filesystem::path(CORVALA_BINARY_DIR) /
+             ("procedural_icons_test_resources-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(_dir / "images");
     _previous = Platform::Bundle::mainBundle().resourcesDirectory();
   }
