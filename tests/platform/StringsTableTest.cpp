@@ -1,6 +1,7 @@
 #include "platform/StringsTable.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -145,7 +146,7 @@ TEST(StringsTable, MalformedUTF16) {
 }
 
 TEST(StringsTable, LoadsFilesAndReportsUnreadableOnes) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvala-strings-table-test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvala-strings-table-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "Localizable.strings").string();
     {
