@@ -1,6 +1,7 @@
 #include "astro/Luna.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Astro {
 namespace Earth {
@@ -37,18 +38,46 @@ double meanArgument(double c0, double c1, double c2, double c3, double c4, doubl
     return reduceDegrees(c0 + T * (c1 + T * (c2 + T * (c3 + T * c4)))) / kDegreesPerRadian;
 }
 
-// E^|m| for the multipliers of M in the tables (0, ±1, ±2).
-double eccentricityFactor(double E, double m)
-{
-    const double a = std::fabs(m);
-    if (a == 0.0) {
-        return 1.0;
+// E^|m| for the multipliers of M in the tables (0, ±1, ±2), formed once per
+// date rather than once per row.
+struct EccentricityFactors {
+    double one, e, e2;
+
+    explicit EccentricityFactors(double E) : one(1.0), e(E), e2(std::pow(E, 2.0)) {}
+
+    double operator()(double m) const
+    {
+        const double a = std::fabs(m);
+        if (a == 0.0) {
+            return one;
+        }
+        if (a == 1.0) {
+            return e;
+        }
+        return e2;
     }
-    if (a == 1.0) {
-        return E;
+};
+
+// Per-thread memo of the last few positions: the light-time step asks for
+// the Moon at a sample date and at that date less the light time, and the
+// span's threshold asks for its first sample once more.
+struct LocationMemo {
+    static constexpr int kSize = 8;
+    double julianDateTD[kSize];
+    double longitude[kSize];
+    double latitude[kSize];
+    double distance[kSize];
+    int next = 0;
+
+    LocationMemo()
+    {
+        for (int i = 0; i < kSize; ++i) {
+            julianDateTD[i] = std::numeric_limits<double>::quiet_NaN();
+            longitude[i] = latitude[i] = distance[i] = 0.0;
+        }
     }
-    return std::pow(E, a);
-}
+};
+thread_local LocationMemo tLocationMemo;
 
 } // namespace
 
@@ -196,17 +225,20 @@ void LunaParameters::calcParams(double T)
     E = 1.0 - 0.002516 * T - 0.0000074 * T * T;
 }
 
-void calcLunaLocation(double julianDateTD, double& longitude, double& latitude, double& distance)
+namespace {
+
+void computeLunaLocation(double julianDateTD, double& longitude, double& latitude, double& distance)
 {
     const double T = (julianDateTD - 2451545.0) / 36525.0;
     LunaParameters p;
     p.calcParams(T);
+    const EccentricityFactors eccentricityFactor(p.E);
 
     double sumL = 0.0;
     double sumR = 0.0;
     for (const auto& row : longitudeDistanceTerms) {
         const double argument = row[0] * p.D + row[1] * p.M + row[2] * p.Mp + row[3] * p.F;
-        const double factor = eccentricityFactor(p.E, row[1]);
+        const double factor = eccentricityFactor(row[1]);
         sumL += row[4] * std::sin(argument) * factor;
         sumR += row[5] * std::cos(argument) * factor;
     }
@@ -215,7 +247,7 @@ void calcLunaLocation(double julianDateTD, double& longitude, double& latitude, 
     double sumB = 0.0;
     for (const auto& row : latitudeTerms) {
         const double argument = row[0] * p.D + row[1] * p.M + row[2] * p.Mp + row[3] * p.F;
-        sumB += row[4] * std::sin(argument) * eccentricityFactor(p.E, row[1]);
+        sumB += row[4] * std::sin(argument) * eccentricityFactor(row[1]);
     }
     sumB += -2235.0 * std::sin(p.Lp) + 382.0 * std::sin(p.A3) + 175.0 * std::sin(p.A1 - p.F) +
             175.0 * std::sin(p.A1 + p.F) + 127.0 * std::sin(p.Lp - p.Mp) - 115.0 * std::sin(p.Lp + p.Mp);
@@ -227,6 +259,28 @@ void calcLunaLocation(double julianDateTD, double& longitude, double& latitude, 
     }
     latitude = sumB * 0.000001 / kDegreesPerRadian;
     distance = 385000560.0 + sumR;
+}
+
+} // namespace
+
+void calcLunaLocation(double julianDateTD, double& longitude, double& latitude, double& distance)
+{
+    LocationMemo& memo = tLocationMemo;
+    for (int i = 0; i < LocationMemo::kSize; ++i) {
+        if (memo.julianDateTD[i] == julianDateTD) {
+            longitude = memo.longitude[i];
+            latitude = memo.latitude[i];
+            distance = memo.distance[i];
+            return;
+        }
+    }
+    computeLunaLocation(julianDateTD, longitude, latitude, distance);
+    const int i = memo.next;
+    memo.next = (memo.next + 1) % LocationMemo::kSize;
+    memo.julianDateTD[i] = julianDateTD;
+    memo.longitude[i] = longitude;
+    memo.latitude[i] = latitude;
+    memo.distance[i] = distance;
 }
 
 void calcLunaLocation(double julianDateTD, CVector3<double>& position)

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,41 @@ TEST(LunaTheory, VectorFormIsTheSamePositionInEngineAxes)
         EXPECT_NEAR(lon, l, 1e-12) << jd;
         EXPECT_NEAR(std::asin(v.y / v.length()), b, 1e-12) << jd;
     }
+}
+
+TEST(LunaTheory, MemoAgreesWithFreshComputationsInEveryOrder)
+{
+    // Sample dates and their light-time neighbours, more of them than the
+    // memo keeps, asked forward, backward and in pairs; each reference comes
+    // from a thread of its own, whose memo starts empty.
+    std::vector<double> dates;
+    for (int i = 0; i < 12; ++i) {
+        const double t = 2460374.5 + i / 24.0;
+        dates.push_back(t);
+        dates.push_back(t - 1.5e-5);
+    }
+    struct Position {
+        double l, b, r;
+    };
+    std::vector<Position> want(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        std::thread([&, i] { Luna::calcLunaLocation(dates[i], want[i].l, want[i].b, want[i].r); }).join();
+    }
+    std::thread([&] {
+        auto check = [&](std::size_t i) {
+            double l, b, r;
+            Luna::calcLunaLocation(dates[i], l, b, r);
+            EXPECT_EQ(l, want[i].l) << i;
+            EXPECT_EQ(b, want[i].b) << i;
+            EXPECT_EQ(r, want[i].r) << i;
+        };
+        for (std::size_t i = 0; i < dates.size(); ++i) check(i);
+        for (std::size_t i = dates.size(); i-- > 0;) check(i);
+        for (std::size_t i = 0; i + 3 < dates.size(); ++i) {
+            check(i);
+            check(i + 3);
+        }
+    }).join();
 }
 
 TEST(LunaTheory, Constants)
