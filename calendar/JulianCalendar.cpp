@@ -130,9 +130,14 @@ double deltaTForDecimalYear(double y) {
 
 // The last argument of getDeltaT on this thread and its result; NaN as the
 // argument matches nothing, so the memo starts empty.
+// ΔT depends on the date only through its day number, so the day number of
+// the last computation answers every other date of that day as well (the
+// sidereal time asks for pairs of dates a light time apart).
 struct DeltaTMemo {
     double julianDate = std::numeric_limits<double>::quiet_NaN();
     double deltaT = 0.0;
+    bool hasDayNumber = false;
+    int dayNumber = 0;
 };
 thread_local DeltaTMemo deltaTMemo;
 
@@ -169,6 +174,10 @@ double getDeltaT(double julianDate) {
         return memo.deltaT;
     }
     const int n = dayNumberTruncated(julianDate);
+    if (memo.hasDayNumber && memo.dayNumber == n) {
+        memo.julianDate = julianDate;
+        return memo.deltaT;
+    }
     int day = 1;
     int month = 1;
     int year = kFallbackYear;
@@ -177,6 +186,8 @@ double getDeltaT(double julianDate) {
     const double result = deltaTForDecimalYear(y);
     memo.julianDate = julianDate;
     memo.deltaT = result;
+    memo.hasDayNumber = true;
+    memo.dayNumber = n;
     return result;
 }
 
