@@ -1,8 +1,13 @@
 #include "astro/Nutation.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Astro {
 
@@ -125,13 +130,25 @@ struct NutationMemo {
         }
     }
 
+    // Most searches run through the whole memo: compare two dates at a time.
     int find(double date) const
     {
+#if defined(__SSE2__)
+        const __m128d wanted = _mm_set1_pd(date);
+        for (int i = 0; i < kSize; i += 4) {
+            const int low = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(julianDateTD + i), wanted));
+            const int high = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(julianDateTD + i + 2), wanted));
+            if (const int hits = low | (high << 2)) {
+                return i + std::countr_zero(static_cast<unsigned>(hits));
+            }
+        }
+#else
         for (int i = 0; i < kSize; ++i) {
             if (julianDateTD[i] == date) {
                 return i;
             }
         }
+#endif
         return -1;
     }
 
