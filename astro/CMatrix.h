@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "astro/CVector3.h"
 
 // A 4x4 transform stored row by row (element index = 4 * row + column).
@@ -60,6 +64,23 @@ inline constexpr CMatrix<double> simd_double4x4_identity = {{1, 0, 0, 0, 0, 1, 0
 inline CMatrix<double> multiply(const CMatrix<double>& a, const CMatrix<double>& b)
 {
     CMatrix<double> r;
+#if defined(__SSE2__)
+    // Two columns at once: every element gets the same products and the same
+    // additions in the same order as below, so the result is the same.
+    for (int i = 0; i < 4; ++i) {
+        const __m128d a0 = _mm_set1_pd(a.m[4 * i]);
+        const __m128d a1 = _mm_set1_pd(a.m[4 * i + 1]);
+        const __m128d a2 = _mm_set1_pd(a.m[4 * i + 2]);
+        const __m128d a3 = _mm_set1_pd(a.m[4 * i + 3]);
+        for (int j = 0; j < 4; j += 2) {
+            __m128d sum = _mm_mul_pd(a0, _mm_loadu_pd(b.m + j));
+            sum = _mm_add_pd(sum, _mm_mul_pd(a1, _mm_loadu_pd(b.m + 4 + j)));
+            sum = _mm_add_pd(sum, _mm_mul_pd(a2, _mm_loadu_pd(b.m + 8 + j)));
+            sum = _mm_add_pd(sum, _mm_mul_pd(a3, _mm_loadu_pd(b.m + 12 + j)));
+            _mm_storeu_pd(r.m + 4 * i + j, sum);
+        }
+    }
+#else
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             double sum = a.m[4 * i] * b.m[j];
@@ -69,6 +90,7 @@ inline CMatrix<double> multiply(const CMatrix<double>& a, const CMatrix<double>&
             r.m[4 * i + j] = sum;
         }
     }
+#endif
     return r;
 }
 

@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "astro/DataStorage.h"
@@ -317,6 +319,30 @@ TEST(MatrixTest, ProductAppliesTheLeftFactorFirst)
     EXPECT_NEAR(origin.z, 0.0, 1e-15);
     // The other order rotates t first and then shifts it, which misses the origin.
     EXPECT_GT(Math::multiply(rotation, translation(-t)).transformPoint(t).length(), 0.1);
+}
+
+TEST(MatrixTest, ProductSumsEachElementInOrderOfK)
+{
+    // Entries of very different sizes, so that adding them in another order,
+    // or fusing a product into a sum, changes the last bits.
+    CMatrix<double> a, b;
+    for (int i = 0; i < 16; ++i) {
+        a[i] = std::ldexp(1.0 + 0.1234567891 * i, (i * 7) % 23 - 11) * (i % 3 == 0 ? -1.0 : 1.0);
+        b[i] = std::ldexp(1.0 - 0.0456789123 * i, (i * 5) % 19 - 9) * (i % 4 == 1 ? -1.0 : 1.0);
+    }
+    for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}, std::pair{sampleRigid(), a}}) {
+        const CMatrix<double> r = Math::multiply(x, y);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                volatile double sum = x(i, 0) * y(0, j);
+                sum = sum + x(i, 1) * y(1, j);
+                sum = sum + x(i, 2) * y(2, j);
+                sum = sum + x(i, 3) * y(3, j);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(r(i, j)), std::bit_cast<std::uint64_t>(double(sum)))
+                    << i << ", " << j;
+            }
+        }
+    }
 }
 
 TEST(MatrixTest, RigidInverseUndoesTheTransform)
