@@ -9,6 +9,7 @@
 #include "host/TimeText.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/PreferredFont.h"
 #include "platform/Screen.h"
 #include "platform/TimeZone.h"
 #include "platform/UserDefaults.h"
@@ -42,24 +43,6 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
       {"scale", "N", "screen scale, pixels per point (default: 2)"},
   };
   return specs;
-}
-
-const std::vector<std::string>& textSizeCategories() {
-  static const std::vector<std::string> categories = {
-      "extraSmall",
-      "small",
-      "medium",
-      "large",
-      "extraLarge",
-      "extraExtraLarge",
-      "extraExtraExtraLarge",
-      "accessibilityMedium",
-      "accessibilityLarge",
-      "accessibilityExtraLarge",
-      "accessibilityExtraExtraLarge",
-      "accessibilityExtraExtraExtraLarge",
-  };
-  return categories;
 }
 
 namespace {
@@ -117,9 +100,9 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
       throw UsageError("unknown style for --style: '" + value + "' (light or dark)");
     once(globals.style);
   } else if (name == "text-size") {
-    const auto& categories = textSizeCategories();
-    if (std::find(categories.begin(), categories.end(), value) == categories.end())
-      throw UsageError("unknown text size for --text-size: '" + value + "'");
+    if (!Platform::PreferredFont::sizeCategoryNamed(value))
+      throw UsageError("unknown text size for --text-size: '" + value +
+                       "' (such as large, extra-large or accessibilityExtraLarge)");
     once(globals.textSize);
   } else if (name == "scale") {
     if (globals.scale) throw UsageError("option --scale given more than once");

@@ -67,9 +67,6 @@ struct GlobalOptions {
 
 const std::vector<OptionSpec>& globalOptionSpecs();
 
-// The text-size categories --text-size accepts, smallest first.
-const std::vector<std::string>& textSizeCategories();
-
 // The command line split up. command is empty when none was given.
 struct CommandLine {
   GlobalOptions globals;

@@ -89,11 +89,7 @@ Platform::ExtensionRunner& widgetRunner() {
 
 Platform::TraitCollection applyWidgetAppearance(const GlobalOptions& globals) {
   if (globals.textSize) {
-    const auto& names = textSizeCategories();
-    const auto found = std::find(names.begin(), names.end(), *globals.textSize);
-    if (found != names.end())
-      Platform::PreferredFont::setSizeCategory(
-          static_cast<Platform::PreferredFont::SizeCategory>(found - names.begin()));
+    Platform::PreferredFont::setSizeCategory(Platform::PreferredFont::sizeCategoryNamed(*globals.textSize));
   }
   return Platform::TraitCollection::traitCollectionWithUserInterfaceStyle(
       globals.darkStyle() ? Platform::UIUserInterfaceStyleDark : Platform::UIUserInterfaceStyleLight);

@@ -70,16 +70,23 @@ const StyleSizes& bodyStyle() { return *findStyle(UIFontTextStyleBody); }
 // -1: no override.
 std::atomic<int> gOverride{-1};
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+// Names compare without regard to case or hyphens, so "extra-large",
+// "extraLarge" and "ExtraLarge" all name one category.
+bool sameCategoryName(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;;) {
+        while (i < a.size() && a[i] == '-') ++i;
+        while (j < b.size() && b[j] == '-') ++j;
+        if (i == a.size() || j == b.size()) {
+            return i == a.size() && j == b.size();
+        }
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[j]))) {
             return false;
         }
+        ++i;
+        ++j;
     }
-    return true;
 }
 
 }  // namespace
@@ -129,7 +136,7 @@ void PreferredFont::setSizeCategory(std::optional<SizeCategory> category) {
 
 std::optional<PreferredFont::SizeCategory> PreferredFont::sizeCategoryNamed(std::string_view name) {
     for (const CategoryName& entry : kCategoryNames) {
-        if (equalsIgnoringCase(name, entry.name) || equalsIgnoringCase(name, entry.shortName)) {
+        if (sameCategoryName(name, entry.name) || sameCategoryName(name, entry.shortName)) {
             return entry.category;
         }
     }

@@ -95,7 +95,7 @@ TEST(HostProgramTest, BadArgumentsGiveOneLineErrorUsageAndStatus64) {
       {{"moon", "--scale", "nan"}, "corvala-widget: option --scale needs a number, not 'nan'", moon},
       {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (light or dark)",
        moon},
-      {{"moon", "--text-size", "huge"}, "corvala-widget: unknown text size for --text-size: 'huge'", moon},
+      {{"moon", "--text-size", "huge"}, "corvala-widget: unknown text size for --text-size: 'huge' (such as large, extra-large or accessibilityExtraLarge)", moon},
       {{"moon", "--locale", "12;rm"}, "corvala-widget: malformed locale for --locale: '12;rm'", moon},
       {{"moon", "--locale", "e"}, "corvala-widget: malformed locale for --locale: 'e'", moon},
       {{"moon", "--locale", "de_"}, "corvala-widget: malformed locale for --locale: 'de_'", moon},

@@ -74,6 +74,8 @@ TEST(PreferredFont, CategoryNames) {
     EXPECT_EQ(PreferredFont::sizeCategoryNamed("XL"), Category::extraLarge);
     EXPECT_EQ(PreferredFont::sizeCategoryNamed("ax5"), Category::accessibilityExtraExtraExtraLarge);
     EXPECT_EQ(PreferredFont::sizeCategoryNamed("Large"), Category::large);
+    EXPECT_EQ(PreferredFont::sizeCategoryNamed("accessibilityExtraLarge"), Category::accessibilityExtraLarge);
+    EXPECT_EQ(PreferredFont::sizeCategoryNamed("extraExtraLarge"), Category::extraExtraLarge);
     EXPECT_EQ(PreferredFont::sizeCategoryNamed("huge"), std::nullopt);
     EXPECT_EQ(PreferredFont::sizeCategoryNamed(""), std::nullopt);
 }
