@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "astro/Fmod360.h"
+
 namespace Astro {
 namespace Earth {
 namespace Luna {
@@ -16,7 +18,7 @@ constexpr double kMetresPerAU = 149597870700.0;
 // Degrees into [0, 360).
 double reduceDegrees(double degrees)
 {
-    double r = std::fmod(degrees, 360.0);
+    double r = fmod360(degrees);
     if (r < 0.0) {
         r += 360.0;
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "astro/Fmod360.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -171,7 +173,7 @@ thread_local ObliquityMemo tObliquityMemo;
 
 double reduceDegrees(double angle)
 {
-    double r = std::fmod(angle, 360.0);
+    double r = fmod360(angle);
     if (r < 0.0) {
         r += 360.0;
     }
@@ -210,7 +212,7 @@ double nutationInObliquity(const FundamentalArguments& a)
             sumEps += (term.cosine + static_cast<double>(term.cosineRate) * a.T) * std::cos(a.argument(term));
         }
     }
-    return std::fmod(sumEps / 36000000.0, 360.0);
+    return fmod360(sumEps / 36000000.0);
 }
 
 double nutationInLongitude(const FundamentalArguments& a)
@@ -221,7 +223,7 @@ double nutationInLongitude(const FundamentalArguments& a)
             sumPsi += (term.sine + static_cast<double>(term.sineRate) * a.T) * std::sin(a.argument(term));
         }
     }
-    return std::fmod(sumPsi / 36000000.0, 360.0);
+    return fmod360(sumPsi / 36000000.0);
 }
 
 } // namespace

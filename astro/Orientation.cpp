@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "astro/CVector3.h"
+#include "astro/Fmod360.h"
 
 namespace Astro {
 
@@ -75,7 +76,7 @@ void Orientation::calcOrientation(double julianDateTD, double& ra, double& dec, 
         w += -1.4e-12 * d * d;
     }
 
-    w = std::fmod(w, 360.0);
+    w = fmod360(w);
     retrograde = meridianRate < 0.0;
 }
 
