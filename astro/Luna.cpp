@@ -41,23 +41,13 @@ double meanArgument(double c0, double c1, double c2, double c3, double c4, doubl
 }
 
 // E^|m| for the multipliers of M in the tables (0, ±1, ±2), formed once per
-// date rather than once per row.
+// date rather than once per row, and picked by |m| without a branch.
 struct EccentricityFactors {
-    double one, e, e2;
+    double byMultiplier[3];
 
-    explicit EccentricityFactors(double E) : one(1.0), e(E), e2(std::pow(E, 2.0)) {}
+    explicit EccentricityFactors(double E) : byMultiplier{1.0, E, std::pow(E, 2.0)} {}
 
-    double operator()(double m) const
-    {
-        const double a = std::fabs(m);
-        if (a == 0.0) {
-            return one;
-        }
-        if (a == 1.0) {
-            return e;
-        }
-        return e2;
-    }
+    double operator()(double m) const { return byMultiplier[static_cast<int>(std::fabs(m))]; }
 };
 
 // Per-thread memo of the last few positions: the light-time step asks for
