@@ -7,43 +7,22 @@
 #include <cmath>
 #include <string>
 
-#include "astro/ParentedObject.h"
 #include "astro/RiseSetData.h"
 #include "astro/TransformCache.h"
 #include "astro/Transitions.h"
+#include "tests/astro/ScriptedSky.h"
 
 namespace {
 
 constexpr double kStart = 2460000.5;
 
-class FixedNode : public Astro::ParentedObject {
-public:
-    using ParentedObject::ParentedObject;
-    CMatrix<double> getTransformFromParent(double, double, double& achievedPrecision) override
-    {
-        achievedPrecision = 0;
-        return Math::simd_double4x4_identity;
-    }
-};
-
 // Altitude 0.6·sin(2π(t − kStart − 0.3)) − 0.1, very close to the observer.
-class SineBody : public Astro::ParentedObject {
-public:
-    using ParentedObject::ParentedObject;
-    CMatrix<double> getTransformFromParent(double t, double, double& achievedPrecision) override
+struct Graph : ScriptedSky::Graph {
+    Graph()
+        : ScriptedSky::Graph([](double t) { return 0.6 * std::sin(6.283185307179586 * (t - kStart - 0.3)) - 0.1; },
+                             {0.0, ScriptedSky::kHour, 1e-9, 0.0})
     {
-        achievedPrecision = 0;
-        const double alt = 0.6 * std::sin(6.283185307179586 * (t - kStart - 0.3)) - 0.1;
-        CMatrix<double> m = Math::simd_double4x4_identity;
-        m.setTranslation({0.0, -1e-9 * std::sin(alt), -1e-9 * std::cos(alt)});
-        return m;
     }
-};
-
-struct Graph {
-    Retainer<Astro::Object> root{new FixedNode(nullptr)};
-    Retainer<Astro::Object> viewer{new FixedNode(root.get())};
-    Retainer<Astro::Object> body{new SineBody(root.get())};
 };
 
 static void BM_FromSamples(benchmark::State& state)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "astro/ParentedObject.h"
 #include "astro/TransformCache.h"
+#include "tests/astro/ScriptedSky.h"
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
@@ -17,41 +17,10 @@
 
 namespace {
 
-constexpr double kHour = 1.0 / 24.0;
+using ScriptedSky::kHour;
 constexpr double kMinute = 1.0 / 1440.0;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kStart = 2460110.5;
-
-class FixedNode : public Astro::ParentedObject {
-public:
-    using ParentedObject::ParentedObject;
-    CMatrix<double> getTransformFromParent(double, double, double& achievedPrecision) override
-    {
-        achievedPrecision = 0;
-        return Math::simd_double4x4_identity;
-    }
-};
-
-// A body whose altitude is a known function of the date, seen from an
-// observer at the root's origin (x east, y up, z north). It is kept very
-// close so that the light-time correction shifts nothing measurable.
-class ScriptedBody : public Astro::ParentedObject {
-public:
-    ScriptedBody(Astro::Object* parent, std::function<double(double)> altitude)
-        : ParentedObject(parent), altitude(std::move(altitude))
-    {
-    }
-    CMatrix<double> getTransformFromParent(double t, double, double& achievedPrecision) override
-    {
-        achievedPrecision = 0;
-        const double alt = altitude(t);
-        const double d = 1e-9;
-        CMatrix<double> m = Math::simd_double4x4_identity;
-        m.setTranslation({0.0, -d * std::sin(alt), -d * std::cos(alt)});
-        return m;
-    }
-    std::function<double(double)> altitude;
-};
 
 // Rises when sin(2π((t − kStart)/period − 0.1)) turns positive.
 std::function<double(double)> periodic(double period)
@@ -59,15 +28,13 @@ std::function<double(double)> periodic(double period)
     return [=](double t) { return 0.5 * std::sin(kTwoPi * ((t - kStart) / period - 0.1)); };
 }
 
-struct Graph {
+// Very close to the observer, so that the light-time correction shifts
+// nothing measurable.
+struct Graph : ScriptedSky::Graph {
     explicit Graph(std::function<double(double)> altitude)
-        : body(new ScriptedBody(root.get(), std::move(altitude)))
+        : ScriptedSky::Graph(std::move(altitude), {0.0, kHour, 1e-9, 0.0})
     {
     }
-    ScriptedBody& target() { return *static_cast<ScriptedBody*>(body.get()); }
-    Retainer<Astro::Object> root{new FixedNode(nullptr)};
-    Retainer<Astro::Object> viewer{new FixedNode(root.get())};
-    Retainer<Astro::Object> body;
 };
 
 struct Reported {
@@ -131,7 +98,7 @@ TEST_F(RiseSetDataTest, SameSpanIsNotRecomputed)
 
     // The body now behaves differently and the observer has moved: the
     // record looks at the dates only and keeps its events.
-    g.target().altitude = periodic(0.5);
+    g.target().setAltitude(periodic(0.5));
     g.viewer->invalidateTransformCache();
     EXPECT_FALSE(record.updateForDateRange(g.body, g.viewer, kStart, kStart + 1.0, 24));
     ASSERT_EQ(record.getTransitions().size(), first.size());

@@ -7,78 +7,21 @@
 #include <limits>
 #include <vector>
 
-#include "astro/ParentedObject.h"
-#include "astro/Retainer.h"
-#include "astro/TransformCache.h"
+#include "tests/astro/ScriptedSky.h"
 
 namespace {
 
-constexpr double kHour = 1.0 / 24.0;
+using ScriptedSky::kHour;
 constexpr double kTwoPi = 6.283185307179586;
 // A present-day date, where the accumulated hourly steps carry rounding.
 constexpr double kStart = 2460000.5;
 
-// ---------------------------------------------------------------------------
-// A small synthetic graph: a root, an observer at its origin with its axes
-// (x east, y up, z north), and a body whose altitude and azimuth are known
-// functions of the date.
-
-class FixedNode : public Astro::ParentedObject {
-public:
-    using ParentedObject::ParentedObject;
-    CMatrix<double> getTransformFromParent(double, double, double& achievedPrecision) override
-    {
-        achievedPrecision = 0;
-        return Math::simd_double4x4_identity;
-    }
-};
-
-class ScriptedBody : public Astro::ParentedObject {
-public:
-    ScriptedBody(Astro::Object* parent, std::function<double(double)> altitude, double azimuth = 0.0,
-                 double interval = kHour)
-        : ParentedObject(parent), _altitude(std::move(altitude)), _azimuth(azimuth), _interval(interval)
-    {
-    }
-
-    CMatrix<double> getTransformFromParent(double t, double, double& achievedPrecision) override
-    {
-        ++evaluations;
-        achievedPrecision = 0;
-        const double alt = _altitude(t);
-        const double distance = 2.0; // AU; the distance plays no part in the angles
-        CMatrix<double> m = Math::simd_double4x4_identity;
-        m.setTranslation({-distance * std::cos(alt) * std::sin(_azimuth), -distance * std::sin(alt),
-                          -distance * std::cos(alt) * std::cos(_azimuth)});
-        return m;
-    }
-
-    float getApparentMagnitude(Astro::Object*, Astro::Object*, double t, Astro::TransformCache&) override
-    {
-        return static_cast<float>(t - kStart);
-    }
-
-    double getRiseSetSampleInterval() override { return _interval; }
-
-    int evaluations = 0;
-
-private:
-    std::function<double(double)> _altitude;
-    double _azimuth;
-    double _interval;
-};
-
-struct Graph {
+// The body's magnitude is its date less kStart.
+struct Graph : ScriptedSky::Graph {
     explicit Graph(std::function<double(double)> altitude, double azimuth = 0.0, double interval = kHour)
-        : body(new ScriptedBody(root.get(), std::move(altitude), azimuth, interval))
+        : ScriptedSky::Graph(std::move(altitude), {azimuth, interval, 2.0, kStart})
     {
     }
-    ScriptedBody* target() { return static_cast<ScriptedBody*>(body.get()); }
-
-    Retainer<Astro::Object> root{new FixedNode(nullptr)};
-    Retainer<Astro::Object> viewer{new FixedNode(root.get())};
-    Retainer<Astro::Object> body;
-    Astro::TransformCache cache;
 };
 
 // A daily sine: altitude amplitude·sin(2π(t − phaseDate)) + offset, radians.
@@ -311,7 +254,7 @@ TEST(Sampling, OneDaySpanTakes28SamplesByRepeatedAddition)
     // The accumulated dates are what keeps the 28th sample below the bound.
     EXPECT_TRUE(differsFromMultiplication);
     EXPECT_LT(samples.back()._julianDateTD, kStart + 1.0 + 2 * kHour);
-    EXPECT_EQ(g.target()->evaluations, 28);
+    EXPECT_EQ(g.target().evaluations, 28);
 }
 
 TEST(Sampling, AnglesAndMagnitudes)
@@ -458,7 +401,7 @@ TEST(Search, DegenerateSpans)
                                             0.0, false));
         EXPECT_TRUE(list.empty());
         EXPECT_FALSE(up);
-        EXPECT_EQ(g.target()->evaluations, 0);
+        EXPECT_EQ(g.target().evaluations, 0);
     }
 }
 
@@ -485,7 +428,7 @@ TEST(Search, ShortSpansUseAQuarterOfTheSpanAndTheObjectsOwnInterval)
         bool up = false;
         EXPECT_TRUE(Astro::getTransitions2(g.viewer.get(), g.body.get(), 0.0, kStart, kStart + c.span, -1, g.cache,
                                            list, up, c.interval, false));
-        EXPECT_EQ(g.target()->evaluations, c.samples);
+        EXPECT_EQ(g.target().evaluations, c.samples);
     }
 }
 
