@@ -7,7 +7,7 @@
 #include "settings/Defaults.h"
 #include "settings/DefaultsDelegateGlue.h"
 #include "settings/SharedApplicationDefaults.h"
-#include "tests/platform/SettingsTestSupport.h"
+#include "tests/settings/ScratchSettings.h"
 
 using Application::ApplicationDefaults;
 using Application::ApplicationDefaultsProtocol;
@@ -18,23 +18,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-SettingsTest::ScratchDirectory* g_dir = nullptr;
-
-// The standard store and the registries live for the process: one scratch
-// settings directory for every test, set before the first store exists.
-class SettingsDirectory : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_dir = new SettingsTest::ScratchDirectory();
-    UserDefaults::setSettingsDirectory(g_dir->path());
-  }
-  void TearDown() override {
-    UserDefaults::setSettingsDirectory("");
-    delete g_dir;
-    g_dir = nullptr;
-  }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SettingsDirectory);
+const SettingsTest::ScratchSettings* const g_settings = SettingsTest::ScratchSettings::add();
 
 UserDefaults& standard() { return UserDefaults::standardUserDefaults(); }
 
@@ -272,7 +256,7 @@ TEST(ApplicationDefaults, ChangesOfAnotherProcessArriveOnSynchronize) {
   int ref = 0;
   std::vector<std::int64_t> seen;
   registry.addIntObserver([&](std::int64_t v) { seen.push_back(v); }, "remote", &ref);
-  ASSERT_EQ(SettingsTest::runHelper({g_dir->path(), UserDefaults::standardSuiteName, "set", "remote", "5"}), 0);
+  ASSERT_EQ(SettingsTest::runHelper({g_settings->directory().path(), UserDefaults::standardSuiteName, "set", "remote", "5"}), 0);
   EXPECT_TRUE(seen.empty());
   standard().synchronize();
   EXPECT_THAT(seen, ElementsAre(5));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/SharedApplicationDefaults.h"
-#include "tests/platform/SettingsTestSupport.h"
+#include "tests/settings/ScratchSettings.h"
 
 using Platform::Data;
 using Platform::UserDefaults;
@@ -11,29 +11,13 @@ using Platform::Value;
 
 namespace {
 
-// The group stores are kept for the process, so every test of this program
-// shares one scratch settings directory, set before the first store exists.
-SettingsTest::ScratchDirectory* g_dir = nullptr;
-
-class SettingsDirectory : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_dir = new SettingsTest::ScratchDirectory();
-    UserDefaults::setSettingsDirectory(g_dir->path());
-  }
-  void TearDown() override {
-    UserDefaults::setSettingsDirectory("");
-    delete g_dir;
-    g_dir = nullptr;
-  }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SettingsDirectory);
+const SettingsTest::ScratchSettings* const g_settings = SettingsTest::ScratchSettings::add();
 
 TEST(SharedDefaults, EachAccessorKeepsOneStoreOfItsGroup) {
   UserDefaults& shared = Application::sharedDefaults();
   EXPECT_EQ(&shared, &Application::sharedDefaults());
   EXPECT_EQ(shared.suiteName(), CORVALA_APP_GROUP_TEAM);
-  EXPECT_EQ(shared.path(), g_dir->file(std::string(CORVALA_APP_GROUP_TEAM) + ".sqlite"));
+  EXPECT_EQ(shared.path(), g_settings->directory().file(std::string(CORVALA_APP_GROUP_TEAM) + ".sqlite"));
   EXPECT_FALSE(shared.error());
 
   UserDefaults& corvala = Corvala::corvalaSharedDefaults();
