@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "astro/Fmod360.h"
+#include "astro/SineCosineMultiples.h"
 
 namespace Astro {
 namespace Earth {
@@ -226,23 +227,38 @@ void computeLunaLocation(double julianDateTD, double& longitude, double& latitud
     p.calcParams(T);
     const EccentricityFactors eccentricityFactor(p.E);
 
+    // One library call per fundamental argument rather than one per row:
+    // every row's argument is an integer combination (multipliers within ±4)
+    // of D, M, M' and F, put together from these by angle addition.
+    const SineCosineMultiples<4> D(p.D);
+    const SineCosineMultiples<4> M(p.M);
+    const SineCosineMultiples<4> Mp(p.Mp);
+    const SineCosineMultiples<4> F(p.F);
+    const auto rowArgument = [&](const double* row) {
+        return D(static_cast<int>(row[0])) + M(static_cast<int>(row[1])) + Mp(static_cast<int>(row[2])) +
+               F(static_cast<int>(row[3]));
+    };
+
     double sumL = 0.0;
     double sumR = 0.0;
     for (const auto& row : longitudeDistanceTerms) {
-        const double argument = row[0] * p.D + row[1] * p.M + row[2] * p.Mp + row[3] * p.F;
+        const SineCosine argument = rowArgument(row);
         const double factor = eccentricityFactor(row[1]);
-        sumL += row[4] * std::sin(argument) * factor;
-        sumR += row[5] * std::cos(argument) * factor;
+        sumL += row[4] * argument.sine * factor;
+        sumR += row[5] * argument.cosine * factor;
     }
-    sumL += 3958.0 * std::sin(p.A1) + 1962.0 * std::sin(p.Lp - p.F) + 318.0 * std::sin(p.A2);
+
+    // The additive terms: their sums and differences of arguments likewise.
+    const SineCosine Lp = SineCosine::of(p.Lp);
+    const SineCosine A1 = SineCosine::of(p.A1);
+    sumL += 3958.0 * A1.sine + 1962.0 * (Lp - F(1)).sine + 318.0 * std::sin(p.A2);
 
     double sumB = 0.0;
     for (const auto& row : latitudeTerms) {
-        const double argument = row[0] * p.D + row[1] * p.M + row[2] * p.Mp + row[3] * p.F;
-        sumB += row[4] * std::sin(argument) * eccentricityFactor(row[1]);
+        sumB += row[4] * rowArgument(row).sine * eccentricityFactor(row[1]);
     }
-    sumB += -2235.0 * std::sin(p.Lp) + 382.0 * std::sin(p.A3) + 175.0 * std::sin(p.A1 - p.F) +
-            175.0 * std::sin(p.A1 + p.F) + 127.0 * std::sin(p.Lp - p.Mp) - 115.0 * std::sin(p.Lp + p.Mp);
+    sumB += -2235.0 * Lp.sine + 382.0 * std::sin(p.A3) + 175.0 * (A1 - F(1)).sine + 175.0 * (A1 + F(1)).sine +
+            127.0 * (Lp - Mp(1)).sine - 115.0 * (Lp + Mp(1)).sine;
 
     const double longitudeDegrees = reduceDegrees(p.Lp * kDegreesPerRadian + sumL * 0.000001);
     longitude = longitudeDegrees / kDegreesPerRadian;
