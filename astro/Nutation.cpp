@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "astro/Fmod360.h"
+#include "astro/SineCosineMultiples.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -180,25 +181,38 @@ double reduceDegrees(double angle)
     return r;
 }
 
-// Fundamental arguments of the date (Meeus ch. 22), degrees.
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// One mean argument from its cubic in T, the cubic term given by its
+// divisor as published; reduced, in radians.
+double meanArgument(double c0, double c1, double c2, double c3Divisor, double T)
+{
+    const double T2 = T * T;
+    const double T3 = T2 * T;
+    return reduceDegrees(c0 + c1 * T + c2 * T2 + T3 / c3Divisor) / kDegreesPerRadian;
+}
+
+// Fundamental arguments of the date (Meeus ch. 22), as the sines and cosines
+// of their multiples: one library call per argument rather than one per
+// term, every term's argument being an integer combination (multipliers
+// within ±3) of D, M, M', F and Ω put together by angle addition.
 struct FundamentalArguments {
-    double T, D, M, Mp, F, Omega;
+    double T;
+    SineCosineMultiples<3> D, M, Mp, F, Omega;
 
     explicit FundamentalArguments(double julianDateTD)
+        : T((julianDateTD - 2451545.0) / 36525.0),
+          D(meanArgument(297.85036, 445267.11148, -0.0019142, 189474.0, T)),
+          M(meanArgument(357.52772, 35999.05034, -0.0001603, -300000.0, T)),
+          Mp(meanArgument(134.96298, 477198.867398, 0.0086972, 56250.0, T)),
+          F(meanArgument(93.27191, 483202.017538, -0.0036825, 327270.0, T)),
+          Omega(meanArgument(125.04452, -1934.136261, 0.0020708, 450000.0, T))
     {
-        T = (julianDateTD - 2451545.0) / 36525.0;
-        const double T2 = T * T;
-        const double T3 = T2 * T;
-        D = reduceDegrees(297.85036 + 445267.11148 * T - 0.0019142 * T2 + T3 / 189474.0);
-        M = reduceDegrees(357.52772 + 35999.05034 * T - 0.0001603 * T2 - T3 / 300000.0);
-        Mp = reduceDegrees(134.96298 + 477198.867398 * T + 0.0086972 * T2 + T3 / 56250.0);
-        F = reduceDegrees(93.27191 + 483202.017538 * T - 0.0036825 * T2 + T3 / 327270.0);
-        Omega = reduceDegrees(125.04452 - 1934.136261 * T + 0.0020708 * T2 + T3 / 450000.0);
     }
 
-    double argument(const NutationTerm& term) const
+    SineCosine argument(const NutationTerm& term) const
     {
-        return (term.d * D + term.m * M + term.mp * Mp + term.f * F + term.omega * Omega) / 57.29577951308232;
+        return D(term.d) + M(term.m) + Mp(term.mp) + F(term.f) + Omega(term.omega);
     }
 };
 
@@ -209,7 +223,7 @@ double nutationInObliquity(const FundamentalArguments& a)
     double sumEps = 0.0;
     for (const NutationTerm& term : kNutationTerms) {
         if (term.cosine != 0) {
-            sumEps += (term.cosine + static_cast<double>(term.cosineRate) * a.T) * std::cos(a.argument(term));
+            sumEps += (term.cosine + static_cast<double>(term.cosineRate) * a.T) * a.argument(term).cosine;
         }
     }
     return fmod360(sumEps / 36000000.0);
@@ -220,7 +234,7 @@ double nutationInLongitude(const FundamentalArguments& a)
     double sumPsi = 0.0;
     for (const NutationTerm& term : kNutationTerms) {
         if (term.sine != 0) {
-            sumPsi += (term.sine + static_cast<double>(term.sineRate) * a.T) * std::sin(a.argument(term));
+            sumPsi += (term.sine + static_cast<double>(term.sineRate) * a.T) * a.argument(term).sine;
         }
     }
     return fmod360(sumPsi / 36000000.0);
