@@ -221,12 +221,13 @@ CVector3<double> Object::positionForCoordinates(double longitude, double latitud
 Object* Object::findCommonParent(Object* other)
 {
     Object* mine = this;
+    // Depths below the roots; one getParent() per step.
     int a = 0;
-    for (Object* o = mine; o->getParent(); o = o->getParent()) {
+    for (Object* o = mine->getParent(); o; o = o->getParent()) {
         ++a;
     }
     int b = 0;
-    for (Object* o = other; o->getParent(); o = o->getParent()) {
+    for (Object* o = other->getParent(); o; o = o->getParent()) {
         ++b;
     }
     while (a > b) {
