@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 #include "astro/Nutation.h"
 
@@ -11,66 +9,23 @@ namespace Astro {
 
 namespace {
 
+using MatrixRecord = CachedData<CMatrix<double>>;
 
 constexpr double kArcsecondsToRadians = 4.84813681109536e-06;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-// A single-entry memo of (date, matrix) that any thread may read or replace,
-// behind a sequence lock: every field is an atomic of its own, so a reader
-// never needs a lock, a reference count or an allocation. A reader that sees
-// a store in progress, or one that happened while it read, takes it as a
-// miss and computes; a store that finds another store in progress leaves
-// the memo to that one. Either way only what is memoised differs, never a
-// result.
-class MatrixMemo {
-public:
-    bool lookup(double julianDateTD, CMatrix<double>& out) const noexcept
-    {
-        const std::uint64_t before = _sequence.load(std::memory_order_acquire);
-        if ((before & 1) != 0 || !(_date.load(std::memory_order_relaxed) == julianDateTD)) {
-            return false;
-        }
-        for (int i = 0; i < 16; ++i) {
-            out[i] = _value[i].load(std::memory_order_relaxed);
-        }
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return _sequence.load(std::memory_order_relaxed) == before;
-    }
-
-    void store(double julianDateTD, const CMatrix<double>& value) noexcept
-    {
-        std::uint64_t sequence = _sequence.load(std::memory_order_relaxed);
-        if ((sequence & 1) != 0 ||
-            !_sequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_acquire,
-                                               std::memory_order_relaxed)) {
-            return;
-        }
-        std::atomic_thread_fence(std::memory_order_release);
-        _date.store(julianDateTD, std::memory_order_relaxed);
-        for (int i = 0; i < 16; ++i) {
-            _value[i].store(value[i], std::memory_order_relaxed);
-        }
-        _sequence.store(sequence + 2, std::memory_order_release);
-    }
-
-private:
-    std::atomic<std::uint64_t> _sequence{0};
-    // NaN never equals a date, so the empty memo always misses.
-    std::atomic<double> _date{std::numeric_limits<double>::quiet_NaN()};
-    std::atomic<double> _value[16] = {};
-};
-
-// Single-entry cache around `compute`; the matrix is computed with no lock
-// held.
+// Single-entry cache around `compute`: one atomic load on a hit; on a miss the
+// matrix is computed with no lock held and published as a new immutable
+// record. Readers that loaded the old record keep it alive until done.
 template <typename Compute>
-CMatrix<double> cachedMatrix(MatrixMemo& memo, double julianDateTD, Compute compute)
+CMatrix<double> cachedMatrix(std::shared_ptr<const MatrixRecord>& slot, double julianDateTD, Compute compute)
 {
-    CMatrix<double> value;
-    if (memo.lookup(julianDateTD, value)) {
-        return value;
+    const std::shared_ptr<const MatrixRecord> current = std::atomic_load(&slot);
+    if (current && current->julianDate == julianDateTD) {
+        return current->value;
     }
-    value = compute(julianDateTD);
-    memo.store(julianDateTD, value);
+    const CMatrix<double> value = compute(julianDateTD);
+    std::atomic_store(&slot, std::shared_ptr<const MatrixRecord>(std::make_shared<MatrixRecord>(julianDateTD, value)));
     return value;
 }
 
@@ -102,27 +57,27 @@ CMatrix<double> computeEquatorialFromJ2K(double julianDateTD)
 
 CMatrix<double> calcEquatorialFromJ2K(double julianDateTD)
 {
-    static MatrixMemo slot;
+    static std::shared_ptr<const MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD, computeEquatorialFromJ2K);
 }
 
 CMatrix<double> calcEquatorialToJ2K(double julianDateTD)
 {
-    static MatrixMemo slot;
+    static std::shared_ptr<const MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD,
                         [](double t) { return Math::rigidInverse(calcEquatorialFromJ2K(t)); });
 }
 
 CMatrix<double> calcEclipticToMeanEquatorial(double julianDateTD)
 {
-    static MatrixMemo slot;
+    static std::shared_ptr<const MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD,
                         [](double t) { return eclipticToEquatorial(calcMeanObliquity(t) * kDegreesToRadians); });
 }
 
 CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD)
 {
-    static MatrixMemo slot;
+    static std::shared_ptr<const MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD, [](double t) {
         // Only the obliquity tilts the equator; the longitude is not applied.
         const double nutationInObliquity = calcEquatorialNutationInObliquity(t);

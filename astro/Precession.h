@@ -9,9 +9,10 @@
 // coordinates in frame B.
 //
 // Each of the four date-dependent functions keeps a single-entry cache of its
-// last date (exact comparison). The cache is read and replaced with atomic
-// operations only, so the functions may be called from any thread; two
-// threads asking for different dates both compute and one store wins.
+// last date (exact comparison). The cache is a shared pointer to an immutable
+// record, read and replaced with atomic operations, so the functions may be
+// called from any thread; two threads asking for different dates both compute
+// and the last store wins.
 
 #include <memory>
 
