@@ -23,36 +23,12 @@ bool matches(const Entry& e, double julianDateTD, double precision, std::uint32_
 
 bool enableRelativity() { return true; }
 
-TransformCache::TransformCache() : _maxEntries(1000), _clearCount(0) {}
-
-// Files `entry` under `key` where the lookup that missed left `it`: the
-// position of the stale entry when `present`, else the insertion point. A
-// clear() since the lookup (the size limit, or one inside a nested request)
-// makes that position worthless, so then it is looked up again.
-template <typename Map, typename Key, typename Entry>
-void TransformCache::storeEntry(Map& map, typename Map::iterator it, bool present, const Key& key,
-                                const Entry& entry, std::uint64_t clearCountAtLookup)
-{
-    if (clearCountAtLookup != _clearCount) {
-        map.insert_or_assign(key, entry);
-    } else if (present) {
-        it->second = entry;
-    } else {
-        // A nested request may have filed the same key meanwhile; the newer
-        // entry wins, as with insert_or_assign.
-        const std::size_t before = map.size();
-        const auto placed = map.emplace_hint(it, key, entry);
-        if (map.size() == before) {
-            placed->second = entry;
-        }
-    }
-}
+TransformCache::TransformCache() : _maxEntries(1000) {}
 
 TransformCache::~TransformCache() = default;
 
 void TransformCache::clear()
 {
-    ++_clearCount;
     _transforms.clear();
     _lightTimeTransforms.clear();
     _chainTransforms.clear();
@@ -83,10 +59,8 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     const std::uint32_t revision = object->getTransformRevision();
 
     if (!lightTimeMode(geometric)) {
-        const std::uint64_t clears = _clearCount;
-        auto it = _transforms.lower_bound(object);
-        const bool present = it != _transforms.end() && it->first == object;
-        if (present && matches(it->second, julianDateTD, precision, stamp, revision)) {
+        if (auto it = _transforms.find(object);
+            it != _transforms.end() && matches(it->second, julianDateTD, precision, stamp, revision)) {
             achievedPrecision = it->second.achievedPrecision;
             return it->second.transform;
         }
@@ -95,16 +69,14 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
         }
         achievedPrecision = precision;
         const CMatrix<double> m = object->getTransformFromParent(julianDateTD, precision, achievedPrecision, _dataStorage);
-        const TransformEntry entry{julianDateTD, achievedPrecision, stamp, revision, m};
-        storeEntry(_transforms, it, present, object, entry, clears);
+        _transforms.insert_or_assign(object, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
         return m;
     }
 
     const std::uint32_t key = observerKey();
-    const std::uint64_t clears = _clearCount;
-    auto it = _lightTimeTransforms.lower_bound(object);
-    const bool present = it != _lightTimeTransforms.end() && it->first == object;
-    if (present && matches(it->second, julianDateTD, precision, stamp, revision) && it->second.observerKey == key) {
+    if (auto it = _lightTimeTransforms.find(object); it != _lightTimeTransforms.end() &&
+                                                     matches(it->second, julianDateTD, precision, stamp, revision) &&
+                                                     it->second.observerKey == key) {
         achievedPrecision = it->second.achievedPrecision;
         return it->second.transform;
     }
@@ -116,8 +88,8 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     achievedPrecision = precision;
     const CMatrix<double> m =
         object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
-    const LightTimeTransformEntry entry{julianDateTD, achievedPrecision, stamp, revision, key, m};
-    storeEntry(_lightTimeTransforms, it, present, object, entry, clears);
+    _lightTimeTransforms.insert_or_assign(
+        object, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
     return m;
 }
 
@@ -155,27 +127,21 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object*
     const ObjectPair pair{ancestor, object};
     const bool lightTime = lightTimeMode(geometric);
     const std::uint32_t key = lightTime ? observerKey() : 0;
-    const std::uint64_t clears = _clearCount;
-    auto lightTimeIt = _lightTimeChainTransforms.end();
-    auto plainIt = _chainTransforms.end();
-    bool present = false;
     if (lightTime) {
-        lightTimeIt = _lightTimeChainTransforms.lower_bound(pair);
-        present = lightTimeIt != _lightTimeChainTransforms.end() && lightTimeIt->first == pair;
-        if (present && matches(lightTimeIt->second, julianDateTD, precision, stamp, revision) &&
-            lightTimeIt->second.observerKey == key) {
-            achievedPrecision = lightTimeIt->second.achievedPrecision;
-            return lightTimeIt->second.transform;
+        if (auto it = _lightTimeChainTransforms.find(pair);
+            it != _lightTimeChainTransforms.end() &&
+            matches(it->second, julianDateTD, precision, stamp, revision) && it->second.observerKey == key) {
+            achievedPrecision = it->second.achievedPrecision;
+            return it->second.transform;
         }
         if (_maxEntries != 0 && _lightTimeChainTransforms.size() >= _maxEntries) {
             clear();
         }
     } else {
-        plainIt = _chainTransforms.lower_bound(pair);
-        present = plainIt != _chainTransforms.end() && plainIt->first == pair;
-        if (present && matches(plainIt->second, julianDateTD, precision, stamp, revision)) {
-            achievedPrecision = plainIt->second.achievedPrecision;
-            return plainIt->second.transform;
+        if (auto it = _chainTransforms.find(pair);
+            it != _chainTransforms.end() && matches(it->second, julianDateTD, precision, stamp, revision)) {
+            achievedPrecision = it->second.achievedPrecision;
+            return it->second.transform;
         }
         if (_maxEntries != 0 && _chainTransforms.size() >= _maxEntries) {
             clear();
@@ -192,11 +158,10 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object*
     const CMatrix<double> m = Math::multiply(upper, child);
 
     if (lightTime) {
-        const LightTimeTransformEntry entry{julianDateTD, achievedPrecision, stamp, revision, key, m};
-        storeEntry(_lightTimeChainTransforms, lightTimeIt, present, pair, entry, clears);
+        _lightTimeChainTransforms.insert_or_assign(
+            pair, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
     } else {
-        const TransformEntry entry{julianDateTD, achievedPrecision, stamp, revision, m};
-        storeEntry(_chainTransforms, plainIt, present, pair, entry, clears);
+        _chainTransforms.insert_or_assign(pair, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
     }
     return m;
 }
@@ -207,11 +172,11 @@ CMatrix<double> TransformCache::getTransformFromObject(Object* from, Object* to,
     if (!from || !to) {
         return Math::simd_double4x4_identity;
     }
-    // The graph holds the common ancestor as long as it holds `from`.
-    Object* common = from->findCommonParent(to);
+    const Retainer<Object> common = from->findCommonParent(to);
     double ignored = 0.0;
-    const CMatrix<double> fromChain = getTransformFromParent(common, from, julianDateTD, precision, ignored, geometric);
-    const CMatrix<double> toChain = getTransformFromParent(common, to, julianDateTD, precision, ignored, geometric);
+    const CMatrix<double> fromChain =
+        getTransformFromParent(common.get(), from, julianDateTD, precision, ignored, geometric);
+    const CMatrix<double> toChain = getTransformFromParent(common.get(), to, julianDateTD, precision, ignored, geometric);
     return Math::multiply(Math::rigidInverse(fromChain), toChain);
 }
 

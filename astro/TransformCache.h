@@ -99,9 +99,6 @@ public:
 private:
     bool lightTimeMode(bool geometric) const noexcept;
     std::uint32_t observerKey() const noexcept;
-    template <typename Map, typename Key, typename Entry>
-    void storeEntry(Map& map, typename Map::iterator it, bool present, const Key& key, const Entry& entry,
-                    std::uint64_t clearCountAtLookup);
 
     std::map<Object*, TransformEntry> _transforms;
     std::map<Object*, LightTimeTransformEntry> _lightTimeTransforms;
@@ -110,8 +107,6 @@ private:
     DataStorage _dataStorage;
     Retainer<Object> _relativityObserver;
     std::uint64_t _maxEntries;
-    // Counts clear() calls, so that a lookup's position is known to be stale.
-    std::uint64_t _clearCount;
 };
 
 } // namespace Astro

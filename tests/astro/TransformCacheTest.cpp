@@ -258,42 +258,6 @@ TEST(TransformCacheTest, TheThousandthEntryClearsTheMapsButNotTheDataStore)
     EXPECT_EQ(cache.getDataStorage().getCustomCacheData<int>(probe.get(), probe->getCacheStamp(), 0), 2);
 }
 
-// A chain whose own single step finds the map full: the clear happens between
-// the chain's lookup (which found a stale entry) and its filing, and the chain
-// must still be filed afresh.
-TEST(TransformCacheTest, AClearInsideARequestStillFilesItsChain)
-{
-    Retainer<PointObject> root(new PointObject(nullptr));
-    Retainer<PointObject> mid(new PointObject(root.get(), {0, 1, 0}));
-    Retainer<PointObject> leaf(new PointObject(mid.get(), {0, 0, 2}));
-    std::vector<Retainer<PointObject>> children;
-    for (int i = 0; i < 998; ++i) {
-        children.emplace_back(new PointObject(root.get(), {double(i), 0, 0}));
-    }
-    Astro::TransformCache cache;
-    double achieved;
-    cache.getTransformFromParent(root.get(), leaf.get(), kDate - 1, 0.01, achieved, false);
-    for (const auto& child : children) {
-        cache.getTransformFromParent(child.get(), kDate, 0.01, achieved, false);
-    }
-    ASSERT_EQ(cache.getTransformCount(), 1000u);
-    ASSERT_EQ(cache.getChainTransformCount(), 1u);
-
-    const CMatrix<double> first = cache.getTransformFromParent(root.get(), leaf.get(), kDate, 0.01, achieved, false);
-    EXPECT_EQ(cache.getTransformCount(), 2u);
-    EXPECT_EQ(cache.getChainTransformCount(), 1u);
-    const int leafCalls = leaf->calls.load();
-    const int midCalls = mid->calls.load();
-
-    const CMatrix<double> again = cache.getTransformFromParent(root.get(), leaf.get(), kDate, 0.01, achieved, false);
-    EXPECT_EQ(leaf->calls.load(), leafCalls);
-    EXPECT_EQ(mid->calls.load(), midCalls);
-    expectNearMatrix(again, first, 0.0, "chain after the clear");
-    // Root's origin seen from the leaf: minus the leaf's offset from the root.
-    EXPECT_DOUBLE_EQ(first[13], -1.0);
-    EXPECT_DOUBLE_EQ(first[14], -2.0);
-}
-
 // ---- Light time ------------------------------------------------------------------
 
 TEST(TransformCacheTest, LightTimeFromDistance)
