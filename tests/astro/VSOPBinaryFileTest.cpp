@@ -428,3 +428,40 @@ TEST(VSOPBinaryFile, FailedReopenEndsClosed)
     EXPECT_TRUE(out.untouched());
     ASSERT_TRUE(file.open(kResourceFile)) << "a failure does not spoil later opens";
 }
+
+// Answers are remembered per thread; a repeated request must give the same
+// values, and no remembered answer may outlive the opening it came from:
+// the same object reopened on another file, or another object at the same
+// moment, answers from its own terms.
+TEST(VSOPBinaryFile, RepeatedRequestsAnswerFromTheirOwnFile)
+{
+    TempDir dir;
+    const std::string one = dir.write("one.bin", build({bodyWithL({{{1.0, 0.0, 0.0}}})}));
+    const std::string two = dir.write("two.bin", build({bodyWithL({{{5.0, 0.0, 0.0}}})}));
+    const double jd = kJ2000 + 100.0;
+
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(one)) << file.error();
+    Output first, again;
+    file.evaluate(0, jd, 0.0, first.v);
+    file.evaluate(0, jd, 0.0, again.v);
+    EXPECT_EQ(first.v[0], 1.0);
+    EXPECT_EQ(again.v[0], first.v[0]);
+    EXPECT_EQ(again.v[2], first.v[2]);
+
+    ASSERT_TRUE(file.open(two)) << file.error();
+    Output reopened;
+    file.evaluate(0, jd, 0.0, reopened.v);
+    EXPECT_EQ(reopened.v[0], 5.0) << "answer kept from the previous opening";
+
+    VSOPBinaryFile other;
+    ASSERT_TRUE(other.open(one)) << other.error();
+    Output fromOther;
+    other.evaluate(0, jd, 0.0, fromOther.v);
+    EXPECT_EQ(fromOther.v[0], 1.0) << "answer taken from another object's file";
+
+    file.close();
+    Output closed;
+    file.evaluate(0, jd, 0.0, closed.v);
+    EXPECT_TRUE(closed.untouched());
+}
