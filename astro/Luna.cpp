@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "astro/AngleCombinations.h"
 #include "astro/Fmod360.h"
 #include "astro/SineCosineMultiples.h"
 
@@ -42,13 +43,11 @@ double meanArgument(double c0, double c1, double c2, double c3, double c4, doubl
 }
 
 // E^|m| for the multipliers of M in the tables (0, ±1, ±2), formed once per
-// date rather than once per row, and picked by |m| without a branch.
+// date rather than once per row.
 struct EccentricityFactors {
     double byMultiplier[3];
 
     explicit EccentricityFactors(double E) : byMultiplier{1.0, E, std::pow(E, 2.0)} {}
-
-    double operator()(double m) const { return byMultiplier[static_cast<int>(std::fabs(m))]; }
 };
 
 // Per-thread memo of the last few positions: the light-time step asks for
@@ -220,6 +219,45 @@ void LunaParameters::calcParams(double T)
 
 namespace {
 
+// The rows of both tables as combinations of D, M, M' and F (multipliers
+// within ±4), longitude and distance rows first, with the E power each
+// row's M multiplier calls for.
+struct SeriesRows {
+    static constexpr int kRows = 120;
+    // Every row adds at most three multiples to its first.
+    static constexpr int kBufferSize = AngleCombinations<4, 4>::kFirstSum + 3 * kRows;
+    AngleCombinations<4, 4> combinations;
+    int eccentricityPower[kRows];
+
+    static std::vector<AngleCombinations<4, 4>::Multipliers> multipliers()
+    {
+        std::vector<AngleCombinations<4, 4>::Multipliers> rows;
+        for (const auto& row : longitudeDistanceTerms) {
+            rows.push_back({static_cast<int>(row[0]), static_cast<int>(row[1]), static_cast<int>(row[2]),
+                            static_cast<int>(row[3])});
+        }
+        for (const auto& row : latitudeTerms) {
+            rows.push_back({static_cast<int>(row[0]), static_cast<int>(row[1]), static_cast<int>(row[2]),
+                            static_cast<int>(row[3])});
+        }
+        return rows;
+    }
+
+    SeriesRows() : combinations(multipliers())
+    {
+        for (int i = 0; i < 60; ++i) {
+            eccentricityPower[i] = static_cast<int>(std::fabs(longitudeDistanceTerms[i][1]));
+            eccentricityPower[60 + i] = static_cast<int>(std::fabs(latitudeTerms[i][1]));
+        }
+    }
+};
+
+const SeriesRows& seriesRows()
+{
+    static const SeriesRows rows;
+    return rows;
+}
+
 void computeLunaLocation(double julianDateTD, double& longitude, double& latitude, double& distance)
 {
     const double T = (julianDateTD - 2451545.0) / 36525.0;
@@ -234,16 +272,16 @@ void computeLunaLocation(double julianDateTD, double& longitude, double& latitud
     const SineCosineMultiples<4> M(p.M);
     const SineCosineMultiples<4> Mp(p.Mp);
     const SineCosineMultiples<4> F(p.F);
-    const auto rowArgument = [&](const double* row) {
-        return D(static_cast<int>(row[0])) + M(static_cast<int>(row[1])) + Mp(static_cast<int>(row[2])) +
-               F(static_cast<int>(row[3]));
-    };
+    const SeriesRows& rows = seriesRows();
+    SineCosine steps[SeriesRows::kBufferSize];
+    rows.combinations.evaluate({&D, &M, &Mp, &F}, steps);
 
     double sumL = 0.0;
     double sumR = 0.0;
-    for (const auto& row : longitudeDistanceTerms) {
-        const SineCosine argument = rowArgument(row);
-        const double factor = eccentricityFactor(row[1]);
+    for (int i = 0; i < 60; ++i) {
+        const double* row = longitudeDistanceTerms[i];
+        const SineCosine argument = rows.combinations.row(steps, i);
+        const double factor = eccentricityFactor.byMultiplier[rows.eccentricityPower[i]];
         sumL += row[4] * argument.sine * factor;
         sumR += row[5] * argument.cosine * factor;
     }
@@ -254,8 +292,9 @@ void computeLunaLocation(double julianDateTD, double& longitude, double& latitud
     sumL += 3958.0 * A1.sine + 1962.0 * (Lp - F(1)).sine + 318.0 * std::sin(p.A2);
 
     double sumB = 0.0;
-    for (const auto& row : latitudeTerms) {
-        sumB += row[4] * rowArgument(row).sine * eccentricityFactor(row[1]);
+    for (int i = 0; i < 60; ++i) {
+        sumB += latitudeTerms[i][4] * rows.combinations.row(steps, 60 + i).sine *
+                eccentricityFactor.byMultiplier[rows.eccentricityPower[60 + i]];
     }
     sumB += -2235.0 * Lp.sine + 382.0 * std::sin(p.A3) + 175.0 * (A1 - F(1)).sine + 175.0 * (A1 + F(1)).sine +
             127.0 * (Lp - Mp(1)).sine - 115.0 * (Lp + Mp(1)).sine;

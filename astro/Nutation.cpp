@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
+#include "astro/AngleCombinations.h"
 #include "astro/Fmod360.h"
 #include "astro/SineCosineMultiples.h"
 
@@ -209,35 +211,72 @@ struct FundamentalArguments {
           Omega(meanArgument(125.04452, -1934.136261, 0.0020708, 450000.0, T))
     {
     }
+};
 
-    SineCosine argument(const NutationTerm& term) const
+// The terms one of the sums uses (those with a non-zero coefficient), in
+// table order, and their arguments as combinations of D, M, M', F and Ω.
+class NutationSum {
+public:
+    static constexpr int kBufferSize = AngleCombinations<5, 3>::kFirstSum + 4 * 63;
+
+    explicit NutationSum(bool obliquity) : _obliquity(obliquity), _combinations(multipliers(obliquity))
     {
-        return D(term.d) + M(term.m) + Mp(term.mp) + F(term.f) + Omega(term.omega);
+        for (const NutationTerm& term : kNutationTerms) {
+            if (uses(term, obliquity)) {
+                _terms.push_back(&term);
+            }
+        }
     }
+
+    // The sum in 0.0001", turned into degrees and reduced.
+    double evaluate(const FundamentalArguments& a) const
+    {
+        SineCosine buffer[kBufferSize];
+        _combinations.evaluate({&a.D, &a.M, &a.Mp, &a.F, &a.Omega}, buffer);
+        double sum = 0.0;
+        for (std::size_t i = 0; i < _terms.size(); ++i) {
+            const NutationTerm& term = *_terms[i];
+            const SineCosine& argument = _combinations.row(buffer, i);
+            if (_obliquity) {
+                sum += (term.cosine + static_cast<double>(term.cosineRate) * a.T) * argument.cosine;
+            } else {
+                sum += (term.sine + static_cast<double>(term.sineRate) * a.T) * argument.sine;
+            }
+        }
+        return fmod360(sum / 36000000.0);
+    }
+
+private:
+    static bool uses(const NutationTerm& term, bool obliquity) { return obliquity ? term.cosine != 0 : term.sine != 0; }
+
+    static std::vector<AngleCombinations<5, 3>::Multipliers> multipliers(bool obliquity)
+    {
+        std::vector<AngleCombinations<5, 3>::Multipliers> rows;
+        for (const NutationTerm& term : kNutationTerms) {
+            if (uses(term, obliquity)) {
+                rows.push_back({term.d, term.m, term.mp, term.f, term.omega});
+            }
+        }
+        return rows;
+    }
+
+    bool _obliquity;
+    AngleCombinations<5, 3> _combinations;
+    std::vector<const NutationTerm*> _terms;
 };
 
 // The two sums are independent: each is added up term by term in table
-// order, so either can be formed alone. Both are 0.0001" turned into degrees.
+// order, so either can be formed alone.
 double nutationInObliquity(const FundamentalArguments& a)
 {
-    double sumEps = 0.0;
-    for (const NutationTerm& term : kNutationTerms) {
-        if (term.cosine != 0) {
-            sumEps += (term.cosine + static_cast<double>(term.cosineRate) * a.T) * a.argument(term).cosine;
-        }
-    }
-    return fmod360(sumEps / 36000000.0);
+    static const NutationSum sum(true);
+    return sum.evaluate(a);
 }
 
 double nutationInLongitude(const FundamentalArguments& a)
 {
-    double sumPsi = 0.0;
-    for (const NutationTerm& term : kNutationTerms) {
-        if (term.sine != 0) {
-            sumPsi += (term.sine + static_cast<double>(term.sineRate) * a.T) * a.argument(term).sine;
-        }
-    }
-    return fmod360(sumPsi / 36000000.0);
+    static const NutationSum sum(false);
+    return sum.evaluate(a);
 }
 
 } // namespace
