@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "astro/DateMemo.h"
 #include "astro/Magnitude.h"
 #include "astro/Orientation.h"
 #include "calendar/JulianCalendar.h"
@@ -23,8 +24,16 @@ EarthOrientationObject::~EarthOrientationObject() = default;
 CMatrix<double> EarthOrientationObject::getTransformFromParent(double julianDateTD, double, double& achievedPrecision)
 {
     achievedPrecision = 0.0;
+    // A function of the date alone, asked for at the same dates by each
+    // search of a day.
+    thread_local DateMemo<CMatrix<double>, 64> recent;
+    if (const CMatrix<double>* known = recent.find(julianDateTD)) {
+        return *known;
+    }
     const double theta = Calendar::getGreenwichSiderealTimeRad(julianDateTD);
-    return Math::axisAngleRotation(CVector3<double>{0.0, 1.0, 0.0}, -theta);
+    const CMatrix<double> m = Math::axisAngleRotation(CVector3<double>{0.0, 1.0, 0.0}, -theta);
+    recent.add(julianDateTD, m);
+    return m;
 }
 
 double EarthOrientationObject::getAstroObjectVelocity(double julianDateTD, TransformCache& cache)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "astro/DateMemo.h"
 #include "astro/Nutation.h"
 
 namespace Astro {
@@ -18,14 +19,15 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 // matrix is computed with no lock held and published as a new immutable
 // record. Readers that loaded the old record keep it alive until done.
 template <typename Compute>
-CMatrix<double> cachedMatrix(std::shared_ptr<const MatrixRecord>& slot, double julianDateTD, Compute compute)
+CMatrix<double> cachedMatrix(std::atomic<std::shared_ptr<const MatrixRecord>>& slot, double julianDateTD,
+                             Compute compute)
 {
-    const std::shared_ptr<const MatrixRecord> current = std::atomic_load(&slot);
+    const std::shared_ptr<const MatrixRecord> current = slot.load();
     if (current && current->julianDate == julianDateTD) {
         return current->value;
     }
     const CMatrix<double> value = compute(julianDateTD);
-    std::atomic_store(&slot, std::shared_ptr<const MatrixRecord>(std::make_shared<MatrixRecord>(julianDateTD, value)));
+    slot.store(std::make_shared<const MatrixRecord>(julianDateTD, value));
     return value;
 }
 
@@ -57,32 +59,40 @@ CMatrix<double> computeEquatorialFromJ2K(double julianDateTD)
 
 CMatrix<double> calcEquatorialFromJ2K(double julianDateTD)
 {
-    static std::shared_ptr<const MatrixRecord> slot;
+    static std::atomic<std::shared_ptr<const MatrixRecord>> slot;
     return cachedMatrix(slot, julianDateTD, computeEquatorialFromJ2K);
 }
 
 CMatrix<double> calcEquatorialToJ2K(double julianDateTD)
 {
-    static std::shared_ptr<const MatrixRecord> slot;
+    static std::atomic<std::shared_ptr<const MatrixRecord>> slot;
     return cachedMatrix(slot, julianDateTD,
                         [](double t) { return Math::rigidInverse(calcEquatorialFromJ2K(t)); });
 }
 
 CMatrix<double> calcEclipticToMeanEquatorial(double julianDateTD)
 {
-    static std::shared_ptr<const MatrixRecord> slot;
+    static std::atomic<std::shared_ptr<const MatrixRecord>> slot;
     return cachedMatrix(slot, julianDateTD,
                         [](double t) { return eclipticToEquatorial(calcMeanObliquity(t) * kDegreesToRadians); });
 }
 
 CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD)
 {
-    static std::shared_ptr<const MatrixRecord> slot;
-    return cachedMatrix(slot, julianDateTD, [](double t) {
+    // Every chain to an observer on the Earth passes through the true
+    // equator, so each search of a day asks for the same dates again.
+    thread_local DateMemo<CMatrix<double>, 64> recent;
+    if (const CMatrix<double>* known = recent.find(julianDateTD)) {
+        return *known;
+    }
+    static std::atomic<std::shared_ptr<const MatrixRecord>> slot;
+    const CMatrix<double> m = cachedMatrix(slot, julianDateTD, [](double t) {
         // Only the obliquity tilts the equator; the longitude is not applied.
         const double nutationInObliquity = calcEquatorialNutationInObliquity(t);
         return eclipticToEquatorial((calcMeanObliquity(t) + nutationInObliquity) * kDegreesToRadians);
     });
+    recent.add(julianDateTD, m);
+    return m;
 }
 
 CMatrix<double> getGalacticToEclipticTransform()

@@ -12,7 +12,9 @@
 // last date (exact comparison). The cache is a shared pointer to an immutable
 // record, read and replaced with atomic operations, so the functions may be
 // called from any thread; two threads asking for different dates both compute
-// and the last store wins.
+// and the last store wins. The true-equator rotation, which every chain to an
+// observer on the Earth asks for, also answers from a per-thread memo of its
+// last 64 dates before it looks at the shared record.
 
 #include <memory>
 
