@@ -114,6 +114,25 @@ inline CMatrix<double> rigidInverse(const CMatrix<double>& a)
     return r;
 }
 
+// The translation row of multiply(rigidInverse(a), b), to the last bit, for
+// callers that need only where a's origin lies in b's frame (a distance).
+inline CVector3<double> rigidInverseTimesTranslation(const CMatrix<double>& a, const CMatrix<double>& b)
+{
+    const double tx = a.m[12], ty = a.m[13], tz = a.m[14];
+    const double r0 = -(tx * a.m[0] + ty * a.m[1] + tz * a.m[2]);
+    const double r1 = -(tx * a.m[4] + ty * a.m[5] + tz * a.m[6]);
+    const double r2 = -(tx * a.m[8] + ty * a.m[9] + tz * a.m[10]);
+    double out[3];
+    for (int j = 0; j < 3; ++j) {
+        double sum = r0 * b.m[j];
+        sum += r1 * b.m[4 + j];
+        sum += r2 * b.m[8 + j];
+        sum += 1.0 * b.m[12 + j];
+        out[j] = sum;
+    }
+    return {out[0], out[1], out[2]};
+}
+
 // The right-hand rotation of angle `angle` (radians) about the unit axis u,
 // written row by row. Applied to row vectors (p' = p · M) it turns points by
 // -angle about u.

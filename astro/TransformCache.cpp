@@ -59,26 +59,25 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     const std::uint32_t revision = object->getTransformRevision();
 
     if (!lightTimeMode(geometric)) {
-        if (auto it = _transforms.find(object);
-            it != _transforms.end() && matches(it->second, julianDateTD, precision, stamp, revision)) {
-            achievedPrecision = it->second.achievedPrecision;
-            return it->second.transform;
+        if (const TransformEntry* e = _transforms.find(object);
+            e && matches(*e, julianDateTD, precision, stamp, revision)) {
+            achievedPrecision = e->achievedPrecision;
+            return e->transform;
         }
         if (_maxEntries != 0 && _transforms.size() >= _maxEntries) {
             clear();
         }
         achievedPrecision = precision;
         const CMatrix<double> m = object->getTransformFromParent(julianDateTD, precision, achievedPrecision, _dataStorage);
-        _transforms.insert_or_assign(object, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
+        _transforms.insertOrAssign(object, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
         return m;
     }
 
     const std::uint32_t key = observerKey();
-    if (auto it = _lightTimeTransforms.find(object); it != _lightTimeTransforms.end() &&
-                                                     matches(it->second, julianDateTD, precision, stamp, revision) &&
-                                                     it->second.observerKey == key) {
-        achievedPrecision = it->second.achievedPrecision;
-        return it->second.transform;
+    if (const LightTimeTransformEntry* e = _lightTimeTransforms.find(object);
+        e && matches(*e, julianDateTD, precision, stamp, revision) && e->observerKey == key) {
+        achievedPrecision = e->achievedPrecision;
+        return e->transform;
     }
     if (_maxEntries != 0 && _lightTimeTransforms.size() >= _maxEntries) {
         clear();
@@ -88,7 +87,7 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     achievedPrecision = precision;
     const CMatrix<double> m =
         object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
-    _lightTimeTransforms.insert_or_assign(
+    _lightTimeTransforms.insertOrAssign(
         object, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
     return m;
 }
@@ -128,20 +127,19 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object*
     const bool lightTime = lightTimeMode(geometric);
     const std::uint32_t key = lightTime ? observerKey() : 0;
     if (lightTime) {
-        if (auto it = _lightTimeChainTransforms.find(pair);
-            it != _lightTimeChainTransforms.end() &&
-            matches(it->second, julianDateTD, precision, stamp, revision) && it->second.observerKey == key) {
-            achievedPrecision = it->second.achievedPrecision;
-            return it->second.transform;
+        if (const LightTimeTransformEntry* e = _lightTimeChainTransforms.find(pair);
+            e && matches(*e, julianDateTD, precision, stamp, revision) && e->observerKey == key) {
+            achievedPrecision = e->achievedPrecision;
+            return e->transform;
         }
         if (_maxEntries != 0 && _lightTimeChainTransforms.size() >= _maxEntries) {
             clear();
         }
     } else {
-        if (auto it = _chainTransforms.find(pair);
-            it != _chainTransforms.end() && matches(it->second, julianDateTD, precision, stamp, revision)) {
-            achievedPrecision = it->second.achievedPrecision;
-            return it->second.transform;
+        if (const TransformEntry* e = _chainTransforms.find(pair);
+            e && matches(*e, julianDateTD, precision, stamp, revision)) {
+            achievedPrecision = e->achievedPrecision;
+            return e->transform;
         }
         if (_maxEntries != 0 && _chainTransforms.size() >= _maxEntries) {
             clear();
@@ -158,32 +156,49 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object*
     const CMatrix<double> m = Math::multiply(upper, child);
 
     if (lightTime) {
-        _lightTimeChainTransforms.insert_or_assign(
+        _lightTimeChainTransforms.insertOrAssign(
             pair, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
     } else {
-        _chainTransforms.insert_or_assign(pair, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
+        _chainTransforms.insertOrAssign(pair, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
     }
     return m;
+}
+
+bool TransformCache::getChainsFromCommonAncestor(Object* from, Object* to, double julianDateTD, double precision,
+                                                 bool geometric, CMatrix<double>& fromChain, CMatrix<double>& toChain)
+{
+    if (!from || !to) {
+        return false;
+    }
+    const Retainer<Object> common = from->findCommonParent(to);
+    double ignored = 0.0;
+    fromChain = getTransformFromParent(common.get(), from, julianDateTD, precision, ignored, geometric);
+    toChain = getTransformFromParent(common.get(), to, julianDateTD, precision, ignored, geometric);
+    return true;
 }
 
 CMatrix<double> TransformCache::getTransformFromObject(Object* from, Object* to, double julianDateTD,
                                                        double precision, bool geometric)
 {
-    if (!from || !to) {
+    CMatrix<double> fromChain;
+    CMatrix<double> toChain;
+    if (!getChainsFromCommonAncestor(from, to, julianDateTD, precision, geometric, fromChain, toChain)) {
         return Math::simd_double4x4_identity;
     }
-    const Retainer<Object> common = from->findCommonParent(to);
-    double ignored = 0.0;
-    const CMatrix<double> fromChain =
-        getTransformFromParent(common.get(), from, julianDateTD, precision, ignored, geometric);
-    const CMatrix<double> toChain = getTransformFromParent(common.get(), to, julianDateTD, precision, ignored, geometric);
     return Math::multiply(Math::rigidInverse(fromChain), toChain);
 }
 
 double TransformCache::getLightTimeToObject(Object* object, Object* observer, double julianDateTD, double precision)
 {
-    const CMatrix<double> m = getTransformFromObject(observer, object, julianDateTD, precision, true);
-    const double d = std::sqrt(m[12] * m[12] + m[13] * m[13] + m[14] * m[14]);
+    // The geometric transform from the observer to the object; only its
+    // translation row is needed, so only that row of the product is formed.
+    CMatrix<double> fromChain;
+    CMatrix<double> toChain;
+    CVector3<double> t{0.0, 0.0, 0.0};
+    if (getChainsFromCommonAncestor(observer, object, julianDateTD, precision, true, fromChain, toChain)) {
+        t = Math::rigidInverseTimesTranslation(fromChain, toChain);
+    }
+    const double d = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
     // Objects placed near 1e8 AU stand for "infinitely far" (fixed stars).
     if (d > 99990000.0 && d < 100010000.0) {
         return 0.0;

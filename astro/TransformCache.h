@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <utility>
 
 #include "astro/CMatrix.h"
 #include "astro/DataStorage.h"
 #include "astro/Object.h"
 #include "astro/Retainer.h"
+#include "astro/SortedVectorMap.h"
 
 namespace Astro {
 
@@ -98,12 +98,17 @@ public:
 
 private:
     bool lightTimeMode(bool geometric) const noexcept;
+    // The chains from the nearest common ancestor (held for the call) down
+    // to `from` and to `to`; false when either is null.
+    bool getChainsFromCommonAncestor(Object* from, Object* to, double julianDateTD, double precision, bool geometric,
+                                     CMatrix<double>& fromChain, CMatrix<double>& toChain);
     std::uint32_t observerKey() const noexcept;
 
-    std::map<Object*, TransformEntry> _transforms;
-    std::map<Object*, LightTimeTransformEntry> _lightTimeTransforms;
-    std::map<ObjectPair, TransformEntry> _chainTransforms;
-    std::map<ObjectPair, LightTimeTransformEntry> _lightTimeChainTransforms;
+    // Ordered by address (pairs by ancestor, then descendant).
+    SortedVectorMap<Object*, TransformEntry> _transforms;
+    SortedVectorMap<Object*, LightTimeTransformEntry> _lightTimeTransforms;
+    SortedVectorMap<ObjectPair, TransformEntry> _chainTransforms;
+    SortedVectorMap<ObjectPair, LightTimeTransformEntry> _lightTimeChainTransforms;
     DataStorage _dataStorage;
     Retainer<Object> _relativityObserver;
     std::uint64_t _maxEntries;
