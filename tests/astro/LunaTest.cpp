@@ -43,12 +43,6 @@ std::map<std::string, double> readReference(const std::string& name)
     return values;
 }
 
-double reduceDegrees(double d)
-{
-    double r = std::fmod(d, 360.0);
-    return r < 0 ? r + 360.0 : r;
-}
-
 bool isRotation(const CMatrix<double>& m, double tolerance)
 {
     for (int i = 0; i < 3; ++i) {
