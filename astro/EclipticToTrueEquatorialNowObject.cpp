@@ -12,19 +12,19 @@ EclipticToTrueEquatorialNowObject::EclipticToTrueEquatorialNowObject(Object* par
 EclipticToTrueEquatorialNowObject::~EclipticToTrueEquatorialNowObject()
 {
     // The memo goes before the parent, as in the reverse of construction.
-    _cache.store(nullptr);
+    std::atomic_store(&_cache, std::shared_ptr<const Cache>());
 }
 
 CMatrix<double> EclipticToTrueEquatorialNowObject::getTransformFromParent(double julianDateTD, double,
                                                                           double& achievedPrecision)
 {
     achievedPrecision = 0.0;
-    const std::shared_ptr<const Cache> current = _cache.load();
+    const std::shared_ptr<const Cache> current = std::atomic_load(&_cache);
     if (current && current->julianDateTD == julianDateTD) {
         return current->transform;
     }
     const CMatrix<double> m = calcEclipticToTrueEquatorial(julianDateTD);
-    _cache.store(std::make_shared<const Cache>(julianDateTD, m));
+    std::atomic_store(&_cache, std::shared_ptr<const Cache>(std::make_shared<const Cache>(julianDateTD, m)));
     return m;
 }
 
@@ -37,7 +37,7 @@ double EclipticToTrueEquatorialNowObject::getAstroObjectVelocity(double julianDa
 std::shared_ptr<const EclipticToTrueEquatorialNowObject::Cache> EclipticToTrueEquatorialNowObject::getCachedTransform()
     const
 {
-    return _cache.load();
+    return std::atomic_load(&_cache);
 }
 
 double EclipticToTrueEquatorialNowObject::getRadius()
