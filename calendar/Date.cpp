@@ -5,6 +5,7 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/JulianDate.h"
+#include "calendar/RecentTimeStrings.h"
 #include "platform/DateFormatter.h"
 
 namespace Calendar {
@@ -25,6 +26,7 @@ std::string Date::getTimeString(double julianDateUTC) {
     // costs ten times what formatting with it does. It follows the current
     // locale; the zone is given with every call.
     thread_local Platform::DateFormatter formatter;
+    thread_local RecentTimeStrings recent;
     thread_local bool styled = false;
     if (!styled) {
         formatter.setDateStyle(Platform::DateFormatter::Style::none);
@@ -34,8 +36,16 @@ std::string Date::getTimeString(double julianDateUTC) {
     const Platform::Locale locale = Platform::Locale::currentLocale();
     if (!(formatter.locale() == locale)) {
         formatter.setLocale(locale);
+        recent.clear();
     }
-    return formatter.stringFromDate(JulianDate::dateWithJulianDateUTC(julianDateUTC), Application::applicationTimeZone());
+    const Platform::Date date = JulianDate::dateWithJulianDateUTC(julianDateUTC);
+    const Platform::TimeZone::Ptr zone = Application::applicationTimeZone();
+    if (const std::string* known = recent.find(date.timeIntervalSinceReferenceDate(), zone, false)) {
+        return *known;
+    }
+    std::string text = formatter.stringFromDate(date, zone);
+    recent.add(date.timeIntervalSinceReferenceDate(), zone, false, text);
+    return text;
 }
 
 std::string Date::getShortTimeString(double julianDateUTC) {

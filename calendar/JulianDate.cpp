@@ -8,6 +8,7 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/RecentTimeStrings.h"
 #include "platform/Calendar.h"
 #include "platform/DateFormatter.h"
 #include "platform/Locale.h"
@@ -25,6 +26,7 @@ struct TimeFormatterPair {
     std::mutex mutex;
     std::unique_ptr<Platform::DateFormatter> plain;
     std::unique_ptr<Platform::DateFormatter> withZone;
+    Calendar::RecentTimeStrings recent; // what plain and withZone made
 
     TimeFormatterPair(const char* plainT, const char* zoneT) : plainTemplate(plainT), zoneTemplate(zoneT) {}
 
@@ -41,18 +43,25 @@ struct TimeFormatterPair {
             return {};
         }
         const bool showZone = alwaysIncludeTimeZone || zone != Platform::TimeZone::defaultTimeZone();
+        const double seconds = date.timeIntervalSinceReferenceDate();
         std::lock_guard<std::mutex> lock(mutex);
+        if (const std::string* known = recent.find(seconds, zone, showZone)) {
+            return *known;
+        }
         std::unique_ptr<Platform::DateFormatter>& formatter = showZone ? withZone : plain;
         if (!formatter) {
             formatter = make(showZone ? zoneTemplate : plainTemplate);
         }
-        return formatter->stringFromDate(date, zone);
+        std::string text = formatter->stringFromDate(date, zone);
+        recent.add(seconds, zone, showZone, text);
+        return text;
     }
 
     void reset() {
         std::lock_guard<std::mutex> lock(mutex);
         plain.reset();
         withZone.reset();
+        recent.clear();
     }
 };
 

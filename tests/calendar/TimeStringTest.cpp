@@ -145,6 +145,42 @@ TEST_F(TimeStrings, CachedFormattersKeepTheirLocaleUntilReset) {
     EXPECT_EQ(spaced(JulianDate::shortTimeString(kWinter)), "14:05");
 }
 
+// Texts are remembered per instant and zone: switching the application zone
+// back and forth, or asking for another instant, must never hand out a text
+// made for something else, and a locale reset must forget them.
+TEST_F(TimeStrings, RememberedTextsFollowZoneInstantAndLocale) {
+    useLocale("en_US");
+    const double winterUTC = JulianDate::julianDateUTC(kWinter);
+    const double summerUTC = JulianDate::julianDateUTC(kSummer);
+    auto newYork = zoneNamed("America/New_York");
+    struct Step {
+        Platform::TimeZone::Ptr applicationZone; // null: the default (Berlin)
+        double julianDateUTC;
+        const char* shortText;
+        const char* longText; // the medium style names no zone
+    };
+    const Step steps[] = {
+        {nullptr, winterUTC, "2:05 PM", "2:05:09 PM"},
+        {newYork, winterUTC, "8:05 AM EST", "8:05:09 AM"},
+        {nullptr, winterUTC, "2:05 PM", "2:05:09 PM"},
+        {nullptr, summerUTC, "8:07 AM", "8:07:08 AM"},
+        {newYork, summerUTC, "2:07 AM EDT", "2:07:08 AM"},
+        {newYork, winterUTC, "8:05 AM EST", "8:05:09 AM"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.shortText) + ", round " + std::to_string(round));
+            Application::setApplicationTimeZone(step.applicationZone);
+            EXPECT_EQ(spaced(Calendar::Date::getShortTimeString(step.julianDateUTC)), step.shortText);
+            EXPECT_EQ(spaced(Calendar::Date::getTimeString(step.julianDateUTC)), step.longText);
+        }
+    }
+    Application::setApplicationTimeZone(nullptr);
+    useLocale("de_DE");
+    EXPECT_EQ(spaced(Calendar::Date::getShortTimeString(winterUTC)), "14:05");
+    EXPECT_EQ(spaced(Calendar::Date::getTimeString(winterUTC)), "14:05:09");
+}
+
 TEST_F(TimeStrings, NonFiniteDatesGiveEmptyTexts) {
     useLocale("en_US");
     const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
