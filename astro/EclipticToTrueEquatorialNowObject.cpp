@@ -1,6 +1,5 @@
 #include "astro/EclipticToTrueEquatorialNowObject.h"
 
-#include <atomic>
 #include <limits>
 
 #include "astro/Precession.h"
@@ -12,19 +11,19 @@ EclipticToTrueEquatorialNowObject::EclipticToTrueEquatorialNowObject(Object* par
 EclipticToTrueEquatorialNowObject::~EclipticToTrueEquatorialNowObject()
 {
     // The memo goes before the parent, as in the reverse of construction.
-    std::atomic_store(&_cache, std::shared_ptr<const Cache>());
+    _cache.store(nullptr);
 }
 
 CMatrix<double> EclipticToTrueEquatorialNowObject::getTransformFromParent(double julianDateTD, double,
                                                                           double& achievedPrecision)
 {
     achievedPrecision = 0.0;
-    const std::shared_ptr<const Cache> current = std::atomic_load(&_cache);
+    const std::shared_ptr<const Cache> current = _cache.load();
     if (current && current->julianDateTD == julianDateTD) {
         return current->transform;
     }
     const CMatrix<double> m = calcEclipticToTrueEquatorial(julianDateTD);
-    std::atomic_store(&_cache, std::shared_ptr<const Cache>(std::make_shared<const Cache>(julianDateTD, m)));
+    _cache.store(std::make_shared<const Cache>(julianDateTD, m));
     return m;
 }
 
@@ -37,7 +36,7 @@ double EclipticToTrueEquatorialNowObject::getAstroObjectVelocity(double julianDa
 std::shared_ptr<const EclipticToTrueEquatorialNowObject::Cache> EclipticToTrueEquatorialNowObject::getCachedTransform()
     const
 {
-    return std::atomic_load(&_cache);
+    return _cache.load();
 }
 
 double EclipticToTrueEquatorialNowObject::getRadius()

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "astro/ParentedObject.h"
+#include "astro/SharedRecordSlot.h"
 
 namespace Astro {
 
@@ -13,7 +14,7 @@ namespace Astro {
 // The rotation involves the nutation series, and every chain through this
 // frame asks for it at the same date, so the last result is kept in a
 // one-entry memo. The memo is an immutable record behind a shared pointer,
-// read and replaced only with the atomic shared-pointer operations: several
+// read and replaced only atomically (SharedRecordSlot): several
 // threads (each with its own transform cache) may use the frame at once; a
 // reader always holds a whole record, and when two dates race the last
 // store wins and the other result is just not memoised.
@@ -40,7 +41,7 @@ public:
     std::shared_ptr<const Cache> getCachedTransform() const;
 
 private:
-    std::shared_ptr<const Cache> _cache;
+    SharedRecordSlot<Cache> _cache;
 };
 
 } // namespace Astro

@@ -1,10 +1,10 @@
 #include "astro/Precession.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "astro/DateMemo.h"
 #include "astro/Nutation.h"
+#include "astro/SharedRecordSlot.h"
 
 namespace Astro {
 
@@ -18,19 +18,15 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 // Single-entry cache around `compute`: one atomic load on a hit; on a miss the
 // matrix is computed with no lock held and published as a new immutable
 // record. Readers that loaded the old record keep it alive until done.
-// (The free atomic functions rather than std::atomic<std::shared_ptr>: the
-// latter, as GCC 12's library builds it, reads the pointer under a lock that
-// it releases with relaxed ordering, a data race that ThreadSanitizer
-// reports against the next store.)
 template <typename Compute>
-CMatrix<double> cachedMatrix(std::shared_ptr<const MatrixRecord>& slot, double julianDateTD, Compute compute)
+CMatrix<double> cachedMatrix(SharedRecordSlot<MatrixRecord>& slot, double julianDateTD, Compute compute)
 {
-    const std::shared_ptr<const MatrixRecord> current = std::atomic_load(&slot);
+    const std::shared_ptr<const MatrixRecord> current = slot.load();
     if (current && current->julianDate == julianDateTD) {
         return current->value;
     }
     const CMatrix<double> value = compute(julianDateTD);
-    std::atomic_store(&slot, std::shared_ptr<const MatrixRecord>(std::make_shared<MatrixRecord>(julianDateTD, value)));
+    slot.store(std::make_shared<const MatrixRecord>(julianDateTD, value));
     return value;
 }
 
@@ -62,20 +58,20 @@ CMatrix<double> computeEquatorialFromJ2K(double julianDateTD)
 
 CMatrix<double> calcEquatorialFromJ2K(double julianDateTD)
 {
-    static std::shared_ptr<const MatrixRecord> slot;
+    static SharedRecordSlot<MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD, computeEquatorialFromJ2K);
 }
 
 CMatrix<double> calcEquatorialToJ2K(double julianDateTD)
 {
-    static std::shared_ptr<const MatrixRecord> slot;
+    static SharedRecordSlot<MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD,
                         [](double t) { return Math::rigidInverse(calcEquatorialFromJ2K(t)); });
 }
 
 CMatrix<double> calcEclipticToMeanEquatorial(double julianDateTD)
 {
-    static std::shared_ptr<const MatrixRecord> slot;
+    static SharedRecordSlot<MatrixRecord> slot;
     return cachedMatrix(slot, julianDateTD,
                         [](double t) { return eclipticToEquatorial(calcMeanObliquity(t) * kDegreesToRadians); });
 }
@@ -88,7 +84,7 @@ CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD)
     if (const CMatrix<double>* known = recent.find(julianDateTD)) {
         return *known;
     }
-    static std::shared_ptr<const MatrixRecord> slot;
+    static SharedRecordSlot<MatrixRecord> slot;
     const CMatrix<double> m = cachedMatrix(slot, julianDateTD, [](double t) {
         // Only the obliquity tilts the equator; the longitude is not applied.
         const double nutationInObliquity = calcEquatorialNutationInObliquity(t);

@@ -10,9 +10,9 @@
 //
 // Each of the four date-dependent functions keeps a single-entry cache of its
 // last date (exact comparison). The cache is a shared pointer to an immutable
-// record, read and replaced with atomic operations, so the functions may be
-// called from any thread; two threads asking for different dates both compute
-// and the last store wins. The true-equator rotation, which every chain to an
+// record, read and replaced atomically (SharedRecordSlot), so the functions
+// may be called from any thread; two threads asking for different dates both
+// compute and the last store wins. The true-equator rotation, which every chain to an
 // observer on the Earth asks for, also answers from a per-thread memo of its
 // last 64 dates before it looks at the shared record.
 
