@@ -24,15 +24,18 @@ public:
     }
 
     // Files `value` under `key`, replacing any value there; keeps the keys in order.
-    void insertOrAssign(const Key& key, const Value& value)
+    void insertOrAssign(const Key& key, const Value& value) { slot(key) = value; }
+
+    // The value filed under `key`, a value-initialised one filed there first
+    // when there is none; for filling in place. Valid until the next change.
+    Value& slot(const Key& key)
     {
         const std::size_t i = lowerBound(key);
         if (i < _keys.size() && !_less(key, _keys[i])) {
-            _values[i] = value;
-            return;
+            return _values[i];
         }
         _keys.insert(_keys.begin() + static_cast<std::ptrdiff_t>(i), key);
-        _values.insert(_values.begin() + static_cast<std::ptrdiff_t>(i), value);
+        return *_values.insert(_values.begin() + static_cast<std::ptrdiff_t>(i), Value{});
     }
 
     std::size_t size() const noexcept { return _keys.size(); }

@@ -19,6 +19,20 @@ bool matches(const Entry& e, double julianDateTD, double precision, std::uint32_
            e.revision == revision;
 }
 
+// Writes an entry's fields in place (the matrix once, not through a
+// temporary entry); returns it for the observer key of light-time entries.
+template <typename Entry>
+Entry& fill(Entry& e, double julianDateTD, double achievedPrecision, std::uint32_t stamp, std::uint32_t revision,
+            const CMatrix<double>& m)
+{
+    e.julianDateTD = julianDateTD;
+    e.achievedPrecision = achievedPrecision;
+    e.stamp = stamp;
+    e.revision = revision;
+    e.transform = m;
+    return e;
+}
+
 } // namespace
 
 bool enableRelativity() { return true; }
@@ -69,7 +83,7 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
         }
         achievedPrecision = precision;
         const CMatrix<double> m = object->getTransformFromParent(julianDateTD, precision, achievedPrecision, _dataStorage);
-        _transforms.insertOrAssign(object, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
+        fill(_transforms.slot(object), julianDateTD, achievedPrecision, stamp, revision, m);
         return m;
     }
 
@@ -87,8 +101,7 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     achievedPrecision = precision;
     const CMatrix<double> m =
         object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
-    _lightTimeTransforms.insertOrAssign(
-        object, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
+    fill(_lightTimeTransforms.slot(object), julianDateTD, achievedPrecision, stamp, revision, m).observerKey = key;
     return m;
 }
 
@@ -156,10 +169,10 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object*
     const CMatrix<double> m = Math::multiply(upper, child);
 
     if (lightTime) {
-        _lightTimeChainTransforms.insertOrAssign(
-            pair, LightTimeTransformEntry{julianDateTD, achievedPrecision, stamp, revision, key, m});
+        fill(_lightTimeChainTransforms.slot(pair), julianDateTD, achievedPrecision, stamp, revision, m).observerKey =
+            key;
     } else {
-        _chainTransforms.insertOrAssign(pair, TransformEntry{julianDateTD, achievedPrecision, stamp, revision, m});
+        fill(_chainTransforms.slot(pair), julianDateTD, achievedPrecision, stamp, revision, m);
     }
     return m;
 }
