@@ -31,33 +31,49 @@ public:
     // The value remembered for the date, or null.
     const T* find(double julianDate) const
     {
+        const int i = indexOf(julianDate);
+        return i < 0 ? nullptr : &_values[i];
+    }
+
+    T* find(double julianDate)
+    {
+        const int i = indexOf(julianDate);
+        return i < 0 ? nullptr : &_values[i];
+    }
+
+    // Remembers `value` for the date in place of the oldest entry; returns
+    // the remembered copy.
+    T& add(double julianDate, const T& value)
+    {
+        T& slot = _values[_next];
+        _dates[_next] = julianDate;
+        slot = value;
+        _next = (_next + 1) % N;
+        return slot;
+    }
+
+private:
+    int indexOf(double julianDate) const
+    {
 #if defined(__SSE2__)
         const __m128d wanted = _mm_set1_pd(julianDate);
         for (int i = 0; i < N; i += 4) {
             const int low = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(_dates + i), wanted));
             const int high = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(_dates + i + 2), wanted));
             if (const int hits = low | (high << 2)) {
-                return &_values[i + std::countr_zero(static_cast<unsigned>(hits))];
+                return i + std::countr_zero(static_cast<unsigned>(hits));
             }
         }
 #else
         for (int i = 0; i < N; ++i) {
             if (_dates[i] == julianDate) {
-                return &_values[i];
+                return i;
             }
         }
 #endif
-        return nullptr;
+        return -1;
     }
 
-    void add(double julianDate, const T& value)
-    {
-        _dates[_next] = julianDate;
-        _values[_next] = value;
-        _next = (_next + 1) % N;
-    }
-
-private:
     double _dates[N];
     T _values[N];
     int _next = 0;

@@ -1,18 +1,15 @@
 #include "astro/Nutation.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "astro/AngleCombinations.h"
+#include "astro/DateMemo.h"
 #include "astro/Fmod360.h"
 #include "astro/SineCosineMultiples.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Astro {
 
@@ -115,58 +112,13 @@ constexpr double kObliquityTerms[10] = {
 // asks for every sample date and for that date less the light time from the
 // Earth's centre, and the Sun's and the Moon's searches of a day ask for the
 // same dates again. An entry may hold only the obliquity (all the true
-// equator needs); the longitude is added when someone asks for it. A NaN
-// date never compares equal, so a fresh memo is empty.
-struct NutationMemo {
-    static constexpr int kSize = 128;
-    double julianDateTD[kSize];
-    double obliquity[kSize];
-    double longitude[kSize];
-    bool hasLongitude[kSize];
-    int next = 0;
-
-    NutationMemo()
-    {
-        for (int i = 0; i < kSize; ++i) {
-            julianDateTD[i] = std::numeric_limits<double>::quiet_NaN();
-            obliquity[i] = 0.0;
-            longitude[i] = 0.0;
-            hasLongitude[i] = false;
-        }
-    }
-
-    // Most searches run through the whole memo: compare two dates at a time.
-    int find(double date) const
-    {
-#if defined(__SSE2__)
-        const __m128d wanted = _mm_set1_pd(date);
-        for (int i = 0; i < kSize; i += 4) {
-            const int low = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(julianDateTD + i), wanted));
-            const int high = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(julianDateTD + i + 2), wanted));
-            if (const int hits = low | (high << 2)) {
-                return i + std::countr_zero(static_cast<unsigned>(hits));
-            }
-        }
-#else
-        for (int i = 0; i < kSize; ++i) {
-            if (julianDateTD[i] == date) {
-                return i;
-            }
-        }
-#endif
-        return -1;
-    }
-
-    // The oldest entry gives way.
-    int add(double date)
-    {
-        const int i = next;
-        next = (next + 1) % kSize;
-        julianDateTD[i] = date;
-        hasLongitude[i] = false;
-        return i;
-    }
+// equator needs); the longitude is added when someone asks for it.
+struct NutationValues {
+    double obliquity = 0.0;
+    double longitude = 0.0;
+    bool hasLongitude = false;
 };
+using NutationMemo = DateMemo<NutationValues, 128>;
 struct ObliquityMemo {
     double julianDateTD = std::numeric_limits<double>::quiet_NaN();
     double meanObliquity = 0.0;
@@ -284,34 +236,29 @@ double nutationInLongitude(const FundamentalArguments& a)
 void calcEquatorialNutation(double julianDateTD, double& nutationInLongitudeOut, double& nutationInObliquityOut)
 {
     NutationMemo& memo = tNutationMemo;
-    int i = memo.find(julianDateTD);
-    if (i >= 0 && memo.hasLongitude[i]) {
-        nutationInLongitudeOut = memo.longitude[i];
-        nutationInObliquityOut = memo.obliquity[i];
+    NutationValues* values = memo.find(julianDateTD);
+    if (values && values->hasLongitude) {
+        nutationInLongitudeOut = values->longitude;
+        nutationInObliquityOut = values->obliquity;
         return;
     }
     const FundamentalArguments arguments(julianDateTD);
-    if (i < 0) {
-        const double obliquity = nutationInObliquity(arguments);
-        i = memo.add(julianDateTD);
-        memo.obliquity[i] = obliquity;
+    if (!values) {
+        values = &memo.add(julianDateTD, {nutationInObliquity(arguments), 0.0, false});
     }
-    memo.longitude[i] = nutationInLongitude(arguments);
-    memo.hasLongitude[i] = true;
-    nutationInLongitudeOut = memo.longitude[i];
-    nutationInObliquityOut = memo.obliquity[i];
+    values->longitude = nutationInLongitude(arguments);
+    values->hasLongitude = true;
+    nutationInLongitudeOut = values->longitude;
+    nutationInObliquityOut = values->obliquity;
 }
 
 double calcEquatorialNutationInObliquity(double julianDateTD)
 {
     NutationMemo& memo = tNutationMemo;
-    if (const int i = memo.find(julianDateTD); i >= 0) {
-        return memo.obliquity[i];
+    if (const NutationValues* values = memo.find(julianDateTD)) {
+        return values->obliquity;
     }
-    const double obliquity = nutationInObliquity(FundamentalArguments(julianDateTD));
-    const int i = memo.add(julianDateTD);
-    memo.obliquity[i] = obliquity;
-    return obliquity;
+    return memo.add(julianDateTD, {nutationInObliquity(FundamentalArguments(julianDateTD)), 0.0, false}).obliquity;
 }
 
 double calcMeanObliquity(double julianDateTD)
