@@ -53,7 +53,7 @@ bool VSOPBinaryFile::fail(const std::string& message)
     return false;
 }
 
-bool VSOPBinaryFile::open(const std::string& path)
+void VSOPBinaryFile::forgetLayout()
 {
     _header = nullptr;
     _bodies = nullptr;
@@ -61,6 +61,11 @@ bool VSOPBinaryFile::open(const std::string& path)
     _lists = nullptr;
     _terms = nullptr;
     _openingId = 0;
+}
+
+bool VSOPBinaryFile::open(const std::string& path)
+{
+    forgetLayout();
     if (!_file.open(path, true)) {
         return false;
     }
@@ -132,12 +137,7 @@ bool VSOPBinaryFile::open(const std::string& path)
 void VSOPBinaryFile::close()
 {
     _file.close();
-    _header = nullptr;
-    _bodies = nullptr;
-    _components = nullptr;
-    _lists = nullptr;
-    _terms = nullptr;
-    _openingId = 0;
+    forgetLayout();
 }
 
 void VSOPBinaryFile::evaluate(std::uint32_t bodyIndex, double julianDateTD, double precision, double* out) const

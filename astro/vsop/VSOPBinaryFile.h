@@ -96,6 +96,8 @@ public:
 
 private:
     bool fail(const std::string& message);
+    // Drops the pointers into the mapping and the opening's identity.
+    void forgetLayout();
 
     Toolbox::MemoryMappedFile _file;
     const Header* _header = nullptr;
