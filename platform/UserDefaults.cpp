@@ -114,14 +114,7 @@ class UserDefaults::Backend {
 
   Value read(std::string_view key) {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!ensureOpen(false) || !(_hasTable || findTable())) return Value();
-    Value value;
-    const int rc = withBusyRetry([&] { return selectValue(key, value); });
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      noteFailure(rc, "cannot read");
-      return Value();
-    }
-    return value;
+    return readLocked(key);
   }
 
   // Writes the value (absence removes the key) and sends the notices.
@@ -300,7 +293,7 @@ class UserDefaults::Backend {
     return rc;
   }
 
-  Value readLocked(const std::string& key) {
+  Value readLocked(std::string_view key) {
     if (!ensureOpen(false) || !(_hasTable || findTable())) return Value();
     Value value;
     const int rc = withBusyRetry([&] { return selectValue(key, value); });
