@@ -114,6 +114,19 @@ std::string variantFileName(const std::string& base, int scale) {
   return base + "@" + std::to_string(scale) + "x.png";
 }
 
+// The straight colour of premultiplied components, rounded to nearest;
+// black where the pixel is fully transparent.
+void unpremultiply(std::uint32_t a, std::uint32_t& r, std::uint32_t& g,
+                   std::uint32_t& b) {
+  if (a == 0) {
+    r = g = b = 0;
+  } else if (a < 255) {
+    r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+    g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+    b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+  }
+}
+
 }  // namespace
 
 Image::Image(std::unique_ptr<Storage> storage, double scale)
@@ -231,15 +244,7 @@ std::vector<std::uint8_t> Image::rgba8Pixels(bool premultiplied) const {
       const std::uint32_t p = row[x];
       std::uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF,
                     b = p & 0xFF;
-      if (!premultiplied) {
-        if (a == 0) {
-          r = g = b = 0;
-        } else if (a < 255) {
-          r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-          g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-          b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-        }
-      }
+      if (!premultiplied) unpremultiply(a, r, g, b);
       o[0] = static_cast<std::uint8_t>(r);
       o[1] = static_cast<std::uint8_t>(g);
       o[2] = static_cast<std::uint8_t>(b);
@@ -259,13 +264,7 @@ std::uint32_t Image::pixelRGBA(int x, int y) const {
       reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
   std::uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF,
                 b = p & 0xFF;
-  if (a == 0) {
-    r = g = b = 0;
-  } else if (a < 255) {
-    r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-    g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-    b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-  }
+  unpremultiply(a, r, g, b);
   return (r << 24) | (g << 16) | (b << 8) | a;
 }
 
