@@ -47,6 +47,15 @@ struct ExtraState {
 
 thread_local std::vector<std::unique_ptr<ImageContext>> t_contextStack;
 
+// Saves Cairo's state and clips to `rect` (user space); the caller restores.
+void saveClippedTo(cairo_t* cr, const Rect& rect) {
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width,
+                  rect.size.height);
+  cairo_clip(cr);
+}
+
 }  // namespace
 
 struct ImageContext::State {
@@ -254,11 +263,7 @@ void ImageContext::drawImage(const Image& image, const Rect& rect,
 
 void ImageContext::fillRect(const Rect& rect) {
   cairo_t* cr = _state->cr;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width,
-                  rect.size.height);
-  cairo_clip(cr);
+  saveClippedTo(cr, rect);
   const double* fill = _state->top().fill;
   cairo_set_source_rgba(cr, fill[0], fill[1], fill[2], fill[3]);
   _state->paintSource(1.0);
@@ -267,11 +272,7 @@ void ImageContext::fillRect(const Rect& rect) {
 
 void ImageContext::clearRect(const Rect& rect) {
   cairo_t* cr = _state->cr;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width,
-                  rect.size.height);
-  cairo_clip(cr);
+  saveClippedTo(cr, rect);
   if (_opaque) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
