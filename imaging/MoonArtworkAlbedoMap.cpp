@@ -95,7 +95,7 @@ LinearRGB AlbedoMap::bilinear(const Level& level, double latitude, double longit
     const int n = static_cast<int>(std::fmod(i, level.width));
     return n < 0 ? n + level.width : n;
   };
-  auto row = [&](double j) { return std::clamp(static_cast<int>(j), 0, level.height - 1); };
+  auto row = [&](double j) { return static_cast<int>(std::clamp(j, 0.0, level.height - 1.0)); };
   const int x0 = column(fx), x1 = column(fx + 1.0), y0 = row(fy), y1 = row(fy + 1.0);
   LinearRGB out;
   for (int c = 0; c < 3; ++c) {

@@ -95,6 +95,7 @@ TEST(MoonArtworkAlbedoMapTest, BilinearInLinearLight) {
   // row holds.
   EXPECT_NEAR(map->sample(kPi / 2, longitudeOf(3, w), 0.0)[0], 1.0, 1e-7);
   EXPECT_NEAR(map->sample(-kPi / 2, longitudeOf(6, w), 0.0)[0], 0.0, 1e-7);
+  EXPECT_NEAR(map->sample(1e300, longitudeOf(3, w), 0.0)[0], 1.0, 1e-7) << "far past the pole";
 }
 
 // Over a footprint of many texels the map gives their average light, the
