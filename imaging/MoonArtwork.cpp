@@ -22,10 +22,9 @@ constexpr int kLimbSamples = 16;
 constexpr double kExposure = 3.2;
 
 // Relative light at a point whose normal makes cos = z with the line of
-// sight: the full Moon is only mildly darker at its limb than at its
-// centre. The law 0.58 + 0.42·z^0.45 is the one the artwork has always
-// had, which scaled encoded values; raised to the encoding's gamma of 2.2
-// it scales light and keeps the limb looking as dark as before.
+// sight. The artwork has always darkened the limb mildly by scaling the
+// encoded values by 0.58 + 0.42·z^0.45; that law raised to the encoding's
+// gamma of 2.2 scales light instead and keeps the limb looking as dark.
 double limbDarkening(double z) { return std::pow(0.58 + 0.42 * std::pow(z, 0.45), 2.2); }
 
 std::uint8_t toByte(double v) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,7 +42,10 @@ inline ::testing::AssertionResult matchesFile(const Platform::Image& drawn, cons
     int step = 0;
     for (std::size_t c = 0; c < 4; ++c) step = std::max(step, std::abs(int{want[i + c]} - int{got[i + c]}));
     if (step > 0) ++differing;
-    if (step > worstStep) worstStep = step, worst = i / 4;
+    if (step > worstStep) {
+      worstStep = step;
+      worst = i / 4;
+    }
   }
   const std::size_t pixels = want.size() / 4;
   if (worstStep <= kLargestStep && differing <= pixels * kMostDifferingShare) {
