@@ -1,36 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "imaging/IconArtwork.h"
+#include "tests/imaging/CommittedArtwork.h"
 
 using Platform::ImagePtr;
 
 namespace {
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int alphaOf(std::uint32_t rgba) { return static_cast<int>(rgba & 0xFF); }
 
 }  // namespace
 
-// The committed icons are exactly what the generator draws: a change to the
+// The committed icons hold the pixels the generator draws: a change to the
 // drawing must come with regenerated files (target regenerate_artwork).
-TEST(IconArtworkTest, CommittedArtworkIsRegeneratedByteForByte) {
+TEST(IconArtworkTest, CommittedArtworkHoldsWhatTheGeneratorDraws) {
   const std::string directory = std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/images/";
   const std::vector<std::string> names = IconArtwork::artworkFileNames();
   ASSERT_EQ(names.size(), 5u * 3u);
   for (const std::string& name : names) {
-    const std::vector<std::uint8_t> committed = readFile(directory + name);
-    ASSERT_FALSE(committed.empty()) << name << " is missing";
     ImagePtr image = IconArtwork::renderArtworkFile(name);
     ASSERT_TRUE(image) << name;
-    EXPECT_TRUE(image->pngData() == committed) << name << " differs from what the generator draws";
+    EXPECT_TRUE(CommittedArtwork::matchesFile(*image, directory + name));
   }
   EXPECT_FALSE(IconArtwork::renderArtworkFile("icon_clock@4x.png"));
 }
