@@ -138,7 +138,8 @@ int runEvents(const CommandContext& context) {
     const bool today = !firstDate;
     const double instantTD = today ? Calendar::getCurrentJulianDateTD()
                                    : Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(addDays(*firstDate, i)));
-    Widget::Outcome<Widget::DayRecords> records = Widget::recordsOfLocalDay(recordsScene, {instantTD, location, {}});
+    Widget::Outcome<Widget::DayRecords> records =
+        Widget::recordsOfLocalDay(recordsScene, {.instantTD = instantTD, .location = location});
     if (!records) {
       context.err << "corvala-widget: " << failureText(records.failure()) << "\n";
       return 2;

@@ -5,7 +5,7 @@
 // the same events from the same constants.
 //
 //   Widget::DayRecordsScene scene{file, *sun, *moon, *viewer};
-//   const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, {nowTD});
+//   const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, {.instantTD = nowTD});
 //   if (!day) report(day.failure().message);
 //   else show(day->sun, day->moon);
 //
@@ -106,8 +106,8 @@ struct DayRecordsRequest {
     // Any instant of the wanted local day, Julian date TD.
     double instantTD = 0.0;
     // None: the location stored in the shared settings (storedLocation).
-    std::optional<ObserverLocation> location;
-    DayRecordsOptions options;
+    std::optional<ObserverLocation> location = std::nullopt;
+    DayRecordsOptions options = {};
 };
 
 // The objects of a scene built by buildSolarSystemScene that the search

@@ -96,8 +96,9 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
         // stale or empty records; now a failed open keeps the old midnight
         // and the old records, reports the failure, and the next update
         // tries again.
-        Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(
-            Widget::DayRecordsScene{_vsopBinaryFile, *_sun, *_moon, *_viewer}, {nowTD, location, {}});
+        const Widget::DayRecordsScene scene{_vsopBinaryFile, *_sun, *_moon, *_viewer};
+        Widget::Outcome<Widget::DayRecords> day =
+            Widget::recordsOfLocalDay(scene, {.instantTD = nowTD, .location = location});
         if (!day) {
             _lastUpdateFailure = day.failure();
             completionHandler(Platform::NCUpdateResultFailed);

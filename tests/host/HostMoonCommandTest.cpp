@@ -151,7 +151,8 @@ TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
       EXPECT_GT(lag, 40.0) << i;
       EXPECT_LT(lag, 100.0) << i;
       if (i > 0) {
-        const double gap = phases.at(i).at("julianDateTD").get<double>() - phases.at(i - 1).at("julianDateTD").get<double>();
+        const double gap =
+            phases.at(i).at("julianDateTD").get<double>() - phases.at(i - 1).at("julianDateTD").get<double>();
         EXPECT_GT(gap, 6.0) << i;
         EXPECT_LT(gap, 9.0) << i;
       }

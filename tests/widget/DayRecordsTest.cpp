@@ -59,7 +59,13 @@ const Widget::ObserverLocation kLisbon{-9.1393, 38.7223, 0.0};
 struct OwnScene {
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene{&file};
-  Widget::DayRecordsScene view() { return Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer}; }
+  // The records of the local day of instantTD at the location (none: the
+  // stored one).
+  Widget::Outcome<Widget::DayRecords> records(double instantTD,
+                                              std::optional<Widget::ObserverLocation> location = std::nullopt) {
+    return Widget::recordsOfLocalDay(Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer},
+                                     {.instantTD = instantTD, .location = location});
+  }
 };
 
 void expectSameEvents(const Astro::RiseSetData& a, const Astro::RiseSetData& b) {
@@ -146,7 +152,7 @@ TEST_F(DayRecordsTest, TheRecordsCoverTheLocalDayOfTheInstantAndTheFileIsClosedA
   // whose offset does not change.
   const double morning = julianDateTD(2024, 3, 5, 0, 30);
   const double evening = julianDateTD(2024, 3, 5, 23, 30);
-  const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(own.view(), {morning, kGreenwich, {}});
+  const Widget::Outcome<Widget::DayRecords> day = own.records(morning, kGreenwich);
   ASSERT_TRUE(day) << day.failure().message;
   EXPECT_FALSE(own.file.isOpen());
   EXPECT_EQ(day->localMidnightTD, Widget::localMidnightTD(morning));
@@ -163,7 +169,7 @@ TEST_F(DayRecordsTest, TheRecordsCoverTheLocalDayOfTheInstantAndTheFileIsClosedA
   }
 
   OwnScene other;
-  const Widget::Outcome<Widget::DayRecords> later = Widget::recordsOfLocalDay(other.view(), {evening, kGreenwich, {}});
+  const Widget::Outcome<Widget::DayRecords> later = other.records(evening, kGreenwich);
   ASSERT_TRUE(later);
   EXPECT_EQ(later->localMidnightTD, day->localMidnightTD);
   expectSameEvents(later->sun, day->sun);
@@ -176,11 +182,11 @@ TEST_F(DayRecordsTest, AReusedSceneGivesWhatAFreshSceneGives) {
   const double march5 = julianDateTD(2024, 3, 5, 9, 0);
   const double march6 = julianDateTD(2024, 3, 6, 9, 0);
   OwnScene reused;
-  ASSERT_TRUE(Widget::recordsOfLocalDay(reused.view(), {march5, kGreenwich, {}}));
-  ASSERT_TRUE(Widget::recordsOfLocalDay(reused.view(), {march6, kLisbon, {}}));
-  const Widget::Outcome<Widget::DayRecords> again = Widget::recordsOfLocalDay(reused.view(), {march5, kGreenwich, {}});
+  ASSERT_TRUE(reused.records(march5, kGreenwich));
+  ASSERT_TRUE(reused.records(march6, kLisbon));
+  const Widget::Outcome<Widget::DayRecords> again = reused.records(march5, kGreenwich);
   OwnScene fresh;
-  const Widget::Outcome<Widget::DayRecords> first = Widget::recordsOfLocalDay(fresh.view(), {march5, kGreenwich, {}});
+  const Widget::Outcome<Widget::DayRecords> first = fresh.records(march5, kGreenwich);
   ASSERT_TRUE(again);
   ASSERT_TRUE(first);
   expectSameEvents(again->sun, first->sun);
@@ -198,13 +204,14 @@ TEST_F(DayRecordsTest, TheWidgetShowsTheRecordsOfTheEntryPoint) {
   TodayViewController controller;
   ASSERT_NE(controller.initWithCoder(Platform::Coder("MainInterface")), nullptr);
   unsigned long result = 99;
-  controller.widgetPerformUpdateWithCompletionHandler(Platform::CompletionHandler([&](unsigned long r) { result = r; }));
+  controller.widgetPerformUpdateWithCompletionHandler(
+      Platform::CompletionHandler([&](unsigned long r) { result = r; }));
   ASSERT_EQ(result, Platform::NCUpdateResultNewData);
 
   // No location in the request: the stored one, as the widget reads it.
   OwnScene own;
   const Widget::Outcome<Widget::DayRecords> day =
-      Widget::recordsOfLocalDay(own.view(), {Calendar::getCurrentJulianDateTD(), std::nullopt, {}});
+      own.records(Calendar::getCurrentJulianDateTD());
   ASSERT_TRUE(day) << day.failure().message;
   EXPECT_TRUE(day->location == kGreenwich);
   EXPECT_EQ(controller.localMidnightJulianDateTD(), day->localMidnightTD);
@@ -240,7 +247,7 @@ TEST_F(DayRecordsTest, FailuresNameWhatIsMissingOrWrong) {
     std::filesystem::remove(resources.file("VSOP87D.bin"));
     if (row.fileContent) SettingsTest::writeFile(resources.file("VSOP87D.bin"), *row.fileContent);
     OwnScene own;
-    const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(own.view(), {nowTD, row.location, {}});
+    const Widget::Outcome<Widget::DayRecords> day = own.records(nowTD, row.location);
     ASSERT_FALSE(day);
     EXPECT_EQ(day.failure().reason, row.reason);
     EXPECT_NE(day.failure().message.find(row.messageHolds), std::string::npos) << day.failure().message;
