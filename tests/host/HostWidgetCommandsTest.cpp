@@ -144,13 +144,19 @@ TEST_F(HostWidgetCommandsTest, AppearWithNothingStoredShowsNoText) {
 }
 
 TEST_F(HostWidgetCommandsTest, AMissingOrInvalidCoefficientFileFailsWithItsReason) {
-  storeGreenwich();
   SettingsTest::ScratchDirectory resources;
   const std::string real = Platform::Bundle::mainBundle().resourcesDirectory();
   for (const auto& entry : std::filesystem::directory_iterator(real))
     if (entry.path().filename() != "VSOP87D.bin")
       std::filesystem::create_directory_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
   const std::vector<std::string> environment = {"CORVALA_RESOURCES=" + resources.path()};
+  // A location given on the command line needs none stored: the reason is
+  // the file, not the settings.
+  const RunResult given = run({"events", "--latitude", "10", "--longitude", "20"}, environment);
+  EXPECT_EQ(given.status, 2);
+  EXPECT_NE(given.err.find("coefficient file VSOP87D.bin is missing"), std::string::npos) << given.err;
+
+  storeGreenwich();
   for (const char* command : {"update", "events"}) {
     const RunResult missing = run({command}, environment);
     SCOPED_TRACE(command);
