@@ -7,33 +7,23 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
-#include "format/Resources.h"
 #include "host/Json.h"
 #include "host/TimeText.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
-#include "settings/SharedDefaults.h"
+#include "widget/DayRecords.h"
 #include "widget/SolarSystemScene.h"
-#include "widget/TodayViewController.h"
 
 namespace Host {
 
 namespace {
 
 constexpr int kMaxDays = 366;
-// As the widget keeps them.
-constexpr int kMaxTransitionsPerDay = 24;
 
-struct Observer {
-  double latitude = 0.0;
-  double longitude = 0.0;
-  double elevation = 0.0;
-};
-
-struct DayRecords {
+// One day of the listing: its name and what the widget's entry point gave.
+struct ListedDay {
   CivilDate date;
-  Astro::RiseSetData sun;
-  Astro::RiseSetData moon;
+  Widget::DayRecords records;
 };
 
 const char* typeName(Astro::TransitionType type) {
@@ -59,32 +49,32 @@ CivilDate addDays(const CivilDate& date, int days) {
   return result;
 }
 
-// The civil date (application time zone) of the local day holding an
-// instant, taken as the widget takes it: the offset at the instant.
-CivilDate localDateOf(double julianDateTD) {
-  const double utc = Calendar::convertTDTToUTC(julianDateTD);
-  const double localMidnight =
-      Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(utc) + Calendar::gmtOffsetForJulianDateUTC(utc);
+// The civil date (application time zone) of the local day that begins at
+// a local midnight (Julian date TD).
+CivilDate localDateOf(double localMidnightTD) {
+  const double utc = Calendar::convertTDTToUTC(localMidnightTD);
   double day = 0.0;
   CivilDate date;
   // A quarter day past midnight keeps rounding away from the day's edge.
-  Calendar::dayMonthYearForJulianDate(localMidnight + 0.25, day, date.month, date.year, true);
+  Calendar::dayMonthYearForJulianDate(utc + Calendar::gmtOffsetForJulianDateUTC(utc) + 0.25, day, date.month,
+                                      date.year, true);
   date.day = static_cast<int>(std::floor(day));
   return date;
 }
 
-Observer observerFromOptions(const ParsedOptions& options, bool& fromOptions) {
+// The location of --latitude, --longitude and --elevation; none when none
+// of them is given.
+std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options) {
   const auto latitude = options.value("latitude");
   const auto longitude = options.value("longitude");
   const auto elevation = options.value("elevation");
-  fromOptions = latitude || longitude || elevation;
-  Observer observer;
-  if (!fromOptions) return observer;
+  if (!latitude && !longitude && !elevation) return std::nullopt;
   if (!latitude || !longitude) throw UsageError("options --latitude and --longitude go together");
-  observer.latitude = parseLatitude("--latitude", *latitude);
-  observer.longitude = parseLongitude("--longitude", *longitude);
-  if (elevation) observer.elevation = parseElevation("--elevation", *elevation);
-  return observer;
+  Widget::ObserverLocation location;
+  location.latitude = parseLatitude("--latitude", *latitude);
+  location.longitude = parseLongitude("--longitude", *longitude);
+  if (elevation) location.elevation = parseElevation("--elevation", *elevation);
+  return location;
 }
 
 void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record) {
@@ -135,50 +125,32 @@ int runEvents(const CommandContext& context) {
                        ", not '" + *daysOption + "'");
     days = static_cast<int>(value);
   }
-  bool fromOptions = false;
-  Observer observer = observerFromOptions(context.options, fromOptions);
+  const std::optional<Widget::ObserverLocation> location = locationFromOptions(context.options);
 
-  if (!fromOptions) {
-    Platform::UserDefaults& defaults = Application::sharedDefaults();
-    const Platform::Value longitude = defaults.objectForKey(TodayViewController::kLongitudeKey);
-    if (!longitude.isNumber()) {
-      context.err << "corvala-widget: " << updateFailureReason() << "\n";
-      return 2;
-    }
-    observer.longitude = longitude.doubleValue();
-    observer.latitude = defaults.doubleForKey(TodayViewController::kLatitudeKey);
-    observer.elevation = defaults.doubleForKey(TodayViewController::kElevationKey);
-  }
-
-  // The widget's scene, the widget's records: the same calls in the same
-  // order, one pair of fresh records per day.
+  // One scene for all the days; the entry point places the observer and
+  // maps the coefficient file for each.
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene(&file);
-  scene.viewer->setLocation(observer.longitude, observer.latitude, observer.elevation);
-  const std::string path = Application::getResourcePath(TodayViewController::kCoefficientFileName);
-  if (path.empty() || !file.open(path)) {
-    context.err << "corvala-widget: " << updateFailureReason() << "\n";
-    return 2;
-  }
-  std::vector<DayRecords> records(days);
+  const Widget::DayRecordsScene recordsScene{file, *scene.sun, *scene.moon, *scene.viewer};
+  std::vector<ListedDay> listed;
+  listed.reserve(days);
   for (int i = 0; i < days; ++i) {
-    double instantTD = 0.0;
-    if (!firstDate && i == 0) {
-      instantTD = Calendar::getCurrentJulianDateTD();
-      firstDate = localDateOf(instantTD);
-    } else {
-      instantTD = Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(addDays(*firstDate, i)));
+    const bool today = !firstDate;
+    const double instantTD = today ? Calendar::getCurrentJulianDateTD()
+                                   : Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(addDays(*firstDate, i)));
+    Widget::Outcome<Widget::DayRecords> records =
+        Widget::recordsOfLocalDay(recordsScene, {.instantTD = instantTD, .location = location});
+    if (!records) {
+      context.err << "corvala-widget: " << failureText(records.failure()) << "\n";
+      return 2;
     }
-    records[i].date = addDays(*firstDate, i);
-    records[i].sun.updateFromMidnightOfDate(scene.sun.get(), scene.viewer.get(), instantTD, false,
-                                            kMaxTransitionsPerDay);
-    records[i].moon.updateFromMidnightOfDate(scene.moon.get(), scene.viewer.get(), instantTD, false,
-                                             kMaxTransitionsPerDay);
+    if (today) firstDate = localDateOf(records->localMidnightTD);
+    listed.push_back(ListedDay{addDays(*firstDate, i), std::move(*records)});
   }
-  file.close();
 
   const std::string zone = Application::applicationTimeZone()->name();
-  for (const DayRecords& day : records) {
+  for (const ListedDay& day : listed) {
+    const Widget::ObserverLocation& observer = day.records.location;
     if (context.options.has("json")) {
       JsonWriter json;
       json.beginObject();
@@ -188,9 +160,9 @@ int runEvents(const CommandContext& context) {
       json.key("longitude").number(observer.longitude);
       json.key("elevation").number(observer.elevation);
       json.key("sun");
-      writeRecordJson(json, day.sun);
+      writeRecordJson(json, day.records.sun);
       json.key("moon");
-      writeRecordJson(json, day.moon);
+      writeRecordJson(json, day.records.moon);
       json.endObject();
       context.out << json.text() << "\n";
     } else {
@@ -199,8 +171,8 @@ int runEvents(const CommandContext& context) {
                     dateText(day.date).c_str(), zone.c_str(), observer.latitude, observer.longitude,
                     observer.elevation);
       context.out << heading << "\n";
-      printRecordText("Sun", day.sun, context.out);
-      printRecordText("Moon", day.moon, context.out);
+      printRecordText("Sun", day.records.sun, context.out);
+      printRecordText("Moon", day.records.moon, context.out);
     }
   }
   return kExitSuccess;

@@ -10,10 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "astro/vsop/VSOPBinaryFile.h"
 #include "format/FontHelpers.h"
-#include "format/Resources.h"
-#include "platform/Bundle.h"
 #include "platform/ImageContext.h"
 #include "platform/PreferredFont.h"
 #include "settings/SharedDefaults.h"
@@ -102,21 +99,15 @@ void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals)
   runner.label()->setFont(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody));
 }
 
+std::string failureText(const Widget::DayRecordsFailure& failure) {
+  if (failure.reason == Widget::DayRecordsFailure::Reason::noLocation)
+    return failure.message + " (store a location with set-location)";
+  return failure.message;
+}
+
 std::string updateFailureReason() {
-  Platform::UserDefaults& defaults = Application::sharedDefaults();
-  if (const auto error = defaults.error()) return "the settings store is unusable: " + error->text();
-  const Platform::Value longitude = defaults.objectForKey(TodayViewController::kLongitudeKey);
-  if (longitude.isAbsent())
-    return "no longitude stored in " + defaults.path() + " (store a location with set-location)";
-  if (!longitude.isNumber())
-    return "the stored longitude is not a number (" + longitude.debugDescription() + ") in " + defaults.path();
-  const std::string path = Application::getResourcePath(TodayViewController::kCoefficientFileName);
-  if (path.empty())
-    return std::string("the coefficient file ") + TodayViewController::kCoefficientFileName + " is missing from " +
-           Platform::Bundle::mainBundle().resourcesDirectory();
-  Astro::VSOP::VSOPBinaryFile file;
-  if (!file.open(path)) return "the coefficient file " + path + " is invalid: " + file.error();
-  file.close();
+  const auto* controller = dynamic_cast<const TodayViewController*>(widgetRunner().controller());
+  if (controller && controller->lastUpdateFailure()) return failureText(*controller->lastUpdateFailure());
   return "the update failed";
 }
 

@@ -13,6 +13,7 @@
 #include "platform/AttributedString.h"
 #include "platform/CompletionHandler.h"
 #include "platform/ExtensionRunner.h"
+#include "widget/DayRecords.h"
 
 namespace Host {
 
@@ -31,9 +32,13 @@ Platform::TraitCollection applyWidgetAppearance(const GlobalOptions& globals);
 // cannot be created.
 void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals);
 
-// Why the last update failed, in one line without the program name: no
-// longitude stored, the coefficient file missing or invalid, or the
-// settings store unusable (with its path).
+// A reason the widget's records could not be had, as one line without the
+// program name, with what the user can do about it where the host knows.
+std::string failureText(const Widget::DayRecordsFailure& failure);
+
+// Why the last update of the widget controller in widgetRunner() failed, as
+// the controller tells it (failureText): no longitude stored, the
+// coefficient file missing or invalid, or the settings store unusable.
 std::string updateFailureReason();
 
 // The failure of the shared store's last write, if any, as one line.

@@ -2,14 +2,11 @@
 
 #include "platform/KeyedUnarchiver.h"
 
-#include <array>
 #include <cstring>
 
-namespace Platform {
+#include "platform/Crc32.h"
 
-namespace archive_detail {
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count);
-}
+namespace Platform {
 
 namespace {
 
@@ -35,25 +32,6 @@ void putBytes(Data& out, const std::string& s) {
 }
 
 }  // namespace
-
-namespace archive_detail {
-
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < count; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-}  // namespace archive_detail
 
 Data KeyedArchiver::archivedDataWithRootObject(const AttributedString& text) {
   Data out;
@@ -86,7 +64,7 @@ Data KeyedArchiver::archivedDataWithRootObject(const AttributedString& text) {
       putF64(out, colour->alpha());
     }
   }
-  putU32(out, archive_detail::crc32(out.data(), out.size()));
+  putU32(out, Platform::crc32(out.data(), out.size()));
   // One set of limits for both directions: what the decoder would refuse
   // (a NaN size, a family too long for its length field, text that is not
   // UTF-8, too many runs) is not written at all.

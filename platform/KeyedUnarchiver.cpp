@@ -3,14 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Crc32.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Utf8.h"
 
 namespace Platform {
-
-namespace archive_detail {
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count);
-}
 
 namespace {
 
@@ -110,7 +107,7 @@ std::optional<AttributedString> KeyedUnarchiver::unarchiveObjectWithData(const D
   Reader trailer(data.data() + bodyBytes, checksumBytes);
   std::uint32_t storedChecksum = 0;
   trailer.u32(storedChecksum);
-  if (archive_detail::crc32(data.data(), bodyBytes) != storedChecksum) return std::nullopt;
+  if (Platform::crc32(data.data(), bodyBytes) != storedChecksum) return std::nullopt;
 
   Reader in(data.data() + 4, bodyBytes - 4);
   std::uint8_t version;

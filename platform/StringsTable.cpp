@@ -1,15 +1,18 @@
 #include "platform/StringsTable.h"
 
 #include <algorithm>
-
-#include "platform/Utf8.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+#include <unicode/ustring.h>
+
+#include "platform/Utf8.h"
 
 namespace Platform {
 
@@ -26,54 +29,60 @@ struct Fault {
     std::string message;
 };
 
+// One code point (never a surrogate) as UTF-8.
 void appendUTF8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[U8_MAX_LENGTH];
+    std::size_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
+    out.append(bytes, length);
 }
 
-bool isHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogate(std::uint32_t u) { return U16_IS_LEAD(u); }
+bool isLowSurrogate(std::uint32_t u) { return U16_IS_TRAIL(u); }
 
-// UTF-16 (after its byte-order mark) to UTF-8.
+// UTF-16 (after its byte-order mark) to UTF-8. ICU converts; a text it
+// refuses is walked again only to name the line of the first unpaired
+// surrogate.
 std::optional<Fault> decodeUTF16(std::string_view bytes, bool bigEndian, std::string& out) {
-    int line = 1;
-    const std::size_t units = bytes.size() / 2;
-    auto unitAt = [&](std::size_t i) -> std::uint32_t {
+    // ICU counts in 32-bit lengths, and a unit takes up to three bytes.
+    if (bytes.size() / 2 > static_cast<std::size_t>(INT32_MAX / 3)) {
+        return Fault{0, "UTF-16 text too large"};
+    }
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
         const auto b0 = static_cast<unsigned char>(bytes[2 * i]);
         const auto b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+        units[i] = static_cast<char16_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+    }
+    const auto lineAt = [&](std::size_t end) {
+        return 1 + static_cast<int>(std::count(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(end), u'\n'));
     };
-    for (std::size_t i = 0; i < units; ++i) {
-        std::uint32_t u = unitAt(i);
-        if (isHighSurrogate(u)) {
-            if (i + 1 >= units || !isLowSurrogate(unitAt(i + 1))) {
-                return Fault{line, "unpaired UTF-16 surrogate"};
+    const auto count = static_cast<int32_t>(units.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strToUTF8(nullptr, 0, &length, units.data(), count, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+    }
+    if (U_SUCCESS(status)) {
+        out.assign(static_cast<std::size_t>(length), '\0');
+        u_strToUTF8(out.data(), length, nullptr, units.data(), count, &status);
+    }
+    if (U_FAILURE(status)) {
+        out.clear();
+        int32_t i = 0;
+        while (i < count) {
+            const int32_t start = i;
+            UChar32 c;
+            U16_NEXT(units.data(), i, count, c);
+            if (U_IS_SURROGATE(c)) {
+                return Fault{lineAt(static_cast<std::size_t>(start)), "unpaired UTF-16 surrogate"};
             }
-            u = 0x10000 + ((u - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00);
-            ++i;
-        } else if (isLowSurrogate(u)) {
-            return Fault{line, "unpaired UTF-16 surrogate"};
         }
-        if (u == '\n') {
-            ++line;
-        }
-        appendUTF8(out, u);
+        return Fault{lineAt(units.size()), std::string("UTF-16 text not convertible: ") + u_errorName(status)};
     }
     if (bytes.size() % 2 != 0) {
-        return Fault{line, "UTF-16 text ends in half a character"};
+        return Fault{lineAt(units.size()), "UTF-16 text ends in half a character"};
     }
     return std::nullopt;
 }
@@ -303,7 +312,7 @@ private:
                     if (!readHex(low) || !isLowSurrogate(low)) {
                         return Fault{_line, "unpaired UTF-16 surrogate in \\U escape"};
                     }
-                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    unit = static_cast<std::uint32_t>(U16_GET_SUPPLEMENTARY(unit, low));
                 } else if (isLowSurrogate(unit)) {
                     return Fault{_line, "unpaired UTF-16 surrogate in \\U escape"};
                 }

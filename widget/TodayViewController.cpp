@@ -1,7 +1,5 @@
 #include "widget/TodayViewController.h"
 
-#include <cmath>
-
 #include "calendar/JulianCalendar.h"
 #include "format/FontHelpers.h"
 #include "format/Resources.h"
@@ -15,32 +13,13 @@
 
 namespace {
 
-// Events kept per day of a record.
-constexpr int kMaxTransitionsPerDay = 24;
-
 // The text colours' alphas are single-precision constants widened to double
 // (0.699999988079071 and 0.8999999761581421); 0.5 is exact.
 constexpr double kLightTitleAlpha = 0.5;
 constexpr double kDarkTitleAlpha = static_cast<double>(0.7f);
 constexpr double kValueAlpha = static_cast<double>(0.9f);
 
-// The midnight that begins the local day (application time zone) of an
-// instant, both Julian dates TD.
-double localMidnightTD(double julianDateTD)
-{
-    const double utc = Calendar::convertTDTToUTC(julianDateTD);
-    return Calendar::convertUTCToTDT(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(utc));
-}
-
-bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 } // namespace
-
-bool TodayViewController::Location::operator==(const Location& other) const
-{
-    return sameNumber(longitude, other.longitude) && sameNumber(latitude, other.latitude) &&
-           sameNumber(elevation, other.elevation);
-}
 
 TodayViewController::TodayViewController() = default;
 
@@ -90,17 +69,16 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     const Platform::CompletionHandler& completionHandler)
 {
     const double nowTD = Calendar::getCurrentJulianDateTD();
-    const double midnightTD = localMidnightTD(nowTD);
+    const double midnightTD = Widget::localMidnightTD(nowTD);
     const double previousMidnightTD = _localMidnightJulianDateTD;
 
-    Platform::UserDefaults& defaults = Application::sharedDefaults();
-    const Platform::Value longitudeValue = defaults.objectForKey(kLongitudeKey);
-    if (!longitudeValue.isNumber()) {
+    const Widget::Outcome<Widget::ObserverLocation> stored = Widget::storedLocation(Application::sharedDefaults());
+    if (!stored) {
+        _lastUpdateFailure = stored.failure();
         completionHandler(Platform::NCUpdateResultFailed);
         return;
     }
-    const Location location{longitudeValue.doubleValue(), defaults.doubleForKey(kLatitudeKey),
-                            defaults.doubleForKey(kElevationKey)};
+    const Widget::ObserverLocation& location = *stored;
 
     _viewer->setLocation(location.longitude, location.latitude, location.elevation);
     _southernHemisphere = location.latitude < 0.0;
@@ -112,28 +90,27 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     // location set again changes nothing and costs nothing.
     const bool locationChanged = !_recordsLocation || !(*_recordsLocation == location);
     if (midnightTD != previousMidnightTD || locationChanged) {
-        // Mended: the new midnight is stored only once the file has opened.
-        // Storing it first would let one failed open turn every later
-        // update of that day into a success showing stale or empty records;
-        // now a failed open keeps the old midnight, reports the failure and
-        // the next update tries again.
-        if (!_vsopBinaryFile.open(Application::getResourcePath(kCoefficientFileName))) {
+        // Mended: the new midnight is stored only once the records are
+        // there. Storing it before the file is opened would let one failed
+        // open turn every later update of that day into a success showing
+        // stale or empty records; now a failed open keeps the old midnight
+        // and the old records, reports the failure, and the next update
+        // tries again.
+        const Widget::DayRecordsScene scene{_vsopBinaryFile, *_sun, *_moon, *_viewer};
+        Widget::Outcome<Widget::DayRecords> day =
+            Widget::recordsOfLocalDay(scene, {.instantTD = nowTD, .location = location});
+        if (!day) {
+            _lastUpdateFailure = day.failure();
             completionHandler(Platform::NCUpdateResultFailed);
             return;
         }
-        _localMidnightJulianDateTD = midnightTD;
-        if (locationChanged) {
-            // Same span, new place: without fresh records the search would be
-            // skipped.
-            _sunRiseSetData = Astro::RiseSetData();
-            _moonRiseSetData = Astro::RiseSetData();
-        }
+        _localMidnightJulianDateTD = day->localMidnightTD;
+        _sunRiseSetData = std::move(day->sun);
+        _moonRiseSetData = std::move(day->moon);
         _recordsLocation = location;
-        _sunRiseSetData.updateFromMidnightOfDate(_sun.get(), _viewer.get(), nowTD, false, kMaxTransitionsPerDay);
-        _moonRiseSetData.updateFromMidnightOfDate(_moon.get(), _viewer.get(), nowTD, false, kMaxTransitionsPerDay);
-        _vsopBinaryFile.close();
         ++_recomputationCount;
     }
+    _lastUpdateFailure.reset();
 
     std::optional<Platform::MutableAttributedString> text = riseSetAttributedStringForJulianDateTD(nowTD);
     Platform::ImagePtr picture = CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, _southernHemisphere);

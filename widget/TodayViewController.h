@@ -12,6 +12,10 @@
 // and "viewer_elevation" (numbers, 0 when absent), written by the main
 // application; "rise_time_widget_text" (the archived text), written here.
 //
+// The records come from Widget::recordsOfLocalDay (DayRecords.h), the same
+// entry point the host's event listing uses. When an update fails, the
+// reason stays readable in lastUpdateFailure() until the next update.
+//
 // Threads: every method runs on the host's user-interface thread, one call
 // at a time; nothing here locks or starts work elsewhere. The coefficient
 // file is mapped only while the records are being recomputed.
@@ -35,16 +39,17 @@
 #include "platform/TextAttributes.h"
 #include "platform/ViewController.h"
 #include "platform/WidgetProviding.h"
+#include "widget/DayRecords.h"
 
 class TodayViewController : public Platform::ViewController, public Platform::WidgetProviding {
 public:
     // The settings keys the widget reads and writes.
-    static constexpr const char* kLongitudeKey = "viewer_longitude";
-    static constexpr const char* kLatitudeKey = "viewer_latitude";
-    static constexpr const char* kElevationKey = "viewer_elevation";
+    static constexpr const char* kLongitudeKey = Widget::kLongitudeKey;
+    static constexpr const char* kLatitudeKey = Widget::kLatitudeKey;
+    static constexpr const char* kElevationKey = Widget::kElevationKey;
     static constexpr const char* kWidgetTextKey = "rise_time_widget_text";
     // The resource holding the planetary series.
-    static constexpr const char* kCoefficientFileName = "VSOP87D.bin";
+    static constexpr const char* kCoefficientFileName = Widget::kCoefficientFileName;
 
     TodayViewController();
     ~TodayViewController() override;
@@ -59,6 +64,10 @@ public:
     // The update cycle; calls completionHandler exactly once, before it
     // returns, with NCUpdateResultNewData (0) or NCUpdateResultFailed (2).
     void widgetPerformUpdateWithCompletionHandler(const Platform::CompletionHandler& completionHandler) override;
+
+    // Why the last update reported NCUpdateResultFailed; none before the
+    // first update and after a successful one.
+    const std::optional<Widget::DayRecordsFailure>& lastUpdateFailure() const { return _lastUpdateFailure; }
 
     // The lines for the records as they stand, seen at nowTD (Julian date
     // TD): every rise and set of the Sun, then of the Moon, each in time
@@ -104,15 +113,6 @@ public:
     int recomputationCount() const { return _recomputationCount; }
 
 private:
-    // The location as read from the settings, to tell whether the records
-    // belong to it.
-    struct Location {
-        double longitude;
-        double latitude;
-        double elevation;
-        bool operator==(const Location& other) const;
-    };
-
     // Declared first: the orbit body refers to it, so it must outlive the
     // scene.
     Astro::VSOP::VSOPBinaryFile _vsopBinaryFile;
@@ -131,6 +131,7 @@ private:
 
     // Where the records were last computed for; none before the first
     // recomputation.
-    std::optional<Location> _recordsLocation;
+    std::optional<Widget::ObserverLocation> _recordsLocation;
     int _recomputationCount = 0;
+    std::optional<Widget::DayRecordsFailure> _lastUpdateFailure;
 };

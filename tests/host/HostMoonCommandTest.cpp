@@ -19,7 +19,6 @@
 namespace {
 
 using HostTest::Json;
-using HostTest::JsonReader;
 using HostTest::runHost;
 
 constexpr double kSecond = 1.0 / 86400.0;
@@ -49,7 +48,7 @@ Json moonJson(std::vector<std::string> arguments, const std::vector<std::string>
   // One object on one line.
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   try {
-    return JsonReader::parse(result.out);
+    return Json::parse(result.out);
   } catch (const std::exception& error) {
     ADD_FAILURE() << error.what() << "\n" << result.out;
     return Json();
@@ -76,20 +75,20 @@ double cycleDistance(double a, double b) {
 
 TEST(HostMoonCommandTest, JsonHoldsExactlyTheDocumentedFields) {
   const Json json = moonJson({"--now", "2019-01-24T12:00:00Z"});
-  ASSERT_EQ(json.type, Json::Type::object);
-  EXPECT_EQ(json.keys(), (std::vector<std::string>{"julianDateTD", "fraction", "nearPrincipalPhase",
+  ASSERT_TRUE(json.is_object());
+  EXPECT_EQ(HostTest::keys(json), (std::vector<std::string>{"julianDateTD", "fraction", "nearPrincipalPhase",
                                                    "maskIndex", "mirrored", "phases"}));
-  EXPECT_EQ(json["julianDateTD"].type, Json::Type::number);
-  EXPECT_EQ(json["fraction"].type, Json::Type::number);
-  EXPECT_EQ(json["nearPrincipalPhase"].type, Json::Type::boolean);
-  EXPECT_EQ(json["maskIndex"].type, Json::Type::number);
-  EXPECT_EQ(json["mirrored"].type, Json::Type::boolean);
-  ASSERT_EQ(json["phases"].type, Json::Type::array);
-  ASSERT_EQ(json["phases"].items.size(), 5u);
-  for (const Json& phase : json["phases"].items) {
-    EXPECT_EQ(phase.keys(), (std::vector<std::string>{"name", "julianDateTD", "utc"}));
-    EXPECT_EQ(phase["julianDateTD"].type, Json::Type::number);
-    EXPECT_TRUE(hasShape(phase["utc"].string, kUtcShape)) << phase["utc"].string;
+  EXPECT_TRUE(json.at("julianDateTD").is_number());
+  EXPECT_TRUE(json.at("fraction").is_number());
+  EXPECT_TRUE(json.at("nearPrincipalPhase").is_boolean());
+  EXPECT_TRUE(json.at("maskIndex").is_number());
+  EXPECT_TRUE(json.at("mirrored").is_boolean());
+  ASSERT_TRUE(json.at("phases").is_array());
+  ASSERT_EQ(json.at("phases").size(), 5u);
+  for (const Json& phase : json.at("phases")) {
+    EXPECT_EQ(HostTest::keys(phase), (std::vector<std::string>{"name", "julianDateTD", "utc"}));
+    EXPECT_TRUE(phase.at("julianDateTD").is_number());
+    EXPECT_TRUE(hasShape(phase.at("utc").get<std::string>(), kUtcShape)) << phase.at("utc").get<std::string>();
   }
 }
 
@@ -117,14 +116,14 @@ TEST(HostMoonCommandTest, PhaseMaskAndFlagsAtKnownInstants) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.now);
     const Json json = moonJson({"--now", row.now});
-    const double fraction = json["fraction"].number;
+    const double fraction = json.at("fraction").get<double>();
     EXPECT_GE(fraction, 0.0);
     EXPECT_LT(fraction, 1.0);
     EXPECT_LT(cycleDistance(fraction, row.fraction), row.tolerance) << fraction;
-    EXPECT_GE(json["maskIndex"].number, row.minMask);
-    EXPECT_LE(json["maskIndex"].number, row.maxMask);
-    EXPECT_EQ(json["mirrored"].boolean, row.mirrored);
-    EXPECT_EQ(json["nearPrincipalPhase"].boolean, row.near);
+    EXPECT_GE(json.at("maskIndex").get<double>(), row.minMask);
+    EXPECT_LE(json.at("maskIndex").get<double>(), row.maxMask);
+    EXPECT_EQ(json.at("mirrored").get<bool>(), row.mirrored);
+    EXPECT_EQ(json.at("nearPrincipalPhase").get<bool>(), row.near);
   }
 }
 
@@ -133,8 +132,8 @@ TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
                           "2044-01-10T00:00:00Z"}) {
     SCOPED_TRACE(now);
     const Json json = moonJson({"--now", now});
-    const double jdTD = json["julianDateTD"].number;
-    const auto& phases = json["phases"].items;
+    const double jdTD = json.at("julianDateTD").get<double>();
+    const auto& phases = json.at("phases");
     ASSERT_EQ(phases.size(), 5u);
 
     // The engine's own answer for the same instant.
@@ -144,21 +143,22 @@ TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
     for (int i = 0; i < 5; ++i) {
       const double k = moonPhase.phaseNumber() + 0.25 * i;
       const double expectedTD = Astro::MoonPhase::getPhaseJulianDay(k);
-      EXPECT_EQ(phases[i]["name"].string, names[Astro::MoonPhase::phaseOfNumber(k)]) << i;
-      EXPECT_DOUBLE_EQ(phases[i]["julianDateTD"].number, expectedTD) << i;
-      EXPECT_EQ(phases[i]["utc"].string, isoSeconds(Calendar::convertTDTToUTC(expectedTD))) << i;
+      EXPECT_EQ(phases.at(i).at("name").get<std::string>(), names[Astro::MoonPhase::phaseOfNumber(k)]) << i;
+      EXPECT_DOUBLE_EQ(phases.at(i).at("julianDateTD").get<double>(), expectedTD) << i;
+      EXPECT_EQ(phases.at(i).at("utc").get<std::string>(), isoSeconds(Calendar::convertTDTToUTC(expectedTD))) << i;
       // UTC is behind TD by ΔT: about a minute these decades.
-      const double lag = (expectedTD - julianDateUTC(phases[i]["utc"].string)) * 86400.0;
+      const double lag = (expectedTD - julianDateUTC(phases.at(i).at("utc").get<std::string>())) * 86400.0;
       EXPECT_GT(lag, 40.0) << i;
       EXPECT_LT(lag, 100.0) << i;
       if (i > 0) {
-        const double gap = phases[i]["julianDateTD"].number - phases[i - 1]["julianDateTD"].number;
+        const double gap =
+            phases.at(i).at("julianDateTD").get<double>() - phases.at(i - 1).at("julianDateTD").get<double>();
         EXPECT_GT(gap, 6.0) << i;
         EXPECT_LT(gap, 9.0) << i;
       }
     }
-    EXPECT_LE(phases[0]["julianDateTD"].number, jdTD);
-    EXPECT_LE(jdTD, phases[1]["julianDateTD"].number);
+    EXPECT_LE(phases.at(0).at("julianDateTD").get<double>(), jdTD);
+    EXPECT_LE(jdTD, phases.at(1).at("julianDateTD").get<double>());
   }
 }
 
@@ -182,11 +182,11 @@ TEST(HostMoonCommandTest, DateMeansLocalNoonInTheApplicationTimeZone) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.date) + " " + row.zone);
     const Json json = moonJson({"--date", row.date, "--time-zone", row.zone});
-    EXPECT_DOUBLE_EQ(json["julianDateTD"].number, Calendar::convertUTCToTDT(julianDateUTC(row.noonUTC)));
+    EXPECT_DOUBLE_EQ(json.at("julianDateTD").get<double>(), Calendar::convertUTCToTDT(julianDateUTC(row.noonUTC)));
   }
   // Without --time-zone the user's zone is the application zone.
   const Json fromEnvironment = moonJson({"--date", "2019-01-21"}, {"TZ=Asia/Tokyo"});
-  EXPECT_DOUBLE_EQ(fromEnvironment["julianDateTD"].number,
+  EXPECT_DOUBLE_EQ(fromEnvironment.at("julianDateTD").get<double>(),
                    Calendar::convertUTCToTDT(julianDateUTC("2019-01-21T03:00:00Z")));
 }
 
@@ -211,7 +211,7 @@ TEST(HostMoonCommandTest, NowAcceptsTheUsualIsoForms) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments[1]);
     const Json json = moonJson(row.arguments);
-    EXPECT_NEAR(json["julianDateTD"].number, expected + row.offsetSeconds * kSecond, 1e-3 * kSecond);
+    EXPECT_NEAR(json.at("julianDateTD").get<double>(), expected + row.offsetSeconds * kSecond, 1e-3 * kSecond);
   }
 }
 
@@ -221,8 +221,8 @@ TEST(HostMoonCommandTest, WithoutDateOrNowItIsTheCurrentInstant) {
   const Json json = moonJson({});
   const double after = Calendar::convertUTCToTDT(
       Calendar::macos_julianDateOffset + Platform::Clock::systemNow() * kSecond);
-  EXPECT_GE(json["julianDateTD"].number, before - 1e-3 * kSecond);
-  EXPECT_LE(json["julianDateTD"].number, after + 1e-3 * kSecond);
+  EXPECT_GE(json.at("julianDateTD").get<double>(), before - 1e-3 * kSecond);
+  EXPECT_LE(json.at("julianDateTD").get<double>(), after + 1e-3 * kSecond);
 }
 
 TEST(HostMoonCommandTest, TextNamesEveryFigure) {
@@ -330,9 +330,9 @@ TEST_F(HostMoonPictureTest, PictureCarriesTheChosenMaskTurnedForTheHemisphere) {
     if (row.southern) arguments.push_back("--southern");
     const auto result = runHost(arguments, environment());
     ASSERT_EQ(result.status, 0) << result.err;
-    const Json json = JsonReader::parse(result.out);
-    const int mask = static_cast<int>(json["maskIndex"].number);
-    const bool mirrored = json["mirrored"].boolean;
+    const Json json = Json::parse(result.out);
+    const int mask = static_cast<int>(json.at("maskIndex").get<double>());
+    const bool mirrored = json.at("mirrored").get<bool>();
 
     const auto picture = Platform::Image::imageWithContentsOfFile(png);
     ASSERT_TRUE(picture);

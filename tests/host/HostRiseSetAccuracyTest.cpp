@@ -21,7 +21,6 @@
 namespace {
 
 using HostTest::Json;
-using HostTest::JsonReader;
 using HostTest::runHost;
 
 constexpr double kUnixTimeOfReferenceDate = 978307200.0;
@@ -125,13 +124,13 @@ TEST(HostRiseSetAccuracyTest, EventsMatchTheReferenceWithinTheirLimits) {
     const auto result = runHost({"events", "--time-zone", c.zone, "--date", c.date, "--latitude", c.latitude,
                                  "--longitude", c.longitude, "--elevation", c.elevation, "--json"});
     ASSERT_EQ(result.status, 0) << result.err;
-    const Json day = JsonReader::parse(result.out);
+    const Json day = Json::parse(result.out);
     std::vector<Event> ours;
     for (const char* body : {"sun", "moon"})
-      for (const Json& event : day[body]["events"].items) {
-        const std::string type = event["type"].string;
+      for (const Json& event : day.at(body).at("events")) {
+        const std::string type = event.at("type").get<std::string>();
         if (type != "rise" && type != "set") continue;
-        const double t = parseUtc(event["utc"].string);
+        const double t = parseUtc(event.at("utc").get<std::string>());
         if (t >= start && t < end) ours.push_back(Event{body, type, t});
       }
 

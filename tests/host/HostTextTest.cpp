@@ -120,8 +120,8 @@ TEST(HostTextTest, JsonWriter) {
   json.key("f").string("x");
   json.endObject();
   EXPECT_EQ(json.text(), R"({"a":[1,2.5,{"b":true}],"c":null,"d":[],"e":{},"f":"x"})");
-  // What it writes reads back.
-  EXPECT_NO_THROW(HostTest::JsonReader::parse(json.text()));
+  // What it writes reads back, as the same text.
+  EXPECT_EQ(HostTest::Json::parse(json.text()).dump(), json.text());
 
   EXPECT_EQ(JsonWriter::quoted("a\"b\\c\n\t\x01/é"), "\"a\\\"b\\\\c\\n\\t\\u0001/é\"");
   struct Row {

@@ -23,7 +23,6 @@
 namespace {
 
 using HostTest::Json;
-using HostTest::JsonReader;
 using HostTest::RunResult;
 using HostTest::runHost;
 
@@ -145,13 +144,19 @@ TEST_F(HostWidgetCommandsTest, AppearWithNothingStoredShowsNoText) {
 }
 
 TEST_F(HostWidgetCommandsTest, AMissingOrInvalidCoefficientFileFailsWithItsReason) {
-  storeGreenwich();
   SettingsTest::ScratchDirectory resources;
   const std::string real = Platform::Bundle::mainBundle().resourcesDirectory();
   for (const auto& entry : std::filesystem::directory_iterator(real))
     if (entry.path().filename() != "VSOP87D.bin")
       std::filesystem::create_directory_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
   const std::vector<std::string> environment = {"CORVALA_RESOURCES=" + resources.path()};
+  // A location given on the command line needs none stored: the reason is
+  // the file, not the settings.
+  const RunResult given = run({"events", "--latitude", "10", "--longitude", "20"}, environment);
+  EXPECT_EQ(given.status, 2);
+  EXPECT_NE(given.err.find("coefficient file VSOP87D.bin is missing"), std::string::npos) << given.err;
+
+  storeGreenwich();
   for (const char* command : {"update", "events"}) {
     const RunResult missing = run({command}, environment);
     SCOPED_TRACE(command);
@@ -215,28 +220,28 @@ TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
   for (const char* date : dates) {
     SCOPED_TRACE(date);
     const std::size_t end = result.out.find('\n', start);
-    const Json day = JsonReader::parse(result.out.substr(start, end - start));
+    const Json day = Json::parse(result.out.substr(start, end - start));
     start = end + 1;
-    EXPECT_EQ(day.keys(), (std::vector<std::string>{"date", "timeZone", "latitude", "longitude", "elevation", "sun", "moon"}));
-    EXPECT_EQ(day["date"].string, date);
-    EXPECT_EQ(day["timeZone"].string, "Europe/London");
-    EXPECT_EQ(day["latitude"].number, 51.4769);
-    EXPECT_EQ(day["elevation"].number, 46.0);
+    EXPECT_EQ(HostTest::keys(day), (std::vector<std::string>{"date", "timeZone", "latitude", "longitude", "elevation", "sun", "moon"}));
+    EXPECT_EQ(day.at("date").get<std::string>(), date);
+    EXPECT_EQ(day.at("timeZone").get<std::string>(), "Europe/London");
+    EXPECT_EQ(day.at("latitude").get<double>(), 51.4769);
+    EXPECT_EQ(day.at("elevation").get<double>(), 46.0);
     for (const char* body : {"sun", "moon"}) {
-      const Json& record = day[body];
-      EXPECT_EQ(record.keys(), (std::vector<std::string>{"upAtStart", "isFastMoving", "events"}));
+      const Json& record = day.at(body);
+      EXPECT_EQ(HostTest::keys(record), (std::vector<std::string>{"upAtStart", "isFastMoving", "events"}));
       double previous = 0.0;
       int risesAndSets = 0;
-      for (const Json& event : record["events"].items) {
-        EXPECT_EQ(event.keys(), (std::vector<std::string>{"type", "julianDateTD", "utc", "local"}));
-        const std::string type = event["type"].string;
+      for (const Json& event : record.at("events")) {
+        EXPECT_EQ(HostTest::keys(event), (std::vector<std::string>{"type", "julianDateTD", "utc", "local"}));
+        const std::string type = event.at("type").get<std::string>();
         EXPECT_TRUE(type == "rise" || type == "set" || type == "transit" || type == "lowerTransit") << type;
         risesAndSets += type == "rise" || type == "set";
-        EXPECT_GE(event["julianDateTD"].number, previous);
-        previous = event["julianDateTD"].number;
-        EXPECT_EQ(event["utc"].string.size(), 24u) << event["utc"].string;
-        EXPECT_EQ(event["utc"].string.back(), 'Z');
-        EXPECT_FALSE(event["local"].string.empty());
+        EXPECT_GE(event.at("julianDateTD").get<double>(), previous);
+        previous = event.at("julianDateTD").get<double>();
+        EXPECT_EQ(event.at("utc").get<std::string>().size(), 24u) << event.at("utc").get<std::string>();
+        EXPECT_EQ(event.at("utc").get<std::string>().back(), 'Z');
+        EXPECT_FALSE(event.at("local").get<std::string>().empty());
       }
       EXPECT_GE(risesAndSets, 1) << body;
     }
@@ -250,13 +255,13 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
   storeGreenwich();
   const RunResult stored = run({"events", "--json"});
   ASSERT_EQ(stored.status, 0) << stored.err;
-  const Json day = JsonReader::parse(stored.out);
-  EXPECT_EQ(day["date"].string, "2024-03-05");
-  EXPECT_EQ(day["longitude"].number, -0.0005);
+  const Json day = Json::parse(stored.out);
+  EXPECT_EQ(day.at("date").get<std::string>(), "2024-03-05");
+  EXPECT_EQ(day.at("longitude").get<double>(), -0.0005);
   // The same day, named: the same events.
   const RunResult named = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "events", "--date",
                                    "2024-03-05", "--json"});
-  EXPECT_EQ(JsonReader::parse(named.out)["sun"]["events"].items.size(), day["sun"]["events"].items.size());
+  EXPECT_EQ(Json::parse(named.out).at("sun").at("events").size(), day.at("sun").at("events").size());
 
   const std::vector<std::vector<std::string>> refused = {
       {"events", "--days", "0"},

@@ -5,3 +5,13 @@ if(TARGET host_HostTextTest)
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Json.cpp")
 endif()
+
+# The tests read the program's --json output with nlohmann-json.
+find_package(nlohmann_json 3 REQUIRED)
+file(GLOB _corvala_host_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*Test.cpp")
+foreach(_file ${_corvala_host_tests})
+  get_filename_component(_name "${_file}" NAME_WE)
+  if(TARGET host_${_name})
+    target_link_libraries(host_${_name} PRIVATE nlohmann_json::nlohmann_json)
+  endif()
+endforeach()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -211,45 +212,45 @@ TEST_F(BundleFixture, MainBundleDirectoryFromEnvironmentOverrideAndSourceTree) {
     EXPECT_EQ(main.resourcesDirectory(), fs::path(CORVALA_SOURCE_RESOURCES_DIR).lexically_normal().string());
 }
 
-// Run only inside the copy of this program made below: checks the choice
-// against the directory the parent expects.
-TEST(Bundle, DISABLED_ChoiceInsideInstalledCopy) {
-    const char* want = std::getenv("CORVALA_BUNDLE_TEST_EXPECT");
-    ASSERT_NE(want, nullptr);
-    EXPECT_EQ(Bundle::defaultResourcesDirectory(), want);
-    if (const char* marker = std::getenv("CORVALA_BUNDLE_TEST_MARKER")) {
-        std::ofstream(marker) << "ran";  // tells the parent this check ran at all
+namespace {
+
+// What a copy of the helper program at `program` chooses, run with
+// `environment` (words for env(1)); none when it did not run.
+std::optional<std::string> directoryChosenBy(const fs::path& program, const std::string& environment) {
+    const std::string command = "env " + environment + " '" + program.string() + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
     }
+    std::string out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        out += buffer;
+    }
+    if (::pclose(pipe) != 0 || out.empty() || out.back() != '\n') {
+        return std::nullopt;
+    }
+    out.pop_back();
+    return out;
 }
 
+}  // namespace
+
 TEST_F(BundleFixture, InstalledDirectoryBesideTheProgram) {
-    // A copy of this program in <prefix>/bin finds <prefix>/share/corvala/resources
+    // A program in <prefix>/bin finds <prefix>/share/corvala/resources
     // before the source tree, and CORVALA_RESOURCES before both.
     const fs::path prefix = _root / "prefix";
     fs::create_directories(prefix / "bin");
     const fs::path installed = prefix / "share" / "corvala" / "resources";
     fs::create_directories(installed);
-    const fs::path copy = prefix / "bin" / "bundle-test-copy";
-    fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+    const fs::path copy = prefix / "bin" / "bundle-helper-copy";
+    fs::copy_file(CORVALA_BUNDLE_HELPER, copy);
 
-    const fs::path marker = _root / "ran";
-    auto runCopy = [&](const std::string& environment) {
-        fs::remove(marker);
-        const std::string command = environment + " CORVALA_BUNDLE_TEST_MARKER='" + marker.string() + "' '" +
-                                    copy.string() +
-                                    "' --gtest_also_run_disabled_tests"
-                                    " --gtest_filter=Bundle.DISABLED_ChoiceInsideInstalledCopy >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return fs::exists(marker) ? status : -1;
-    };
-    EXPECT_EQ(runCopy("env -u CORVALA_RESOURCES CORVALA_BUNDLE_TEST_EXPECT='" + installed.string() + "'"), 0);
-    EXPECT_EQ(runCopy("env CORVALA_RESOURCES='" + _root.string() + "' CORVALA_BUNDLE_TEST_EXPECT='" +
-                      _root.string() + "'"),
-              0);
+    EXPECT_EQ(directoryChosenBy(copy, "-u CORVALA_RESOURCES"), installed.string());
+    EXPECT_EQ(directoryChosenBy(copy, "CORVALA_RESOURCES='" + _root.string() + "'"), _root.string());
     fs::remove_all(installed);
-    EXPECT_EQ(runCopy("env -u CORVALA_RESOURCES CORVALA_BUNDLE_TEST_EXPECT='" +
-                      fs::path(CORVALA_SOURCE_RESOURCES_DIR).lexically_normal().string() + "'"),
-              0);
+    EXPECT_EQ(directoryChosenBy(copy, "-u CORVALA_RESOURCES"),
+              fs::path(CORVALA_SOURCE_RESOURCES_DIR).lexically_normal().string());
 }
 
 TEST(Bundle, RelativeDirectoryIsMadeAbsolute) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/Crc32.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/MutableAttributedString.h"
 
@@ -39,13 +40,7 @@ AttributedString widgetText() {
 // Recomputes the trailing checksum after a deliberate edit, so that a test
 // reaches the field checks behind it.
 void reseal(Data& data) {
-  // CRC-32 (IEEE), bit by bit: independent of the archiver's table.
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i + 4 < data.size(); ++i) {
-    c ^= data[i];
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
-  c ^= 0xFFFFFFFFu;
+  const std::uint32_t c = Platform::crc32(data.data(), data.size() - 4);
   for (int i = 0; i < 4; ++i) data[data.size() - 4 + i] = static_cast<std::uint8_t>(c >> (8 * i));
 }
 
@@ -71,7 +66,7 @@ TEST(KeyedArchiver, RoundTripRestoresTheSameRuns) {
 
 TEST(KeyedArchiver, EncodingIsStable) {
   // Archives outlive program versions in the settings store: the layout of
-  // version 1 must not drift.
+  // version 1 and its checksum must not drift.
   const AttributedString text("Hi", TextAttributes{Font("F", 2.0, 400), Color::colorWithWhite(0.5, 1.0)});
   const Data data = KeyedArchiver::archivedDataWithRootObject(text);
   const Data expected = {
@@ -81,9 +76,17 @@ TEST(KeyedArchiver, EncodingIsStable) {
       3,                                                      // font and colour
       1, 0, 'F', 0, 0, 0, 0, 0, 0, 0, 0x40, 0x90, 0x01,       // "F", 2.0, 400
       0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,  // white 0.5, alpha 1
+      0x5C, 0x39, 0xB4, 0x0F,                                 // CRC-32 of the above, 0x0FB4395C
   };
-  ASSERT_EQ(data.size(), expected.size() + 4);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), data.begin()));
+  EXPECT_EQ(data, expected);
+}
+
+TEST(KeyedArchiver, ChecksumIsTheStandardCrc32) {
+  // The check value of the CRC-32 catalogue, and the same in pieces.
+  const std::string digits = "123456789";
+  EXPECT_EQ(Platform::crc32(digits.data(), digits.size()), 0xCBF43926u);
+  EXPECT_EQ(Platform::crc32(digits.data() + 4, 5, Platform::crc32(digits.data(), 4)), 0xCBF43926u);
+  EXPECT_EQ(Platform::crc32(nullptr, 0), 0u);
 }
 
 TEST(KeyedUnarchiver, RejectsEveryTruncationAndEveryFlippedBit) {

@@ -132,17 +132,31 @@ TEST(StringsTable, MalformedTableIsEmptyAndNamesTheLine) {
 }
 
 TEST(StringsTable, MalformedUTF16) {
-    // A lone surrogate on the second line, and an odd byte count.
-    const std::string loneSurrogate = utf16(u"\"A\" = \"1\";\n\"B\" = \"", false) + std::string("\x3C\xD8", 2) +
-                                      utf16(u"\";", false).substr(2);
-    StringsTable table = StringsTable::parse(loneSurrogate);
-    ASSERT_TRUE(table.error().has_value());
-    EXPECT_EQ(table.error()->line, 2);
-    EXPECT_TRUE(table.empty());
-
-    table = StringsTable::parse(utf16(u"\"A\" = \"1\";", true) + "x");
-    ASSERT_TRUE(table.error().has_value());
-    EXPECT_TRUE(table.empty());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int line;
+    };
+    const std::string head = utf16(u"\"A\" = \"1\";\n\"B\" = \"", false);
+    const std::string tail = utf16(u"\";", false).substr(2);
+    const Case cases[] = {
+        {"lone high surrogate on the second line", head + std::string("\x3C\xD8", 2) + tail, 2},
+        {"lone low surrogate", head + std::string("\x19\xDF", 2) + tail, 2},
+        {"high surrogate as the last unit", utf16(u"\n\n", true) + std::string("\xD8\x3C", 2), 3},
+        {"two high surrogates", head + std::string("\x3C\xD8\x3C\xD8\x19\xDF", 6) + tail, 2},
+        {"an odd byte count", utf16(u"\"A\" = \"1\";", true) + "x", 1},
+        {"a valid pair, then half a unit", utf16(u"\"A\" = \"\U0001F319\";\n", false) + "x", 2},
+    };
+    for (const Case& c : cases) {
+        const StringsTable table = StringsTable::parse(c.bytes);
+        ASSERT_TRUE(table.error().has_value()) << c.name;
+        EXPECT_EQ(table.error()->line, c.line) << c.name << ": " << table.error()->message;
+        EXPECT_TRUE(table.empty()) << c.name;
+    }
+    // A pair in big-endian order is one character.
+    const StringsTable pair = StringsTable::parse(utf16(u"\"A\" = \"\U0001F319\";", true));
+    ASSERT_FALSE(pair.error().has_value()) << pair.error()->message;
+    EXPECT_EQ(pair.stringForKey("A"), "\xF0\x9F\x8C\x99");
 }
 
 TEST(StringsTable, LoadsFilesAndReportsUnreadableOnes) {

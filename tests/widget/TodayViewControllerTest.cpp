@@ -144,10 +144,13 @@ TEST_F(TodayViewControllerTest, FailureTable) {
     Value latitude;
     unsigned long result;
     bool southern;
+    // The reason the controller gives for a failure: the key's value in it.
+    const char* reasonNames = nullptr;
   };
   const Row rows[] = {
-      {"no longitude", Value(), Value::ofDouble(10.0), Platform::NCUpdateResultFailed, false},
-      {"longitude as text", Value::ofText("-0.0005"), Value::ofDouble(-10.0), Platform::NCUpdateResultFailed, false},
+      {"no longitude", Value(), Value::ofDouble(10.0), Platform::NCUpdateResultFailed, false, "no longitude stored"},
+      {"longitude as text", Value::ofText("-0.0005"), Value::ofDouble(-10.0), Platform::NCUpdateResultFailed, false,
+       "not a number (\"-0.0005\")"},
       {"longitude only", Value::ofDouble(-0.0005), Value(), Platform::NCUpdateResultNewData, false},
       {"latitude just south", Value::ofDouble(-0.0005), Value::ofDouble(-0.0001), Platform::NCUpdateResultNewData,
        true},
@@ -162,9 +165,15 @@ TEST_F(TodayViewControllerTest, FailureTable) {
     HostedWidget widget;
     const auto shownBefore = std::make_shared<Platform::AttributedString>("before");
     widget.label->setAttributedText(*shownBefore);
+    EXPECT_EQ(widget.controller->lastUpdateFailure(), std::nullopt);
     EXPECT_EQ(widget.update(), row.result);
     EXPECT_EQ(widget.controller->southernHemisphere(), row.southern);
+    const auto& failure = widget.controller->lastUpdateFailure();
     if (row.result == Platform::NCUpdateResultFailed) {
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_EQ(failure->reason, Widget::DayRecordsFailure::Reason::noLocation);
+      EXPECT_NE(failure->message.find(row.reasonNames), std::string::npos) << failure->message;
+      EXPECT_NE(failure->message.find(defaults().path()), std::string::npos) << failure->message;
       // Nothing changes: the label keeps its text, nothing is stored or
       // computed.
       EXPECT_EQ(widget.text(), "before");
@@ -172,6 +181,7 @@ TEST_F(TodayViewControllerTest, FailureTable) {
       EXPECT_EQ(widget.controller->localMidnightJulianDateTD(), 0.0);
       EXPECT_EQ(widget.imageView->image(), nullptr);
     } else {
+      EXPECT_EQ(failure, std::nullopt);
       EXPECT_NE(widget.text(), "before");
       EXPECT_TRUE(defaults().objectForKey(TodayViewController::kWidgetTextKey).isData());
       EXPECT_NE(widget.imageView->image(), nullptr);
@@ -296,6 +306,10 @@ TEST_F(TodayViewControllerTest, AMissingCoefficientFileFailsUntilItIsThere) {
     for (int attempt = 0; attempt < 2; ++attempt) {
       SCOPED_TRACE(attempt);
       EXPECT_EQ(widget.update(), Platform::NCUpdateResultFailed);
+      ASSERT_TRUE(widget.controller->lastUpdateFailure().has_value());
+      EXPECT_EQ(widget.controller->lastUpdateFailure()->reason,
+                Widget::DayRecordsFailure::Reason::coefficientFileMissing);
+      EXPECT_FALSE(widget.controller->vsopBinaryFile().isOpen());
       EXPECT_EQ(widget.controller->localMidnightJulianDateTD(), 0.0);
       EXPECT_EQ(widget.controller->recomputationCount(), 0);
       EXPECT_EQ(widget.text(), "before");
@@ -305,6 +319,7 @@ TEST_F(TodayViewControllerTest, AMissingCoefficientFileFailsUntilItIsThere) {
     EXPECT_EQ(widget.controller->viewer()->getLatitude(), 51.4769);
     missing.putBack();
     EXPECT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+    EXPECT_EQ(widget.controller->lastUpdateFailure(), std::nullopt);
   }
   EXPECT_EQ(widget.controller->recomputationCount(), 1);
   EXPECT_EQ(lines(widget.text()).size(), 4u);

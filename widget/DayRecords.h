@@ -1,0 +1,151 @@
+// The records of a local day: the one way to get the Sun's and the Moon's
+// rise/set records of one local day for one observer location, or the
+// reason they cannot be had. The widget controller recomputes its records
+// through it, and so does the host's `events` listing, so that both show
+// the same events from the same constants.
+//
+//   Widget::DayRecordsScene scene{file, *sun, *moon, *viewer};
+//   const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, {.instantTD = nowTD});
+//   if (!day) report(day.failure().message);
+//   else show(day->sun, day->moon);
+//
+// The local day is that of the application time zone
+// (Application::applicationTimeZone()) as it stands at the call: it begins
+// at the local midnight at or before the instant, found with the zone's
+// offset at the instant itself (so on a day whose offset changes, an
+// instant before and one after the change can name midnights an hour
+// apart, as the widget always has). Each record covers that midnight to 24
+// hours later, searched with hourly altitude samples, and keeps at most 24
+// events; events in the hour after the span are found as well and kept.
+//
+// Threads: one call at a time per scene, on the thread that owns the scene
+// (the widget's user-interface thread); the coefficient file is mapped only
+// inside the call.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "astro/Object.h"
+#include "astro/RiseSetData.h"
+#include "astro/SimpleViewer.h"
+#include "astro/vsop/VSOPBinaryFile.h"
+#include "platform/UserDefaults.h"
+
+namespace Widget {
+
+// The settings keys of the observer's location, written by the main
+// application: longitude and latitude in degrees (east and north
+// positive), elevation in metres. Only the longitude is required.
+inline constexpr const char* kLongitudeKey = "viewer_longitude";
+inline constexpr const char* kLatitudeKey = "viewer_latitude";
+inline constexpr const char* kElevationKey = "viewer_elevation";
+// The resource holding the planetary series.
+inline constexpr const char* kCoefficientFileName = "VSOP87D.bin";
+
+// Where the records are computed for.
+struct ObserverLocation {
+    double longitude = 0.0; // degrees, east positive
+    double latitude = 0.0;  // degrees, north positive
+    double elevation = 0.0; // metres above the ellipsoid
+    // Exact comparison; NaN equals NaN, so a location read twice compares
+    // equal to itself.
+    bool operator==(const ObserverLocation& other) const;
+};
+
+// Why no records could be had.
+struct DayRecordsFailure {
+    enum class Reason {
+        noLocation,             // no longitude stored, or one that is not a number
+        storeUnusable,          // the shared settings store cannot be read
+        coefficientFileMissing, // the coefficient file is not among the resources
+        coefficientFileDamaged, // it is there but cannot be mapped or fails its checks
+    };
+    Reason reason;
+    // One line naming the store's path, the key and the value, or the
+    // file's path and what is wrong with it; no program name, no final
+    // full stop.
+    std::string message;
+};
+
+// A value or the failure that stands in its place.
+template <typename T>
+class Outcome {
+public:
+    Outcome(T value) : _state(std::move(value)) {}
+    Outcome(DayRecordsFailure failure) : _state(std::move(failure)) {}
+
+    explicit operator bool() const { return std::holds_alternative<T>(_state); }
+    // Only with a value.
+    T& operator*() { return std::get<T>(_state); }
+    const T& operator*() const { return std::get<T>(_state); }
+    T* operator->() { return &std::get<T>(_state); }
+    const T* operator->() const { return &std::get<T>(_state); }
+    // Only without one.
+    const DayRecordsFailure& failure() const { return std::get<DayRecordsFailure>(_state); }
+
+private:
+    std::variant<T, DayRecordsFailure> _state;
+};
+
+// How the records are made. Today there is one way, the widget's; what is
+// planned comes here as fields whose defaults keep that way, so that every
+// caller gets a new mode by naming it and none changes by accident:
+// - a precise mode that refines the events of the records returned (from a
+//   settings key in the widget, from --precise in the host);
+// - keeping a stored location that is not finite or out of range out of
+//   the records, as a noLocation failure naming the key and the value.
+// Showing only the events of the local day itself, [midnight, next
+// midnight), belongs to whoever shows them: the records keep everything the
+// search found.
+struct DayRecordsOptions {};
+
+struct DayRecordsRequest {
+    // Any instant of the wanted local day, Julian date TD.
+    double instantTD = 0.0;
+    // None: the location stored in the shared settings (storedLocation).
+    std::optional<ObserverLocation> location = std::nullopt;
+    DayRecordsOptions options = {};
+};
+
+// The objects of a scene built by buildSolarSystemScene that the search
+// uses, and the coefficient file its orbit body reads: closed before and
+// after a call, opened inside it.
+struct DayRecordsScene {
+    Astro::VSOP::VSOPBinaryFile& file;
+    Astro::Object& sun;
+    Astro::Object& moon;
+    Astro::SimpleViewer& viewer;
+};
+
+struct DayRecords {
+    // The local midnight that begins the day, Julian date TD.
+    double localMidnightTD = 0.0;
+    // The location the records are for.
+    ObserverLocation location;
+    // Each body's events from localMidnightTD to 24 hours later (and the
+    // hour after), ascending by date.
+    Astro::RiseSetData sun;
+    Astro::RiseSetData moon;
+};
+
+// The local midnight (application time zone) that begins the local day of
+// an instant, both Julian dates TD.
+double localMidnightTD(double instantTD);
+
+// The location stored in `store` as the widget reads it: a longitude that
+// is a number is required; a latitude or an elevation that is absent reads
+// as 0. Failures: noLocation (no longitude, or one that is not a number),
+// storeUnusable (the store's file cannot be read).
+Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store);
+
+// The records of the local day of request.instantTD at the request's
+// location (or the stored one). Places the observer there, maps the
+// coefficient file, searches both bodies and closes the file again.
+// Failures: those of storedLocation, coefficientFileMissing,
+// coefficientFileDamaged; the scene's file is closed after any of them.
+Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRecordsRequest& request);
+
+} // namespace Widget
