@@ -1,0 +1,138 @@
+#include "astro/TopocentricPlace.h"
+
+#include <cmath>
+#include <limits>
+
+#include "astro/EarthOrientationObject.h"
+#include "astro/EclipticToTrueEquatorialNowObject.h"
+#include "astro/LunaObject.h"
+#include "astro/Nutation.h"
+#include "astro/Object.h"
+#include "calendar/JulianCalendar.h"
+
+namespace Astro {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
+constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
+// The Earth's rotation rate in inertial space (IERS Conventions 2010,
+// 7.292115e-5 rad/s), per day.
+constexpr double kEarthRotationRadiansPerDay = 7.292115e-5 * 86400.0;
+
+const CVector3<double> kPole{0.0, 1.0, 0.0};     // engine y
+const CVector3<double> kEquinox{0.0, 0.0, 1.0};  // engine z
+
+// The Earth-centred frame of the mean ecliptic of date above the observer,
+// or null when the observer does not stand on the engine's Earth.
+Object* eclipticFrameAbove(Object* viewer)
+{
+    if (viewer == nullptr) {
+        return nullptr;
+    }
+    auto* earth = dynamic_cast<EarthOrientationObject*>(viewer->getParent());
+    if (earth == nullptr) {
+        return nullptr;
+    }
+    auto* trueEquator = dynamic_cast<EclipticToTrueEquatorialNowObject*>(earth->getParent());
+    if (trueEquator == nullptr) {
+        return nullptr;
+    }
+    return trueEquator->getParent();
+}
+
+} // namespace
+
+TopocentricPlace::TopocentricPlace(Object* body, Object* viewer)
+    : _body(body), _viewer(viewer), _lightTimeDays(kNaN)
+{
+    Object* frame = eclipticFrameAbove(viewer);
+    if (body == nullptr || frame == nullptr || body->findCommonParent(frame) == nullptr) {
+        return;
+    }
+    _eclipticFrame = frame;
+    _theoryHoldsLightTime = dynamic_cast<LunaObject*>(body) != nullptr;
+
+    double achieved = 0.0;
+    // The observer's transform does not depend on the date.
+    _horizonFromEarth = viewer->getTransformFromParent(2451545.0, 0.0, achieved);
+    _observerInEarth = Math::rigidInverse(_horizonFromEarth).getTranslation();
+    const CVector3<double>& p = _observerInEarth;
+    _observerLongitude = std::atan2(-p.x, p.z);
+    // Eastward, ω times the distance from the axis.
+    const double fromAxis = std::hypot(p.x, p.z);
+    _observerVelocity = CVector3<double>{-std::cos(_observerLongitude), 0.0, -std::sin(_observerLongitude)} *
+                        (kEarthRotationRadiansPerDay * fromAxis);
+}
+
+CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
+{
+    // The translation row of "body to Earth frame" is the body's origin seen
+    // from the Earth's centre.
+    return _cache.getTransformFromObject(_body.get(), _eclipticFrame, julianDateTD, 1e-4, true).getTranslation();
+}
+
+TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
+{
+    ++_evaluations;
+    if (!isAvailable()) {
+        return {kNaN, kNaN, kNaN};
+    }
+
+    CVector3<double> g;
+    if (_theoryHoldsLightTime) {
+        g = geocentric(julianDateTD);
+    } else {
+        // The light time changes by milliseconds within a day; the last one
+        // is good enough to antedate the next place (an error of 1 s in τ is
+        // 0.02" of aberration).
+        if (std::isnan(_lightTimeDays)) {
+            _lightTimeDays = geocentric(julianDateTD).length() / kSpeedOfLightAUPerDay;
+        }
+        g = geocentric(julianDateTD - _lightTimeDays);
+        const double lightTime = g.length() / kSpeedOfLightAUPerDay;
+        if (std::isfinite(lightTime)) {
+            _lightTimeDays = lightTime;
+        }
+    }
+
+    double nutationInLongitude = 0.0;
+    double nutationInObliquity = 0.0;
+    calcEquatorialNutation(julianDateTD, nutationInLongitude, nutationInObliquity);
+    const double dpsi = nutationInLongitude * kRadiansPerDegree;
+    const double obliquity = (calcMeanObliquity(julianDateTD) + nutationInObliquity) * kRadiansPerDegree;
+    const double apparentSiderealTime =
+        Calendar::getGreenwichSiderealTimeRad(julianDateTD) + dpsi * std::cos(obliquity);
+
+    // Ecliptic of date -> true equator and equinox of date -> Earth-fixed:
+    // the longitude advanced by Δψ, the tilt by the true obliquity, the turn
+    // by apparent sidereal time (row vectors: the first factor acts first).
+    const CMatrix<double> toEarth = Math::axisAngleRotation(kPole, dpsi) *
+                                    Math::axisAngleRotation(kEquinox, obliquity) *
+                                    Math::axisAngleRotation(kPole, -apparentSiderealTime);
+    const CVector3<double> q = toEarth.transformDirection(g) - _observerInEarth;
+    const double distance = q.length();
+    const CVector3<double> apparent = q + _observerVelocity * (distance / kSpeedOfLightAUPerDay);
+
+    const CVector3<double> h = _horizonFromEarth.transformDirection(apparent);
+    const double altitude = std::atan2(h.y, std::hypot(h.x, h.z));
+    const double bodyLongitude = std::atan2(-apparent.x, apparent.z);
+    double hourAngle = std::remainder(_observerLongitude - bodyLongitude, kTwoPi);
+    if (hourAngle <= -3.141592653589793) {
+        hourAngle += kTwoPi;
+    }
+    return {altitude, hourAngle, distance};
+}
+
+double TopocentricPlace::riseSetAltitude(double julianDateTD)
+{
+    if (!isAvailable()) {
+        return kNaN;
+    }
+    return _body->riseSetAngleForViewer(_viewer.get(), julianDateTD, _cache);
+}
+
+} // namespace Astro
