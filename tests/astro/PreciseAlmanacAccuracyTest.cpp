@@ -15,16 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "astro/DayLength.h"
-#include "astro/EarthObject.h"
-#include "astro/LunaObject.h"
 #include "astro/RiseSetData.h"
-#include "astro/SimpleViewer.h"
-#include "astro/SolObject.h"
-#include "astro/SolarSystemObject.h"
 #include "astro/Twilight.h"
-#include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/astro/EarthSky.h"
 
 namespace {
 
@@ -154,24 +148,6 @@ const char* twilightKind(Astro::TwilightType type)
     return kinds[type];
 }
 
-// The widget's graph, on the coefficient file shipped with the application.
-struct Sky {
-    Sky()
-    {
-        opened = file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin");
-        root = new Astro::SolarSystemObject(nullptr);
-        sun = new Astro::SolObject(root.get());
-        earth = new Astro::EarthObject(root.get(), &file);
-        moon = new Astro::LunaObject(earth->getOrbitBody());
-        viewer = new Astro::SimpleViewer(earth.get());
-    }
-    Astro::VSOP::VSOPBinaryFile file;
-    bool opened = false;
-    Retainer<Astro::Object> root, sun, moon;
-    Retainer<Astro::EarthObject> earth;
-    Retainer<Astro::SimpleViewer> viewer;
-};
-
 struct Figures {
     std::vector<double> errors; // |ours − reference|, seconds
     double signedSum = 0.0;
@@ -220,7 +196,7 @@ void compare(const std::vector<Event>& reference, const std::vector<Event>& ours
 
 TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
 {
-    Sky sky;
+    EarthSky sky;
     ASSERT_TRUE(sky.opened);
     std::vector<Case> cases = readCases();
     ASSERT_EQ(cases.size(), 30u);
@@ -276,28 +252,14 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
                 riseSetGroup, precise);
         compare(tt == twilightTransit.end() ? none : tt->second, only(ours, false), midnight,
                 midnight + 24 * 3600.0, otherGroup, precise);
-        // The records as the documented search leaves them, for comparison.
-        std::map<std::string, Figures> ignored;
-        {
-            ::testing::ScopedTrace trace(__FILE__, __LINE__, "records (not asserted)");
-            // Only the figures: the records' transits are culminations, not
-            // meridian passages, and may be minutes off.
-            std::vector<Event> recordRiseSet = only(theirs, true), recordTransits = only(theirs, false);
-            for (const Event& want : rs == riseSet.end() ? none : rs->second) {
-                for (const Event& got : recordRiseSet) {
+        // The records as the documented search leaves them, for comparison
+        // only: their transits are culminations, not meridian passages.
+        for (const auto* list : {&(rs == riseSet.end() ? none : rs->second), &(tt == twilightTransit.end() ? none : tt->second)}) {
+            for (const Event& want : *list) {
+                for (const Event& got : theirs) {
                     if (got.body == want.body && got.kind == want.kind &&
                         std::fabs(got.unixSeconds - want.unixSeconds) < kMatchSeconds) {
-                        Figures& f = records[want.body + " rise/set"];
-                        f.errors.push_back(std::fabs(got.unixSeconds - want.unixSeconds));
-                        f.signedSum += got.unixSeconds - want.unixSeconds;
-                    }
-                }
-            }
-            for (const Event& want : tt == twilightTransit.end() ? none : tt->second) {
-                for (const Event& got : recordTransits) {
-                    if (got.body == want.body && got.kind == want.kind &&
-                        std::fabs(got.unixSeconds - want.unixSeconds) < kMatchSeconds) {
-                        Figures& f = records[want.body + " transit"];
+                        Figures& f = records[want.body + (got.kind == "rise" || got.kind == "set" ? " rise/set" : " transit")];
                         f.errors.push_back(std::fabs(got.unixSeconds - want.unixSeconds));
                         f.signedSum += got.unixSeconds - want.unixSeconds;
                     }
@@ -312,8 +274,16 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
                     *std::max_element(f.errors.begin(), f.errors.end()), f.signedSum / f.errors.size());
     }
 
-    // Limits in seconds. The Moon's are the lunar theory's: its 120 terms
-    // are good to about 10" in longitude, a few seconds of time at the horizon.
+    // Limits in seconds, the precise almanac's targets; measured on these
+    // cases: Sun rises and sets 0.06 s median, 0.32 s worst; Moon 0.27 s and
+    // 0.89 s; transits 0.05 s (Sun) and 0.52 s (Moon) worst; twilight 0.14 s
+    // worst. What is left: for the Sun, conventions rather than errors (our
+    // solar radius is 696342 km against the references' 696000 km, 0.47" of
+    // semi-diameter, and our refraction constant 0.5667° against 34', 0.12";
+    // with theirs the median is 0.017 s); for the Moon, the 120-term lunar
+    // theory (some 10" in longitude) and our ΔT model, which runs 2 to 15 s
+    // above the observed and extrapolated values for 2017–2039 (the Moon's
+    // events move by about 0.035 s per second of ΔT).
     struct Limit {
         const char* group;
         double median, worst;
