@@ -70,9 +70,23 @@ TopocentricPlace::TopocentricPlace(Object* body, Object* viewer)
 
 CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
 {
+    // Each step asked of its object directly, without a data store, so that
+    // series are summed in full at the date rather than interpolated between
+    // a cache's samples: the interpolation's error (some 0.03" for the Earth)
+    // depends on which dates the cache saw first, and would move events by
+    // milliseconds from one caller to the next.
+    Object* common = _body->findCommonParent(_eclipticFrame);
+    auto chainFrom = [&](Object* object) {
+        CMatrix<double> m = Math::simd_double4x4_identity;
+        for (Object* o = object; o != nullptr && o != common; o = o->getParent()) {
+            double achieved = 0.0;
+            m = o->getTransformFromParent(julianDateTD, 0.0, achieved) * m;
+        }
+        return m;
+    };
     // The translation row of "body to Earth frame" is the body's origin seen
     // from the Earth's centre.
-    return _cache.getTransformFromObject(_body.get(), _eclipticFrame, julianDateTD, 1e-4, true).getTranslation();
+    return Math::rigidInverseTimesTranslation(chainFrom(_body.get()), chainFrom(_eclipticFrame));
 }
 
 TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)

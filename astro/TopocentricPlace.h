@@ -36,9 +36,10 @@
 // The observer's frame and location are read once, at construction.
 //
 // Dates are Julian dates TD; angles radians; distances astronomical units.
-// Not synchronised: one instance per computation and thread. It owns the
-// transform cache it evaluates the graph through, so the coefficient file
-// must be open while it is used.
+// Positions are evaluated step by step, each object asked directly: the
+// Earth's series summed in full at each date, never interpolated. Not
+// synchronised: one instance per computation and thread. The coefficient
+// file must be open while it is used.
 
 #include "astro/CMatrix.h"
 #include "astro/CVector3.h"
@@ -100,7 +101,7 @@ private:
     CVector3<double> _observerVelocity{};   // AU per day, Earth-fixed, from the rotation
     double _observerLongitude = 0.0;        // radians, from _observerInEarth
     double _lightTimeDays;                  // last geocentric light time, NaN before the first
-    TransformCache _cache;
+    TransformCache _cache; // for riseSetAltitude, which the viewing geometry asks of a cache
     int _evaluations = 0;
 };
 
