@@ -80,7 +80,7 @@ CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
         CMatrix<double> m = Math::simd_double4x4_identity;
         for (Object* o = object; o != nullptr && o != common; o = o->getParent()) {
             double achieved = 0.0;
-            m = o->getTransformFromParent(julianDateTD, 0.0, achieved) * m;
+            m = o->getTransformFromParent(julianDateTD, 1e-8, achieved) * m;
         }
         return m;
     };

@@ -11,6 +11,7 @@
 
 #include "astro/DayLength.h"
 #include "astro/RiseSetData.h"
+#include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/ApplicationTimeZone.h"
@@ -149,5 +150,26 @@ void BM_YearOfDayLength(benchmark::State& state)
     }
 }
 BENCHMARK(BM_YearOfDayLength)->Unit(benchmark::kMillisecond);
+
+// One apparent place, and one rise/set altitude, at a new date each time.
+void placeAndThreshold(benchmark::State& state, bool moon, bool threshold)
+{
+    Place place;
+    if (!place.opened) {
+        state.SkipWithError("no coefficient file");
+        return;
+    }
+    Astro::TopocentricPlace topocentric(moon ? place.scene.moon.get() : place.scene.sun.get(),
+                                        place.scene.viewer.get());
+    double t = kFirstNoonTD;
+    for (auto _ : state) {
+        t += 0.001;
+        benchmark::DoNotOptimize(threshold ? topocentric.riseSetAltitude(t) : topocentric.at(t).altitude);
+    }
+}
+BENCHMARK_CAPTURE(placeAndThreshold, sunPlace, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(placeAndThreshold, moonPlace, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(placeAndThreshold, sunRiseSetAltitude, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(placeAndThreshold, moonRiseSetAltitude, true, true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
