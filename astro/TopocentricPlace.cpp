@@ -23,6 +23,9 @@ constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 // 7.292115e-5 rad/s), per day.
 constexpr double kEarthRotationRadiansPerDay = 7.292115e-5 * 86400.0;
 
+// The precision asked of series (VSOP87's truncation rule), radians.
+constexpr double kSeriesPrecision = 1e-8;
+
 const CVector3<double> kPole{0.0, 1.0, 0.0};     // engine y
 const CVector3<double> kEquinox{0.0, 0.0, 1.0};  // engine z
 
@@ -71,16 +74,17 @@ TopocentricPlace::TopocentricPlace(Object* body, Object* viewer)
 CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
 {
     // Each step asked of its object directly, without a data store, so that
-    // series are summed in full at the date rather than interpolated between
-    // a cache's samples: the interpolation's error (some 0.03" for the Earth)
+    // series are summed at the date rather than interpolated between a
+    // cache's samples: the interpolation's error (some 0.03" for the Earth)
     // depends on which dates the cache saw first, and would move events by
-    // milliseconds from one caller to the next.
+    // milliseconds from one caller to the next. The Earth's series are cut
+    // by the VSOP87 rule at 1e-8 rad (0.002"), a third of the full cost.
     Object* common = _body->findCommonParent(_eclipticFrame);
     auto chainFrom = [&](Object* object) {
         CMatrix<double> m = Math::simd_double4x4_identity;
         for (Object* o = object; o != nullptr && o != common; o = o->getParent()) {
             double achieved = 0.0;
-            m = o->getTransformFromParent(julianDateTD, 1e-8, achieved) * m;
+            m = o->getTransformFromParent(julianDateTD, kSeriesPrecision, achieved) * m;
         }
         return m;
     };

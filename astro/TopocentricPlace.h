@@ -37,7 +37,7 @@
 //
 // Dates are Julian dates TD; angles radians; distances astronomical units.
 // Positions are evaluated step by step, each object asked directly: the
-// Earth's series summed in full at each date, never interpolated. Not
+// Earth's series summed at each date (to 1e-8 rad), never interpolated. Not
 // synchronised: one instance per computation and thread. The coefficient
 // file must be open while it is used.
 
