@@ -21,6 +21,10 @@ constexpr double kFirstStepDays = 10.0 / kSecondsPerDay;
 // The bracketing search's step: shorter than the time between a grazing
 // rise and set that are both real.
 constexpr double kBracketStepDays = 10.0 / 1440.0;
+// A correction for the threshold's motion up to this size is taken along the
+// secant's slope: that slope is good to a few per cent, so the step's error
+// stays below 0.1 ms.
+constexpr double kLinearStepLimitSeconds = 2e-3;
 // Two refined events of one kind closer than this are one event.
 constexpr double kSameEventDays = 60.0 / kSecondsPerDay;
 
@@ -100,15 +104,12 @@ Root solveNear(Value&& value, double guessTD, double sign, const PreciseOptions&
     if (std::isnan(a)) {
         return {};
     }
-    const double slope = (gb - ga) / (b - a);
+    // The bracket itself is the measure here: a step of regula falsi can be
+    // small while one end stays far. No slope is reported: the ends are too
+    // close for one (a Julian date resolves some 40 µs).
     int side = 0;
-    double previous = kNaN;
-    while (budget > 0) {
+    while (budget > 0 && b - a >= tolerance) {
         const double s = (a * gb - b * ga) / (gb - ga);
-        if (std::fabs(s - previous) < tolerance || b - a < tolerance) {
-            return {s, slope};
-        }
-        previous = s;
         const double gs = g(s);
         if (!std::isfinite(gs)) {
             return {};
@@ -126,6 +127,9 @@ Root solveNear(Value&& value, double guessTD, double sign, const PreciseOptions&
             }
             side = 1;
         }
+    }
+    if (b - a < tolerance) {
+        return {(a * gb - b * ga) / (gb - ga), kNaN};
     }
     return {};
 }
@@ -151,13 +155,15 @@ double refineRiseOrSet(TopocentricPlace& place, double guessTD, bool rising, con
         return kNaN;
     }
     // The threshold moves with the body's distance (the Moon's semi-diameter
-    // by some 16" between horizon and zenith); taken again at the event, the
-    // step to its crossing is a fraction of a millisecond, so one linear
-    // step along the slope just found settles it.
+    // by some 16" between horizon and zenith). Taken again at the event, it
+    // usually asks for a step of microseconds, which the slope just found
+    // gives to well within the tolerance; a larger step (a guess far off)
+    // is solved again from the event.
     const double atEvent = place.riseSetAltitude(eventTD);
     if (std::isfinite(atEvent) && atEvent != threshold) {
-        if (root.slope > 0.0) {
-            eventTD += sign * (atEvent - threshold) / root.slope;
+        const double step = sign * (atEvent - threshold) / root.slope;
+        if (std::fabs(step) < kLinearStepLimitSeconds / kSecondsPerDay) {
+            eventTD += step;
         } else {
             eventTD = refineAltitudeCrossing(place, eventTD, rising, atEvent, options);
         }

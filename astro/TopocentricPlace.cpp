@@ -23,6 +23,9 @@ constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 // 7.292115e-5 rad/s), per day.
 constexpr double kEarthRotationRadiansPerDay = 7.292115e-5 * 86400.0;
 
+// A light time this close to the last one changes the aberration by a few
+// metres' worth of the Earth's motion (30 km/s × 86 µs).
+constexpr double kLightTimeSettledDays = 1e-9;
 // The precision asked of series (VSOP87's truncation rule), radians.
 constexpr double kSeriesPrecision = 1e-8;
 
@@ -50,7 +53,7 @@ Object* eclipticFrameAbove(Object* viewer)
 } // namespace
 
 TopocentricPlace::TopocentricPlace(Object* body, Object* viewer)
-    : _body(body), _viewer(viewer), _lightTimeDays(kNaN)
+    : _body(body), _viewer(viewer), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
 {
     Object* frame = eclipticFrameAbove(viewer);
     if (body == nullptr || frame == nullptr || body->findCommonParent(frame) == nullptr) {
@@ -104,16 +107,21 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     if (_theoryHoldsLightTime) {
         g = geocentric(julianDateTD);
     } else {
-        // The light time changes by milliseconds within a day; the last one
-        // is good enough to antedate the next place (an error of 1 s in τ is
-        // 0.02" of aberration).
-        if (std::isnan(_lightTimeDays)) {
-            _lightTimeDays = geocentric(julianDateTD).length() / kSpeedOfLightAUPerDay;
-        }
-        g = geocentric(julianDateTD - _lightTimeDays);
-        const double lightTime = g.length() / kSpeedOfLightAUPerDay;
-        if (std::isfinite(lightTime)) {
+        // τ = |g(t − τ)| / c, iterated from the last evaluation's τ: within
+        // one event's iteration that is already the answer; across hours τ
+        // moves by some 0.05 s, 0.003" of aberration, and one more step
+        // settles it, so the place does not depend on what was asked before.
+        for (int step = 0; step < 3; ++step) {
+            g = geocentric(julianDateTD - _lightTimeDays);
+            const double lightTime = g.length() / kSpeedOfLightAUPerDay;
+            if (!std::isfinite(lightTime)) {
+                break;
+            }
+            const bool settled = std::fabs(lightTime - _lightTimeDays) <= kLightTimeSettledDays;
             _lightTimeDays = lightTime;
+            if (settled) {
+                break;
+            }
         }
     }
 

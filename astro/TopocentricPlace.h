@@ -100,7 +100,7 @@ private:
     CVector3<double> _observerInEarth{};    // AU, Earth-fixed
     CVector3<double> _observerVelocity{};   // AU per day, Earth-fixed, from the rotation
     double _observerLongitude = 0.0;        // radians, from _observerInEarth
-    double _lightTimeDays;                  // last geocentric light time, NaN before the first
+    double _lightTimeDays;                  // last geocentric light time, days
     TransformCache _cache; // for riseSetAltitude, which the viewing geometry asks of a cache
     int _evaluations = 0;
 };

@@ -137,6 +137,34 @@ TEST(PreciseTransitionsTest, GuessesFindTheNearestEventOfTheirKindOrNone)
     }
 }
 
+TEST(PreciseTransitionsTest, AGuessPastTheWrongCrossingFindsTheRightOne)
+{
+    // A short day before the polar night: a rise guessed a little after
+    // sunset sees the Sun sinking there; the nearest rise lies behind the set.
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    sky.viewer->setLocation(18.9553, 69.6492, 10.0);
+    const double startTD = Calendar::convertUTCToTDT(2460639.5); // 2024-11-25 00:00 UTC
+    Astro::RiseSetData record;
+    ASSERT_TRUE(record.updateForDateRange(sky.sun, sky.viewer, startTD, startTD + 1.0, 24));
+    ASSERT_TRUE(record.refineEvents(sky.sun.get(), sky.viewer.get()));
+    double sunrise = NAN, sunset = NAN;
+    for (const Astro::Transition& t : record.getTransitions()) {
+        if (t._type == Astro::Rise) {
+            sunrise = t._julianDateTD;
+        } else if (t._type == Astro::Set) {
+            sunset = t._julianDateTD;
+        }
+    }
+    const double guess = sunset + 15.0 / 1440.0;
+    ASSERT_LT(guess - sunrise, Astro::PreciseOptions{}.searchWindowDays) << "the rise must lie within reach";
+    Astro::TopocentricPlace place(sky.sun.get(), sky.viewer.get());
+    const double found = Astro::refineRiseOrSet(place, guess, true);
+    const double difference = (found - sunrise) / kSecond;
+    EXPECT_LE(std::fabs(difference), 1e-3) << "want " << sunrise << ", got " << found << ", difference " << difference
+                                           << " s (limit 0.001 s)";
+}
+
 TEST(PreciseTransitionsTest, AFewEvaluationsPerEventWithinTheBudget)
 {
     EarthSky sky;
