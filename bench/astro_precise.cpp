@@ -1,8 +1,10 @@
 // The precise almanac's cost against the records it refines: a year of local
 // days at one place (Greenwich, Europe/London), the Sun's and the Moon's
 // records of each day as the widget makes them, without and with
-// RiseSetData::refineEvents; and the day's twilight and day length on their
-// own. Compare the first two as a ratio (the target is at most 2).
+// RiseSetData::refineEvents; the day's twilight and day length on their own;
+// and the unit costs (one apparent place, one rise/set altitude). Compare
+// the first two as a ratio (the target is at most 2); on a shared machine
+// the ratio counter of BM_YearOfRecordsRefinementRatio is the steadier one.
 
 #include <benchmark/benchmark.h>
 
@@ -33,36 +35,44 @@ struct Place {
         scene.viewer->setLocation(-0.0005, 51.4769, 46.0);
     }
     ~Place() { file.close(); }
+    Astro::Object* sun() const { return scene.sun.get(); }
+    Astro::Object* moon() const { return scene.moon.get(); }
+    Astro::Object* viewer() const { return scene.viewer.get(); }
     Astro::VSOP::VSOPBinaryFile file;
     bool opened = false;
     Widget::SolarSystemScene scene;
 };
 
-void yearOfRecords(benchmark::State& state, bool precise)
+// Runs oneDay(place, noonTD) for every day of the year in each iteration.
+template <typename OneDay>
+void everyDay(benchmark::State& state, OneDay&& oneDay)
 {
     Place place;
     if (!place.opened) {
         state.SkipWithError("no coefficient file");
         return;
     }
-    Astro::Object* sunObject = place.scene.sun.get();
-    Astro::Object* moonObject = place.scene.moon.get();
-    Astro::Object* viewer = place.scene.viewer.get();
-    std::size_t events = 0;
     for (auto _ : state) {
         for (int day = 0; day < kDays; ++day) {
-            Astro::RiseSetData sun;
-            Astro::RiseSetData moon;
-            sun.updateFromMidnightOfDate(sunObject, viewer, kFirstNoonTD + day, false, 24);
-            moon.updateFromMidnightOfDate(moonObject, viewer, kFirstNoonTD + day, false, 24);
-            if (precise) {
-                sun.refineEvents(sunObject, viewer);
-                moon.refineEvents(moonObject, viewer);
-            }
-            events += sun.getTransitions().size() + moon.getTransitions().size();
+            oneDay(place, kFirstNoonTD + day);
         }
-        benchmark::DoNotOptimize(events);
     }
+}
+
+void yearOfRecords(benchmark::State& state, bool precise)
+{
+    everyDay(state, [precise](const Place& place, double noonTD) {
+        Astro::RiseSetData sun;
+        Astro::RiseSetData moon;
+        sun.updateFromMidnightOfDate(place.sun(), place.viewer(), noonTD, false, 24);
+        moon.updateFromMidnightOfDate(place.moon(), place.viewer(), noonTD, false, 24);
+        if (precise) {
+            sun.refineEvents(place.sun(), place.viewer());
+            moon.refineEvents(place.moon(), place.viewer());
+        }
+        benchmark::DoNotOptimize(sun.getTransitions().data());
+        benchmark::DoNotOptimize(moon.getTransitions().data());
+    });
 }
 
 void BM_YearOfRecords(benchmark::State& state) { yearOfRecords(state, false); }
@@ -71,87 +81,57 @@ BENCHMARK(BM_YearOfRecords)->Unit(benchmark::kMillisecond);
 void BM_YearOfRecordsRefined(benchmark::State& state) { yearOfRecords(state, true); }
 BENCHMARK(BM_YearOfRecordsRefined)->Unit(benchmark::kMillisecond);
 
-// Both in one loop, day by day, timed apart: on a shared, noisy machine the
-// counter "ratio" ((records + refinement) / records) is steadier than two
-// separate benchmarks.
+// Both in one loop, day by day, timed apart: the counter "ratio" is
+// (records + refinement) / records.
 void BM_YearOfRecordsRefinementRatio(benchmark::State& state)
 {
-    Place place;
-    if (!place.opened) {
-        state.SkipWithError("no coefficient file");
-        return;
-    }
-    Astro::Object* sunObject = place.scene.sun.get();
-    Astro::Object* moonObject = place.scene.moon.get();
-    Astro::Object* viewer = place.scene.viewer.get();
     using Clock = std::chrono::steady_clock;
     Clock::duration records{}, refinement{};
-    std::size_t events = 0;
-    for (auto _ : state) {
-        for (int day = 0; day < kDays; ++day) {
-            Astro::RiseSetData sun;
-            Astro::RiseSetData moon;
-            const Clock::time_point start = Clock::now();
-            sun.updateFromMidnightOfDate(sunObject, viewer, kFirstNoonTD + day, false, 24);
-            moon.updateFromMidnightOfDate(moonObject, viewer, kFirstNoonTD + day, false, 24);
-            const Clock::time_point searched = Clock::now();
-            sun.refineEvents(sunObject, viewer);
-            moon.refineEvents(moonObject, viewer);
-            refinement += Clock::now() - searched;
-            records += searched - start;
-            events += sun.getTransitions().size() + moon.getTransitions().size();
-        }
-        benchmark::DoNotOptimize(events);
+    everyDay(state, [&](const Place& place, double noonTD) {
+        Astro::RiseSetData sun;
+        Astro::RiseSetData moon;
+        const Clock::time_point start = Clock::now();
+        sun.updateFromMidnightOfDate(place.sun(), place.viewer(), noonTD, false, 24);
+        moon.updateFromMidnightOfDate(place.moon(), place.viewer(), noonTD, false, 24);
+        const Clock::time_point searched = Clock::now();
+        sun.refineEvents(place.sun(), place.viewer());
+        moon.refineEvents(place.moon(), place.viewer());
+        refinement += Clock::now() - searched;
+        records += searched - start;
+        benchmark::DoNotOptimize(sun.getTransitions().data());
+        benchmark::DoNotOptimize(moon.getTransitions().data());
+    });
+    if (records.count() > 0) {
+        state.counters["ratio"] = static_cast<double>((records + refinement).count()) / records.count();
     }
-    state.counters["ratio"] = static_cast<double>((records + refinement).count()) / records.count();
 }
 BENCHMARK(BM_YearOfRecordsRefinementRatio)->Unit(benchmark::kMillisecond);
 
 // The twilight of each day, over the span of its Sun record.
 void BM_YearOfTwilight(benchmark::State& state)
 {
-    Place place;
-    if (!place.opened) {
-        state.SkipWithError("no coefficient file");
-        return;
-    }
-    Astro::Object* sunObject = place.scene.sun.get();
-    Astro::Object* viewer = place.scene.viewer.get();
-    std::size_t events = 0;
-    for (auto _ : state) {
-        for (int day = 0; day < kDays; ++day) {
-            Astro::RiseSetData sun;
-            sun.updateFromMidnightOfDate(sunObject, viewer, kFirstNoonTD + day, false, 24);
-            const auto twilight = Astro::findTwilight(sunObject, viewer, sun.getTransitionsStartDateTD(),
-                                                      sun.getTransitionsEndDateTD());
-            events += twilight ? twilight->size() : 0;
-        }
-        benchmark::DoNotOptimize(events);
-    }
+    everyDay(state, [](const Place& place, double noonTD) {
+        Astro::RiseSetData sun;
+        sun.updateFromMidnightOfDate(place.sun(), place.viewer(), noonTD, false, 24);
+        const auto twilight = Astro::findTwilight(place.sun(), place.viewer(), sun.getTransitionsStartDateTD(),
+                                                  sun.getTransitionsEndDateTD());
+        benchmark::DoNotOptimize(twilight);
+    });
 }
 BENCHMARK(BM_YearOfTwilight)->Unit(benchmark::kMillisecond);
 
 // Precise day length and its change (two days' Sun records, refined).
 void BM_YearOfDayLength(benchmark::State& state)
 {
-    Place place;
-    if (!place.opened) {
-        state.SkipWithError("no coefficient file");
-        return;
-    }
-    double total = 0.0;
-    for (auto _ : state) {
-        for (int day = 0; day < kDays; ++day) {
-            const Astro::DayLength length = Astro::dayLengthOfLocalDay(
-                place.scene.sun.get(), place.scene.viewer.get(), kFirstNoonTD + day, Astro::PreciseOptions{});
-            total += length.daylightSeconds;
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    everyDay(state, [](const Place& place, double noonTD) {
+        const Astro::DayLength length =
+            Astro::dayLengthOfLocalDay(place.sun(), place.viewer(), noonTD, Astro::PreciseOptions{});
+        benchmark::DoNotOptimize(length.daylightSeconds);
+    });
 }
 BENCHMARK(BM_YearOfDayLength)->Unit(benchmark::kMillisecond);
 
-// One apparent place, and one rise/set altitude, at a new date each time.
+// One apparent place, or one rise/set altitude, at a new date each time.
 void placeAndThreshold(benchmark::State& state, bool moon, bool threshold)
 {
     Place place;
@@ -159,8 +139,7 @@ void placeAndThreshold(benchmark::State& state, bool moon, bool threshold)
         state.SkipWithError("no coefficient file");
         return;
     }
-    Astro::TopocentricPlace topocentric(moon ? place.scene.moon.get() : place.scene.sun.get(),
-                                        place.scene.viewer.get());
+    Astro::TopocentricPlace topocentric(moon ? place.moon() : place.sun(), place.viewer());
     double t = kFirstNoonTD;
     for (auto _ : state) {
         t += 0.001;
