@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "astro/Object.h"
+#include "astro/PreciseTransitions.h"
 #include "astro/TransformCache.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
@@ -93,6 +94,19 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
             _isFastMoving = true;
         }
     }
+    return true;
+}
+
+bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOptions& options)
+{
+    std::optional<Transitions> refined = refineTransitions(_transitions, object, viewer, options);
+    if (!refined) {
+        return false;
+    }
+    refined->erase(std::remove_if(refined->begin(), refined->end(),
+                                  [&](const Transition& t) { return t._julianDateTD < _transitionsStartDateTD; }),
+                   refined->end());
+    _transitions = std::move(*refined);
     return true;
 }
 

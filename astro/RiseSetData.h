@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "astro/PreciseOptions.h"
 #include "astro/Retainer.h"
 #include "astro/Transitions.h"
 
@@ -36,6 +37,16 @@ public:
     // recomputed.
     bool updateForDateRange(Retainer<Object> object, Retainer<Object> viewer, double startTD, double endTD,
                             int maxTransitionsPerDay);
+
+    // Replaces the events with their precise instants (PreciseTransitions.h):
+    // rises and sets on the apparent topocentric altitude with the rise/set
+    // altitude taken at each event, transits as meridian passages. Events
+    // the positions do not bear out, and those that move before the span's
+    // start, are dropped; the span and both flags stay. Not undone by a later
+    // update for the same span, redone by none: refine after every update
+    // that returned true. The coefficient file must be open. False, with
+    // nothing changed, when the graph offers no precise positions.
+    bool refineEvents(Object* object, Object* viewer, const PreciseOptions& options = {});
 
     // Reports events in date order, beginning with the last event before
     // fromTD when there is one (else the first). Lower transits are skipped.

@@ -1,0 +1,25 @@
+#pragma once
+
+// How the precise almanac (PreciseTransitions.h, Twilight.h, DayLength.h)
+// refines an event from its first guess. The defaults are what every caller
+// in this system uses; they solve rises and sets to well below 1 ms at a few
+// position evaluations per event.
+
+namespace Astro {
+
+struct PreciseOptions {
+    // The iteration stops once a step is below this, seconds. Each step is
+    // much smaller than the one before (secant method), so the date is then
+    // far closer than this; a Julian date itself resolves about 40 µs.
+    double toleranceSeconds = 1e-4;
+    // Position evaluations allowed for one event, the bracketing search of
+    // a stubborn one included; past this the event counts as not confirmed.
+    int maxEvaluationsPerEvent = 40;
+    // How far from its first guess an event is looked for, days. An hourly
+    // search is minutes off at worst (a flat culmination), so two hours
+    // leave a wide margin without reaching the neighbouring events of the
+    // same kind.
+    double searchWindowDays = 2.0 / 24.0;
+};
+
+} // namespace Astro

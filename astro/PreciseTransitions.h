@@ -1,0 +1,62 @@
+#pragma once
+
+// Precise instants for the events that the hourly search (Transitions.h)
+// found. The search fits cubics through hourly altitudes: good to seconds
+// for rises and sets, minutes off for culminations (the maximum of a flat
+// curve). Refinement solves each event again against the apparent
+// topocentric place (TopocentricPlace.h), starting from the search's instant
+// and iterating by the secant method: a few position evaluations per event,
+// no new sampling.
+//
+// - Rise and Set: the body's apparent altitude equals its rise/set altitude
+//   (Object::riseSetAngleForViewer: the refraction convention less the
+//   apparent semi-diameter), the altitude taken at the event itself.
+// - Transit and LowerTransit: the meridian passages that almanacs print, the
+//   topocentric hour angle passing 0 h and 12 h (not the altitude's extremes,
+//   which differ from them by the body's motion in declination).
+//
+// An event that the positions do not bear out (no crossing of the right
+// direction within PreciseOptions::searchWindowDays of the guess, as for a
+// grazing rise and set that the cubics invented) is dropped. Dates are
+// Julian dates TD. The default search and its records are not changed by
+// any of this; refinement is a separate step that callers choose.
+//
+// Typical use for a local day, with the coefficient file open:
+//   Astro::RiseSetData sun;
+//   sun.updateFromMidnightOfDate(sunObject, viewer, dateTD, false, 24);
+//   sun.refineEvents(sunObject, viewer);              // RiseSetData.h
+// or, for a list of one's own:
+//   std::optional<Astro::Transitions> precise =
+//       Astro::refineTransitions(records, body, viewer);
+
+#include <optional>
+
+#include "astro/PreciseOptions.h"
+#include "astro/Transitions.h"
+
+namespace Astro {
+
+class Object;
+class TopocentricPlace;
+
+// Every event of `records` refined, ascending by date; events that are not
+// confirmed are left out. nullopt when the graph offers no apparent place
+// (TopocentricPlace::isAvailable), with nothing refined.
+std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
+                                             const PreciseOptions& options = {});
+
+// The instant near guessTD (Julian date TD) at which the apparent altitude
+// crosses `altitude` (radians, fixed) upward when `rising`, downward
+// otherwise. NaN when there is none within the search window.
+double refineAltitudeCrossing(TopocentricPlace& place, double guessTD, bool rising, double altitude,
+                              const PreciseOptions& options = {});
+
+// As refineAltitudeCrossing, with the body's rise/set altitude at the event.
+double refineRiseOrSet(TopocentricPlace& place, double guessTD, bool rising, const PreciseOptions& options = {});
+
+// The meridian passage near guessTD: hour angle 0 when `upper`, 12 h
+// otherwise. NaN when there is none within the search window.
+double refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper,
+                             const PreciseOptions& options = {});
+
+} // namespace Astro

@@ -1,0 +1,164 @@
+#include "astro/TopocentricPlace.h"
+
+#include <cmath>
+#include <limits>
+
+#include "astro/EarthOrientationObject.h"
+#include "astro/EclipticToTrueEquatorialNowObject.h"
+#include "astro/LunaObject.h"
+#include "astro/Nutation.h"
+#include "astro/Object.h"
+#include "calendar/JulianCalendar.h"
+
+namespace Astro {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
+constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
+// The Earth's rotation rate in inertial space (IERS Conventions 2010,
+// 7.292115e-5 rad/s), per day.
+constexpr double kEarthRotationRadiansPerDay = 7.292115e-5 * 86400.0;
+
+// A light time this close to the last one changes the aberration by a few
+// metres' worth of the Earth's motion (30 km/s × 86 µs).
+constexpr double kLightTimeSettledDays = 1e-9;
+// The precision asked of series (VSOP87's truncation rule), radians.
+constexpr double kSeriesPrecision = 1e-8;
+
+const CVector3<double> kPole{0.0, 1.0, 0.0};     // engine y
+const CVector3<double> kEquinox{0.0, 0.0, 1.0};  // engine z
+
+// The Earth-centred frame of the mean ecliptic of date above the observer,
+// or null when the observer does not stand on the engine's Earth.
+Object* eclipticFrameAbove(Object* viewer)
+{
+    if (viewer == nullptr) {
+        return nullptr;
+    }
+    auto* earth = dynamic_cast<EarthOrientationObject*>(viewer->getParent());
+    if (earth == nullptr) {
+        return nullptr;
+    }
+    auto* trueEquator = dynamic_cast<EclipticToTrueEquatorialNowObject*>(earth->getParent());
+    if (trueEquator == nullptr) {
+        return nullptr;
+    }
+    return trueEquator->getParent();
+}
+
+} // namespace
+
+TopocentricPlace::TopocentricPlace(Object* body, Object* viewer)
+    : _body(body), _viewer(viewer), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
+{
+    Object* frame = eclipticFrameAbove(viewer);
+    if (body == nullptr || frame == nullptr || body->findCommonParent(frame) == nullptr) {
+        return;
+    }
+    _eclipticFrame = frame;
+    _theoryHoldsLightTime = dynamic_cast<LunaObject*>(body) != nullptr;
+
+    double achieved = 0.0;
+    // The observer's transform does not depend on the date.
+    _horizonFromEarth = viewer->getTransformFromParent(2451545.0, 0.0, achieved);
+    _observerInEarth = Math::rigidInverse(_horizonFromEarth).getTranslation();
+    const CVector3<double>& p = _observerInEarth;
+    _observerLongitude = std::atan2(-p.x, p.z);
+    // Eastward, ω times the distance from the axis.
+    const double fromAxis = std::hypot(p.x, p.z);
+    _observerVelocity = CVector3<double>{-std::cos(_observerLongitude), 0.0, -std::sin(_observerLongitude)} *
+                        (kEarthRotationRadiansPerDay * fromAxis);
+}
+
+CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
+{
+    // Each step asked of its object directly, without a data store, so that
+    // series are summed at the date rather than interpolated between a
+    // cache's samples: the interpolation's error (some 0.03" for the Earth)
+    // depends on which dates the cache saw first, and would move events by
+    // milliseconds from one caller to the next. The Earth's series are cut
+    // by the VSOP87 rule at 1e-8 rad (0.002"), a third of the full cost.
+    Object* common = _body->findCommonParent(_eclipticFrame);
+    auto chainFrom = [&](Object* object) {
+        CMatrix<double> m = Math::simd_double4x4_identity;
+        for (Object* o = object; o != nullptr && o != common; o = o->getParent()) {
+            double achieved = 0.0;
+            m = o->getTransformFromParent(julianDateTD, kSeriesPrecision, achieved) * m;
+        }
+        return m;
+    };
+    // The translation row of "body to Earth frame" is the body's origin seen
+    // from the Earth's centre.
+    return Math::rigidInverseTimesTranslation(chainFrom(_body.get()), chainFrom(_eclipticFrame));
+}
+
+TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
+{
+    ++_evaluations;
+    if (!isAvailable()) {
+        return {kNaN, kNaN, kNaN};
+    }
+
+    CVector3<double> g;
+    if (_theoryHoldsLightTime) {
+        g = geocentric(julianDateTD);
+    } else {
+        // τ = |g(t − τ)| / c, iterated from the last evaluation's τ: within
+        // one event's iteration that is already the answer; across hours τ
+        // moves by some 0.05 s, 0.003" of aberration, and one more step
+        // settles it, so the place does not depend on what was asked before.
+        for (int step = 0; step < 3; ++step) {
+            g = geocentric(julianDateTD - _lightTimeDays);
+            const double lightTime = g.length() / kSpeedOfLightAUPerDay;
+            if (!std::isfinite(lightTime)) {
+                break;
+            }
+            const bool settled = std::fabs(lightTime - _lightTimeDays) <= kLightTimeSettledDays;
+            _lightTimeDays = lightTime;
+            if (settled) {
+                break;
+            }
+        }
+    }
+
+    double nutationInLongitude = 0.0;
+    double nutationInObliquity = 0.0;
+    calcEquatorialNutation(julianDateTD, nutationInLongitude, nutationInObliquity);
+    const double dpsi = nutationInLongitude * kRadiansPerDegree;
+    const double obliquity = (calcMeanObliquity(julianDateTD) + nutationInObliquity) * kRadiansPerDegree;
+    const double apparentSiderealTime =
+        Calendar::getGreenwichSiderealTimeRad(julianDateTD) + dpsi * std::cos(obliquity);
+
+    // Ecliptic of date -> true equator and equinox of date -> Earth-fixed:
+    // the longitude advanced by Δψ, the tilt by the true obliquity, the turn
+    // by apparent sidereal time (row vectors: the first factor acts first).
+    const CMatrix<double> toEarth = Math::axisAngleRotation(kPole, dpsi) *
+                                    Math::axisAngleRotation(kEquinox, obliquity) *
+                                    Math::axisAngleRotation(kPole, -apparentSiderealTime);
+    const CVector3<double> q = toEarth.transformDirection(g) - _observerInEarth;
+    const double distance = q.length();
+    const CVector3<double> apparent = q + _observerVelocity * (distance / kSpeedOfLightAUPerDay);
+
+    const CVector3<double> h = _horizonFromEarth.transformDirection(apparent);
+    const double altitude = std::atan2(h.y, std::hypot(h.x, h.z));
+    const double bodyLongitude = std::atan2(-apparent.x, apparent.z);
+    double hourAngle = std::remainder(_observerLongitude - bodyLongitude, kTwoPi);
+    if (hourAngle <= -3.141592653589793) {
+        hourAngle += kTwoPi;
+    }
+    return {altitude, hourAngle, distance};
+}
+
+double TopocentricPlace::riseSetAltitude(double julianDateTD)
+{
+    if (!isAvailable()) {
+        return kNaN;
+    }
+    return _body->riseSetAngleForViewer(_viewer.get(), julianDateTD, _cache);
+}
+
+} // namespace Astro

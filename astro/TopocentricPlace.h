@@ -1,0 +1,108 @@
+#pragma once
+
+// The apparent place of a body seen by an observer on the Earth, to the
+// accuracy that a precise almanac needs (a few hundredths of an arcsecond
+// beyond what the ephemerides themselves give), from the engine's own
+// positions and orientation functions.
+//
+// What it adds to the object graph's horizon positions, and why:
+// - Aberration. The graph's light-time step shifts each body by its own
+//   light time, which for the Sun (at the root's origin, motionless) is no
+//   correction at all; the annual aberration (about 20.5") is missing and
+//   every Sun event comes out about 1.35 s late. Here the geocentric place is
+//   the geometric place of the body relative to the Earth, both taken at
+//   t − τ (τ the light time): to first order this is light time plus annual
+//   aberration (Meeus, Astronomical Algorithms, 2nd ed., ch. 33). For the
+//   Moon the lunar theory's mean longitude already holds the light time
+//   (Meeus eq. 47.1, the constant −0.70"), and the annual aberration of a
+//   geocentric body cancels against the Earth's own motion during the light
+//   time, so its place is the theory's at t.
+// - One equator and equinox. The graph's "true equator" frame tilts by the
+//   true obliquity but leaves out the nutation in longitude, and the rotating
+//   Earth turns by mean sidereal time: the pole is off by up to Δψ·sin ε
+//   (about 7") and the equinox by Δψ. Here the place is rotated by Δψ along
+//   the ecliptic of date, tilted by ε0 + Δε onto the true equator and equinox
+//   of date, and turned by apparent sidereal time GAST = GMST + Δψ·cos ε
+//   (the equation of the equinoxes, Meeus ch. 12 and 22).
+// - Diurnal aberration: the observer's own velocity from the Earth's
+//   rotation (at most 0.32").
+// Not applied: polar motion, gravitational deflection, refraction (an
+// almanac's refraction is a convention folded into the rise/set altitude).
+//
+// The graph must be the engine's Earth: the observer stands on an
+// EarthOrientationObject whose parent is an EclipticToTrueEquatorialNowObject
+// hanging from the Earth-centred frame of the mean ecliptic and equinox of
+// date (the Earth's orbit body), and the body is an object of the same graph.
+// The observer's frame and location are read once, at construction.
+//
+// Dates are Julian dates TD; angles radians; distances astronomical units.
+// Positions are evaluated step by step, each object asked directly: the
+// Earth's series summed at each date (to 1e-8 rad), never interpolated. Not
+// synchronised: one instance per computation and thread. The coefficient
+// file must be open while it is used.
+
+#include "astro/CMatrix.h"
+#include "astro/CVector3.h"
+#include "astro/Retainer.h"
+#include "astro/TransformCache.h"
+
+namespace Astro {
+
+class Object;
+
+class TopocentricPlace {
+public:
+    struct Position {
+        // Above the observer's horizon plane (perpendicular to the ellipsoid
+        // normal, as the observer's frame is), geometric (no refraction),
+        // radians in [−π/2, π/2].
+        double altitude;
+        // Local hour angle, topocentric, west positive, radians in (−π, π]:
+        // 0 on the upper meridian, ±π on the lower.
+        double hourAngle;
+        // Observer to body, astronomical units.
+        double distance;
+    };
+
+    TopocentricPlace(Object* body, Object* viewer);
+    TopocentricPlace(const TopocentricPlace&) = delete;
+    TopocentricPlace& operator=(const TopocentricPlace&) = delete;
+
+    // False when the graph is not shaped as described above; every position
+    // is then NaN.
+    bool isAvailable() const noexcept { return _eclipticFrame != nullptr; }
+
+    // The apparent topocentric place at julianDateTD. NaN fields when not
+    // available or when the ephemerides give none (coefficient file closed).
+    Position at(double julianDateTD);
+
+    // The body's rise/set altitude for the observer (Object's
+    // riseSetAngleForViewer) at julianDateTD, radians, through this place's
+    // cache.
+    double riseSetAltitude(double julianDateTD);
+
+    // Calls of at() so far; riseSetAltitude is not counted.
+    int getEvaluationCount() const noexcept { return _evaluations; }
+
+    Object* getBody() const noexcept { return _body.get(); }
+    Object* getViewer() const noexcept { return _viewer.get(); }
+
+private:
+    // The geometric geocentric place at julianDateTD in the Earth's orbit
+    // body's frame (engine axes of the mean ecliptic of date), AU.
+    CVector3<double> geocentric(double julianDateTD);
+
+    Retainer<Object> _body;
+    Retainer<Object> _viewer;
+    Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
+    bool _theoryHoldsLightTime = false;
+    CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame
+    CVector3<double> _observerInEarth{};    // AU, Earth-fixed
+    CVector3<double> _observerVelocity{};   // AU per day, Earth-fixed, from the rotation
+    double _observerLongitude = 0.0;        // radians, from _observerInEarth
+    double _lightTimeDays;                  // last geocentric light time, days
+    TransformCache _cache; // for riseSetAltitude, which the viewing geometry asks of a cache
+    int _evaluations = 0;
+};
+
+} // namespace Astro

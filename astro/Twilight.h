@@ -1,0 +1,56 @@
+#pragma once
+
+// The Sun's civil, nautical and astronomical twilight: the instants at which
+// the Sun's centre stands 6°, 12° and 18° below the horizon, by its
+// apparent, geometric (unrefracted) topocentric altitude (TopocentricPlace.h)
+// — the definitions almanacs use. Dawn when the Sun climbs through the
+// altitude, dusk when it sinks through it.
+//
+// First guesses come from the documented hourly search run on one set of
+// samples for the three altitudes; each crossing is then refined as the
+// precise almanac refines rises and sets (PreciseTransitions.h). A day on
+// which the Sun never reaches an altitude (a white night for astronomical or
+// nautical twilight, a polar day or night) simply has no event of that kind.
+// Dates are Julian dates TD.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "astro/PreciseOptions.h"
+
+namespace Astro {
+
+class Object;
+
+enum TwilightType : std::int32_t {
+    CivilDawn = 0,
+    CivilDusk = 1,
+    NauticalDawn = 2,
+    NauticalDusk = 3,
+    AstronomicalDawn = 4,
+    AstronomicalDusk = 5,
+};
+
+struct TwilightEvent {
+    TwilightType _type;
+    double _julianDateTD;
+};
+
+// "civilDawn", "civilDusk", "nauticalDawn", "nauticalDusk",
+// "astronomicalDawn", "astronomicalDusk"; "" for any other value.
+const char* twilightTypeName(TwilightType type);
+
+// The altitude of the Sun's centre for the type, radians: −6°, −12° or −18°
+// (NaN for any other value).
+double twilightAltitude(TwilightType type);
+
+// Every twilight event of the Sun in [startTD, endTD), ascending by date. For
+// a local day pass the span of the day's Sun record
+// (RiseSetData::getTransitionsStartDateTD and ...EndDateTD). The coefficient
+// file must be open. nullopt when the graph offers no apparent place; an
+// empty or reversed span gives no events.
+std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,
+                                                       const PreciseOptions& options = {});
+
+} // namespace Astro
