@@ -30,14 +30,40 @@ Object* SimpleViewer::getBodyObject()
     return parent ? parent->getBodyObject() : this;
 }
 
-std::uint32_t SimpleViewer::getTransformRevision() { return _revision; }
+std::uint32_t SimpleViewer::getTransformRevision() { return _revision.load(std::memory_order_acquire); }
 
 void SimpleViewer::invalidateTransformCache()
 {
-    _revision += 1;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _transformValid = false;
+    }
+    _revision.fetch_add(1, std::memory_order_release);
     Object::invalidateTransformCache();
+}
+
+double SimpleViewer::getLongitude() const
+{
     std::lock_guard<std::mutex> lock(_mutex);
-    _transformValid = false;
+    return _longitude;
+}
+
+double SimpleViewer::getLatitude() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _latitude;
+}
+
+double SimpleViewer::getElevation() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _elevation;
+}
+
+double SimpleViewer::getLastSurfaceElevation() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _surfaceElevation;
 }
 
 void SimpleViewer::setLocation(double longitude, double latitude)
@@ -45,11 +71,14 @@ void SimpleViewer::setLocation(double longitude, double latitude)
     if (longitude > 180.0) {
         longitude -= 360.0;
     }
-    if (longitude == _longitude && latitude == _latitude) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (longitude == _longitude && latitude == _latitude) {
+            return;
+        }
+        _longitude = longitude;
+        _latitude = latitude;
     }
-    _longitude = longitude;
-    _latitude = latitude;
     invalidateTransformCache();
     checkElevation();
 }
@@ -59,25 +88,44 @@ void SimpleViewer::setLocation(double longitude, double latitude, double elevati
     if (longitude > 180.0) {
         longitude -= 360.0;
     }
-    if (longitude == _longitude && latitude == _latitude && elevation == _elevation) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (longitude == _longitude && latitude == _latitude && elevation == _elevation) {
+            return;
+        }
+        _longitude = longitude;
+        _latitude = latitude;
+        _elevation = elevation;
     }
-    _longitude = longitude;
-    _latitude = latitude;
-    _elevation = elevation;
     invalidateTransformCache();
     checkElevation();
 }
 
 void SimpleViewer::checkElevation()
 {
-    if (_elevation > kSurfaceCheckCeiling) {
-        return;
+    double longitude = 0.0;
+    double latitude = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_elevation > kSurfaceCheckCeiling) {
+            return;
+        }
+        longitude = _longitude;
+        latitude = _latitude;
     }
+    // The body is asked without the lock held.
     Object* parent = getParent();
-    _surfaceElevation = parent ? parent->getSurfaceElevation(_longitude, _latitude) : 0.0;
-    if (_elevation < _surfaceElevation) {
-        _elevation = _surfaceElevation;
+    const double surface = parent ? parent->getSurfaceElevation(longitude, latitude) : 0.0;
+    bool lifted = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _surfaceElevation = surface;
+        if (_elevation < surface) {
+            _elevation = surface;
+            lifted = true;
+        }
+    }
+    if (lifted) {
         invalidateTransformCache();
     }
 }
