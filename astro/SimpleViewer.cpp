@@ -42,60 +42,34 @@ void SimpleViewer::invalidateTransformCache()
     Object::invalidateTransformCache();
 }
 
-double SimpleViewer::getLongitude() const
+double SimpleViewer::read(const double& field) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _longitude;
+    return field;
 }
 
-double SimpleViewer::getLatitude() const
-{
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _latitude;
-}
-
-double SimpleViewer::getElevation() const
-{
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _elevation;
-}
-
-double SimpleViewer::getLastSurfaceElevation() const
-{
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _surfaceElevation;
-}
-
-void SimpleViewer::setLocation(double longitude, double latitude)
-{
-    if (longitude > 180.0) {
-        longitude -= 360.0;
-    }
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (longitude == _longitude && latitude == _latitude) {
-            return;
-        }
-        _longitude = longitude;
-        _latitude = latitude;
-    }
-    invalidateTransformCache();
-    checkElevation();
-}
+void SimpleViewer::setLocation(double longitude, double latitude) { moveTo(longitude, latitude, std::nullopt); }
 
 void SimpleViewer::setLocation(double longitude, double latitude, double elevation)
 {
+    moveTo(longitude, latitude, elevation);
+}
+
+void SimpleViewer::moveTo(double longitude, double latitude, std::optional<double> elevation)
+{
     if (longitude > 180.0) {
         longitude -= 360.0;
     }
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (longitude == _longitude && latitude == _latitude && elevation == _elevation) {
+        if (longitude == _longitude && latitude == _latitude && (!elevation || *elevation == _elevation)) {
             return;
         }
         _longitude = longitude;
         _latitude = latitude;
-        _elevation = elevation;
+        if (elevation) {
+            _elevation = *elevation;
+        }
     }
     invalidateTransformCache();
     checkElevation();

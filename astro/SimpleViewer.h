@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "astro/ParentedObject.h"
 
@@ -48,13 +49,18 @@ public:
     // checked above 22000 m).
     void checkElevation();
 
-    double getLongitude() const;
-    double getLatitude() const;
-    double getElevation() const;
+    double getLongitude() const { return read(_longitude); }
+    double getLatitude() const { return read(_latitude); }
+    double getElevation() const { return read(_elevation); }
     // The terrain elevation the body last reported for the location, metres.
-    double getLastSurfaceElevation() const;
+    double getLastSurfaceElevation() const { return read(_surfaceElevation); }
 
 private:
+    // The setLocation forms: stores and invalidates unless nothing changes;
+    // without an elevation the present one is kept and not compared.
+    void moveTo(double longitude, double latitude, std::optional<double> elevation);
+    // One field of the location, under _mutex.
+    double read(const double& field) const;
     // With _mutex held.
     CMatrix<double> buildTransform();
 
