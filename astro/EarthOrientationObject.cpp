@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "astro/DateMemo.h"
 #include "astro/Magnitude.h"
 #include "astro/Orientation.h"
 #include "calendar/JulianCalendar.h"
@@ -24,16 +23,8 @@ EarthOrientationObject::~EarthOrientationObject() = default;
 CMatrix<double> EarthOrientationObject::getTransformFromParent(double julianDateTD, double, double& achievedPrecision)
 {
     achievedPrecision = 0.0;
-    // A function of the date alone, asked for at the same dates by each
-    // search of a day.
-    thread_local DateMemo<CMatrix<double>, 64> recent;
-    if (const CMatrix<double>* known = recent.find(julianDateTD)) {
-        return *known;
-    }
     const double theta = Calendar::getGreenwichSiderealTimeRad(julianDateTD);
-    const CMatrix<double> m = Math::axisAngleRotation(CVector3<double>{0.0, 1.0, 0.0}, -theta);
-    recent.add(julianDateTD, m);
-    return m;
+    return Math::axisAngleRotation(CVector3<double>{0.0, 1.0, 0.0}, -theta);
 }
 
 double EarthOrientationObject::getAstroObjectVelocity(double julianDateTD, TransformCache& cache)

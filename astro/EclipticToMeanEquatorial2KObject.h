@@ -6,8 +6,7 @@ namespace Astro {
 
 // The mean equator and equinox of J2000, hanging from a body whose frame has
 // the axes of the ecliptic and equinox of date (the Earth's orbit body): a
-// pure rotation, same origin. Nothing is memoised here; the precession and
-// obliquity functions keep their own caches.
+// pure rotation, same origin. Stateless apart from its parent.
 class EclipticToMeanEquatorial2KObject : public ParentedObject {
 public:
     explicit EclipticToMeanEquatorial2KObject(Object* parent);

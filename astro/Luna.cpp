@@ -1,7 +1,6 @@
 #include "astro/Luna.h"
 
 #include <cmath>
-#include <limits>
 
 #include "astro/AngleCombinations.h"
 #include "astro/Fmod360.h"
@@ -49,27 +48,6 @@ struct EccentricityFactors {
 
     explicit EccentricityFactors(double E) : byMultiplier{1.0, E, std::pow(E, 2.0)} {}
 };
-
-// Per-thread memo of the last few positions: the light-time step asks for
-// the Moon at a sample date and at that date less the light time, and the
-// span's threshold asks for its first sample once more.
-struct LocationMemo {
-    static constexpr int kSize = 8;
-    double julianDateTD[kSize];
-    double longitude[kSize];
-    double latitude[kSize];
-    double distance[kSize];
-    int next = 0;
-
-    LocationMemo()
-    {
-        for (int i = 0; i < kSize; ++i) {
-            julianDateTD[i] = std::numeric_limits<double>::quiet_NaN();
-            longitude[i] = latitude[i] = distance[i] = 0.0;
-        }
-    }
-};
-thread_local LocationMemo tLocationMemo;
 
 } // namespace
 
@@ -258,7 +236,9 @@ const SeriesRows& seriesRows()
     return rows;
 }
 
-void computeLunaLocation(double julianDateTD, double& longitude, double& latitude, double& distance)
+} // namespace
+
+void calcLunaLocation(double julianDateTD, double& longitude, double& latitude, double& distance)
 {
     const double T = (julianDateTD - 2451545.0) / 36525.0;
     LunaParameters p;
@@ -306,28 +286,6 @@ void computeLunaLocation(double julianDateTD, double& longitude, double& latitud
     }
     latitude = sumB * 0.000001 / kDegreesPerRadian;
     distance = 385000560.0 + sumR;
-}
-
-} // namespace
-
-void calcLunaLocation(double julianDateTD, double& longitude, double& latitude, double& distance)
-{
-    LocationMemo& memo = tLocationMemo;
-    for (int i = 0; i < LocationMemo::kSize; ++i) {
-        if (memo.julianDateTD[i] == julianDateTD) {
-            longitude = memo.longitude[i];
-            latitude = memo.latitude[i];
-            distance = memo.distance[i];
-            return;
-        }
-    }
-    computeLunaLocation(julianDateTD, longitude, latitude, distance);
-    const int i = memo.next;
-    memo.next = (memo.next + 1) % LocationMemo::kSize;
-    memo.julianDateTD[i] = julianDateTD;
-    memo.longitude[i] = longitude;
-    memo.latitude[i] = latitude;
-    memo.distance[i] = distance;
 }
 
 void calcLunaLocation(double julianDateTD, CVector3<double>& position)

@@ -5,8 +5,7 @@
 // 47: 60 periodic terms for longitude and distance (Table 47.A) and 60 for
 // latitude (Table 47.B), plus the additive terms of A1, A2, A3 and E.
 // Referred to the mean ecliptic and equinox of date: no nutation is applied.
-// The position keeps a per-thread memo of its last eight dates (exact
-// comparison); anything else recomputes all 120 terms.
+// Every call computes the arguments and all 120 terms; no state is kept.
 
 #include "astro/CVector3.h"
 #include "astro/Magnitude.h"

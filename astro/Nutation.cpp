@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "astro/AngleCombinations.h"
-#include "astro/DateMemo.h"
 #include "astro/Fmod360.h"
 #include "astro/SineCosineMultiples.h"
 
@@ -107,24 +105,6 @@ constexpr double kObliquityTerms[10] = {
     -4680.93 / 3600.0, -1.55 / 3600.0, 1999.25 / 3600.0, -51.38 / 3600.0, -249.67 / 3600.0,
     -39.05 / 3600.0,   7.12 / 3600.0,  27.87 / 3600.0,   5.79 / 3600.0,   2.45 / 3600.0,
 };
-
-// Per-thread memo of the nutation, several dates deep: the light-time step
-// asks for every sample date and for that date less the light time from the
-// Earth's centre, and the Sun's and the Moon's searches of a day ask for the
-// same dates again. An entry may hold only the obliquity (all the true
-// equator needs); the longitude is added when someone asks for it.
-struct NutationValues {
-    double obliquity = 0.0;
-    double longitude = 0.0;
-    bool hasLongitude = false;
-};
-using NutationMemo = DateMemo<NutationValues, 128>;
-struct ObliquityMemo {
-    double julianDateTD = std::numeric_limits<double>::quiet_NaN();
-    double meanObliquity = 0.0;
-};
-thread_local NutationMemo tNutationMemo;
-thread_local ObliquityMemo tObliquityMemo;
 
 double reduceDegrees(double angle)
 {
@@ -235,38 +215,18 @@ double nutationInLongitude(const FundamentalArguments& a)
 
 void calcEquatorialNutation(double julianDateTD, double& nutationInLongitudeOut, double& nutationInObliquityOut)
 {
-    NutationMemo& memo = tNutationMemo;
-    NutationValues* values = memo.find(julianDateTD);
-    if (values && values->hasLongitude) {
-        nutationInLongitudeOut = values->longitude;
-        nutationInObliquityOut = values->obliquity;
-        return;
-    }
     const FundamentalArguments arguments(julianDateTD);
-    if (!values) {
-        values = &memo.add(julianDateTD, {nutationInObliquity(arguments), 0.0, false});
-    }
-    values->longitude = nutationInLongitude(arguments);
-    values->hasLongitude = true;
-    nutationInLongitudeOut = values->longitude;
-    nutationInObliquityOut = values->obliquity;
+    nutationInLongitudeOut = nutationInLongitude(arguments);
+    nutationInObliquityOut = nutationInObliquity(arguments);
 }
 
 double calcEquatorialNutationInObliquity(double julianDateTD)
 {
-    NutationMemo& memo = tNutationMemo;
-    if (const NutationValues* values = memo.find(julianDateTD)) {
-        return values->obliquity;
-    }
-    return memo.add(julianDateTD, {nutationInObliquity(FundamentalArguments(julianDateTD)), 0.0, false}).obliquity;
+    return nutationInObliquity(FundamentalArguments(julianDateTD));
 }
 
 double calcMeanObliquity(double julianDateTD)
 {
-    ObliquityMemo& memo = tObliquityMemo;
-    if (memo.julianDateTD == julianDateTD) {
-        return memo.meanObliquity;
-    }
     const double U = (julianDateTD - 2451545.0) / 36525.0 / 100.0;
     double sum = kObliquity0;
     double power = 1.0;
@@ -274,8 +234,6 @@ double calcMeanObliquity(double julianDateTD)
         power *= U;
         sum += coefficient * power;
     }
-    memo.julianDateTD = julianDateTD;
-    memo.meanObliquity = sum;
     return sum;
 }
 

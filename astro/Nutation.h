@@ -1,10 +1,7 @@
 #pragma once
 
 // Nutation (IAU 1980 theory, 63 terms) and mean obliquity of the ecliptic
-// (Laskar). Both keep a per-thread memo: the frame objects and the Moon ask
-// for the same date many times in a row. The nutation's memo holds the last
-// 128 dates, as the light-time correction asks for pairs of close dates and
-// a day's searches of the Sun and the Moon ask for the same dates twice.
+// (Laskar). Pure functions of the date, safe from any thread.
 
 namespace Astro {
 
@@ -16,7 +13,8 @@ void calcEquatorialNutation(double julianDateTD, double& nutationInLongitude,
                             double& nutationInObliquity);
 
 // The nutation in obliquity alone, degrees: the value calcEquatorialNutation
-// gives, through the same memo, without summing the longitude terms.
+// gives, bit for bit, without summing the longitude terms (all the true
+// equator needs).
 double calcEquatorialNutationInObliquity(double julianDateTD);
 
 // Mean obliquity of the ecliptic, Laskar's ten-term polynomial.

@@ -177,7 +177,7 @@ double Object::calcAngularRadiusFromViewer(Object* viewer, double julianDateTD, 
     return std::atan(r / (d * kMetresPerAU));
 }
 
-void Object::invalidateTransformCache() { _cacheStamp = nextCacheStamp(); }
+void Object::invalidateTransformCache() { _cacheStamp.store(nextCacheStamp(), std::memory_order_release); }
 
 bool Object::isOblateSpheroid(const CVector3<double>& radii)
 {

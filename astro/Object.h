@@ -30,7 +30,11 @@ struct Magnitude_1_0;
 // construction and again by invalidateTransformCache(), which must be called
 // whenever anything other than the date that the transform depends on
 // changes; caches treat a changed stamp as "everything for this object is
-// stale".
+// stale". The stamp is atomic: one thread may invalidate an object (an
+// observer moved) while others read its stamp through their transform
+// caches. A subclass changes its state first and draws the stamp after, so
+// that whoever reads the new stamp also sees the new state (release and
+// acquire).
 //
 // Created on the heap and used only through Retainers; abstract.
 class Object : public Retained {
@@ -97,7 +101,7 @@ public:
     // when the two share none. `other` must not be null.
     Object* findCommonParent(Object* other);
 
-    std::uint32_t getCacheStamp() const noexcept { return _cacheStamp; }
+    std::uint32_t getCacheStamp() const noexcept { return _cacheStamp.load(std::memory_order_acquire); }
 
     // Whether radii (x, y, z; y polar) describe an oblate spheroid that
     // positionForCoordinates treats as a reference ellipsoid with geodetic
@@ -108,8 +112,8 @@ public:
     // Draws the next stamp from gCacheStampCounter.
     static std::uint32_t nextCacheStamp() noexcept;
 
-protected:
-    std::uint32_t _cacheStamp;
+private:
+    std::atomic<std::uint32_t> _cacheStamp;
 };
 
 } // namespace Astro

@@ -2,33 +2,14 @@
 
 #include <cmath>
 
-#include "astro/DateMemo.h"
 #include "astro/Nutation.h"
-#include "astro/SharedRecordSlot.h"
 
 namespace Astro {
 
 namespace {
 
-using MatrixRecord = CachedData<CMatrix<double>>;
-
 constexpr double kArcsecondsToRadians = 4.84813681109536e-06;
 constexpr double kDegreesToRadians = 0.017453292519943295;
-
-// Single-entry cache around `compute`: one atomic load on a hit; on a miss the
-// matrix is computed with no lock held and published as a new immutable
-// record. Readers that loaded the old record keep it alive until done.
-template <typename Compute>
-CMatrix<double> cachedMatrix(SharedRecordSlot<MatrixRecord>& slot, double julianDateTD, Compute compute)
-{
-    const std::shared_ptr<const MatrixRecord> current = slot.load();
-    if (current && current->julianDate == julianDateTD) {
-        return current->value;
-    }
-    const CMatrix<double> value = compute(julianDateTD);
-    slot.store(std::make_shared<const MatrixRecord>(julianDateTD, value));
-    return value;
-}
 
 // Rotation by the obliquity `e` (radians) about the equinox axis (engine z).
 CMatrix<double> eclipticToEquatorial(double e)
@@ -38,7 +19,9 @@ CMatrix<double> eclipticToEquatorial(double e)
     return {{c, -s, 0.0, 0.0, s, c, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0}};
 }
 
-CMatrix<double> computeEquatorialFromJ2K(double julianDateTD)
+} // namespace
+
+CMatrix<double> calcEquatorialFromJ2K(double julianDateTD)
 {
     const double T = (julianDateTD - 2451545.0) / 36525.0;
     const double zeta = (2306.2181 + (0.30188 + 0.017998 * T) * T) * T * kArcsecondsToRadians;
@@ -54,44 +37,21 @@ CMatrix<double> computeEquatorialFromJ2K(double julianDateTD)
              0.0, 0.0, 0.0, 1.0}};
 }
 
-} // namespace
-
-CMatrix<double> calcEquatorialFromJ2K(double julianDateTD)
-{
-    static SharedRecordSlot<MatrixRecord> slot;
-    return cachedMatrix(slot, julianDateTD, computeEquatorialFromJ2K);
-}
-
 CMatrix<double> calcEquatorialToJ2K(double julianDateTD)
 {
-    static SharedRecordSlot<MatrixRecord> slot;
-    return cachedMatrix(slot, julianDateTD,
-                        [](double t) { return Math::rigidInverse(calcEquatorialFromJ2K(t)); });
+    return Math::rigidInverse(calcEquatorialFromJ2K(julianDateTD));
 }
 
 CMatrix<double> calcEclipticToMeanEquatorial(double julianDateTD)
 {
-    static SharedRecordSlot<MatrixRecord> slot;
-    return cachedMatrix(slot, julianDateTD,
-                        [](double t) { return eclipticToEquatorial(calcMeanObliquity(t) * kDegreesToRadians); });
+    return eclipticToEquatorial(calcMeanObliquity(julianDateTD) * kDegreesToRadians);
 }
 
 CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD)
 {
-    // Every chain to an observer on the Earth passes through the true
-    // equator, so each search of a day asks for the same dates again.
-    thread_local DateMemo<CMatrix<double>, 64> recent;
-    if (const CMatrix<double>* known = recent.find(julianDateTD)) {
-        return *known;
-    }
-    static SharedRecordSlot<MatrixRecord> slot;
-    const CMatrix<double> m = cachedMatrix(slot, julianDateTD, [](double t) {
-        // Only the obliquity tilts the equator; the longitude is not applied.
-        const double nutationInObliquity = calcEquatorialNutationInObliquity(t);
-        return eclipticToEquatorial((calcMeanObliquity(t) + nutationInObliquity) * kDegreesToRadians);
-    });
-    recent.add(julianDateTD, m);
-    return m;
+    // Only the obliquity tilts the equator; the longitude is not applied.
+    return eclipticToEquatorial((calcMeanObliquity(julianDateTD) + calcEquatorialNutationInObliquity(julianDateTD)) *
+                                kDegreesToRadians);
 }
 
 CMatrix<double> getGalacticToEclipticTransform()

@@ -8,27 +8,13 @@
 // and y to the pole. A transform named "A to B" maps coordinates in frame A to
 // coordinates in frame B.
 //
-// Each of the four date-dependent functions keeps a single-entry cache of its
-// last date (exact comparison). The cache is a shared pointer to an immutable
-// record, read and replaced atomically (SharedRecordSlot), so the functions
-// may be called from any thread; two threads asking for different dates both
-// compute and the last store wins. The true-equator rotation, which every chain to an
-// observer on the Earth asks for, also answers from a per-thread memo of its
-// last 64 dates before it looks at the shared record.
-
-#include <memory>
+// Pure functions of the date, computed afresh on every call and safe from any
+// thread: repeated requests for one date within a search are answered by the
+// transform cache of that search, not here.
 
 #include "astro/CMatrix.h"
 
 namespace Astro {
-
-// An immutable (date, value) record shared between the readers of a cache.
-template <typename T>
-struct CachedData {
-  CachedData(double date, const T& v) : julianDate(date), value(v) {}
-  const double julianDate;
-  const T value;
-};
 
 // Galactic coordinates (engine axes: z toward the galactic centre, y toward
 // the north galactic pole) to ecliptic coordinates of J2000. The galactic
@@ -44,8 +30,8 @@ inline constexpr CMatrix<double> GalacticToEclipticTransform64 = {{
 // IAU 1976 precession angles (Lieske), Meeus eq. 21.2.
 CMatrix<double> calcEquatorialFromJ2K(double julianDateTD);
 
-// Mean equator and equinox of date to J2000; the rigid inverse of
-// calcEquatorialFromJ2K (taken through that function's cache).
+// Mean equator and equinox of date to J2000; the rigid inverse (transposed
+// rotation) of calcEquatorialFromJ2K.
 CMatrix<double> calcEquatorialToJ2K(double julianDateTD);
 
 // Ecliptic of date to the mean equator of date: a rotation by the mean

@@ -30,54 +30,76 @@ Object* SimpleViewer::getBodyObject()
     return parent ? parent->getBodyObject() : this;
 }
 
-std::uint32_t SimpleViewer::getTransformRevision() { return _revision; }
+std::uint32_t SimpleViewer::getTransformRevision() { return _revision.load(std::memory_order_acquire); }
 
 void SimpleViewer::invalidateTransformCache()
 {
-    _revision += 1;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _transformValid = false;
+    }
+    _revision.fetch_add(1, std::memory_order_release);
     Object::invalidateTransformCache();
-    std::lock_guard<std::mutex> lock(_mutex);
-    _transformValid = false;
 }
 
-void SimpleViewer::setLocation(double longitude, double latitude)
+double SimpleViewer::read(const double& field) const
 {
-    if (longitude > 180.0) {
-        longitude -= 360.0;
-    }
-    if (longitude == _longitude && latitude == _latitude) {
-        return;
-    }
-    _longitude = longitude;
-    _latitude = latitude;
-    invalidateTransformCache();
-    checkElevation();
+    std::lock_guard<std::mutex> lock(_mutex);
+    return field;
 }
+
+void SimpleViewer::setLocation(double longitude, double latitude) { moveTo(longitude, latitude, std::nullopt); }
 
 void SimpleViewer::setLocation(double longitude, double latitude, double elevation)
 {
+    moveTo(longitude, latitude, elevation);
+}
+
+void SimpleViewer::moveTo(double longitude, double latitude, std::optional<double> elevation)
+{
     if (longitude > 180.0) {
         longitude -= 360.0;
     }
-    if (longitude == _longitude && latitude == _latitude && elevation == _elevation) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (longitude == _longitude && latitude == _latitude && (!elevation || *elevation == _elevation)) {
+            return;
+        }
+        _longitude = longitude;
+        _latitude = latitude;
+        if (elevation) {
+            _elevation = *elevation;
+        }
     }
-    _longitude = longitude;
-    _latitude = latitude;
-    _elevation = elevation;
     invalidateTransformCache();
     checkElevation();
 }
 
 void SimpleViewer::checkElevation()
 {
-    if (_elevation > kSurfaceCheckCeiling) {
-        return;
+    double longitude = 0.0;
+    double latitude = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_elevation > kSurfaceCheckCeiling) {
+            return;
+        }
+        longitude = _longitude;
+        latitude = _latitude;
     }
+    // The body is asked without the lock held.
     Object* parent = getParent();
-    _surfaceElevation = parent ? parent->getSurfaceElevation(_longitude, _latitude) : 0.0;
-    if (_elevation < _surfaceElevation) {
-        _elevation = _surfaceElevation;
+    const double surface = parent ? parent->getSurfaceElevation(longitude, latitude) : 0.0;
+    bool lifted = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _surfaceElevation = surface;
+        if (_elevation < surface) {
+            _elevation = surface;
+            lifted = true;
+        }
+    }
+    if (lifted) {
         invalidateTransformCache();
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "astro/ParentedObject.h"
 
@@ -19,9 +21,13 @@ namespace Astro {
 // caches mix into their keys; setting the same location again keeps all
 // cached work valid.
 //
-// getTransformFromParent may be called from several threads (each with its
-// own transform cache); changing the location while others query the
-// observer is not supported.
+// Threads: getTransformFromParent may be called from several threads (each
+// with its own transform cache), and the location may change while they do.
+// _mutex guards the location and the kept transform together; an
+// invalidation drops the kept transform first and draws the new revision and
+// stamp after it, so a cache that sees the new stamp also gets the new
+// transform. A computation that overlaps a move may mix the two places; its
+// entries carry the old stamp and are not reused afterwards.
 class SimpleViewer : public ParentedObject {
 public:
     explicit SimpleViewer(Object* parent);
@@ -43,21 +49,27 @@ public:
     // checked above 22000 m).
     void checkElevation();
 
-    double getLongitude() const noexcept { return _longitude; }
-    double getLatitude() const noexcept { return _latitude; }
-    double getElevation() const noexcept { return _elevation; }
+    double getLongitude() const { return read(_longitude); }
+    double getLatitude() const { return read(_latitude); }
+    double getElevation() const { return read(_elevation); }
     // The terrain elevation the body last reported for the location, metres.
-    double getLastSurfaceElevation() const noexcept { return _surfaceElevation; }
+    double getLastSurfaceElevation() const { return read(_surfaceElevation); }
 
 private:
+    // The setLocation forms: stores and invalidates unless nothing changes;
+    // without an elevation the present one is kept and not compared.
+    void moveTo(double longitude, double latitude, std::optional<double> elevation);
+    // One field of the location, under _mutex.
+    double read(const double& field) const;
+    // With _mutex held.
     CMatrix<double> buildTransform();
 
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     double _latitude;
     double _longitude;
     double _elevation;
     double _surfaceElevation;
-    std::uint32_t _revision;
+    std::atomic<std::uint32_t> _revision;
     CMatrix<double> _transform;
     bool _transformValid;
 };

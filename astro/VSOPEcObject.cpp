@@ -41,7 +41,7 @@ CMatrix<double> VSOPEcObject::getTransformFromParent(double julianDateTD, double
                                                      double& /*achievedPrecision*/, DataStorage& storage)
 {
     const VSOPApproximator& approximator = storage.getCustomCacheData<VSOPApproximator>(
-        this, _cacheStamp, _vsopFile, static_cast<std::uint32_t>(_bodyIndex), _orbitalPeriod * 0.001);
+        this, getCacheStamp(), _vsopFile, static_cast<std::uint32_t>(_bodyIndex), _orbitalPeriod * 0.001);
     double lbr[3];
     approximator.evaluate(julianDateTD, lbr);
     return translationFromSeries(lbr);

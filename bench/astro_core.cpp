@@ -1,5 +1,5 @@
 // Costs of the object-graph core: a transform-cache hit, a chain composed
-// from scratch, and the true-equator frame with and without its memo.
+// from scratch, and one step of the true-equator frame.
 
 #include <benchmark/benchmark.h>
 
@@ -107,17 +107,6 @@ void BM_SunFromObserverWithLightTimeFromScratch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SunFromObserverWithLightTimeFromScratch);
-
-void BM_TrueEquatorFrameMemoHit(benchmark::State& state)
-{
-    Scene scene;
-    double achieved;
-    scene.trueFrame->getTransformFromParent(kStart, 0.01, achieved);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(scene.trueFrame->getTransformFromParent(kStart, 0.01, achieved));
-    }
-}
-BENCHMARK(BM_TrueEquatorFrameMemoHit);
 
 void BM_TrueEquatorFrameNewDate(benchmark::State& state)
 {

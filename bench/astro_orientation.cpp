@@ -1,5 +1,4 @@
-// Earth orientation: the series behind the frames, with and without their
-// single-entry caches and per-thread memos.
+// Earth orientation: the series behind the frames, each computed afresh.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +10,6 @@ namespace {
 
 constexpr double kDate = 2460000.5;
 
-// Alternating dates defeat every cache and memo: the full computation.
 static void BM_NutationFresh(benchmark::State& state)
 {
     double t = kDate;
@@ -25,17 +23,6 @@ static void BM_NutationFresh(benchmark::State& state)
 }
 BENCHMARK(BM_NutationFresh);
 
-static void BM_NutationMemo(benchmark::State& state)
-{
-    for (auto _ : state) {
-        double psi, eps;
-        Astro::calcEquatorialNutation(kDate, psi, eps);
-        benchmark::DoNotOptimize(psi);
-        benchmark::DoNotOptimize(eps);
-    }
-}
-BENCHMARK(BM_NutationMemo);
-
 template <CMatrix<double> (*Fn)(double)>
 static void BM_MatrixFresh(benchmark::State& state)
 {
@@ -46,18 +33,8 @@ static void BM_MatrixFresh(benchmark::State& state)
     }
 }
 
-template <CMatrix<double> (*Fn)(double)>
-static void BM_MatrixCached(benchmark::State& state)
-{
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Fn(kDate));
-    }
-}
-
 BENCHMARK_TEMPLATE(BM_MatrixFresh, Astro::calcEquatorialFromJ2K)->Name("BM_PrecessionFresh");
-BENCHMARK_TEMPLATE(BM_MatrixCached, Astro::calcEquatorialFromJ2K)->Name("BM_PrecessionCached");
 BENCHMARK_TEMPLATE(BM_MatrixFresh, Astro::calcEclipticToTrueEquatorial)->Name("BM_TrueEquatorFresh");
-BENCHMARK_TEMPLATE(BM_MatrixCached, Astro::calcEclipticToTrueEquatorial)->Name("BM_TrueEquatorCached");
 
 static void BM_OrientationMatrix(benchmark::State& state)
 {

@@ -113,7 +113,7 @@ void BM_CalcLunaLocation(benchmark::State& state)
 BENCHMARK(BM_CalcLunaLocation)->Unit(benchmark::kMicrosecond);
 
 // One Moon transform at a new date each time: lunar theory, the two
-// precession matrices (their single-entry caches miss) and the body rotation.
+// precession matrices and the body rotation.
 void BM_MoonTransform(benchmark::State& state)
 {
     Retainer<Astro::LunaObject> moon(new Astro::LunaObject(nullptr));

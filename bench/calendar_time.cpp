@@ -1,4 +1,4 @@
-// deltaT with its per-thread memo, and local midnight with the offset cache.
+// deltaT, and local midnight with the offset cache.
 
 #include <benchmark/benchmark.h>
 
@@ -9,31 +9,23 @@
 
 namespace {
 
-void BM_DeltaT_MemoHit(benchmark::State& state) {
-    const double jd = 2460324.75;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Calendar::getDeltaT(jd));
-    }
-}
-BENCHMARK(BM_DeltaT_MemoHit);
-
-void BM_DeltaT_MemoMiss(benchmark::State& state) {
+void BM_DeltaT(benchmark::State& state) {
     double jd = 2460324.75;
     for (auto _ : state) {
-        jd += 1.0 / 24.0;  // a new argument every call
+        jd += 1.0 / 24.0;
         benchmark::DoNotOptimize(Calendar::getDeltaT(jd));
     }
 }
-BENCHMARK(BM_DeltaT_MemoMiss);
+BENCHMARK(BM_DeltaT);
 
-void BM_DeltaT_MemoMissEarlyYears(benchmark::State& state) {
+void BM_DeltaT_EarlyYears(benchmark::State& state) {
     double jd = 1000000.25;  // the Julian calendar, the sixth-degree segment
     for (auto _ : state) {
         jd += 1.0 / 24.0;
         benchmark::DoNotOptimize(Calendar::getDeltaT(jd));
     }
 }
-BENCHMARK(BM_DeltaT_MemoMissEarlyYears);
+BENCHMARK(BM_DeltaT_EarlyYears);
 
 void BM_ConvertUTCToTDT(benchmark::State& state) {
     double jd = 2460324.75;

@@ -57,7 +57,7 @@ void BM_LocationDayRecomputation(benchmark::State& state)
     scene.viewer->setLocation(-0.0005, 51.4769, 46.0);
     int day = 0;
     for (auto _ : state) {
-        // A new day each time, so that no date memo carries over.
+        // A new day each time, as the widget asks.
         const double nowTD = kNowTD + (day++ % 365);
         Astro::RiseSetData sun;
         Astro::RiseSetData moon;

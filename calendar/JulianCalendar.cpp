@@ -128,19 +128,6 @@ double deltaTForDecimalYear(double y) {
     return -20.0 + 32.0 * u * u;
 }
 
-// The last argument of getDeltaT on this thread and its result; NaN as the
-// argument matches nothing, so the memo starts empty.
-// ΔT depends on the date only through its day number, so the day number of
-// the last computation answers every other date of that day as well (the
-// sidereal time asks for pairs of dates a light time apart).
-struct DeltaTMemo {
-    double julianDate = std::numeric_limits<double>::quiet_NaN();
-    double deltaT = 0.0;
-    bool hasDayNumber = false;
-    int dayNumber = 0;
-};
-thread_local DeltaTMemo deltaTMemo;
-
 }  // namespace
 
 double getCurrentJulianDateTD() {
@@ -169,26 +156,12 @@ double convertUTCToTDT(double julianDateUTC) {
 }
 
 double getDeltaT(double julianDate) {
-    DeltaTMemo& memo = deltaTMemo;
-    if (memo.julianDate == julianDate) {
-        return memo.deltaT;
-    }
     const int n = dayNumberTruncated(julianDate);
-    if (memo.hasDayNumber && memo.dayNumber == n) {
-        memo.julianDate = julianDate;
-        return memo.deltaT;
-    }
     int day = 1;
     int month = 1;
     int year = kFallbackYear;
     daysToDayMonthYear(n, n > 2299159, day, month, year);
-    const double y = year + (month - 0.5) / 12.0;
-    const double result = deltaTForDecimalYear(y);
-    memo.julianDate = julianDate;
-    memo.deltaT = result;
-    memo.hasDayNumber = true;
-    memo.dayNumber = n;
-    return result;
+    return deltaTForDecimalYear(year + (month - 0.5) / 12.0);
 }
 
 double getDeltaTForDecimalYear(double decimalYear) {

@@ -42,11 +42,11 @@ double convertUTCToTDT(double julianDateUTC);
 double convertTDTToUTC(double julianDateTD);
 
 // deltaT = TD - UT in seconds at a Julian date: the piecewise polynomials
-// of Espenak and Meeus (2006), constant within a calendar month. The last
-// argument and result are memoised per thread.
+// of Espenak and Meeus (2006), constant within a calendar month. Keeps no
+// state.
 double getDeltaT(double julianDate);
 // The same model at a decimal year (year + (month - 0.5) / 12 for the
-// months getDeltaT looks at), without the memo.
+// months getDeltaT looks at).
 double getDeltaTForDecimalYear(double decimalYear);
 
 // Greenwich mean sidereal time at a Julian date (TD), radians in [0, 2pi);

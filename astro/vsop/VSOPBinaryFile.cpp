@@ -1,7 +1,6 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -25,25 +24,6 @@ std::string describeRange(const char* what, std::uint64_t index, std::uint64_t f
            std::to_string(size);
 }
 
-std::atomic<std::uint64_t> gLastOpeningId{0};
-
-// Per-thread memo of the last answers, keyed by the opening of the file (so
-// a closed and reopened or another file never sees them), body, date and
-// precision.
-struct EvaluationMemo {
-    static constexpr int kSize = 8;
-    struct Entry {
-        std::uint64_t openingId = 0;
-        std::uint32_t bodyIndex = 0;
-        double julianDateTD = 0.0;
-        double precision = 0.0;
-        double out[3] = {0.0, 0.0, 0.0};
-    };
-    Entry entries[kSize];
-    int next = 0;
-};
-thread_local EvaluationMemo tEvaluationMemo;
-
 } // namespace
 
 bool VSOPBinaryFile::fail(const std::string& message)
@@ -60,7 +40,6 @@ void VSOPBinaryFile::forgetLayout()
     _components = nullptr;
     _lists = nullptr;
     _terms = nullptr;
-    _openingId = 0;
 }
 
 bool VSOPBinaryFile::open(const std::string& path)
@@ -130,7 +109,6 @@ bool VSOPBinaryFile::open(const std::string& path)
     _components = components;
     _lists = lists;
     _terms = terms;
-    _openingId = gLastOpeningId.fetch_add(1, std::memory_order_relaxed) + 1;
     return true;
 }
 
@@ -147,16 +125,6 @@ void VSOPBinaryFile::evaluate(std::uint32_t bodyIndex, double julianDateTD, doub
     }
     if (bodyIndex >= _header->numBodies) {
         return;
-    }
-    EvaluationMemo& memo = tEvaluationMemo;
-    for (const EvaluationMemo::Entry& e : memo.entries) {
-        if (e.openingId == _openingId && e.bodyIndex == bodyIndex && e.julianDateTD == julianDateTD &&
-            e.precision == precision) {
-            out[0] = e.out[0];
-            out[1] = e.out[1];
-            out[2] = e.out[2];
-            return;
-        }
     }
     const double T = (julianDateTD - 2451545.0) / 365250.0;
     const Body& body = _bodies[bodyIndex];
@@ -203,10 +171,6 @@ void VSOPBinaryFile::evaluate(std::uint32_t bodyIndex, double julianDateTD, doub
         }
         out[k] = sum;
     }
-    // open() made sure every body has its three components.
-    EvaluationMemo::Entry& e = memo.entries[memo.next];
-    memo.next = (memo.next + 1) % EvaluationMemo::kSize;
-    e = {_openingId, bodyIndex, julianDateTD, precision, {out[0], out[1], out[2]}};
 }
 
 } // namespace VSOP

@@ -89,14 +89,12 @@ public:
     // otherwise each list is cut where |A| falls to the VSOP87 truncation
     // threshold for that precision. Writes nothing when precision is outside
     // [0, 0.01] (or NaN), the file is closed, or the body is not in the file.
-    // The last few answers of each thread are kept, per opening of a file, so
-    // the same request made again (the Sun's and the Moon's records of one
-    // day sample the Earth at the same dates) costs no second summation.
+    // Keeps no state: only reads the mapping, scratch space per call.
     void evaluate(std::uint32_t bodyIndex, double julianDateTD, double precision, double* out) const;
 
 private:
     bool fail(const std::string& message);
-    // Drops the pointers into the mapping and the opening's identity.
+    // Drops the pointers into the mapping.
     void forgetLayout();
 
     Toolbox::MemoryMappedFile _file;
@@ -105,8 +103,6 @@ private:
     const Component* _components = nullptr;
     const List* _lists = nullptr;
     const Term* _terms = nullptr;
-    // Tells one successful open from every other in the process; 0 when closed.
-    std::uint64_t _openingId = 0;
 };
 
 } // namespace VSOP

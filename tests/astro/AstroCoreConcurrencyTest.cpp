@@ -1,12 +1,14 @@
 // Several threads, each with its own transform cache, share one object graph:
-// the frames, the rotating Earth, the observer and the precession caches.
-// Whatever the interleaving, every thread must see the matrices a single
-// thread computes. Run under ThreadSanitizer to catch the races themselves.
+// the frames, the rotating Earth and the observer. Whatever the interleaving,
+// every thread must see the matrices a single thread computes, also after the
+// observer has moved under them. Run under ThreadSanitizer to catch the races
+// themselves.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -158,6 +160,86 @@ TEST(AstroCoreConcurrencyTest, ThreadsWithTheirOwnCachesSeeWhatOneThreadSees)
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(shared.viewer->getRetainCount(), 1);
     EXPECT_EQ(shared.earth->getRetainCount(), 2); // the scene and the observer's parent link
+}
+
+// One thread moves the observer back and forth while the others compute
+// through it, each with the one cache it keeps throughout. What a thread
+// computes while the observer moves may mix the two places; but once the
+// observer has settled, the same caches must give exactly what a fresh
+// scene at that place gives: no entry made during the moves may pass for
+// the settled place unless it was made from it. Several rounds, settling
+// at each place in turn.
+TEST(AstroCoreConcurrencyTest, ObserverMovedWhileOthersComputeLeavesNoStaleEntry)
+{
+    struct Place {
+        double longitude, latitude, elevation;
+    };
+    const Place places[2] = {{-70.6, -33.4, 520.0}, {13.4, 52.5, 34.0}};
+    constexpr int kRounds = 6;
+    constexpr int kMovesPerRound = 100;
+
+    std::vector<double> dates;
+    for (int i = 0; i < 48; ++i) {
+        dates.push_back(kStart + i / 24.0);
+    }
+    std::vector<Sample> expected[2];
+    for (int p = 0; p < 2; ++p) {
+        Scene reference;
+        reference.viewer->setLocation(places[p].longitude, places[p].latitude, places[p].elevation);
+        Astro::TransformCache cache;
+        cache.enableRelativity(reference.viewer);
+        for (double d : dates) {
+            expected[p].push_back(sampleAt(reference, cache, d));
+        }
+    }
+
+    Scene shared; // at places[1]
+    std::barrier sync(kThreads);
+    std::atomic<int> settledRounds{0};
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads - 1; ++t) {
+        threads.emplace_back([&, t] {
+            Astro::TransformCache cache;
+            cache.enableRelativity(shared.viewer);
+            std::size_t last = static_cast<std::size_t>(t);
+            for (int round = 0; round < kRounds; ++round) {
+                sync.arrive_and_wait();
+                while (settledRounds.load() <= round) {
+                    last = (last + 7) % dates.size();
+                    sampleAt(shared, cache, dates[last]);
+                }
+                // The cache holds one date per object: the date computed
+                // last is the one whose entries could pass for the place.
+                const std::vector<Sample>& want = expected[round % 2];
+                for (std::size_t k = 0; k <= dates.size(); ++k) {
+                    const std::size_t i = k == 0 ? last : k - 1;
+                    if (!same(sampleAt(shared, cache, dates[i]), want[i])) {
+                        mismatches.fetch_add(1);
+                    }
+                }
+                sync.arrive_and_wait();
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            sync.arrive_and_wait();
+            for (int move = 0; move < kMovesPerRound; ++move) {
+                const Place& p = places[(round + move + 1) % 2];
+                shared.viewer->setLocation(p.longitude, p.latitude, p.elevation);
+                std::this_thread::yield();
+            }
+            const Place& settled = places[round % 2];
+            shared.viewer->setLocation(settled.longitude, settled.latitude, settled.elevation);
+            settledRounds.store(round + 1);
+            sync.arrive_and_wait();
+        }
+    });
+    for (std::thread& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(AstroCoreConcurrencyTest, RetainerSwappedAndCopiedFromManyThreadsKeepsCountsExact)

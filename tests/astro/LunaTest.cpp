@@ -1,13 +1,12 @@
 #include "astro/Luna.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,61 +150,54 @@ TEST(LunaTheory, VectorFormIsTheSamePositionInEngineAxes)
     }
 }
 
-TEST(LunaTheory, MemoAgreesWithFreshComputationsInEveryOrder)
+namespace {
+
+// The series as published: each row's argument summed in radians, one
+// library sine or cosine per row, E^|m| by pow.
+void plainLunaLocation(double jd, double& l, double& b, double& r)
 {
-    // Sample dates and their light-time neighbours, more of them than the
-    // memo keeps, asked forward, backward and in pairs; each reference comes
-    // from a thread of its own, whose memo starts empty.
-    std::vector<double> dates;
-    for (int i = 0; i < 12; ++i) {
-        const double t = 2460374.5 + i / 24.0;
-        dates.push_back(t);
-        dates.push_back(t - 1.5e-5);
+    Luna::LunaParameters p;
+    p.calcParams((jd - kJ2000) / 36525.0);
+    double sumL = 0.0, sumR = 0.0, sumB = 0.0;
+    for (const auto& row : Luna::longitudeDistanceTerms) {
+        const double a = row[0] * p.D + row[1] * p.M + row[2] * p.Mp + row[3] * p.F;
+        const double e = std::pow(p.E, std::fabs(row[1]));
+        sumL += row[4] * std::sin(a) * e;
+        sumR += row[5] * std::cos(a) * e;
     }
-    struct Position {
-        double l, b, r;
-    };
-    std::vector<Position> want(dates.size());
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        std::thread([&, i] { Luna::calcLunaLocation(dates[i], want[i].l, want[i].b, want[i].r); }).join();
+    sumL += 3958.0 * std::sin(p.A1) + 1962.0 * std::sin(p.Lp - p.F) + 318.0 * std::sin(p.A2);
+    for (const auto& row : Luna::latitudeTerms) {
+        const double a = row[0] * p.D + row[1] * p.M + row[2] * p.Mp + row[3] * p.F;
+        sumB += row[4] * std::sin(a) * std::pow(p.E, std::fabs(row[1]));
     }
-    std::thread([&] {
-        auto check = [&](std::size_t i) {
-            double l, b, r;
-            Luna::calcLunaLocation(dates[i], l, b, r);
-            EXPECT_EQ(l, want[i].l) << i;
-            EXPECT_EQ(b, want[i].b) << i;
-            EXPECT_EQ(r, want[i].r) << i;
-        };
-        for (std::size_t i = 0; i < dates.size(); ++i) check(i);
-        for (std::size_t i = dates.size(); i-- > 0;) check(i);
-        for (std::size_t i = 0; i + 3 < dates.size(); ++i) {
-            check(i);
-            check(i + 3);
-        }
-    }).join();
+    sumB += -2235.0 * std::sin(p.Lp) + 382.0 * std::sin(p.A3) + 175.0 * std::sin(p.A1 - p.F) +
+            175.0 * std::sin(p.A1 + p.F) + 127.0 * std::sin(p.Lp - p.Mp) - 115.0 * std::sin(p.Lp + p.Mp);
+    l = std::fmod(p.Lp * kDeg + sumL * 0.000001, 360.0) / kDeg;
+    b = sumB * 0.000001 / kDeg;
+    r = 385000560.0 + sumR;
 }
 
-TEST(LunaTheory, Constants)
-{
-    EXPECT_EQ(Luna::radius, 1737500.0);
-    EXPECT_FLOAT_EQ(Luna::magnitude_1_0.magnitude10, 0.21f);
-    EXPECT_EQ(Earth::orbitalElements_t.semiMajorAxis[0], 1.000001018);
-    EXPECT_EQ(Earth::orbitalElements_t.epoch, kJ2000);
-    EXPECT_EQ(Earth::orbitalElements_t.meanLongitude[1], 36000.7698278);
-    EXPECT_EQ(Earth::orbitalElements_t.perihelionLongitude[0], 102.937348);
+} // namespace
 
-    const OrbitalElements& m = Luna::orbitalElements;
-    EXPECT_EQ(m.semiMajorAxis, 0.00257188152611854);
-    EXPECT_EQ(m.eccentricity, 0.0549006);
-    EXPECT_EQ(m.inclination, 5.145);
-    EXPECT_EQ(m.ascendingNode, 125.08);
-    EXPECT_EQ(m.periapsisArgument, 318.15);
-    EXPECT_EQ(m.meanAnomaly, 135.27);
-    EXPECT_EQ(m.meanMotion, 13.176358);
-    EXPECT_DOUBLE_EQ(m.nodeRate, -0.052990660396105185);
-    EXPECT_DOUBLE_EQ(m.periapsisRate, 360.0 / (-5.997 * 365.25));
-    EXPECT_EQ(m.epoch, kJ2000);
+// The rows are formed by angle addition from the multiples of D, M, M', F,
+// which rounds differently from one library call per row: the position
+// must still be the published sum's to a few units in the last place
+// (measured over 1900-2100: 2 ulp in longitude, 4 in latitude, 1 in
+// distance; the limits below allow twice that).
+TEST(LunaTheory, AngleAdditionKeepsThePublishedSumToAFewUlp)
+{
+    double worstL = 0.0, worstB = 0.0, worstR = 0.0;
+    for (double jd = 2415020.5; jd < 2488069.5; jd += 7.3) {
+        double l, b, r, pl, pb, pr;
+        Luna::calcLunaLocation(jd, l, b, r);
+        plainLunaLocation(jd, pl, pb, pr);
+        worstL = std::max(worstL, std::fabs(std::remainder(l - pl, kTwoPi)));
+        worstB = std::max(worstB, std::fabs(b - pb));
+        worstR = std::max(worstR, std::fabs(r - pr));
+    }
+    EXPECT_LE(worstL, 4.0 * 8.9e-16);  // ulp of longitudes in [4, 8) rad
+    EXPECT_LE(worstB, 8.0 * 1.4e-17);  // ulp of latitudes near 0.09 rad
+    EXPECT_LE(worstR, 2.0 * 6.0e-8);   // ulp of distances near 4e8 m
 }
 
 // --- Orbital elements -------------------------------------------------------

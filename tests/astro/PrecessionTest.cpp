@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
-#include <vector>
 
 #include "astro/Nutation.h"
 
@@ -65,18 +63,6 @@ TEST(Nutation, MeeusExample22a)
     EXPECT_NEAR(deps * 3600.0, 9.443, 0.0005);
 }
 
-TEST(Nutation, MemoReturnsTheSameValuesAndFollowsTheDate)
-{
-    double a1, b1, a2, b2, a3, b3;
-    Astro::calcEquatorialNutation(kMeeus22a, a1, b1);
-    Astro::calcEquatorialNutation(2451545.0, a2, b2);
-    Astro::calcEquatorialNutation(kMeeus22a, a3, b3);
-    EXPECT_EQ(a1, a3);
-    EXPECT_EQ(b1, b3);
-    EXPECT_NE(a1, a2);
-    EXPECT_NE(b1, b2);
-}
-
 TEST(Nutation, DominantTermAtJ2000)
 {
     double dpsi = 0, deps = 0;
@@ -88,56 +74,15 @@ TEST(Nutation, DominantTermAtJ2000)
     EXPECT_NEAR(deps * 3600.0, -5.77, 0.1);
 }
 
-TEST(Nutation, MemoIsPerThread)
+// The true equator takes the obliquity alone; it must be the very value the
+// full nutation gives, at dates a light time apart as the search asks them.
+TEST(Nutation, ObliquityAloneIsTheFullNutationsObliquity)
 {
-    double mainPsi, mainEps;
-    Astro::calcEquatorialNutation(kMeeus22a, mainPsi, mainEps);
-    double otherPsi = 0, otherEps = 0;
-    std::thread([&] { Astro::calcEquatorialNutation(kMeeus22a, otherPsi, otherEps); }).join();
-    EXPECT_EQ(mainPsi, otherPsi);
-    EXPECT_EQ(mainEps, otherEps);
-}
-
-TEST(Nutation, DeepMemoAgreesWithFreshComputationsInEveryOrder)
-{
-    // Sample dates an hour apart, each with a neighbour a light time from
-    // the Earth's centre earlier: more dates than the memo holds, so entries
-    // are evicted and made again. Each reference value comes from a thread
-    // of its own, whose memo starts empty.
-    std::vector<double> dates;
-    for (int i = 0; i < 100; ++i) {
-        const double t = 2460374.5 + i / 24.0;
-        dates.push_back(t);
-        dates.push_back(t - 2.46e-7);
+    for (double t : {kMeeus22a, 2451545.0, 2460374.5, 2460374.5 - 2.46e-7, 2378495.0, 2488069.5}) {
+        double psi = 0.0, eps = 0.0;
+        Astro::calcEquatorialNutation(t, psi, eps);
+        EXPECT_EQ(Astro::calcEquatorialNutationInObliquity(t), eps) << t;
     }
-    std::vector<double> wantPsi(dates.size()), wantEps(dates.size());
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        std::thread([&, i] { Astro::calcEquatorialNutation(dates[i], wantPsi[i], wantEps[i]); }).join();
-    }
-
-    // The obliquity alone first (entries without the longitude), then both,
-    // walking forward and backward, then the obliquity of entries that have
-    // both.
-    std::thread([&] {
-        for (std::size_t i = 0; i < dates.size(); ++i) {
-            EXPECT_EQ(Astro::calcEquatorialNutationInObliquity(dates[i]), wantEps[i]) << i;
-        }
-        for (std::size_t i = dates.size(); i-- > 0;) {
-            double psi = 0.0, eps = 0.0;
-            Astro::calcEquatorialNutation(dates[i], psi, eps);
-            EXPECT_EQ(psi, wantPsi[i]) << i;
-            EXPECT_EQ(eps, wantEps[i]) << i;
-        }
-        for (std::size_t i = dates.size(); i-- > 0;) {
-            EXPECT_EQ(Astro::calcEquatorialNutationInObliquity(dates[i]), wantEps[i]) << i;
-        }
-        for (std::size_t i = 0; i < dates.size(); i += 3) {
-            double psi = 0.0, eps = 0.0;
-            Astro::calcEquatorialNutation(dates[i], psi, eps);
-            EXPECT_EQ(psi, wantPsi[i]) << i;
-            EXPECT_EQ(eps, wantEps[i]) << i;
-        }
-    }).join();
 }
 
 TEST(MeanObliquity, Values)
@@ -145,8 +90,6 @@ TEST(MeanObliquity, Values)
     EXPECT_EQ(Astro::calcMeanObliquity(2451545.0), 23.43929111111111);
     // Meeus example 22.a: 23°26′27.407″.
     EXPECT_NEAR(Astro::calcMeanObliquity(kMeeus22a), 23.0 + 26.0 / 60.0 + 27.407 / 3600.0, 0.002 / 3600.0);
-    // Asking again for an earlier date is answered afresh, not from the memo.
-    EXPECT_EQ(Astro::calcMeanObliquity(2451545.0), 23.43929111111111);
 }
 
 TEST(Precession, IdentityAtJ2000)
@@ -235,24 +178,6 @@ TEST(EclipticToEquatorial, SummerSolsticePointHasDeclinationEqualToObliquity)
     lonLat(v, ra, dec);
     EXPECT_NEAR(ra / kDeg, 90.0, 1e-12);
     EXPECT_NEAR(dec / kDeg, 23.43929111111111, 1e-12);
-}
-
-TEST(MatrixCaches, RepeatAndAlternatingDatesGiveFreshMatrices)
-{
-    // One entry per function: t, t', t again must come back as computed for
-    // t each time, never the neighbour's matrix.
-    using Fn = CMatrix<double> (*)(double);
-    const Fn fns[] = {Astro::calcEquatorialFromJ2K, Astro::calcEquatorialToJ2K,
-                      Astro::calcEclipticToMeanEquatorial, Astro::calcEclipticToTrueEquatorial};
-    for (Fn fn : fns) {
-        const CMatrix<double> a = fn(2446895.5);
-        const CMatrix<double> b = fn(2470000.5);
-        const CMatrix<double> a2 = fn(2446895.5);
-        const CMatrix<double> a3 = fn(2446895.5);
-        EXPECT_EQ(a, a2);
-        EXPECT_EQ(a, a3);
-        EXPECT_FALSE(a == b);
-    }
 }
 
 TEST(Galactic, CentreAndPole)

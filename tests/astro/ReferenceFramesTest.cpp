@@ -78,34 +78,15 @@ TEST(ReferenceFramesTest, MeanEquatorOfJ2000AppliesObliquityThenPrecession)
     EXPECT_GT(pole.x, 0.0);
 }
 
-TEST(ReferenceFramesTest, TrueEquatorFrameKeepsOneMemo)
+TEST(ReferenceFramesTest, TrueEquatorFrameIsTheRotationOfEachDateAskedFor)
 {
     Retainer<Astro::EclipticToTrueEquatorialNowObject> frame(new Astro::EclipticToTrueEquatorialNowObject(nullptr));
-    EXPECT_EQ(frame->getCachedTransform(), nullptr);
-    double achieved;
-
-    const CMatrix<double> first = frame->getTransformFromParent(kDate, 0.01, achieved);
-    EXPECT_EQ(first, Astro::calcEclipticToTrueEquatorial(kDate));
-    const auto memo = frame->getCachedTransform();
-    ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->julianDateTD, kDate);
-
-    // Same date: answered from the record, which stays in place.
-    EXPECT_EQ(frame->getTransformFromParent(kDate, 0.01, achieved), first);
-    EXPECT_EQ(frame->getCachedTransform(), memo);
-
-    // Another date replaces the record.
-    const CMatrix<double> second = frame->getTransformFromParent(kDate + 1, 0.01, achieved);
-    EXPECT_EQ(second, Astro::calcEclipticToTrueEquatorial(kDate + 1));
-    EXPECT_NE(frame->getCachedTransform(), memo);
-    EXPECT_EQ(frame->getCachedTransform()->julianDateTD, kDate + 1);
-    EXPECT_EQ(memo->julianDateTD, kDate); // a held record never changes
-
-    // A NaN date never matches.
-    frame->getTransformFromParent(std::nan(""), 0.01, achieved);
-    const auto nanMemo = frame->getCachedTransform();
-    frame->getTransformFromParent(std::nan(""), 0.01, achieved);
-    EXPECT_NE(frame->getCachedTransform(), nanMemo);
+    // Dates alternating as the light-time step asks for them, and one again.
+    for (double date : {kDate, kDate - 2.5e-7, kDate, kDate + 1.0, kDate}) {
+        double achieved;
+        EXPECT_EQ(frame->getTransformFromParent(date, 0.01, achieved), Astro::calcEclipticToTrueEquatorial(date))
+            << date;
+    }
 }
 
 // The rotation of the true-equator frame into the Earth-fixed frame.

@@ -429,10 +429,9 @@ TEST(VSOPBinaryFile, FailedReopenEndsClosed)
     ASSERT_TRUE(file.open(kResourceFile)) << "a failure does not spoil later opens";
 }
 
-// Answers are remembered per thread; a repeated request must give the same
-// values, and no remembered answer may outlive the opening it came from:
-// the same object reopened on another file, or another object at the same
-// moment, answers from its own terms.
+// A repeated request gives the same values, and nothing outlives the opening
+// it came from: the same object reopened on another file, or another object
+// at the same moment, answers from its own terms.
 TEST(VSOPBinaryFile, RepeatedRequestsAnswerFromTheirOwnFile)
 {
     TempDir dir;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -282,38 +280,12 @@ TEST(DeltaT, ByJulianDateIsConstantWithinAMonth) {
     EXPECT_NEAR(Calendar::getDeltaT(midJanuary2000), 63.848, 0.0005);
     EXPECT_EQ(Calendar::getDeltaT(2451544.5), Calendar::getDeltaT(2451574.9));  // 1 and 31 January 2000
     EXPECT_NE(Calendar::getDeltaT(2451574.9), Calendar::getDeltaT(2451575.5));  // 1 February 2000
-    // Asked twice in a row (the memo) and after another date, the same value.
-    const double first = Calendar::getDeltaT(2460000.25);
-    EXPECT_EQ(Calendar::getDeltaT(2460000.25), first);
-    Calendar::getDeltaT(2299160.0);
-    EXPECT_EQ(Calendar::getDeltaT(2460000.25), first);
+    // The day, and so the month, turns at x.5.
+    EXPECT_EQ(Calendar::getDeltaT(2451575.4999999), Calendar::getDeltaT(2451574.9));
+    EXPECT_EQ(Calendar::getDeltaT(2451575.5000001), Calendar::getDeltaT(2451575.5));
     // The Julian calendar decides the month up to day 2299159.
     EXPECT_EQ(Calendar::getDeltaT(2299159.0), Calendar::getDeltaTForDecimalYear(1582 + 9.5 / 12.0));
     EXPECT_EQ(Calendar::getDeltaT(2299160.0), Calendar::getDeltaTForDecimalYear(1582 + 9.5 / 12.0));
-}
-
-TEST(DeltaT, MemoAgreesWithFreshComputationsAcrossDayAndMonthEdges) {
-    // Dates a light time apart and either side of the day edge (x.5) at the
-    // end of January 2000, walked forward and back; each reference comes
-    // from a thread of its own, whose memo starts empty.
-    std::vector<double> dates;
-    for (double base : {2451574.9, 2451575.4999999, 2451575.5, 2451575.5000001, 2451576.2, 2460000.25}) {
-        dates.push_back(base);
-        dates.push_back(base - 2.46e-7);
-    }
-    std::vector<double> want(dates.size());
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        std::thread([&, i] { want[i] = Calendar::getDeltaT(dates[i]); }).join();
-    }
-    EXPECT_NE(want[0], want[4]);  // 31 January and 1 February
-    std::thread([&] {
-        for (std::size_t i = 0; i < dates.size(); ++i) EXPECT_EQ(Calendar::getDeltaT(dates[i]), want[i]) << i;
-        for (std::size_t i = dates.size(); i-- > 0;) EXPECT_EQ(Calendar::getDeltaT(dates[i]), want[i]) << i;
-        for (std::size_t i = 0; i + 5 < dates.size(); ++i) {
-            EXPECT_EQ(Calendar::getDeltaT(dates[i]), want[i]) << i;
-            EXPECT_EQ(Calendar::getDeltaT(dates[i + 5]), want[i + 5]) << i + 5;
-        }
-    }).join();
 }
 
 TEST(DeltaT, DatesBeyondTheCalendarUseTheFallbackYear) {

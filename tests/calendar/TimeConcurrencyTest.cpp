@@ -1,6 +1,5 @@
 // The calendar's shared pieces used from several threads at once: the
-// per-thread deltaT memo, the offset cache, the cached time formatters, the
-// listener list and the clock.
+// offset cache, the cached time formatters, the listener list and the clock.
 
 #include <atomic>
 #include <string>
@@ -29,29 +28,6 @@ void runThreads(Body body) {
     for (auto& thread : threads) {
         thread.join();
     }
-}
-
-TEST(TimeConcurrency, DeltaTMemoIsPerThread) {
-    // Each thread alternates between its own two dates; a shared memo would
-    // hand one thread another's value.
-    std::vector<double> expected;
-    for (int t = 0; t < kThreads; ++t) {
-        expected.push_back(Calendar::getDeltaTForDecimalYear(1700 + 50 * t + 0.5 / 12.0));
-    }
-    std::atomic<int> wrong{0};
-    runThreads([&](int t) {
-        bool ignored = false;
-        const double jd = Calendar::getDaysToYear(1700 + 50 * t, true, ignored) + 0.5;
-        for (int i = 0; i < 20000; ++i) {
-            if (Calendar::getDeltaT(jd) != expected[t]) {
-                ++wrong;
-            }
-            if (i % 2 == 0) {
-                Calendar::getDeltaT(jd + 1.0);
-            }
-        }
-    });
-    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(TimeConcurrency, OffsetsAndTimeStrings) {
