@@ -230,27 +230,37 @@ SourcePtr processZoneFromCLibrary() {
 IcuOffsets icuOffsets(const Source& source, std::int64_t t) {
     const Period period = source.at(t);
     if (period.isDst) {
-        // The standard offset: that of the nearest period before, else after,
-        // that is not daylight saving time.
-        std::optional<int> standard;
+        // The standard offset: that of the nearest period before or after
+        // that is not daylight saving time. Where the two differ (a zone
+        // that changed its standard offset on the day daylight saving time
+        // began or ended, as America/Scoresbysund in 2024), the one that
+        // leaves a positive saving, nearest an hour, and the earlier on a tie.
+        std::optional<int> before;
+        std::optional<int> after;
         std::int64_t probe = t;
-        for (int i = 0; i < 8 && !standard; ++i) {
+        for (int i = 0; i < 8 && !before; ++i) {
             const auto previous = source.previousTransition(probe + 1);
             if (!previous) break;
-            const Period before = source.at(*previous - 1);
-            if (!before.isDst) standard = before.offset;
+            const Period earlier = source.at(*previous - 1);
+            if (!earlier.isDst) before = earlier.offset;
             probe = *previous - 1;
         }
         probe = t;
-        for (int i = 0; i < 8 && !standard; ++i) {
+        for (int i = 0; i < 8 && !after; ++i) {
             const auto next = source.nextTransition(probe);
             if (!next) break;
-            const Period after = source.at(*next);
-            if (!after.isDst) standard = after.offset;
+            const Period later = source.at(*next);
+            if (!later.isDst) after = later.offset;
             probe = *next;
         }
-        const int savings = standard ? period.offset - *standard : 0;
-        if (savings > 0) return IcuOffsets{*standard, savings};
+        std::optional<int> standard;
+        for (const std::optional<int>& candidate : {before, after}) {
+            if (!candidate || period.offset - *candidate <= 0) continue;
+            if (!standard || std::abs(period.offset - *candidate - 3600) < std::abs(period.offset - *standard - 3600)) {
+                standard = candidate;
+            }
+        }
+        if (standard) return IcuOffsets{*standard, period.offset - *standard};
         return IcuOffsets{period.offset, 0};
     }
     // Beside a daylight saving period with a lower offset (negative daylight
