@@ -28,6 +28,7 @@
 #include "platform/DateFormatter.h"
 #include "platform/Locale.h"
 #include "platform/TimeZone.h"
+#include "platform/TimeZoneRules.h"
 #include "platform/TimeZoneSource.h"
 #include "tests/platform/CLibraryZones.h"
 
@@ -140,7 +141,49 @@ TEST(TimeZoneDatabase, OffsetsAndClocksAgreeWithTheCLibraryFrom1970To2060) {
                               << ", C library " << c.isDst;
             }
             expectSameClock(zone, instants[i], c, when(instants[i]));
+            // The ICU zone that formats and calendars get answers the same.
+            std::unique_ptr<icu::TimeZone> icuZone(zone->rules().clone());
+            int32_t raw = 0, dst = 0;
+            UErrorCode status = U_ZERO_ERROR;
+            icuZone->getOffset(static_cast<double>(instants[i]) * 1000.0, false, raw, dst, status);
+            EXPECT_EQ((raw + dst) / 1000, c.offset) << when(instants[i]);
+            EXPECT_EQ(dst != 0, zone->isDaylightSavingTimeForDate(at)) << when(instants[i]);
         }
+    }
+}
+
+// Local wall times that a transition skips or repeats, read by ICU's
+// calendar on the database's rules as Platform::Calendar promises: a
+// repeated time names its first occurrence, a skipped one is read with the
+// offset before the transition.
+TEST(TimeZoneDatabase, SkippedAndRepeatedWallTimes) {
+    struct Case {
+        const char* zone;
+        int year, month, day, hour, minute;
+        const char* utc;
+    };
+    const Case cases[] = {
+        {"America/New_York", 2024, 3, 10, 2, 30, "2024-03-10T07:30:00Z"},   // skipped
+        {"America/New_York", 2024, 11, 3, 1, 30, "2024-11-03T05:30:00Z"},   // repeated: EDT
+        {"Europe/Berlin", 2024, 10, 27, 2, 30, "2024-10-27T00:30:00Z"},     // repeated: CEST
+        {"Australia/Lord_Howe", 2024, 4, 7, 1, 45, "2024-04-06T14:45:00Z"}, // repeated, 30-minute DST
+        {"America/Nuuk", 2024, 3, 30, 23, 30, "2024-03-31T01:30:00Z"},      // skipped (-2 to -1)
+        {"America/Nuuk", 2023, 10, 28, 22, 30, "2023-10-29T00:30:00Z"},     // -2 daylight to -2 standard: no gap
+        {"America/Asuncion", 2025, 7, 1, 12, 0, "2025-07-01T15:00:00Z"},  // permanent -3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.utc);
+        Platform::DateComponents local;
+        local.year = c.year;
+        local.month = c.month;
+        local.day = c.day;
+        local.hour = c.hour;
+        local.minute = c.minute;
+        local.timeZone = Platform::TimeZone::timeZoneWithName(c.zone);
+        ASSERT_TRUE(local.timeZone);
+        const auto date = Platform::Calendar::gregorianCalendar()->dateFromComponents(local);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(when(std::llround(date->timeIntervalSinceReferenceDate() + kReferenceUnix)), c.utc);
     }
 }
 
