@@ -74,7 +74,7 @@ std::vector<std::vector<std::int64_t>> inChild(const std::vector<std::string>& z
         std::memcpy(&count, bytes.data() + at, sizeof count);
         at += sizeof count;
         std::vector<std::int64_t> values(static_cast<std::size_t>(count));
-        std::memcpy(values.data(), bytes.data() + at, values.size() * sizeof(std::int64_t));
+        if (!values.empty()) std::memcpy(values.data(), bytes.data() + at, values.size() * sizeof(std::int64_t));
         at += values.size() * sizeof(std::int64_t);
         result.push_back(std::move(values));
     }
