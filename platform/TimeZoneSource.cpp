@@ -4,42 +4,52 @@
 #include <ctime>
 #include <vector>
 
-#include <absl/time/time.h>
+#include <absl/time/internal/cctz/include/cctz/time_zone.h>
 
 namespace Platform::Zones {
 
 namespace {
 
-// The database read by Abseil's time-zone library (cctz). Abseil keeps every
-// zone it has loaded for the life of the process and answers from any
+// The database read by Abseil's time-zone library, through its cctz API
+// (libabsl_time_zone alone, without the rest of Abseil). The library keeps
+// every zone it has loaded for the life of the process and answers from any
 // thread; its abbreviations live as long.
+namespace cctz = absl::time_internal::cctz;
+
 class DatabaseSource final : public Source {
 public:
-    explicit DatabaseSource(absl::TimeZone zone) : _zone(zone) {}
+    explicit DatabaseSource(cctz::time_zone zone) : _zone(zone) {}
 
     Period at(std::int64_t unixSeconds) const override {
-        const absl::TimeZone::CivilInfo info = _zone.At(absl::FromUnixSeconds(unixSeconds));
-        return Period{info.offset, info.is_dst, info.zone_abbr ? info.zone_abbr : ""};
+        const cctz::time_zone::absolute_lookup info = _zone.lookup(instant(unixSeconds));
+        return Period{info.offset, info.is_dst, info.abbr ? info.abbr : ""};
     }
 
     std::optional<std::int64_t> nextTransition(std::int64_t unixSeconds) const override {
-        absl::TimeZone::CivilTransition transition;
-        if (!_zone.NextTransition(absl::FromUnixSeconds(unixSeconds), &transition)) {
+        cctz::time_zone::civil_transition transition;
+        if (!_zone.next_transition(instant(unixSeconds), &transition)) {
             return std::nullopt;
         }
-        return absl::ToUnixSeconds(_zone.At(transition.to).trans);
+        return seconds(_zone.lookup(transition.to).trans);
     }
 
     std::optional<std::int64_t> previousTransition(std::int64_t unixSeconds) const override {
-        absl::TimeZone::CivilTransition transition;
-        if (!_zone.PrevTransition(absl::FromUnixSeconds(unixSeconds), &transition)) {
+        cctz::time_zone::civil_transition transition;
+        if (!_zone.prev_transition(instant(unixSeconds), &transition)) {
             return std::nullopt;
         }
-        return absl::ToUnixSeconds(_zone.At(transition.to).trans);
+        return seconds(_zone.lookup(transition.to).trans);
     }
 
 private:
-    absl::TimeZone _zone;
+    static cctz::time_point<cctz::seconds> instant(std::int64_t unixSeconds) {
+        return cctz::time_point<cctz::seconds>(cctz::seconds(unixSeconds));
+    }
+    static std::int64_t seconds(const cctz::time_point<cctz::seconds>& t) {
+        return static_cast<std::int64_t>(t.time_since_epoch().count());
+    }
+
+    cctz::time_zone _zone;
 };
 
 class FixedSource final : public Source {
@@ -211,8 +221,8 @@ bool isDatabaseName(const std::string& name) {
 
 SourcePtr loadZoneFile(const std::string& path) {
     if (path.empty() || path.front() != '/') return nullptr;
-    absl::TimeZone zone;
-    if (!absl::LoadTimeZone(path, &zone)) return nullptr;
+    cctz::time_zone zone;
+    if (!cctz::load_time_zone(path, &zone)) return nullptr;
     return std::make_shared<DatabaseSource>(zone);
 }
 
