@@ -154,45 +154,36 @@ UBool IcuSourceZone::hasSameRules(const icu::TimeZone& other) const {
     return that != nullptr && that->_source == _source;
 }
 
+// The transitions of the source one after another from `from` (forward or
+// backward), up to the first where ICU's raw or daylight offset changes:
+// ICU counts only those.
+UBool IcuSourceZone::findTransition(std::int64_t from, bool forward, icu::TimeZoneTransition& result) const {
+    for (int i = 0; i < 64; ++i) {
+        const auto at = forward ? _source->nextTransition(from) : _source->previousTransition(from);
+        if (!at) return false;
+        const icu::InitialTimeZoneRule before = ruleAt(*_source, *at - 1);
+        const icu::InitialTimeZoneRule after = ruleAt(*_source, *at);
+        if (before.getRawOffset() != after.getRawOffset() || before.getDSTSavings() != after.getDSTSavings()) {
+            result.setTime(static_cast<double>(*at) * 1000.0);
+            result.setFrom(before);
+            result.setTo(after);
+            return true;
+        }
+        from = *at;
+    }
+    return false;
+}
+
 UBool IcuSourceZone::getNextTransition(UDate base, UBool inclusive, icu::TimeZoneTransition& result) const {
     if (std::isnan(base)) return false;
     const std::int64_t seconds = secondsFloor(base);
-    std::int64_t after = inclusive && isWholeSecond(base, seconds) ? seconds - 1 : seconds;
-    // ICU counts only changes of the raw or daylight offset as transitions.
-    for (int i = 0; i < 64; ++i) {
-        const auto next = _source->nextTransition(after);
-        if (!next) return false;
-        const icu::InitialTimeZoneRule from = ruleAt(*_source, *next - 1);
-        const icu::InitialTimeZoneRule to = ruleAt(*_source, *next);
-        if (from.getRawOffset() != to.getRawOffset() || from.getDSTSavings() != to.getDSTSavings()) {
-            result.setTime(static_cast<double>(*next) * 1000.0);
-            result.setFrom(from);
-            result.setTo(to);
-            return true;
-        }
-        after = *next;
-    }
-    return false;
+    return findTransition(inclusive && isWholeSecond(base, seconds) ? seconds - 1 : seconds, true, result);
 }
 
 UBool IcuSourceZone::getPreviousTransition(UDate base, UBool inclusive, icu::TimeZoneTransition& result) const {
     if (std::isnan(base)) return false;
     const std::int64_t seconds = secondsFloor(base);
-    std::int64_t before = !inclusive && isWholeSecond(base, seconds) ? seconds : seconds + 1;
-    for (int i = 0; i < 64; ++i) {
-        const auto previous = _source->previousTransition(before);
-        if (!previous) return false;
-        const icu::InitialTimeZoneRule from = ruleAt(*_source, *previous - 1);
-        const icu::InitialTimeZoneRule to = ruleAt(*_source, *previous);
-        if (from.getRawOffset() != to.getRawOffset() || from.getDSTSavings() != to.getDSTSavings()) {
-            result.setTime(static_cast<double>(*previous) * 1000.0);
-            result.setFrom(from);
-            result.setTo(to);
-            return true;
-        }
-        before = *previous;
-    }
-    return false;
+    return findTransition(!inclusive && isWholeSecond(base, seconds) ? seconds : seconds + 1, false, result);
 }
 
 int32_t IcuSourceZone::countTransitionRules(UErrorCode& /*status*/) const { return 0; }

@@ -6,6 +6,8 @@
 // cheap to clone (the clones share the source); safe to use from any
 // thread without a lock.
 
+#include <cstdint>
+
 #include <unicode/basictz.h>
 #include <unicode/tzrule.h>
 
@@ -54,6 +56,7 @@ public:
     const Source& source() const { return *_source; }
 
 private:
+    UBool findTransition(std::int64_t from, bool forward, icu::TimeZoneTransition& result) const;
     // The ICU offsets (milliseconds) at a UTC instant in milliseconds.
     void offsetsAt(double utcMillis, int32_t& rawOffset, int32_t& dstOffset) const;
 

@@ -28,7 +28,7 @@
 #include "platform/Locale.h"
 #include "platform/TimeZone.h"
 #include "tests/host/HostRunner.h"
-#include "tests/platform/CLibraryZones.h"
+#include "tests/platform/ZoneTestSupport.h"
 
 namespace {
 
@@ -36,7 +36,10 @@ using HostTest::Json;
 using HostTest::JsonReader;
 using HostTest::runHost;
 using ZoneTest::kReferenceUnix;
+using ZoneTest::referenceSeconds;
 using ZoneTest::unixUTC;
+using ZoneTest::when;
+using ZoneTest::whenReference;
 
 constexpr const char* kZone = "Corvala/Testland";
 constexpr int kStandard = 3 * 3600 + 17 * 60;  // CVST
@@ -73,7 +76,6 @@ public:
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScratchDatabase);
 
-double referenceSeconds(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) - kReferenceUnix; }
 double julianDate(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) / 86400.0 + 2440587.5; }
 
 std::string spaced(std::string text) {
@@ -85,14 +87,6 @@ std::string spaced(std::string text) {
     return text;
 }
 
-std::string when(std::int64_t instant) {
-    const std::time_t t = static_cast<std::time_t>(instant);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
 
 // "12:05 AM" for the wall clock of an instant at an offset.
 std::string clockText(std::int64_t instant, int offset) {
@@ -137,13 +131,13 @@ TEST(HostZoneRules, OffsetsAndTransitionsFollowTheOwnZone) {
     }
     auto next = zone->nextDaylightSavingTimeTransitionAfterDate(referenceSeconds(unixUTC(2030, 1, 1)));
     ASSERT_TRUE(next);
-    EXPECT_EQ(when(static_cast<std::int64_t>(*next + kReferenceUnix)), "2030-02-12T00:43:00Z");
+    EXPECT_EQ(whenReference(*next), "2030-02-12T00:43:00Z");
     next = zone->nextDaylightSavingTimeTransitionAfterDate(*next);
     ASSERT_TRUE(next);
-    EXPECT_EQ(when(static_cast<std::int64_t>(*next + kReferenceUnix)), "2030-08-29T21:23:00Z");
+    EXPECT_EQ(whenReference(*next), "2030-08-29T21:23:00Z");
     next = zone->nextDaylightSavingTimeTransitionAfterDate(referenceSeconds(unixUTC(2058, 3, 1)));
     ASSERT_TRUE(next);
-    EXPECT_EQ(when(static_cast<std::int64_t>(*next + kReferenceUnix)), "2058-08-29T21:23:00Z");  // last Friday
+    EXPECT_EQ(whenReference(*next), "2058-08-29T21:23:00Z");  // last Friday
 
     // And the C library, reading the same scratch database, agrees.
     std::vector<std::int64_t> instants;
@@ -182,16 +176,7 @@ TEST(HostZoneRules, LocalMidnightAndClockTextsFollowTheOwnZone) {
                 julianDate(unixUTC(2030, 9, 30, 20, 43)), 1e-8);
 
     // ICU's calendar, given the database's rules, finds the same midnight.
-    Platform::DateComponents local;
-    local.year = 2030;
-    local.month = 3;
-    local.day = 1;
-    local.hour = 0;
-    local.timeZone = zone;
-    const auto date = Platform::Calendar::gregorianCalendar()->dateFromComponents(local);
-    ASSERT_TRUE(date);
-    EXPECT_EQ(when(static_cast<std::int64_t>(std::llround(date->timeIntervalSinceReferenceDate() + kReferenceUnix))),
-              when(midnight));
+    EXPECT_EQ(ZoneTest::instantOfLocalTime(zone, 2030, 3, 1, 0), when(midnight));
 
     // A formatted clock time with its zone name: ICU has no name for the
     // zone, so the localized GMT format of the database's offset.

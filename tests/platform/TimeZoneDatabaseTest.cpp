@@ -30,13 +30,16 @@
 #include "platform/TimeZone.h"
 #include "platform/TimeZoneRules.h"
 #include "platform/TimeZoneSource.h"
-#include "tests/platform/CLibraryZones.h"
+#include "tests/platform/ZoneTestSupport.h"
 
 namespace {
 
 using ZoneTest::CLocal;
 using ZoneTest::kReferenceUnix;
+using ZoneTest::referenceSeconds;
 using ZoneTest::unixUTC;
+using ZoneTest::when;
+using ZoneTest::whenReference;
 
 std::string databaseDirectory() {
     const char* dir = std::getenv("TZDIR");
@@ -58,9 +61,9 @@ bool hasNegativeDaylightSaving(const std::string& zone) {
            zone == "Africa/Windhoek";
 }
 
-// The zones the issue names (changed after ICU's 2022 snapshot, or unknown
-// to it), a southern-hemisphere DST zone, 30- and 45-minute offsets, and a
-// few plain ones.
+// Zones whose rules changed after ICU's 2022 snapshot (or that it does not
+// know), southern-hemisphere DST zones, 30- and 45-minute offsets, and a few
+// plain ones.
 const std::vector<std::string>& tableZones() {
     static const std::vector<std::string> zones = {
         "America/Nuuk",        "America/Scoresbysund", "America/Mexico_City", "America/Monterrey",
@@ -86,7 +89,6 @@ std::vector<std::string> presentTableZones() {
     return present;
 }
 
-double referenceSeconds(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) - kReferenceUnix; }
 
 void expectSameClock(const Platform::TimeZone::Ptr& zone, std::int64_t instant, const CLocal& c,
                      const std::string& where) {
@@ -99,14 +101,6 @@ void expectSameClock(const Platform::TimeZone::Ptr& zone, std::int64_t instant, 
         << " " << c.hour << ":" << c.minute;
 }
 
-std::string when(std::int64_t instant) {
-    const std::time_t t = static_cast<std::time_t>(instant);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
 
 TEST(TimeZoneDatabase, OffsetsAndClocksAgreeWithTheCLibraryFrom1970To2060) {
     const std::vector<std::string> zones = presentTableZones();
@@ -173,17 +167,9 @@ TEST(TimeZoneDatabase, SkippedAndRepeatedWallTimes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.utc);
-        Platform::DateComponents local;
-        local.year = c.year;
-        local.month = c.month;
-        local.day = c.day;
-        local.hour = c.hour;
-        local.minute = c.minute;
-        local.timeZone = Platform::TimeZone::timeZoneWithName(c.zone);
-        ASSERT_TRUE(local.timeZone);
-        const auto date = Platform::Calendar::gregorianCalendar()->dateFromComponents(local);
-        ASSERT_TRUE(date);
-        EXPECT_EQ(when(std::llround(date->timeIntervalSinceReferenceDate() + kReferenceUnix)), c.utc);
+        const auto zone = Platform::TimeZone::timeZoneWithName(c.zone);
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(ZoneTest::instantOfLocalTime(zone, c.year, c.month, c.day, c.hour, c.minute), c.utc);
     }
 }
 
@@ -229,7 +215,7 @@ std::vector<std::string> allZones() {
     return zones;
 }
 
-// The check of the issue: over 2023-2035, week by week, ICU's built-in
+// Over 2023-2035, week by week, ICU's built-in
 // snapshot disagrees with the system database in dozens of zones (35 with
 // tzdata 2026f); Platform::TimeZone agrees with the C library in every
 // zone, and in the zones where ICU's snapshot is wrong so do ICU's
@@ -292,7 +278,7 @@ TEST(TimeZoneDatabase, EveryZoneAgreesWithTheCLibraryWeekByWeekFrom2023To2035) {
     for (const std::string& zone : icuDisagrees) std::cout << " " << zone;
     std::cout << "\nPlatform::TimeZone disagrees in " << ours.size() << "\n";
     EXPECT_TRUE(ours.empty());
-    // The zones the issue found, where this database has them.
+    // Zones known to have changed after ICU's snapshot, where this database has them.
     for (const char* zone : {"America/Nuuk", "America/Mexico_City", "Africa/Cairo", "Asia/Almaty", "America/Asuncion",
                              "America/Ciudad_Juarez"}) {
         if (inDatabase(zone)) {
@@ -317,7 +303,7 @@ TEST(TimeZoneDatabase, NuukIsOnUtcMinus2SinceOctober2023) {
     // local time (the last Sunday, 01:00 UTC, as in the EU).
     const auto next = nuuk->nextDaylightSavingTimeTransitionAfterDate(december);
     ASSERT_TRUE(next);
-    EXPECT_EQ(when(static_cast<std::int64_t>(*next + kReferenceUnix)), "2024-03-31T01:00:00Z");
+    EXPECT_EQ(whenReference(*next), "2024-03-31T01:00:00Z");
 }
 
 // A scratch TZDIR for the zones the tests ask about while it is in force.
@@ -435,25 +421,16 @@ TEST_F(HostZone, PosixRulesAreAnsweredByTheCLibrary) {
     EXPECT_TRUE(zone->isDaylightSavingTimeForDate(referenceSeconds(unixUTC(2024, 7, 15))));
     const auto spring = zone->nextDaylightSavingTimeTransitionAfterDate(referenceSeconds(unixUTC(2024, 1, 15)));
     ASSERT_TRUE(spring);
-    EXPECT_EQ(when(static_cast<std::int64_t>(*spring + kReferenceUnix)), "2024-03-31T01:00:00Z");
+    EXPECT_EQ(whenReference(*spring), "2024-03-31T01:00:00Z");
     const auto autumn = zone->nextDaylightSavingTimeTransitionAfterDate(*spring);
     ASSERT_TRUE(autumn);
-    EXPECT_EQ(when(static_cast<std::int64_t>(*autumn + kReferenceUnix)), "2024-10-27T01:00:00Z");
+    EXPECT_EQ(whenReference(*autumn), "2024-10-27T01:00:00Z");
     // ICU's calendar reads the same rules: 2024-03-31 02:30 does not exist.
     const auto components = Platform::Calendar::gregorianCalendar()->componentsInTimeZone(
         zone, Platform::Date(referenceSeconds(unixUTC(2024, 3, 31, 1, 30))));
     EXPECT_EQ(components.hour, 3);
     EXPECT_EQ(components.minute, 30);
-    Platform::DateComponents local;
-    local.year = 2024;
-    local.month = 10;
-    local.day = 27;
-    local.hour = 12;
-    local.timeZone = zone;
-    const auto noon = Platform::Calendar::gregorianCalendar()->dateFromComponents(local);
-    ASSERT_TRUE(noon);
-    EXPECT_EQ(when(static_cast<std::int64_t>(noon->timeIntervalSinceReferenceDate() + kReferenceUnix)),
-              "2024-10-27T11:00:00Z");
+    EXPECT_EQ(ZoneTest::instantOfLocalTime(zone, 2024, 10, 27, 12), "2024-10-27T11:00:00Z");
 
     const auto fixed = detectWith("<+01>-1");
     EXPECT_EQ(fixed->rulesSource(), Platform::TimeZone::RulesSource::cLibrary);

@@ -1,19 +1,25 @@
-// Test support: what the C library says about zones, asked in a child
-// process of its own (TZ set, tzset, localtime_r), so that the test process
-// keeps its own TZ. The C library reads the same compiled zone files
-// (TZDIR, else /usr/share/zoneinfo) independently of Abseil and ICU.
+// Test support for zones: what the C library says about them, asked in a
+// child process of its own (TZ set, tzset, localtime_r), so that the test
+// process keeps its own TZ (the C library reads the same compiled zone
+// files, TZDIR else /usr/share/zoneinfo, independently of Abseil and ICU);
+// and instants written and read as UTC text and local civil times.
 // Header only.
 #pragma once
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Calendar.h"
+#include "platform/TimeZone.h"
 
 namespace ZoneTest {
 
@@ -153,5 +159,36 @@ inline std::int64_t unixUTC(int year, int month, int day, int hour = 0, int minu
 }
 
 constexpr double kReferenceUnix = 978307200.0;  // 2001-01-01T00:00:00Z
+
+// Platform seconds (since 2001) of Unix seconds.
+inline double referenceSeconds(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) - kReferenceUnix; }
+
+// "2024-03-31T01:00:00Z".
+inline std::string when(std::int64_t unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+inline std::string whenReference(double referenceSeconds) {
+    return when(static_cast<std::int64_t>(std::llround(referenceSeconds + kReferenceUnix)));
+}
+
+// The instant of a local civil time in a zone, read by the platform's
+// Gregorian calendar; empty when the calendar refuses it.
+inline std::string instantOfLocalTime(const Platform::TimeZone::Ptr& zone, int year, int month, int day, int hour,
+                                      int minute = 0) {
+    Platform::DateComponents local;
+    local.year = year;
+    local.month = month;
+    local.day = day;
+    local.hour = hour;
+    local.minute = minute;
+    local.timeZone = zone;
+    const auto date = Platform::Calendar::gregorianCalendar()->dateFromComponents(local);
+    return date ? whenReference(date->timeIntervalSinceReferenceDate()) : std::string();
+}
 
 }  // namespace ZoneTest
