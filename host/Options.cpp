@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "host/TimeText.h"
@@ -192,7 +193,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
   return line;
 }
 
-void applyGlobalOptions(const GlobalOptions& globals) {
+namespace {
+
+// The one line for a zone whose rules come from ICU's built-in data.
+void reportIcuFallback(const std::string& what, std::ostream& err) {
+  err << "corvala-widget: time zone " << what << " is not in the tz database at "
+      << Platform::TimeZone::databaseDirectory() << "; using ICU's built-in rules (tz "
+      << Platform::TimeZone::icuDataVersion() << "), which may be out of date\n";
+}
+
+}  // namespace
+
+void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   Platform::TimeZone::Ptr zone;
   if (globals.timeZone) {
     std::string error;
@@ -200,18 +212,23 @@ void applyGlobalOptions(const GlobalOptions& globals) {
     if (!zone)
       throw UsageError(error.empty() ? "unknown time zone identifier: " + *globals.timeZone : error);
   }
-  // An unrecognised TZ would leave every time in UTC without a word (an
-  // empty TZ means UTC and is fine).
+  // A TZ that is neither a zone nor POSIX rules would leave every time in
+  // UTC without a word (an empty TZ means UTC and is fine).
   const char* tz = std::getenv("TZ");
   if (!zone && tz && *tz && Platform::TimeZone::isDefaultTimeZoneUnknown()) {
-    throw UsageError("the time zone TZ='" + std::string(tz) +
-                     "' is unknown; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
+    throw UsageError("the time zone TZ='" + std::string(tz) + "' is unknown: neither a zone of the tz database at " +
+                     Platform::TimeZone::databaseDirectory() +
+                     " nor POSIX rules; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
   }
   if (globals.locale) {
     if (!isLocaleIdentifier(*globals.locale))
       throw UsageError("malformed locale for --locale: '" + *globals.locale + "'");
   }
 
+  if (zone && zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
+    reportIcuFallback("'" + zone->name() + "'", err);
+  if (!zone && tz && Platform::TimeZone::defaultTimeZone()->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
+    reportIcuFallback("TZ='" + std::string(tz) + "'", err);
   if (zone) Application::setApplicationTimeZone(zone);
   // After the zone: an instant without a zone designator is local time.
   if (globals.now) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <set>
@@ -88,8 +89,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
 // instant of --now) and installs them: the application time zone, the
 // current locale, a clock standing at --now, the screen scale, the
 // settings directory. Throws UsageError before changing anything when a
-// value is refused.
-void applyGlobalOptions(const GlobalOptions& globals);
+// value is refused. A zone that the tz database lacks but ICU knows is
+// used with ICU's rules after one line on `err` saying so.
+void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err);
 
 // Value parsers; each throws UsageError naming the option on a bad value.
 double parseNumber(const std::string& option, const std::string& text);

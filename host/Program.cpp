@@ -82,7 +82,7 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
   if (!command) return usageFailure("no command given", nullptr, err);
 
   try {
-    applyGlobalOptions(line.globals);
+    applyGlobalOptions(line.globals, err);
     const int status = command->run(CommandContext{line.globals, line.options, out, err});
     out.flush();
     return status;

@@ -1,16 +1,22 @@
 #include "platform/TimeZone.h"
 #include "platform/IcuText.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 
 #include <unicode/locid.h>
 #include <unicode/simpletz.h>
-#include <unicode/tztrans.h>
+#include <unicode/tzfmt.h>
 #include <unicode/unistr.h>
 
+#include "platform/IcuSourceZone.h"
 #include "platform/Locale.h"
 #include "platform/TimeZoneRules.h"
 
@@ -18,40 +24,198 @@ namespace Platform {
 
 namespace {
 
+constexpr const char* kLocaltime = "/etc/localtime";
+
 bool isUnknownZone(const icu::TimeZone& zone) {
     icu::UnicodeString id;
     zone.getID(id);
     return zone == icu::TimeZone::getUnknown() || id == icu::UnicodeString(u"Etc/Unknown");
 }
 
-std::mutex& defaultMutex() {
-    static std::mutex mutex;
-    return mutex;
+// ICU's own zone for a name it knows, or nullptr.
+std::unique_ptr<icu::TimeZone> icuZoneNamed(const std::string& identifier) {
+    if (identifier.empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
+    if (!zone || isUnknownZone(*zone)) {
+        return nullptr;
+    }
+    return zone;
 }
 
-TimeZone::Ptr& defaultSlot() {
-    static TimeZone::Ptr zone;
-    return zone;
+// Unix seconds of a platform instant, rounded to the millisecond first as
+// the instants given to ICU are, so that both agree at a transition.
+std::int64_t unixSeconds(double secondsSinceReferenceDate) {
+    const double seconds = std::floor(icuDateFromReferenceSeconds(secondsSinceReferenceDate) / 1000.0);
+    return static_cast<std::int64_t>(std::fmax(-1.0e15, std::fmin(1.0e15, seconds)));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+// The database name of a zone file's path: the part after the database
+// directory (or after the last "zoneinfo/" of the path), or empty.
+std::string nameOfZonePath(const std::string& path) {
+    const std::string directory = Zones::databaseDirectory() + "/";
+    if (path.compare(0, directory.size(), directory) == 0 && Zones::isDatabaseName(path.substr(directory.size()))) {
+        return path.substr(directory.size());
+    }
+    const std::size_t at = path.rfind("zoneinfo/");
+    if (at != std::string::npos && Zones::isDatabaseName(path.substr(at + 9))) {
+        return path.substr(at + 9);
+    }
+    return {};
+}
+
+// The name of /etc/localtime: the database name its link points to, else
+// the name in /etc/timezone when that zone's file holds the same bytes,
+// else "localtime".
+std::string nameOfLocaltime() {
+    char target[4096];
+    const ssize_t length = readlink(kLocaltime, target, sizeof target - 1);
+    if (length > 0) {
+        const std::string name = nameOfZonePath(std::string(target, static_cast<std::size_t>(length)));
+        if (!name.empty()) return name;
+    }
+    const std::string named = trimmed(readFile("/etc/timezone"));
+    if (Zones::isDatabaseName(named)) {
+        const std::string bytes = readFile(kLocaltime);
+        if (!bytes.empty() && bytes == readFile(Zones::databaseDirectory() + "/" + named)) return named;
+    }
+    return "localtime";
+}
+
+struct DefaultState {
+    std::mutex mutex;
+    TimeZone::Ptr zone;
+    bool unknown = false;
+};
+
+DefaultState& defaultState() {
+    static DefaultState state;
+    return state;
 }
 
 }  // namespace
 
-TimeZone::TimeZone(std::string name, std::unique_ptr<Rules> rules) : _name(std::move(name)), _rules(std::move(rules)) {}
+// The zones of timeZoneWithName, one per database path (or, for ICU's
+// fallbacks, per name), built under the lock and kept for the process;
+// callers get copies that share the rules.
+struct TimeZoneFactory {
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<std::string, TimeZone::Ptr>& zones() {
+        static std::map<std::string, TimeZone::Ptr> z;
+        return z;
+    }
+
+    static TimeZone::Ptr make(std::string name, TimeZone::RulesSource kind, Zones::SourcePtr source,
+                              std::unique_ptr<icu::TimeZone> icuZone = nullptr) {
+        if (!icuZone) {
+            icuZone = std::make_unique<Zones::IcuSourceZone>(icu::UnicodeString::fromUTF8(name), source);
+        }
+        return TimeZone::Ptr(
+            new TimeZone(std::move(name), kind, std::make_shared<TimeZone::Rules>(std::move(source), std::move(icuZone))));
+    }
+
+    static TimeZone::Ptr copy(const TimeZone::Ptr& zone) {
+        return TimeZone::Ptr(new TimeZone(zone->_name, zone->_source, zone->_rules));
+    }
+
+    static TimeZone::Ptr fixedUTC(const std::string& name) {
+        return make(name, TimeZone::RulesSource::fixedOffset, Zones::fixedSource(0, "UTC"),
+                    std::make_unique<icu::SimpleTimeZone>(0, icu::UnicodeString::fromUTF8(name)));
+    }
+
+    // A database zone, or nullptr when the database lacks the name.
+    static TimeZone::Ptr fromDatabase(const std::string& name, std::string& key) {
+        key = Zones::databaseDirectory() + "/" + name;
+        if (!Zones::isDatabaseName(name)) return nullptr;
+        Zones::SourcePtr source = Zones::loadZoneFile(key);
+        return source ? make(name, TimeZone::RulesSource::database, std::move(source)) : nullptr;
+    }
+
+    static TimeZone::Ptr fromIcu(const std::string& name) {
+        std::unique_ptr<icu::TimeZone> zone = icuZoneNamed(name);
+        return zone ? make(name, TimeZone::RulesSource::icuFallback, nullptr, std::move(zone)) : nullptr;
+    }
+
+    static TimeZone::Ptr named(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex());
+        auto& cache = zones();
+        std::string key;
+        if (auto found = cache.find(Zones::databaseDirectory() + "/" + name); found != cache.end()) {
+            return copy(found->second);
+        }
+        TimeZone::Ptr zone = fromDatabase(name, key);
+        if (!zone && name == "UTC") zone = fixedUTC(name);  // UTC needs no data
+        if (!zone) {
+            // Not in this database: ICU's rules, kept apart from a database
+            // zone of the same name.
+            key = "icu:" + key;
+            if (auto found = cache.find(key); found != cache.end()) return copy(found->second);
+            zone = fromIcu(name);
+        }
+        if (zone) cache.emplace(key, zone);
+        return zone ? copy(zone) : nullptr;
+    }
+
+    // The host's zone, as the C library finds it. Its own object, apart
+    // from the named ones, so that callers can tell "the user's zone" by
+    // identity.
+    static TimeZone::Ptr host(bool& unknown) {
+        unknown = false;
+        const char* tz = std::getenv("TZ");
+        if (tz == nullptr) {
+            Zones::SourcePtr source = Zones::loadZoneFile(kLocaltime);
+            if (!source) return fixedUTC("UTC");  // no /etc/localtime: the C library uses UTC
+            return make(nameOfLocaltime(), TimeZone::RulesSource::database, std::move(source));
+        }
+        std::string value = tz;
+        if (!value.empty() && value.front() == ':') value.erase(0, 1);
+        if (value.empty()) return fixedUTC("UTC");
+        std::string key;
+        if (value.front() == '/') {
+            if (Zones::SourcePtr source = Zones::loadZoneFile(value)) {
+                const std::string name = nameOfZonePath(value);
+                return make(name.empty() ? value : name, TimeZone::RulesSource::database, std::move(source));
+            }
+        } else if (TimeZone::Ptr zone = fromDatabase(value, key)) {
+            return zone;
+        }
+        if (Zones::isPosixRuleString(value)) {
+            return make(value, TimeZone::RulesSource::cLibrary, Zones::processZoneFromCLibrary());
+        }
+        if (value == "UTC") return fixedUTC(value);
+        if (TimeZone::Ptr zone = fromIcu(value)) return zone;
+        unknown = true;
+        return fixedUTC("Etc/Unknown");
+    }
+};
+
+TimeZone::TimeZone(std::string name, RulesSource source, std::shared_ptr<const Rules> rules)
+    : _name(std::move(name)), _source(source), _rules(std::move(rules)) {}
 
 TimeZone::~TimeZone() = default;
 
 TimeZone::Ptr TimeZone::timeZoneWithName(const std::string& identifier, std::string* error) {
-    std::unique_ptr<icu::TimeZone> zone;
-    if (!identifier.empty()) {
-        zone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
+    Ptr zone = TimeZoneFactory::named(identifier);
+    if (!zone && error != nullptr) {
+        *error = "unknown time zone identifier: " + identifier;
     }
-    if (!zone || isUnknownZone(*zone)) {
-        if (error != nullptr) {
-            *error = "unknown time zone identifier: " + identifier;
-        }
-        return nullptr;
-    }
-    return Ptr(new TimeZone(identifier, std::make_unique<Rules>(std::move(zone))));
+    return zone;
 }
 
 TimeZone::Ptr TimeZone::timeZoneForSecondsFromGMT(int seconds) {
@@ -59,38 +223,48 @@ TimeZone::Ptr TimeZone::timeZoneForSecondsFromGMT(int seconds) {
     char name[32];
     std::snprintf(name, sizeof name, "GMT%c%02d%02d", seconds < 0 ? '-' : '+', magnitude / 3600,
                   (magnitude / 60) % 60);
-    auto zone = std::make_unique<icu::SimpleTimeZone>(seconds * 1000, icu::UnicodeString::fromUTF8(name));
-    return Ptr(new TimeZone(name, std::make_unique<Rules>(std::move(zone))));
+    return TimeZoneFactory::make(name, RulesSource::fixedOffset, Zones::fixedSource(seconds, name),
+                                 std::make_unique<icu::SimpleTimeZone>(seconds * 1000, icu::UnicodeString::fromUTF8(name)));
 }
 
 TimeZone::Ptr TimeZone::defaultTimeZone() {
-    std::lock_guard<std::mutex> lock(defaultMutex());
-    Ptr& slot = defaultSlot();
-    if (!slot) {
-        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-        if (!zone) {
-            zone.reset(icu::TimeZone::getGMT()->clone());
-        }
-        icu::UnicodeString id;
-        zone->getID(id);
-        slot = Ptr(new TimeZone(toUTF8(id), std::make_unique<Rules>(std::move(zone))));
+    DefaultState& state = defaultState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.zone) {
+        state.zone = TimeZoneFactory::host(state.unknown);
     }
-    return slot;
+    return state.zone;
 }
 
 bool TimeZone::isDefaultTimeZoneUnknown() {
-    // ICU keeps an unrecognised TZ value as the zone's name while the zone
-    // itself answers as UTC; a name that does not resolve again tells.
-    const Ptr zone = defaultTimeZone();
-    return zone->name() == "Etc/Unknown" || timeZoneWithName(zone->name()) == nullptr;
+    defaultTimeZone();
+    DefaultState& state = defaultState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.unknown;
 }
 
 void TimeZone::setDefaultTimeZone(Ptr zone) {
-    std::lock_guard<std::mutex> lock(defaultMutex());
-    defaultSlot() = std::move(zone);
+    DefaultState& state = defaultState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.zone = std::move(zone);
+    state.unknown = false;
+}
+
+std::string TimeZone::databaseDirectory() { return Zones::databaseDirectory(); }
+
+std::string TimeZone::icuDataVersion() {
+    UErrorCode status = U_ZERO_ERROR;
+    const char* version = icu::TimeZone::getTZDataVersion(status);
+    return U_SUCCESS(status) && version ? version : "unknown";
 }
 
 int TimeZone::secondsFromGMTForDate(double secondsSinceReferenceDate) const {
+    if (_rules->source) {
+        if (!std::isfinite(secondsSinceReferenceDate)) {
+            return Zones::icuOffsets(*_rules->source, std::time(nullptr)).raw;
+        }
+        return _rules->source->at(unixSeconds(secondsSinceReferenceDate)).offset;
+    }
     std::lock_guard<std::mutex> lock(_rules->mutex);
     if (!std::isfinite(secondsSinceReferenceDate)) {
         return _rules->zone->getRawOffset() / 1000;
@@ -106,10 +280,14 @@ int TimeZone::secondsFromGMTForDate(double secondsSinceReferenceDate) const {
 }
 
 bool TimeZone::isDaylightSavingTimeForDate(double secondsSinceReferenceDate) const {
-    std::lock_guard<std::mutex> lock(_rules->mutex);
     if (!std::isfinite(secondsSinceReferenceDate)) {
         return false;
     }
+    if (_rules->source) {
+        // As ICU is told (see Zones::icuOffsets), so that names agree.
+        return Zones::icuOffsets(*_rules->source, unixSeconds(secondsSinceReferenceDate)).dst != 0;
+    }
+    std::lock_guard<std::mutex> lock(_rules->mutex);
     int32_t raw = 0;
     int32_t dst = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -118,23 +296,38 @@ bool TimeZone::isDaylightSavingTimeForDate(double secondsSinceReferenceDate) con
 }
 
 std::optional<double> TimeZone::nextDaylightSavingTimeTransitionAfterDate(double secondsSinceReferenceDate) const {
-    if (_rules->basic == nullptr || std::isnan(secondsSinceReferenceDate)) {
+    if (std::isnan(secondsSinceReferenceDate)) {
+        return std::nullopt;
+    }
+    if (_rules->source) {
+        const auto next = _rules->source->nextTransition(unixSeconds(secondsSinceReferenceDate));
+        if (!next) return std::nullopt;
+        return static_cast<double>(*next) - 978307200.0;
+    }
+    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(_rules->zone.get());
+    if (basic == nullptr) {
         return std::nullopt;
     }
     icu::TimeZoneTransition transition;
     std::lock_guard<std::mutex> lock(_rules->mutex);
-    if (!_rules->basic->getNextTransition(icuDateFromReferenceSeconds(secondsSinceReferenceDate), false, transition)) {
+    if (!basic->getNextTransition(icuDateFromReferenceSeconds(secondsSinceReferenceDate), false, transition)) {
         return std::nullopt;
     }
     return referenceSecondsFromIcuDate(transition.getTime());
 }
 
 std::string TimeZone::abbreviationForDate(double secondsSinceReferenceDate) const {
-    icu::UnicodeString name;
     const icu::Locale locale(Locale::currentLocale().localeIdentifier().c_str());
-    const bool daylight = isDaylightSavingTimeForDate(secondsSinceReferenceDate);
-    std::lock_guard<std::mutex> lock(_rules->mutex);
-    _rules->zone->getDisplayName(daylight, icu::TimeZone::SHORT, locale, name);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::TimeZoneFormat> format(icu::TimeZoneFormat::createInstance(locale, status));
+    if (U_FAILURE(status) || !format) {
+        return {};
+    }
+    // The specific short name at that date ("EST", "MESZ"), else the
+    // localized GMT format ("GMT-2") from the zone's offset at that date.
+    std::unique_ptr<icu::TimeZone> zone(_rules->clone());
+    icu::UnicodeString name;
+    format->format(UTZFMT_STYLE_SPECIFIC_SHORT, *zone, icuDateFromReferenceSeconds(secondsSinceReferenceDate), name);
     return toUTF8(name);
 }
 

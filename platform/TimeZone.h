@@ -1,6 +1,13 @@
 #pragma once
 // A time zone by IANA identifier, and the user's default zone.
 //
+// The rules come from the system's tz database: the compiled zone files in
+// the directory named by TZDIR, else /usr/share/zoneinfo, read by Abseil's
+// time-zone library (so an upgraded tzdata package takes effect at the next
+// start, without a rebuild). A name the database lacks but ICU knows falls
+// back to ICU's built-in rules (see rulesSource()). ICU formats and
+// calendars with zones built on the same rules.
+//
 // Zones are immutable and shared: callers hold std::shared_ptr<const
 // TimeZone> and compare zones by identity where it matters (the default
 // zone is one object for the life of the process unless it is replaced
@@ -13,31 +20,56 @@
 
 namespace Platform {
 
+struct TimeZoneFactory;
+
 class TimeZone {
 public:
     using Ptr = std::shared_ptr<const TimeZone>;
 
-    // The zone named by an IANA identifier ("Europe/Berlin", "UTC").
-    // An unknown identifier gives nullptr and, when `error` is given, the
-    // message "unknown time zone identifier: <identifier>"; it never falls
-    // back to UTC.
+    // Where a zone's rules come from.
+    enum class RulesSource {
+        database,     // the tz database (TZDIR or /usr/share/zoneinfo)
+        cLibrary,     // the C library, for a TZ holding POSIX rules
+        icuFallback,  // ICU's built-in data: the name is not in the database
+        fixedOffset,  // a fixed offset (also UTC where the database lacks it)
+    };
+
+    // The zone named by an IANA identifier ("Europe/Berlin", "UTC"), from
+    // the database. The rules of a name (and database directory) are read
+    // and built once per process; each call gives a new object that shares
+    // them, so that callers can still tell objects apart. A name the database lacks but ICU knows gives ICU's zone
+    // (rulesSource() icuFallback). An identifier neither knows gives nullptr
+    // and, when `error` is given, the message "unknown time zone
+    // identifier: <identifier>"; it never falls back to UTC.
     static Ptr timeZoneWithName(const std::string& identifier, std::string* error = nullptr);
     // A zone at a fixed offset in seconds east of UTC, with no transitions.
     static Ptr timeZoneForSecondsFromGMT(int seconds);
 
-    // The user's zone: the host's TZ setting or system zone as ICU detects
-    // it. The same object on every call until setDefaultTimeZone.
+    // The user's zone, found as the C library finds it: TZ when set (empty
+    // or ":" is UTC, named "UTC"; a leading ':' is dropped; a database name
+    // or the path of a zone file; else POSIX rules such as
+    // "CET-1CEST,M3.5.0,M10.5.0/3", answered by the C library itself; else a
+    // name only ICU knows, as a fallback), else /etc/localtime (named after
+    // its link into the database). The same object on every call until
+    // setDefaultTimeZone.
     static Ptr defaultTimeZone();
     // Replaces the default zone (nullptr detects the host zone again).
     static void setDefaultTimeZone(Ptr zone);
-    // Whether the host's zone could not be recognised (a TZ that names no
-    // known zone): the default zone then behaves as UTC, which callers at
-    // the edge should report rather than show times silently in UTC.
+    // Whether the host's zone could not be recognised (a TZ that is neither
+    // a zone nor well-formed POSIX rules): the default zone is then
+    // "Etc/Unknown" and behaves as UTC, which callers at the edge should
+    // report rather than show times silently in UTC.
     static bool isDefaultTimeZoneUnknown();
+
+    // The database directory now in force (TZDIR, else /usr/share/zoneinfo).
+    static std::string databaseDirectory();
+    // The tz release that ICU's built-in rules come from ("2022e").
+    static std::string icuDataVersion();
 
     // The identifier, "Europe/Berlin" for a named zone, "GMT+0530" for a
     // fixed offset.
     const std::string& name() const { return _name; }
+    RulesSource rulesSource() const { return _source; }
 
     // Seconds east of UTC at the instant, daylight saving included.
     int secondsFromGMTForDate(double secondsSinceReferenceDate) const;
@@ -54,15 +86,18 @@ public:
     TimeZone(const TimeZone&) = delete;
     TimeZone& operator=(const TimeZone&) = delete;
 
-    // ICU's zone lives behind this; only platform/ sources see its definition.
+    // The rules and ICU's zone live behind this; only platform/ sources see
+    // its definition.
     struct Rules;
     const Rules& rules() const { return *_rules; }
 
 private:
-    TimeZone(std::string name, std::unique_ptr<Rules> rules);
+    friend struct TimeZoneFactory;
+    TimeZone(std::string name, RulesSource source, std::shared_ptr<const Rules> rules);
 
     std::string _name;
-    std::unique_ptr<Rules> _rules;
+    RulesSource _source;
+    std::shared_ptr<const Rules> _rules;  // shared by every object of the same zone
 };
 
 }  // namespace Platform

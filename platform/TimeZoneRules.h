@@ -1,31 +1,38 @@
 #pragma once
-// Inside of Platform::TimeZone, for platform/ sources only: the ICU zone
-// that answers for it. Never include this from a header outside platform/.
+// Inside of Platform::TimeZone, for platform/ sources only: where the
+// zone's rules come from and the ICU zone that formats and calendars use.
+// Never include this from a header outside platform/.
 
 #include <cmath>
 #include <memory>
 #include <mutex>
 
-#include <unicode/basictz.h>
 #include <unicode/timezone.h>
 
 #include "platform/TimeZone.h"
+#include "platform/TimeZoneSource.h"
 
 namespace Platform {
 
-// ICU's zones fill their transition rules lazily, and that is not safe
-// against a concurrent clone or query of the same object; every use of the
-// shared zone therefore goes through `mutex`.
+// `source` answers Platform::TimeZone's questions; `zone` is ICU's view of
+// the same rules (a Zones::IcuSourceZone, or a SimpleTimeZone for a fixed
+// offset), given to ICU's calendars and formats as clones. Both are
+// immutable and thread-safe. Only a zone that ICU's own data answers for
+// (the fallback for a name the tz database lacks) has no source: ICU fills
+// such zones lazily, which is not safe against a concurrent clone or query
+// of the same object, so every use of it goes through `mutex`.
 struct TimeZone::Rules {
+    Zones::SourcePtr source;
     std::unique_ptr<icu::TimeZone> zone;
-    const icu::BasicTimeZone* basic = nullptr;  // zone itself when it reports transitions
     mutable std::mutex mutex;
 
-    explicit Rules(std::unique_ptr<icu::TimeZone> z)
-        : zone(std::move(z)), basic(dynamic_cast<const icu::BasicTimeZone*>(zone.get())) {}
+    Rules(Zones::SourcePtr s, std::unique_ptr<icu::TimeZone> z) : source(std::move(s)), zone(std::move(z)) {}
 
     // A private copy of the zone for a formatter or calendar to own.
     icu::TimeZone* clone() const {
+        if (source) {
+            return zone->clone();
+        }
         std::lock_guard<std::mutex> lock(mutex);
         return zone->clone();
     }

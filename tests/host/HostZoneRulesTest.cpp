@@ -1,0 +1,350 @@
+// The zone rules come from the tz database, not from ICU: a zone of our own
+// ("Corvala/Testland", tests/data/tz/corvala.zi: UTC+3:17, 50 minutes of
+// daylight saving time from the second Tuesday of February to the last
+// Friday of August) is compiled by zic into a scratch TZDIR, and offsets,
+// transitions, the local midnight, a formatted clock time with its zone
+// name and the widget's records all follow it. The scratch TZDIR holds no
+// other zone, so a name only ICU knows falls back to ICU with one line on
+// stderr, and a name neither knows is refused.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "calendar/JulianCalendar.h"
+#include "calendar/JulianDate.h"
+#include "calendar/OffsetCache.h"
+#include "platform/Calendar.h"
+#include "platform/DateFormatter.h"
+#include "platform/Locale.h"
+#include "platform/TimeZone.h"
+#include "tests/host/HostRunner.h"
+#include "tests/platform/ZoneTestSupport.h"
+
+namespace {
+
+using HostTest::Json;
+using HostTest::JsonReader;
+using HostTest::runHost;
+using ZoneTest::kReferenceUnix;
+using ZoneTest::referenceSeconds;
+using ZoneTest::unixUTC;
+using ZoneTest::when;
+using ZoneTest::whenReference;
+
+constexpr const char* kZone = "Corvala/Testland";
+constexpr int kStandard = 3 * 3600 + 17 * 60;  // CVST
+constexpr int kDaylight = 4 * 3600 + 7 * 60;   // CVDT
+
+std::string zicProgram() {
+    for (const char* path : {"/usr/sbin/zic", "/usr/bin/zic", "/sbin/zic"}) {
+        if (access(path, X_OK) == 0) return path;
+    }
+    return "zic";
+}
+
+// Compiles the zone into a scratch directory and makes it the process's
+// TZDIR (the host program run by the tests inherits it) before any test.
+class ScratchDatabase : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char path[] = "/tmp/corvala-tzdir-XXXXXX";
+        ASSERT_NE(mkdtemp(path), nullptr);
+        directory() = path;
+        const std::string command = zicProgram() + " -d " + directory() + " " CORVALA_TEST_DATA_DIR "/tz/corvala.zi";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command << " (zic is in Debian's libc-bin)";
+        ASSERT_TRUE(std::filesystem::is_regular_file(directory() + "/" + kZone));
+        setenv("TZDIR", directory().c_str(), 1);
+    }
+    void TearDown() override {
+        if (!directory().empty()) std::filesystem::remove_all(directory());
+    }
+    static std::string& directory() {
+        static std::string d;
+        return d;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScratchDatabase);
+
+double julianDate(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) / 86400.0 + 2440587.5; }
+
+std::string spaced(std::string text) {
+    for (const std::string& special : {std::string("\u202F"), std::string("\u00A0")}) {
+        for (auto at = text.find(special); at != std::string::npos; at = text.find(special)) {
+            text.replace(at, special.size(), " ");
+        }
+    }
+    return text;
+}
+
+
+// "12:05 AM" for the wall clock of an instant at an offset.
+std::string clockText(std::int64_t instant, int offset) {
+    const std::time_t t = static_cast<std::time_t>(instant + offset);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d %s", tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, tm.tm_min,
+                  tm.tm_hour < 12 ? "AM" : "PM");
+    return text;
+}
+
+Platform::TimeZone::Ptr ownZone() {
+    auto zone = Platform::TimeZone::timeZoneWithName(kZone);
+    EXPECT_TRUE(zone) << kZone << " is not in " << Platform::TimeZone::databaseDirectory();
+    return zone;
+}
+
+TEST(HostZoneRules, OffsetsAndTransitionsFollowTheOwnZone) {
+    const auto zone = ownZone();
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->rulesSource(), Platform::TimeZone::RulesSource::database);
+    EXPECT_EQ(zone->name(), kZone);
+    struct Case {
+        std::int64_t at;
+        int offset;
+        bool daylight;
+    };
+    const Case cases[] = {
+        {unixUTC(1985, 3, 1), kStandard, false},  // before the rule's first year
+        {unixUTC(2030, 2, 12, 0, 42, 59), kStandard, false},
+        {unixUTC(2030, 2, 12, 0, 43), kDaylight, true},  // Tue 12 Feb, 04:00 CVST
+        {unixUTC(2030, 8, 29, 21, 22, 59), kDaylight, true},
+        {unixUTC(2030, 8, 29, 21, 23), kStandard, false},  // Fri 30 Aug, 01:30 CVDT
+        {unixUTC(2055, 3, 1), kDaylight, true},  // past 2037: the file's rule string
+        {unixUTC(2055, 10, 1), kStandard, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(when(c.at));
+        EXPECT_EQ(zone->secondsFromGMTForDate(referenceSeconds(c.at)), c.offset);
+        EXPECT_EQ(zone->isDaylightSavingTimeForDate(referenceSeconds(c.at)), c.daylight);
+    }
+    auto next = zone->nextDaylightSavingTimeTransitionAfterDate(referenceSeconds(unixUTC(2030, 1, 1)));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(whenReference(*next), "2030-02-12T00:43:00Z");
+    next = zone->nextDaylightSavingTimeTransitionAfterDate(*next);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(whenReference(*next), "2030-08-29T21:23:00Z");
+    next = zone->nextDaylightSavingTimeTransitionAfterDate(referenceSeconds(unixUTC(2058, 3, 1)));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(whenReference(*next), "2058-08-29T21:23:00Z");  // last Friday
+
+    // And the C library, reading the same scratch database, agrees.
+    std::vector<std::int64_t> instants;
+    for (std::int64_t t = unixUTC(1970, 1, 1); t < unixUTC(2061, 1, 1); t += 11 * 86400 + 3 * 3600 + 1) {
+        instants.push_back(t);
+    }
+    const auto table = ZoneTest::cLibraryLocalTimes({kZone}, instants);
+    ASSERT_EQ(table.size(), 1u);
+    for (std::size_t i = 0; i < instants.size(); ++i) {
+        ASSERT_EQ(zone->secondsFromGMTForDate(referenceSeconds(instants[i])), table[0][i].offset) << when(instants[i]);
+        ASSERT_EQ(zone->isDaylightSavingTimeForDate(referenceSeconds(instants[i])), table[0][i].isDst != 0);
+    }
+    const auto transitions = ZoneTest::cLibraryTransitions({kZone}, unixUTC(2028, 1, 1), unixUTC(2046, 1, 1));
+    ASSERT_EQ(transitions.size(), 1u);
+    ASSERT_EQ(transitions[0].size(), 36u);
+    double at = referenceSeconds(unixUTC(2028, 1, 1));
+    for (const std::int64_t expected : transitions[0]) {
+        const auto found = zone->nextDaylightSavingTimeTransitionAfterDate(at);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(static_cast<std::int64_t>(*found + kReferenceUnix), expected);
+        at = *found;
+    }
+}
+
+TEST(HostZoneRules, LocalMidnightAndClockTextsFollowTheOwnZone) {
+    const auto zone = ownZone();
+    ASSERT_TRUE(zone);
+    Application::setApplicationTimeZone(zone);
+    Calendar::clearOffsetCache();
+    // 2030-03-01 00:00 CVDT is 2030-02-28 19:53 UTC.
+    const std::int64_t midnight = unixUTC(2030, 2, 28, 19, 53);
+    EXPECT_NEAR(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(julianDate(unixUTC(2030, 3, 1, 12))),
+                julianDate(midnight), 1e-8);
+    // 2030-10-01 00:00 CVST is 2030-09-30 20:43 UTC.
+    EXPECT_NEAR(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(julianDate(unixUTC(2030, 10, 1, 12))),
+                julianDate(unixUTC(2030, 9, 30, 20, 43)), 1e-8);
+
+    // ICU's calendar, given the database's rules, finds the same midnight.
+    EXPECT_EQ(ZoneTest::instantOfLocalTime(zone, 2030, 3, 1, 0), when(midnight));
+
+    // A formatted clock time with its zone name: ICU has no name for the
+    // zone, so the localized GMT format of the database's offset.
+    Platform::Locale::setCurrentLocale(Platform::Locale("en_US"));
+    JulianDate::resetCachedTimeFormatters();
+    EXPECT_EQ(spaced(JulianDate::shortTimeStringForTimeZone(Platform::Date(referenceSeconds(midnight)), zone, true)),
+              "12:00 AM GMT+4:07");
+    EXPECT_EQ(spaced(JulianDate::shortTimeStringForTimeZone(
+                  Platform::Date(referenceSeconds(unixUTC(2030, 9, 30, 20, 43))), zone, true)),
+              "12:00 AM GMT+3:17");
+    Platform::DateFormatter formatter;
+    formatter.setLocale(Platform::Locale("en_US"));
+    formatter.setDateFormat("yyyy-MM-dd HH:mm zzzz");
+    EXPECT_EQ(formatter.stringFromDate(Platform::Date(referenceSeconds(unixUTC(2030, 2, 12, 0, 43))), zone),
+              "2030-02-12 04:50 GMT+04:07");
+    EXPECT_EQ(zone->abbreviationForDate(referenceSeconds(unixUTC(2030, 2, 12, 0, 42))), "GMT+3:17");
+    Platform::Locale::resetCurrentLocale();
+    JulianDate::resetCachedTimeFormatters();
+    Application::setApplicationTimeZone(nullptr);
+}
+
+// The events of a day from the host program: each as (UTC seconds, local text).
+struct Event {
+    std::int64_t utc = 0;
+    std::string local;
+};
+
+std::vector<Event> eventsOf(const Json& day) {
+    std::vector<Event> events;
+    for (const char* body : {"sun", "moon"}) {
+        for (const Json& event : day[body]["events"].items) {
+            int year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0;
+            double second = 0.0;
+            std::sscanf(event["utc"].string.c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &dayOfMonth, &hour, &minute,
+                        &second);
+            events.push_back(Event{unixUTC(year, month, dayOfMonth, hour, minute, static_cast<int>(second)),
+                                   spaced(event["local"].string)});
+        }
+    }
+    return events;
+}
+
+std::vector<Json> runEvents(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                            std::string* err = nullptr) {
+    const auto result = runHost(arguments, environment);
+    EXPECT_EQ(result.status, 0) << result.err;
+    if (err) *err = result.err;
+    std::vector<Json> days;
+    std::size_t start = 0;
+    while (start < result.out.size()) {
+        const std::size_t end = result.out.find('\n', start);
+        days.push_back(JsonReader::parse(result.out.substr(start, end - start)));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return days;
+}
+
+TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone) {
+    const std::vector<std::string> place = {"--latitude", "48.8566", "--longitude", "2.3522", "--json"};
+    // 2030-02-12 is the day daylight saving time begins: 23 h 10 min long.
+    struct Day {
+        const char* date;
+        std::int64_t start;  // local midnight, UTC
+        std::int64_t end;    // next local midnight, UTC
+    };
+    const Day days[] = {
+        {"2030-03-01", unixUTC(2030, 2, 28, 19, 53), unixUTC(2030, 3, 1, 19, 53)},
+        {"2030-02-12", unixUTC(2030, 2, 11, 20, 43), unixUTC(2030, 2, 12, 19, 53)},
+        {"2030-10-01", unixUTC(2030, 9, 30, 20, 43), unixUTC(2030, 10, 1, 20, 43)},
+    };
+    for (const Day& day : days) {
+        SCOPED_TRACE(day.date);
+        std::vector<std::string> arguments = {"--time-zone", kZone, "events", "--date", day.date};
+        arguments.insert(arguments.end(), place.begin(), place.end());
+        std::string err;
+        const auto records = runEvents(arguments, {}, &err);
+        EXPECT_EQ(err, "");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]["timeZone"].string, kZone);
+        const auto events = eventsOf(records[0]);
+        EXPECT_GE(events.size(), 3u);
+        for (const Event& event : events) {
+            SCOPED_TRACE(when(event.utc));
+            EXPECT_GE(event.utc, day.start);
+            EXPECT_LT(event.utc, day.end);
+            const int offset = event.utc >= unixUTC(2030, 2, 12, 0, 43) && event.utc < unixUTC(2030, 8, 29, 21, 23)
+                                   ? kDaylight
+                                   : kStandard;
+            EXPECT_EQ(event.local, clockText(event.utc, offset) + (offset == kDaylight ? " GMT+4:07" : " GMT+3:17"));
+        }
+
+        // The host's zone from TZ gives the same records; and so does TZ
+        // holding the same rules as POSIX rules, read by the C library.
+        std::vector<std::string> fromTZ = {"events", "--date", day.date};
+        fromTZ.insert(fromTZ.end(), place.begin(), place.end());
+        const auto hostZone = runEvents(fromTZ, {std::string("TZ=") + kZone});
+        ASSERT_EQ(hostZone.size(), 1u);
+        EXPECT_EQ(hostZone[0]["timeZone"].string, kZone);
+        const auto posix = runEvents(fromTZ, {"TZ=CVST-3:17CVDT-4:07,M2.2.2/4,M8.5.5/1:30"});
+        ASSERT_EQ(posix.size(), 1u);
+        for (const auto* other : {&hostZone[0], &posix[0]}) {
+            const auto otherEvents = eventsOf(*other);
+            ASSERT_EQ(otherEvents.size(), events.size());
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                EXPECT_EQ(otherEvents[i].utc, events[i].utc);
+                // Without --time-zone the zone is the user's, shown without its name.
+                EXPECT_EQ(otherEvents[i].local, events[i].local.substr(0, events[i].local.rfind(" GMT")));
+            }
+        }
+    }
+}
+
+TEST(HostZoneRules, NamesOnlyIcuKnowsFallBackWithOneLine) {
+    const auto berlin = Platform::TimeZone::timeZoneWithName("Europe/Berlin");
+    ASSERT_TRUE(berlin);
+    EXPECT_EQ(berlin->rulesSource(), Platform::TimeZone::RulesSource::icuFallback);
+
+    const std::vector<std::string> events = {"events", "--date", "2024-07-01", "--latitude", "52.52", "--longitude",
+                                             "13.405", "--json"};
+    std::vector<std::string> named = {"--time-zone", "Europe/Berlin"};
+    named.insert(named.end(), events.begin(), events.end());
+    std::string err;
+    const auto records = runEvents(named, {}, &err);
+    EXPECT_EQ(err, "corvala-widget: time zone 'Europe/Berlin' is not in the tz database at " +
+                       ScratchDatabase::directory() + "; using ICU's built-in rules (tz " +
+                       Platform::TimeZone::icuDataVersion() + "), which may be out of date\n");
+    ASSERT_EQ(records.size(), 1u);
+    for (const Event& event : eventsOf(records[0])) {
+        EXPECT_NE(event.local.find("GMT+2"), std::string::npos) << event.local;  // ICU's rules for Berlin in July
+    }
+
+    runEvents(events, {"TZ=Europe/Berlin"}, &err);
+    EXPECT_EQ(err, "corvala-widget: time zone TZ='Europe/Berlin' is not in the tz database at " +
+                       ScratchDatabase::directory() + "; using ICU's built-in rules (tz " +
+                       Platform::TimeZone::icuDataVersion() + "), which may be out of date\n");
+}
+
+TEST(HostZoneRules, NamesNeitherKnowsAreRefused) {
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string environment;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{"--time-zone", "Mars/Olympus_Mons", "moon", "--json"}, "", "unknown time zone identifier: Mars/Olympus_Mons"},
+        // Unknown to ICU 72, and not in the scratch database.
+        {{"--time-zone", "America/Ciudad_Juarez", "moon", "--json"}, "",
+         "unknown time zone identifier: America/Ciudad_Juarez"},
+        {{"moon", "--json"}, "TZ=Foo/Bar", "the time zone TZ='Foo/Bar' is unknown"},
+        {{"moon", "--json"}, "TZ=CET-1CEST,M3.5.0", "the time zone TZ='CET-1CEST,M3.5.0' is unknown"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        const auto result =
+            runHost(row.arguments, row.environment.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.environment});
+        EXPECT_EQ(result.status, 64);
+        EXPECT_EQ(result.err.rfind("corvala-widget: " + row.message, 0), 0u) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(HostZoneRules, EmptyTZIsUTCShownAsUTC) {
+    const auto records = runEvents({"events", "--date", "2030-03-01", "--latitude", "0", "--longitude", "0", "--json"},
+                                   {"TZ="});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["timeZone"].string, "UTC");
+    for (const Event& event : eventsOf(records[0])) EXPECT_EQ(event.local, clockText(event.utc, 0));
+}
+
+}  // namespace
