@@ -33,7 +33,6 @@
 namespace {
 
 using HostTest::Json;
-using HostTest::JsonReader;
 using HostTest::runHost;
 using ZoneTest::kReferenceUnix;
 using ZoneTest::referenceSeconds;
@@ -207,13 +206,13 @@ struct Event {
 std::vector<Event> eventsOf(const Json& day) {
     std::vector<Event> events;
     for (const char* body : {"sun", "moon"}) {
-        for (const Json& event : day[body]["events"].items) {
+        for (const Json& event : day.at(body).at("events")) {
             int year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0;
             double second = 0.0;
-            std::sscanf(event["utc"].string.c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &dayOfMonth, &hour, &minute,
+            std::sscanf(event.at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &dayOfMonth, &hour, &minute,
                         &second);
             events.push_back(Event{unixUTC(year, month, dayOfMonth, hour, minute, static_cast<int>(second)),
-                                   spaced(event["local"].string)});
+                                   spaced(event.at("local").get<std::string>())});
         }
     }
     return events;
@@ -228,7 +227,7 @@ std::vector<Json> runEvents(const std::vector<std::string>& arguments, const std
     std::size_t start = 0;
     while (start < result.out.size()) {
         const std::size_t end = result.out.find('\n', start);
-        days.push_back(JsonReader::parse(result.out.substr(start, end - start)));
+        days.push_back(Json::parse(result.out.substr(start, end - start)));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -256,7 +255,7 @@ TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone) {
         const auto records = runEvents(arguments, {}, &err);
         EXPECT_EQ(err, "");
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0]["timeZone"].string, kZone);
+        EXPECT_EQ(records[0].at("timeZone").get<std::string>(), kZone);
         const auto events = eventsOf(records[0]);
         EXPECT_GE(events.size(), 3u);
         for (const Event& event : events) {
@@ -275,7 +274,7 @@ TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone) {
         fromTZ.insert(fromTZ.end(), place.begin(), place.end());
         const auto hostZone = runEvents(fromTZ, {std::string("TZ=") + kZone});
         ASSERT_EQ(hostZone.size(), 1u);
-        EXPECT_EQ(hostZone[0]["timeZone"].string, kZone);
+        EXPECT_EQ(hostZone[0].at("timeZone").get<std::string>(), kZone);
         const auto posix = runEvents(fromTZ, {"TZ=CVST-3:17CVDT-4:07,M2.2.2/4,M8.5.5/1:30"});
         ASSERT_EQ(posix.size(), 1u);
         for (const auto* other : {&hostZone[0], &posix[0]}) {
@@ -343,7 +342,7 @@ TEST(HostZoneRules, EmptyTZIsUTCShownAsUTC) {
     const auto records = runEvents({"events", "--date", "2030-03-01", "--latitude", "0", "--longitude", "0", "--json"},
                                    {"TZ="});
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]["timeZone"].string, "UTC");
+    EXPECT_EQ(records[0].at("timeZone").get<std::string>(), "UTC");
     for (const Event& event : eventsOf(records[0])) EXPECT_EQ(event.local, clockText(event.utc, 0));
 }
 
