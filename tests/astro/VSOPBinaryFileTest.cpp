@@ -317,9 +317,9 @@ TEST(VSOPBinaryFile, DirectoryIsRefused)
 {
     TempDir dir;
     VSOPBinaryFile file;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(file.open(dir.path().string()));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_FALSE(file.error().empty());
     EXPECT_FALSE(file.isOpen());
 }
@@ -372,9 +372,9 @@ TEST(VSOPBinaryFile, DamagedFilesAreRefused)
     for (const auto& c : cases) {
         TempDir dir;
         VSOPBinaryFile file;
-        testing::internal::CaptureStdout(); // an empty file fails to map and says so
+        testing::internal::CaptureStderr(); // an empty file fails to map and says so
         const bool opened = file.open(dir.write("bad.bin", c.bytes));
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
         EXPECT_FALSE(opened) << c.what;
         EXPECT_FALSE(file.isOpen()) << c.what;
         EXPECT_FALSE(file.error().empty()) << c.what;
@@ -405,9 +405,9 @@ TEST(VSOPBinaryFile, GarbageNeverCrashes)
             for (int i = 0; i < 3; ++i) setU32(bytes, 4 * i, next() % 4);
         }
         VSOPBinaryFile file;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         bool opened = file.open(dir.write("g.bin", bytes));
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
         Output out;
         for (std::uint32_t body = 0; body < 4; ++body) file.evaluate(body, kJ2000 + 1000.0, 0.001, out.v);
         EXPECT_EQ(opened, file.isOpen());

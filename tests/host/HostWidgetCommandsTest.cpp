@@ -163,6 +163,14 @@ TEST_F(HostWidgetCommandsTest, AMissingOrInvalidCoefficientFileFailsWithItsReaso
   const RunResult invalid = run({"update"}, environment);
   EXPECT_EQ(invalid.status, 2);
   EXPECT_NE(invalid.err.find("is invalid"), std::string::npos) << invalid.err;
+  // An empty file cannot even be mapped: the diagnostic names the file on
+  // standard error and standard output stays clean for --json.
+  SettingsTest::writeFile(resources.file("VSOP87D.bin"), "");
+  const RunResult empty = run({"events", "--json"}, environment);
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_NE(empty.err.find("the file is empty"), std::string::npos) << empty.err;
+  EXPECT_NE(empty.err.find(resources.file("VSOP87D.bin")), std::string::npos) << empty.err;
 }
 
 TEST_F(HostWidgetCommandsTest, DamagedStoredTextShowsNothingAndIsReplaced) {
