@@ -1,6 +1,7 @@
 #include "widget/TodayViewController.h"
 
 #include <cmath>
+#include <map>
 
 #include "calendar/JulianCalendar.h"
 #include "format/FontHelpers.h"
@@ -93,14 +94,18 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     const double midnightTD = localMidnightTD(nowTD);
     const double previousMidnightTD = _localMidnightJulianDateTD;
 
-    Platform::UserDefaults& defaults = Application::sharedDefaults();
-    const Platform::Value longitudeValue = defaults.objectForKey(kLongitudeKey);
+    // The three values from one snapshot of the store, not three reads: a
+    // location that another process writes meanwhile is seen whole, at this
+    // update or the next, never half of it.
+    const std::map<std::string, Platform::Value> stored =
+        Application::sharedDefaults().dictionaryWithValuesForKeys({kLongitudeKey, kLatitudeKey, kElevationKey});
+    const Platform::Value& longitudeValue = stored.at(kLongitudeKey);
     if (!longitudeValue.isNumber()) {
         completionHandler(Platform::NCUpdateResultFailed);
         return;
     }
-    const Location location{longitudeValue.doubleValue(), defaults.doubleForKey(kLatitudeKey),
-                            defaults.doubleForKey(kElevationKey)};
+    const Location location{longitudeValue.doubleValue(), stored.at(kLatitudeKey).doubleValue(),
+                            stored.at(kElevationKey).doubleValue()};
 
     _viewer->setLocation(location.longitude, location.latitude, location.elevation);
     _southernHemisphere = location.latitude < 0.0;
