@@ -28,9 +28,7 @@ namespace {
 bool runQuietly(const std::vector<std::string>& arguments) {
   std::vector<std::string> line = {CORVALA_HOST_EXE};
   line.insert(line.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : line) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = SettingsTest::argvOf(line);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

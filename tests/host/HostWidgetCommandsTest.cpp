@@ -41,9 +41,7 @@ class BackgroundRun {
   BackgroundRun(std::vector<std::string> arguments, std::string outPath, std::string errPath)
       : _outPath(std::move(outPath)), _errPath(std::move(errPath)) {
     arguments.insert(arguments.begin(), CORVALA_HOST_EXE);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = SettingsTest::argvOf(arguments);
     _pid = fork();
     if (_pid == 0) {
       freopen(_outPath.c_str(), "w", stdout);
@@ -190,9 +188,7 @@ int runKilledAtSync(int n, const std::vector<std::string>& arguments) {
                                    "-e", "inject=fdatasync:signal=SIGKILL:when=" + std::to_string(n),
                                    CORVALA_HOST_EXE};
   line.insert(line.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : line) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = SettingsTest::argvOf(line);
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);

@@ -63,6 +63,15 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// An argument vector for exec and spawn: pointers into `strings`, ending
+// with null.
+inline std::vector<char*> argvOf(std::vector<std::string>& strings) {
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // A started child process; its standard output is readable through a pipe.
 struct Child {
   pid_t pid = -1;
@@ -74,9 +83,7 @@ inline Child startHelper(const std::vector<std::string>& arguments) {
 #ifdef CORVALA_DEFAULTS_HELPER
   std::vector<std::string> all{CORVALA_DEFAULTS_HELPER};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argvOf(all);
   int fds[2];
   if (::pipe(fds) != 0) return child;
   posix_spawn_file_actions_t actions;
@@ -143,9 +150,7 @@ inline int runHelperAs(uid_t uid, gid_t gid, const std::string& directory,
   }
   std::vector<std::string> all{copy};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argvOf(all);
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   Child child;
