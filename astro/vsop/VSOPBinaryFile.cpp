@@ -190,6 +190,8 @@ bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize)
         return fail("unknown format version " + std::to_string(version) + " (this reader knows " +
                     std::to_string(kFormatWithoutChecksum) + " and " + std::to_string(kFormatWithChecksum) + ")");
     }
+    // The structure checks cannot see a damaged amplitude, phase or
+    // frequency: only the checksum tells such a file from a sound one.
     constexpr std::uint64_t checksumBytes = 4;
     if (size < sizeof(Header) + checksumBytes) {
         return fail("format " + std::to_string(version) + " ends with a 4-byte checksum, and the file is " +
@@ -207,6 +209,8 @@ bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize)
 
 bool VSOPBinaryFile::checkTermsAreFinite(std::uint64_t numTerms)
 {
+    // One NaN or infinite term makes every sum it enters NaN or infinite, and
+    // the rise/set search then reports no events instead of an error.
     for (std::uint64_t i = 0; i < numTerms; ++i) {
         const Term& t = _terms[i];
         if (!std::isfinite(t.A) || !std::isfinite(t.B) || !std::isfinite(t.C)) {
