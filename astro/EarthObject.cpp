@@ -8,12 +8,11 @@ namespace {
 constexpr double kEarthOrbitalPeriod = 365.256363004;
 constexpr double kEarthEquatorialRadius = 6378137.0;
 constexpr double kEarthPolarRadius = 6356752.314245;
-constexpr int kEarthBodyIndex = 2;
 } // namespace
 
 EarthObject::EarthObject(Object* parent, const VSOP::VSOPBinaryFile* file) : EarthOrientationObject(nullptr)
 {
-    _orbitBody = new VSOPEcObject(*file, kEarthBodyIndex, parent, kEarthOrbitalPeriod, kEarthEquatorialRadius,
+    _orbitBody = new VSOPEcObject(*file, VSOP::kEarthBodyIndex, parent, kEarthOrbitalPeriod, kEarthEquatorialRadius,
                                   kEarthPolarRadius);
     _trueEquatorialFrame = new EclipticToTrueEquatorialNowObject(_orbitBody.get());
     _meanEquatorial2KFrame = new EclipticToMeanEquatorial2KObject(_orbitBody.get());

@@ -30,6 +30,21 @@ Astro::VSOP::VSOPBinaryFile& coefficientFile()
     return file;
 }
 
+// Opening and closing the coefficient file, as the widget does once per
+// recomputation: the mapping and the checks made at open.
+void BM_OpenCoefficientFile(benchmark::State& state)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    for (auto _ : state) {
+        if (!file.open(kResourceFile)) {
+            state.SkipWithError(file.error().c_str());
+            break;
+        }
+        file.close();
+    }
+}
+BENCHMARK(BM_OpenCoefficientFile)->Unit(benchmark::kMicrosecond);
+
 // One evaluation of the Earth's L, B, R; 0 uses all 2425 terms.
 void BM_EarthSeries(benchmark::State& state, double precision)
 {

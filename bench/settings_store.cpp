@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -40,6 +41,19 @@ void BM_ReadNumber(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(store->doubleForKey("viewer_longitude"));
 }
 BENCHMARK(BM_ReadNumber);
+
+// The widget's read of a location: its three values from one read
+// transaction.
+void BM_ReadLocationTogether(benchmark::State& state) {
+  Scratch scratch;
+  auto store = UserDefaults::initWithSuiteName("bench");
+  store->setValuesForKeysWithDictionary({{"viewer_latitude", Value::ofDouble(42.3601)},
+                                         {"viewer_longitude", Value::ofDouble(-71.0589)},
+                                         {"viewer_elevation", Value::ofDouble(43.0)}});
+  const std::vector<std::string> keys = {"viewer_longitude", "viewer_latitude", "viewer_elevation"};
+  for (auto _ : state) benchmark::DoNotOptimize(store->dictionaryWithValuesForKeys(keys));
+}
+BENCHMARK(BM_ReadLocationTogether);
 
 void BM_ReadAbsent(benchmark::State& state) {
   Scratch scratch;

@@ -18,9 +18,14 @@ int runSetLocation(const CommandContext& context) {
   const double elevation = elevationText ? parseElevation("--elevation", *elevationText) : 0.0;
 
   Platform::UserDefaults& defaults = Application::sharedDefaults();
-  const bool stored = defaults.setDouble(latitude, TodayViewController::kLatitudeKey) &&
-                      defaults.setDouble(longitude, TodayViewController::kLongitudeKey) &&
-                      defaults.setDouble(elevation, TodayViewController::kElevationKey);
+  // One transaction for the three values, not one each: a widget reading
+  // meanwhile never sees the new latitude with the old longitude, and a
+  // kill half-way leaves the old location or the new one, never a mix.
+  const bool stored = defaults.setValuesForKeysWithDictionary({
+      {TodayViewController::kLatitudeKey, Platform::Value::ofDouble(latitude)},
+      {TodayViewController::kLongitudeKey, Platform::Value::ofDouble(longitude)},
+      {TodayViewController::kElevationKey, Platform::Value::ofDouble(elevation)},
+  });
   if (!stored) {
     const auto error = defaults.error();
     context.err << "corvala-widget: cannot store the location: "
@@ -41,8 +46,8 @@ Command setLocationCommand() {
       "store the observer's location in the shared settings, as the main application does",
       "Writes \"viewer_latitude\", \"viewer_longitude\" and \"viewer_elevation\" as numbers into the\n"
       "shared settings store that the widget reads. Latitude from -90 to 90 degrees (north positive),\n"
-      "longitude from -180 to 180 degrees (east positive), elevation in metres (default 0). A value\n"
-      "that is refused writes nothing.",
+      "longitude from -180 to 180 degrees (east positive), elevation in metres (default 0), all three\n"
+      "in one write. A value that is refused writes nothing.",
       {
           {"latitude", "DEG", "latitude in degrees, north positive"},
           {"longitude", "DEG", "longitude in degrees, east positive"},

@@ -96,6 +96,59 @@ bool isDamage(int rc) {
          primary == SQLITE_FORMAT;
 }
 
+// What tells one file at the store's path from another (device and inode),
+// and one version of its contents from the next (size and the times that
+// every write moves).
+struct FileState {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified = {};
+  struct timespec changed = {};
+
+  static FileState of(const std::string& path) {
+    FileState state;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return state;
+    state.exists = true;
+    state.device = st.st_dev;
+    state.inode = st.st_ino;
+    state.size = st.st_size;
+    state.modified = st.st_mtim;
+    state.changed = st.st_ctim;
+    return state;
+  }
+  bool isSameFile(const FileState& other) const {
+    return exists && other.exists && device == other.device && inode == other.inode;
+  }
+  bool isUnchanged(const FileState& other) const {
+    return isSameFile(other) && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+// SQLite gives the -wal and -shm files it creates the mode of the main file
+// (and sets that mode again on empty ones it opens). A reader of a
+// read-only (0400) store would thus leave read-only side files behind that
+// keep the store unwritable after the main file's mode is fixed. So every
+// side file gets its owner's read and write back: before a connection opens
+// (side files left so by an earlier reader) and after its first statement
+// (the ones SQLite has just made). Changing a mode leaves the contents and
+// every open descriptor as they are.
+void makeSideFilesWritableByTheOwner(const std::string& path) {
+  constexpr mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = path + suffix;
+    struct stat st;
+    if (::lstat(side.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if ((st.st_mode & ownerReadWrite) != ownerReadWrite) {
+      ::chmod(side.c_str(), (st.st_mode & 0777) | ownerReadWrite);  // not ours to change: left as it is
+    }
+  }
+}
+
 }  // namespace
 
 std::string UserDefaults::Error::text() const {
@@ -110,28 +163,66 @@ class UserDefaults::Backend {
   Backend(std::string path, std::string directory)
       : _path(std::move(path)), _directory(std::move(directory)) {}
 
-  ~Backend() { closeConnection(); }
+  // The last checkpoint goes into the file only when it is still the one
+  // that was opened and checked, unchanged since: never into a file that
+  // was replaced or written over by someone else (it may be damaged now).
+  ~Backend() { closeConnection(FileState::of(_path).isUnchanged(_file)); }
 
   Value read(std::string_view key) {
     std::lock_guard<std::mutex> lock(_mutex);
+    lookAtFile();
     return readLocked(key);
   }
 
-  // Writes the value (absence removes the key) and sends the notices.
-  bool write(const Value& value, std::string_view key) {
+  // The values of the keys as one committed state of the file left them:
+  // one read transaction, so never part of one write and part of another.
+  std::map<std::string, Value> readAll(const std::vector<std::string>& keys) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    lookAtFile();
+    std::map<std::string, Value> values;
+    for (const std::string& key : keys) values[key] = Value();
+    if (!ensureOpen(false) || !(_hasTable || findTable())) return values;
+    const int rc = withBusyRetry([&] {
+      int r = sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+      for (auto it = values.begin(); r == SQLITE_OK && it != values.end(); ++it) {
+        r = selectValue(it->first, it->second);
+        if (r == SQLITE_ROW || r == SQLITE_DONE) r = SQLITE_OK;
+      }
+      if (r == SQLITE_OK) r = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+      if (r != SQLITE_OK) rollBack();
+      return r;
+    });
+    if (rc != SQLITE_OK) {
+      noteFailure(rc, "cannot read");
+      for (auto& [key, value] : values) value = Value();
+    }
+    _failureText.clear();  // from a busy attempt that was tried again
+    return values;
+  }
+
+  // Writes the values (absence removes a key) in one transaction and sends
+  // the notices.
+  bool write(const std::vector<std::pair<std::string, Value>>& values) {
     std::vector<Pending> notices;
     {
       std::lock_guard<std::mutex> lock(_mutex);
+      lookAtFile();
       if (!ensureOpen(true)) return false;
-      const int rc = withBusyRetry([&] { return storeValue(value, key); });
+      const int rc = withBusyRetry([&] { return storeValues(values); });
       if (rc != SQLITE_DONE) {
-        noteFailure(rc, value.isAbsent() ? "cannot remove a value" : "cannot store a value");
+        const bool removing = values.size() == 1 && values.front().second.isAbsent();
+        noteFailure(rc, removing ? "cannot remove a value" : "cannot store a value");
         return false;
       }
       _writeError.reset();
-      const std::string keyText(key);
-      if (_seen.count(keyText)) _seen[keyText] = value;
-      collectNotices(keyText, value, notices);
+      _failureText.clear();  // from a busy attempt that was tried again
+      // A commit may have checkpointed into the main file: that change is
+      // this process's own.
+      _file = FileState::of(_path);
+      for (const auto& [key, value] : values) {
+        if (_seen.count(key)) _seen[key] = value;
+        collectNotices(key, value, notices);
+      }
     }
     deliver(notices);
     return true;
@@ -172,6 +263,7 @@ class UserDefaults::Backend {
     std::vector<Pending> notices;
     {
       std::lock_guard<std::mutex> lock(_mutex);
+      lookAtFile();
       if (_damage) return false;
       const bool wasOpen = _db != nullptr;
       if (!ensureOpen(false)) return !_damage;  // no file yet: nothing changed
@@ -293,6 +385,44 @@ class UserDefaults::Backend {
     return rc;
   }
 
+  // One transaction for all the values; SQLITE_DONE when committed. Busy
+  // results come back for withBusyRetry with the transaction rolled back.
+  int storeValues(const std::vector<std::pair<std::string, Value>>& values) {
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    for (const auto& [key, value] : values) {
+      rc = storeValue(value, key);
+      if (rc != SQLITE_DONE) break;
+    }
+    if (rc == SQLITE_DONE) {
+      rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return SQLITE_DONE;
+    }
+    rollBack();
+    return rc;
+  }
+
+  // Ends a failed transaction, keeping the failure's text for noteFailure:
+  // the rollback replaces SQLite's own.
+  void rollBack() {
+    _failureText = sqlite3_errmsg(_db);
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  // Follows the file at the store's path, at the start of every operation.
+  // A file deleted, replaced (another device or inode) or written by another
+  // process since this one last looked is opened afresh and checked again
+  // before anything reads it or writes to it; the connection to the old
+  // state closes without a checkpoint, so that nothing is written into a
+  // file that is gone or no longer passes the check. A damaged file that
+  // has changed since is looked at again.
+  void lookAtFile() {
+    if (!_db && !_damage) return;  // nothing held: the next open looks afresh
+    if (FileState::of(_path).isUnchanged(_file)) return;
+    closeConnection(false);
+    _damage.reset();
+  }
+
   Value readLocked(std::string_view key) {
     if (!ensureOpen(false) || !(_hasTable || findTable())) return Value();
     Value value;
@@ -353,12 +483,14 @@ class UserDefaults::Backend {
 
   void noteFailure(int rc, const char* what) {
     std::string message = std::string(what) + ": " +
-                          (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+                          (!_failureText.empty() ? _failureText : _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+    _failureText.clear();
     if (isDamage(rc)) {
       // A file found damaged while in use is left exactly as it is: no
       // further statement runs on it in this process.
       _damage = Error{_path, "damaged settings file (" + message + "); it is left untouched"};
-      closeConnection();
+      _file = FileState::of(_path);
+      closeConnection(false);
       return;
     }
     _writeError = Error{_path, message};
@@ -366,7 +498,8 @@ class UserDefaults::Backend {
 
   void fail(const std::string& message) {
     _damage = Error{_path, message};
-    closeConnection();
+    _file = FileState::of(_path);
+    closeConnection(false);
   }
 
   // Opens the connection when the file exists (or, for a write, after
@@ -374,7 +507,12 @@ class UserDefaults::Backend {
   // sound settings store before anything is written to it.
   bool ensureOpen(bool forWriting) {
     if (_damage) return false;
-    if (_db) return forWriting ? ensureSchema() : true;
+    if (_db) {
+      if (!forWriting || _schemaReady) return true;
+      if (!ensureSchema()) return false;
+      _file = FileState::of(_path);
+      return true;
+    }
 
     struct stat st;
     const bool exists = ::stat(_path.c_str(), &st) == 0;
@@ -394,6 +532,7 @@ class UserDefaults::Backend {
       fail(std::string("cannot be read (") + std::strerror(errno) + "); it is left untouched");
       return false;
     }
+    if (exists) makeSideFilesWritableByTheOwner(_path);
 
     const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
@@ -413,12 +552,15 @@ class UserDefaults::Backend {
     sqlite3_busy_timeout(_db, busyTimeoutMilliseconds);
 
     if (!inspect()) return false;
+    makeSideFilesWritableByTheOwner(_path);
     if (!prepare(_dataVersionStatement, "PRAGMA data_version")) return false;
     std::int64_t version = 0;
     if (!readDataVersion(version)) return false;
     _dataVersion = version;
     if (_hasTable && !prepareValueStatements()) return false;
-    return forWriting ? ensureSchema() : true;
+    if (forWriting && !ensureSchema()) return false;
+    _file = FileState::of(_path);
+    return true;
   }
 
   // Refuses files that are not ours before any statement writes to them.
@@ -457,7 +599,7 @@ class UserDefaults::Backend {
     if (rc != SQLITE_OK) {
       if (isBusy(rc)) {
         _writeError = Error{_path, std::string("settings file stayed locked: ") + sqlite3_errmsg(_db)};
-        closeConnection();
+        closeConnection(false);
       } else {
         fail(std::string("not a usable settings file (") + sqlite3_errmsg(_db) + "); it is left untouched");
       }
@@ -571,11 +713,14 @@ class UserDefaults::Backend {
     return true;
   }
 
-  void closeConnection() {
+  // `checkpoint` false: the last connection of all processes leaves the WAL
+  // as it is instead of copying it into the main file.
+  void closeConnection(bool checkpoint) {
     for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_dataVersionStatement}) {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
+    if (_db && !checkpoint) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     _hasTable = false;
@@ -593,7 +738,9 @@ class UserDefaults::Backend {
   bool _hasTable = false;
   bool _schemaReady = false;
   std::int64_t _dataVersion = 0;
-  std::optional<Error> _damage;      // for good
+  FileState _file;  // the file as this process last opened, checked or wrote it
+  std::string _failureText;  // SQLite's text of a failure whose transaction was rolled back
+  std::optional<Error> _damage;      // until the file is replaced or changes
   std::optional<Error> _writeError;  // until the next successful write
   std::vector<Registration> _registrations;
   std::map<std::string, Value> _seen;  // observed keys: the value last reported
@@ -719,7 +866,22 @@ std::optional<Data> UserDefaults::dataForKey(std::string_view key) const {
 
 bool UserDefaults::setObject(const Value& value, std::string_view key) {
   if (!_backend) return false;
-  return _backend->write(value, key);
+  return _backend->write({{std::string(key), value}});
+}
+
+std::map<std::string, Value> UserDefaults::dictionaryWithValuesForKeys(const std::vector<std::string>& keys) const {
+  if (!_backend) {
+    std::map<std::string, Value> values;
+    for (const std::string& key : keys) values[key] = Value();
+    return values;
+  }
+  return _backend->readAll(keys);
+}
+
+bool UserDefaults::setValuesForKeysWithDictionary(const std::map<std::string, Value>& values) {
+  if (!_backend) return false;
+  if (values.empty()) return true;
+  return _backend->write(std::vector<std::pair<std::string, Value>>(values.begin(), values.end()));
 }
 
 bool UserDefaults::removeObjectForKey(std::string_view key) { return setObject(Value(), key); }

@@ -15,26 +15,45 @@
 // It is created, mode 0700, by the first write; reads never create it.
 //
 // Reads go to the database every time, so a value committed by another
-// process is seen by the next read. Change notices for writes of this
-// process arrive at once; those of other processes when synchronize() is
-// next called (it compares SQLite's data version).
+// process is seen by the next read. Values that belong together (a
+// location's latitude, longitude and elevation) are written with
+// setValuesForKeysWithDictionary() and read with
+// dictionaryWithValuesForKeys(): one transaction each way, so a reader
+// sees all of one write or none of it, never a mix of two, and a writer
+// killed at any moment leaves the old values or the new ones. Change
+// notices for writes of this process arrive at once; those of other
+// processes when synchronize() is next called (it compares SQLite's data
+// version).
+//
+// The store follows its file: every operation first looks at the file at
+// its path, and one deleted, replaced by another (device and inode) or
+// written by another process since this one last looked is opened afresh
+// and checked again (a quick integrity check) before it is used.
 //
 // Bad files: a suite file that is corrupt, not a SQLite database, not a
-// settings store, or cannot be opened is never overwritten or deleted.
-// Reads then give absence, writes fail (return false), and error() holds
-// the file's path and the reason. A refused suite name (see
-// isValidSuiteName) gives a store in the same failed state that never
-// touches the disk.
+// settings store, or cannot be opened is never overwritten or deleted, and
+// no checkpoint copies anything into it, not even at exit. Reads then give
+// absence, writes fail (return false), and error() holds the file's path
+// and the reason, until the file is replaced or changes. A refused suite
+// name (see isValidSuiteName) gives a store in the same failed state that
+// never touches the disk.
+//
+// Side files: SQLite's -wal and -shm files stay usable by the next writer,
+// even when a reader opened a read-only (0400) store; side files left
+// read-only by others get the owner's write back once the main file is
+// writable.
 //
 // Thread safety: a store may be used from several threads at once; stores
 // of the same suite in one process share one connection.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/KeyValueObserver.h"
 #include "platform/Value.h"
@@ -93,6 +112,9 @@ class UserDefaults {
   float floatForKey(std::string_view key) const;
   double doubleForKey(std::string_view key) const;
   std::optional<Data> dataForKey(std::string_view key) const;
+  // The values of the keys (absence for an absent key) from one committed
+  // state of the suite: never part of one write and part of another.
+  std::map<std::string, Value> dictionaryWithValuesForKeys(const std::vector<std::string>& keys) const;
 
   // Writing: each call is one committed transaction. Writing an absent
   // value removes the key. Returns false (and sets error()) when the
@@ -104,6 +126,10 @@ class UserDefaults {
   bool setDouble(double value, std::string_view key) { return setObject(Value::ofDouble(value), key); }
   bool setFloat(float value, std::string_view key) { return setObject(Value::ofDouble(value), key); }
   bool removeObjectForKey(std::string_view key);
+  // Writes every value (absence removes its key) in one transaction: other
+  // processes see all of them or none. False (and error() set) when they
+  // could not be stored; then none is.
+  bool setValuesForKeysWithDictionary(const std::map<std::string, Value>& values);
 
   // Change notices for one key. The observer must stay alive until it is
   // removed. The same observer may be registered for several keys.

@@ -95,14 +95,23 @@ bool MemoryMappedFile::open(const std::string& path, std::uint64_t offset, std::
 
     const int protection = readOnly ? PROT_READ : (PROT_READ | PROT_WRITE);
     const int sharing = readOnly ? MAP_PRIVATE : MAP_SHARED;
-    void* addr = ::mmap(nullptr, static_cast<std::size_t>(mapLength), protection, sharing, _fd,
-                        static_cast<off_t>(offset));
+    // Nothing to map in an empty file; mmap would only say "Invalid argument".
+    void* addr = mapLength == 0 ? MAP_FAILED
+                                : ::mmap(nullptr, static_cast<std::size_t>(mapLength), protection, sharing, _fd,
+                                         static_cast<off_t>(offset));
     if (addr == MAP_FAILED) {
-        recordErrno(errno);
+        if (mapLength == 0) {
+            _error = "the file is empty";
+        } else {
+            recordErrno(errno);
+        }
         _size = 0;
-        std::printf("Coudn't map file, error = %s. Size = %s, available = %s.\n", _error.c_str(),
-                    grouped(mapLength).c_str(), grouped(availableMemory()).c_str());
-        std::fflush(stdout);
+        // Diagnostics go to standard error, naming the file: on standard
+        // output they would corrupt machine-readable output (a JSON listing)
+        // and leave the reader guessing which file failed.
+        std::fprintf(stderr, "Coudn't map file, error = %s. Size = %s, available = %s. Path = %s.\n", _error.c_str(),
+                     grouped(mapLength).c_str(), grouped(availableMemory()).c_str(), path.c_str());
+        std::fflush(stderr);
         close();
         return false;
     }

@@ -16,10 +16,11 @@
 // The offset must be a multiple of the page size (mmap's rule); otherwise the
 // mapping fails.
 //
-// A failed mapping prints one line to standard output:
-//   "Coudn't map file, error = <text>. Size = <length>, available = <bytes>."
+// A failed mapping prints one line to standard error:
+//   "Coudn't map file, error = <text>. Size = <length>, available = <bytes>.
+//    Path = <path>."
 // with the mapping length and the memory still available, both grouped in
-// thousands.
+// thousands. An empty file fails to map with the text "the file is empty".
 //
 // Not copyable; not synchronised (open and close must not overlap any use of
 // the mapping).

@@ -10,12 +10,13 @@
 //
 //   generate_vsop87d <data folder> <output file>
 //
-// Output layout (little-endian; uint32 counts, binary64 reals):
+// Output layout, format 2 (little-endian; uint32 counts, binary64 reals):
 //   Header   {numBodies, numComponents, numLists, reserved = format version}
 //   Body     {numComponents, firstComponent}        x numBodies
 //   Component{numLists, firstList}                  x numComponents
 //   List     {numTerms, firstTerm}                  x numLists
-//   Term     {A, B, C}                              to the end of the file
+//   Term     {A, B, C}                              x every term
+//   Checksum CRC-32 (zlib's) of every byte before it
 // Bodies in the theory's order, Mercury first; three components per body
 // (L, B, R); list j holds the terms multiplied by T^j. Terms of each list
 // are sorted by non-increasing |A| (stable, so equal amplitudes keep the
@@ -35,10 +36,13 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/Checksum.h"
+
 namespace {
 
-// Version of the layout written into the header's reserved word.
-constexpr std::uint32_t kFormatVersion = 1;
+// Version of the layout written into the header's reserved word: 2 ends the
+// file with its checksum, so that the reader refuses a damaged copy.
+constexpr std::uint32_t kFormatVersion = 2;
 
 const char* const kPlanets[] = {"mercury", "venus", "earth", "mars",
                                 "jupiter", "saturn", "uranus", "neptune"};
@@ -224,6 +228,8 @@ int main(int argc, char** argv) {
         putF64(out, t.b);
         putF64(out, t.c);
     }
+
+    putU32(out, Toolbox::crc32(out.data(), out.size()));
 
     std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
     file.write(out.data(), static_cast<std::streamsize>(out.size()));

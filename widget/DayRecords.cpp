@@ -1,6 +1,7 @@
 #include "widget/DayRecords.h"
 
 #include <cmath>
+#include <map>
 
 #include "calendar/JulianCalendar.h"
 #include "format/Resources.h"
@@ -32,7 +33,12 @@ double localMidnightTD(double instantTD)
 
 Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
 {
-    const Platform::Value longitude = store.objectForKey(kLongitudeKey);
+    // The three values from one snapshot of the store, not three reads: a
+    // location that another process writes meanwhile is seen whole, at this
+    // update or the next, never half of it.
+    const std::map<std::string, Platform::Value> stored =
+        store.dictionaryWithValuesForKeys({kLongitudeKey, kLatitudeKey, kElevationKey});
+    const Platform::Value& longitude = stored.at(kLongitudeKey);
     if (!longitude.isNumber()) {
         // A store that cannot be read reads as empty: say so rather than
         // blame the main application for storing nothing.
@@ -47,8 +53,8 @@ Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
                                                                             longitude.debugDescription() + ") in " +
                                                                             store.path()};
     }
-    return ObserverLocation{longitude.doubleValue(), store.doubleForKey(kLatitudeKey),
-                            store.doubleForKey(kElevationKey)};
+    return ObserverLocation{longitude.doubleValue(), stored.at(kLatitudeKey).doubleValue(),
+                            stored.at(kElevationKey).doubleValue()};
 }
 
 Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRecordsRequest& request)

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "astro/vsop/VSOPTermSum.h"
+#include "toolbox/Checksum.h"
 
 namespace Astro {
 namespace VSOP {
@@ -22,6 +26,36 @@ std::string describeRange(const char* what, std::uint64_t index, std::uint64_t f
     return std::string(what) + " " + std::to_string(index) + " refers to " + array + " records " +
            std::to_string(first) + ".." + std::to_string(first + count) + " but the file holds " +
            std::to_string(size);
+}
+
+// VSOP87D's bodies in the file's order, for messages.
+const char* const kBodyNames[] = {"Mercury", "Venus", "the Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
+const char kComponentNames[] = "LBR";
+
+std::string bodyName(std::uint64_t index)
+{
+    std::string name = "body " + std::to_string(index);
+    if (index < std::size(kBodyNames)) {
+        name += std::string(" (") + kBodyNames[index] + ")";
+    }
+    return name;
+}
+
+std::string hex32(std::uint32_t value)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        text += digits[(value >> shift) & 15];
+    }
+    return text;
+}
+
+std::uint32_t u32At(const unsigned char* bytes)
+{
+    std::uint32_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
 }
 
 } // namespace
@@ -42,7 +76,7 @@ void VSOPBinaryFile::forgetLayout()
     _terms = nullptr;
 }
 
-bool VSOPBinaryFile::open(const std::string& path)
+bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::uint32_t> requiredBodies)
 {
     forgetLayout();
     if (!_file.open(path, true)) {
@@ -52,9 +86,13 @@ bool VSOPBinaryFile::open(const std::string& path)
         return fail("the file is little-endian and this host is not");
     }
 
-    const std::uint64_t size = _file.size();
-    if (size < sizeof(Header)) {
-        return fail("it is " + std::to_string(size) + " bytes long, shorter than its 16-byte header");
+    if (_file.size() < sizeof(Header)) {
+        return fail("it is " + std::to_string(_file.size()) + " bytes long, shorter than its 16-byte header");
+    }
+    // The five arrays: the whole file, or all of it before the checksum.
+    std::uint64_t size = 0;
+    if (!checkVersionAndChecksum(size)) {
+        return false;
     }
     const auto* base = static_cast<const unsigned char*>(_file.address());
     const auto* header = reinterpret_cast<const Header*>(base);
@@ -109,6 +147,79 @@ bool VSOPBinaryFile::open(const std::string& path)
     _components = components;
     _lists = lists;
     _terms = terms;
+    if (!checkTermsAreFinite(numTerms) || !checkRequiredBodies(requiredBodies)) {
+        return false;
+    }
+    return true;
+}
+
+bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize)
+{
+    const auto* base = static_cast<const unsigned char*>(_file.address());
+    const std::uint64_t size = _file.size();
+    const std::uint32_t version = u32At(base + offsetof(Header, reserved));
+    if (version == kFormatWithoutChecksum) {
+        payloadSize = size;
+        return true;
+    }
+    // A version this reader does not know may lay its bytes out otherwise:
+    // reading it as ours would give wrong positions without any error.
+    if (version != kFormatWithChecksum) {
+        return fail("unknown format version " + std::to_string(version) + " (this reader knows " +
+                    std::to_string(kFormatWithoutChecksum) + " and " + std::to_string(kFormatWithChecksum) + ")");
+    }
+    // The structure checks cannot see a damaged amplitude, phase or
+    // frequency: only the checksum tells such a file from a sound one.
+    constexpr std::uint64_t checksumBytes = 4;
+    if (size < sizeof(Header) + checksumBytes) {
+        return fail("format " + std::to_string(version) + " ends with a 4-byte checksum, and the file is " +
+                    std::to_string(size) + " bytes long");
+    }
+    const std::uint32_t stored = u32At(base + size - checksumBytes);
+    const std::uint32_t computed = Toolbox::crc32(base, static_cast<std::size_t>(size - checksumBytes));
+    if (stored != computed) {
+        return fail("its contents do not match its checksum (stored " + hex32(stored) + ", computed " +
+                    hex32(computed) + "): the file is damaged");
+    }
+    payloadSize = size - checksumBytes;
+    return true;
+}
+
+bool VSOPBinaryFile::checkTermsAreFinite(std::uint64_t numTerms)
+{
+    // One NaN or infinite term makes every sum it enters NaN or infinite, and
+    // the rise/set search then reports no events instead of an error.
+    for (std::uint64_t i = 0; i < numTerms; ++i) {
+        const Term& t = _terms[i];
+        if (!std::isfinite(t.A) || !std::isfinite(t.B) || !std::isfinite(t.C)) {
+            return fail("term " + std::to_string(i) + " is not a finite number (A = " + std::to_string(t.A) +
+                        ", B = " + std::to_string(t.B) + ", C = " + std::to_string(t.C) + ")");
+        }
+    }
+    return true;
+}
+
+bool VSOPBinaryFile::checkRequiredBodies(std::initializer_list<std::uint32_t> requiredBodies)
+{
+    // A body that is missing, or a series without terms, would evaluate to
+    // nothing or to 0 and give events that look real (a sunset at noon).
+    for (const std::uint32_t index : requiredBodies) {
+        if (index >= _header->numBodies) {
+            return fail("it has no " + bodyName(index) + ", which is needed; it holds " +
+                        std::to_string(_header->numBodies) + " bodies");
+        }
+        const Body& body = _bodies[index];
+        for (std::uint32_t k = 0; k < body.numComponents; ++k) {
+            const Component& component = _components[body.firstComponent + k];
+            std::uint64_t terms = 0;
+            for (std::uint32_t j = 0; j < component.numLists; ++j) {
+                terms += _lists[component.firstList + j].numTerms;
+            }
+            if (terms == 0) {
+                return fail(bodyName(index) + " has an empty " + kComponentNames[k] + " series");
+            }
+        }
+    }
     return true;
 }
 

@@ -16,20 +16,30 @@
 //   Body      8 bytes x numBodies
 //   Component 8 bytes x numComponents
 //   List      8 bytes x numLists
-//   Term      24 bytes each, to the end of the file
-// Bodies in the theory's order, Mercury first (the Earth is body 2); each body
-// has three components, L, B, R; list j of a component holds the terms
-// multiplied by T^j, T = (jdTD - 2451545.0) / 365250 (Julian millennia from
-// J2000.0). A term contributes A cos(B + C T): A in radians (L, B) or AU (R),
-// B in radians, C in radians per Julian millennium. Within each list the
-// terms are ordered by non-increasing |A|, so a truncated series is a prefix.
+//   Term      24 bytes each, to the end of the file (format 1) or to the
+//             checksum (format 2)
+//   Checksum  format 2 only: 4 bytes, the CRC-32 (zlib's) of every byte
+//             before it
+// The header's last word is the format version. Bodies in the theory's order,
+// Mercury first (the Earth is body 2); each body has three components, L, B,
+// R; list j of a component holds the terms multiplied by T^j,
+// T = (jdTD - 2451545.0) / 365250 (Julian millennia from J2000.0). A term
+// contributes A cos(B + C T): A in radians (L, B) or AU (R), B in radians, C
+// in radians per Julian millennium. Within each list the terms are ordered by
+// non-increasing |A|, so a truncated series is a prefix.
 //
-// open() checks the whole structure (sizes, counts, indices, three components
-// per body) and refuses a file that breaks it, so evaluate() never reads
-// outside the mapping. Pointers into the mapping are valid only while the file
-// is open.
+// open() checks the file before anything evaluates it, and refuses it with a
+// message naming the problem: an unknown format version, a checksum that does
+// not match (format 2: any damaged byte), a structure that breaks the layout
+// (sizes, counts, indices, three components per body), a term that is not a
+// finite number, or a required body (the Earth, unless the caller says
+// otherwise) that is missing or has an empty series. So evaluate() never reads
+// outside the mapping and never sums a damaged series. Format 1 files, which
+// carry no checksum, are still read with every other check. Pointers into the
+// mapping are valid only while the file is open.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "toolbox/MemoryMappedFile.h"
@@ -41,7 +51,7 @@ struct Header {
     std::uint32_t numBodies;
     std::uint32_t numComponents;
     std::uint32_t numLists;
-    std::uint32_t reserved; // format version of the generator (1)
+    std::uint32_t reserved; // format version: 1, or 2 with the checksum at the end
 };
 
 struct Body {
@@ -68,15 +78,22 @@ struct Term {
 static_assert(sizeof(Header) == 16 && sizeof(Body) == 8 && sizeof(Component) == 8 && sizeof(List) == 8 &&
               sizeof(Term) == 24);
 
+// The format versions this reader knows; the generator writes the last.
+constexpr std::uint32_t kFormatWithoutChecksum = 1;
+constexpr std::uint32_t kFormatWithChecksum = 2;
+// The body the widget evaluates: the Earth, VSOP87D's third.
+constexpr std::uint32_t kEarthBodyIndex = 2;
+
 class VSOPBinaryFile {
 public:
     VSOPBinaryFile() = default;
 
-    // Maps the whole file read-only and checks it. False when the file cannot
-    // be opened or mapped (error() holds the system's text) or when it is not
-    // a well-formed coefficient file (error() says what is wrong); the object
-    // is then closed.
-    bool open(const std::string& path);
+    // Maps the whole file read-only and checks it (see above), including that
+    // each of `requiredBodies` is in the file with a term in each of its L, B
+    // and R series. False when the file cannot be opened or mapped (error()
+    // holds the system's text) or when it is not a sound coefficient file
+    // (error() says what is wrong); the object is then closed.
+    bool open(const std::string& path, std::initializer_list<std::uint32_t> requiredBodies = {kEarthBodyIndex});
     void close();
 
     bool isOpen() const noexcept { return _file.fd() >= 0 && _file.address() != nullptr; }
@@ -94,6 +111,10 @@ public:
 
 private:
     bool fail(const std::string& message);
+    // The checks of open() on the mapped bytes; false after fail().
+    bool checkVersionAndChecksum(std::uint64_t& payloadSize);
+    bool checkTermsAreFinite(std::uint64_t numTerms);
+    bool checkRequiredBodies(std::initializer_list<std::uint32_t> requiredBodies);
     // Drops the pointers into the mapping.
     void forgetLayout();
 

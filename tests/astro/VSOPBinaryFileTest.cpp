@@ -80,7 +80,7 @@ TEST(VSOPBinaryFileResource, LayoutOfTheGeneratedFile)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->numBodies, 8u);
     EXPECT_EQ(h->numComponents, 24u);
-    EXPECT_EQ(h->reserved, 1u) << "format version";
+    EXPECT_EQ(h->reserved, Astro::VSOP::kFormatWithChecksum) << "format version";
 
     const auto* bodies = reinterpret_cast<const Astro::VSOP::Body*>(h + 1);
     const auto* components = reinterpret_cast<const Astro::VSOP::Component*>(bodies + h->numBodies);
@@ -132,7 +132,8 @@ TEST(VSOPBinaryFile, PrecisionOutsideZeroToOneHundredthWritesNothing)
 {
     TempDir dir;
     VSOPBinaryFile file;
-    ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL({{{1.0, 0.0, 0.0}}})})))) << file.error();
+    // The small files of these tests hold one body; nothing is required of them.
+    ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL({{{1.0, 0.0, 0.0}}})})), {})) << file.error();
     struct Case {
         double precision;
         bool writes;
@@ -159,44 +160,50 @@ TEST(VSOPBinaryFile, PrecisionOutsideZeroToOneHundredthWritesNothing)
     }
 }
 
-// With precision 0.01 the base threshold is 0.001 (q = 3). At T = 0 list 0 is
-// cut at exactly the base, list 1 at base / 0.0001 and higher lists at
-// base / 1e-50. A term with NaN phase shows whether it was used: it turns the
-// sum into NaN even where the power of T is 0.
-TEST(VSOPBinaryFile, ThresholdRuleAtJ2000)
+// With precision 0.01 the base threshold is 0.001 (q = 3). List 0 is cut at
+// base / (1 + 1e-50), list 1 at base / (|T| + 0.0001) and list 2 at
+// base / (T^2 + 0.0002 |T|). At T = 0 only list 0 contributes, whatever the
+// higher lists keep; a small T (1e-9) shows which of their terms are kept.
+TEST(VSOPBinaryFile, ThresholdRule)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     const double base = 0.01 / 10.0;
+    const double nearJ2000 = kJ2000 + 365250.0 * 1e-9;
+    const double T = (nearJ2000 - 2451545.0) / 365250.0;
     struct Case {
         const char* what;
         ComponentLists l;
         double precision;
-        bool isNaN;
-        double value; // when not NaN
+        double julianDateTD;
+        double value;
     } cases[] = {
-        {"list 0: |A| equal to the base is dropped", {{{1.0, 0.0, 0.0}, {base, 0.0, 0.0}}}, 0.01, false, 1.0},
-        {"list 0: |A| just above the base is kept",
-         {{{1.0, 0.0, 0.0}, {std::nextafter(base, 1.0), 0.0, 0.0}}}, 0.01, false, 1.0 + std::nextafter(base, 1.0)},
-        {"list 0: negative amplitudes count by size", {{{1.0, 0.0, 0.0}, {-0.002, 0.0, 0.0}}}, 0.01, false, 0.998},
-        {"list 0: every term under the threshold gives 0", {{{0.0005, 0.0, 0.0}, {-0.0001, 0.0, 0.0}}}, 0.01, false,
+        {"list 0: |A| equal to the base is dropped", {{{1.0, 0.0, 0.0}, {base, 0.0, 0.0}}}, 0.01, kJ2000, 1.0},
+        {"list 0: |A| just above the base is kept", {{{1.0, 0.0, 0.0}, {std::nextafter(base, 1.0), 0.0, 0.0}}}, 0.01,
+         kJ2000, 1.0 + std::nextafter(base, 1.0)},
+        {"list 0: negative amplitudes count by size", {{{1.0, 0.0, 0.0}, {-0.002, 0.0, 0.0}}}, 0.01, kJ2000, 0.998},
+        {"list 0: every term under the threshold gives 0", {{{0.0005, 0.0, 0.0}, {-0.0001, 0.0, 0.0}}}, 0.01, kJ2000,
          0.0},
-        {"list 1 keeps terms above base / 0.0001", {{{1.0, 0.0, 0.0}}, {{20.0, nan, 0.0}}}, 0.01, true, 0.0},
-        {"list 1 drops terms below base / 0.0001", {{{1.0, 0.0, 0.0}}, {{5.0, nan, 0.0}}}, 0.01, false, 1.0},
-        {"list 2 keeps nothing", {{{1.0, 0.0, 0.0}}, {}, {{1e40, nan, 0.0}}}, 0.01, false, 1.0},
-        {"precision 0 keeps everything", {{{1.0, 0.0, 0.0}}, {}, {{1e-40, nan, 0.0}}}, 0.0, true, 0.0},
-        {"a component without lists is 0", {}, 0.0, false, 0.0},
+        {"at J2000 only list 0 contributes", {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}, {{1e40, 0.0, 0.0}}}, 0.01, kJ2000,
+         1.0},
+        {"at J2000 only list 0 contributes, precision 0", {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}, {{1e40, 0.0, 0.0}}},
+         0.0, kJ2000, 1.0},
+        {"list 1 keeps terms above base / (|T| + 0.0001)", {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}}, 0.01, nearJ2000,
+         1.0 + 20.0 * T},
+        {"list 1 drops terms below base / (|T| + 0.0001)", {{{1.0, 0.0, 0.0}}, {{5.0, 0.0, 0.0}}}, 0.01, nearJ2000,
+         1.0},
+        {"list 2 keeps terms above base / (T^2 + 0.0002 |T|)", {{{1.0, 0.0, 0.0}}, {}, {{1e10, 0.0, 0.0}}}, 0.01,
+         nearJ2000, 1.0 + 1e10 * T * T},
+        {"list 2 drops terms below base / (T^2 + 0.0002 |T|)", {{{1.0, 0.0, 0.0}}, {}, {{1e9, 0.0, 0.0}}}, 0.01,
+         nearJ2000, 1.0},
+        {"precision 0 keeps everything", {{{1.0, 0.0, 0.0}}, {{5.0, 0.0, 0.0}}}, 0.0, nearJ2000, 1.0 + 5.0 * T},
+        {"a component without lists is 0", {}, 0.0, kJ2000, 0.0},
     };
     for (const auto& c : cases) {
         TempDir dir;
         VSOPBinaryFile file;
-        ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL(c.l)})))) << c.what << ": " << file.error();
+        ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL(c.l)})), {})) << c.what << ": " << file.error();
         Output out;
-        file.evaluate(0, kJ2000, c.precision, out.v);
-        if (c.isNaN) {
-            EXPECT_TRUE(std::isnan(out.v[0])) << c.what << ": got " << out.v[0];
-        } else {
-            EXPECT_DOUBLE_EQ(out.v[0], c.value) << c.what;
-        }
+        file.evaluate(0, c.julianDateTD, c.precision, out.v);
+        EXPECT_DOUBLE_EQ(out.v[0], c.value) << c.what;
         EXPECT_EQ(out.v[1], 1.0) << c.what;
         EXPECT_EQ(out.v[2], 2.0) << c.what;
     }
@@ -208,7 +215,7 @@ TEST(VSOPBinaryFile, PowersOfTimeAndPhases)
     TempDir dir;
     VSOPBinaryFile file;
     ComponentLists l = {{{1.0, 0.5, 2.0}}, {{3.0, 0.0, 0.0}}, {{0.25, 1.0, -1.0}}};
-    ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL(l)})))) << file.error();
+    ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL(l)})), {})) << file.error();
     const double jd = kJ2000 + 365250.0 * 0.3;
     const double T = 0.3;
     Output out;
@@ -231,7 +238,7 @@ TEST(VSOPBinaryFile, ThousandAndThousandAndOneTerms)
         }
         TempDir dir;
         VSOPBinaryFile file;
-        ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL({list})})))) << file.error();
+        ASSERT_TRUE(file.open(dir.write("f.bin", build({bodyWithL({list})})), {})) << file.error();
         Output out;
         file.evaluate(0, kJ2000 + 365250.0 * T, 0.0, out.v);
         EXPECT_NEAR(out.v[0], (double)expected, 1e-12) << n << " terms";
@@ -240,7 +247,7 @@ TEST(VSOPBinaryFile, ThousandAndThousandAndOneTerms)
         // threshold alone: keep exactly the first n of n + 5 terms.
         ListTerms cut(n + 5, Term{1.0, 0.0, 0.0});
         for (std::size_t i = n; i < n + 5; ++i) cut[i].A = 0.0005; // below base 0.001
-        ASSERT_TRUE(file.open(dir.write("g.bin", build({bodyWithL({cut})})))) << file.error();
+        ASSERT_TRUE(file.open(dir.write("g.bin", build({bodyWithL({cut})})), {})) << file.error();
         file.evaluate(0, kJ2000, 0.01, out.v);
         EXPECT_EQ(out.v[0], double(n)) << n << " used terms";
     }
@@ -317,9 +324,9 @@ TEST(VSOPBinaryFile, DirectoryIsRefused)
 {
     TempDir dir;
     VSOPBinaryFile file;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(file.open(dir.path().string()));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_FALSE(file.error().empty());
     EXPECT_FALSE(file.isOpen());
 }
@@ -329,9 +336,11 @@ TEST(VSOPBinaryFile, DirectoryIsRefused)
 TEST(VSOPBinaryFile, DamagedFilesAreRefused)
 {
     // Two bodies, two lists in the first L component: enough structure to
-    // break in every array.
+    // break in every array. Format 1, which has no checksum to catch the
+    // damage first: the structure checks are all that protects it.
     const std::string good = build({bodyWithL({{{1.0, 0.0, 0.0}, {0.5, 0.1, 2.0}}, {{0.25, 0.0, 1.0}}}),
-                                    bodyWithL({{{3.0, 0.0, 0.0}}})});
+                                    bodyWithL({{{3.0, 0.0, 0.0}}})},
+                                   Astro::VSOP::kFormatWithoutChecksum);
     // Offsets: header 16, 2 bodies (16), 6 components (48), 7 lists (56).
     const std::size_t bodiesAt = 16, componentsAt = 32, listsAt = 80, termsAt = 136;
     ASSERT_EQ(good.size(), termsAt + 8 * 24);
@@ -358,7 +367,7 @@ TEST(VSOPBinaryFile, DamagedFilesAreRefused)
         {"body count past the end", with(0, 1000), "need"},
         {"component count past the end", with(4, 0x7fffffff), "need"},
         {"list count past the end", with(8, 0xffffffff), "need"},
-        {"zero bodies", [&] { std::string b = build({}); return b; }(), "no bodies"},
+        {"zero bodies", build({}, Astro::VSOP::kFormatWithoutChecksum), "no bodies"},
         {"body with two components", with(bodiesAt, 2), "components instead of three"},
         {"body with no components", with(bodiesAt, 0), "components instead of three"},
         {"body's components past the end", with(bodiesAt + 12, 4), "component records"},
@@ -369,12 +378,17 @@ TEST(VSOPBinaryFile, DamagedFilesAreRefused)
         {"list with too many terms", with(listsAt, 9), "term records"},
         {"list's first term wraps around", with(listsAt + 4, 0xffffffff), "term records"},
     };
+    {
+        TempDir dir;
+        VSOPBinaryFile file;
+        ASSERT_TRUE(file.open(dir.write("good.bin", good), {})) << "format 1 is still read: " << file.error();
+    }
     for (const auto& c : cases) {
         TempDir dir;
         VSOPBinaryFile file;
-        testing::internal::CaptureStdout(); // an empty file fails to map and says so
-        const bool opened = file.open(dir.write("bad.bin", c.bytes));
-        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStderr(); // an empty file fails to map and says so
+        const bool opened = file.open(dir.write("bad.bin", c.bytes), {});
+        testing::internal::GetCapturedStderr();
         EXPECT_FALSE(opened) << c.what;
         EXPECT_FALSE(file.isOpen()) << c.what;
         EXPECT_FALSE(file.error().empty()) << c.what;
@@ -384,6 +398,128 @@ TEST(VSOPBinaryFile, DamagedFilesAreRefused)
         file.evaluate(0, kJ2000, 0.0, out.v);
         EXPECT_TRUE(out.untouched()) << c.what;
     }
+}
+
+// A small file as the widget needs it: three bodies, the third (the Earth)
+// with a series in each of L, B and R.
+std::vector<BodyComponents> threeBodies()
+{
+    return {bodyWithL({{{1.0, 0.0, 0.0}}}), bodyWithL({{{2.0, 0.0, 0.0}}}),
+            bodyWithL({{{3.0, 0.5, 10.0}, {0.25, 1.0, 100.0}}, {{0.125, 0.2, 3.0}}})};
+}
+
+// What the reader refuses although the structure holds: versions it does not
+// know, a checksum that does not match, terms that are not numbers, and a file
+// without the series the widget evaluates. Each case names its reason.
+TEST(VSOPBinaryFile, UnsoundContentsAreRefused)
+{
+    const std::string good = build(threeBodies());
+    // Offsets: header 16, 3 bodies (24), 9 components (72), 10 lists (80).
+    const std::size_t componentsAt = 40, termsAt = 192;
+    ASSERT_EQ(good.size(), termsAt + 11 * 24 + 4);
+    auto changed = [&](auto change) {
+        std::string b = good;
+        change(b);
+        reseal(b);
+        return b;
+    };
+    auto withTerm = [&](std::size_t term, std::size_t field, double value) {
+        return changed([=](std::string& b) { std::memcpy(&b[termsAt + 24 * term + 8 * field], &value, 8); });
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"version 0", changed([](std::string& b) { setU32(b, 12, 0); }), "unknown format version 0"},
+        {"version 3", changed([](std::string& b) { setU32(b, 12, 3); }), "unknown format version 3"},
+        {"version 0xFFFFFFFF", changed([](std::string& b) { setU32(b, 12, 0xffffffffu); }),
+         "unknown format version 4294967295"},
+        {"version 2 without its checksum", [&] {
+             std::string b = build(threeBodies(), Astro::VSOP::kFormatWithoutChecksum);
+             setU32(b, 12, Astro::VSOP::kFormatWithChecksum);
+             return b;
+         }(), "do not match its checksum"},
+        {"a stale checksum", [&] {
+             std::string b = good;
+             b[termsAt + 3] ^= 0x10;
+             return b;
+         }(), "do not match its checksum"},
+        {"version 2 shorter than header and checksum", good.substr(0, 18), "ends with a 4-byte checksum"},
+        {"a NaN amplitude", withTerm(4, 0, nan), "term 4 is not a finite number"},
+        {"an infinite phase", withTerm(10, 1, -inf), "term 10 is not a finite number"},
+        {"a NaN frequency", withTerm(0, 2, nan), "term 0 is not a finite number"},
+        {"no Earth", build({bodyWithL({{{1.0, 0.0, 0.0}}}), bodyWithL({{{2.0, 0.0, 0.0}}})}),
+         "no body 2 (the Earth)"},
+        {"the Earth's L without lists", changed([&](std::string& b) { setU32(b, componentsAt + 6 * 8, 0); }),
+         "body 2 (the Earth) has an empty L series"},
+        {"the Earth's R with only empty lists", [&] {
+             std::vector<BodyComponents> bodies = threeBodies();
+             bodies[2][2] = {{}, {}};
+             return build(bodies);
+         }(), "body 2 (the Earth) has an empty R series"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        VSOPBinaryFile file;
+        EXPECT_FALSE(file.open(dir.write("bad.bin", c.bytes))) << c.what;
+        EXPECT_FALSE(file.isOpen()) << c.what;
+        EXPECT_NE(file.error().find(c.reason), std::string::npos) << c.what << ": " << file.error();
+        Output out;
+        file.evaluate(2, kJ2000, 0.0, out.v);
+        EXPECT_TRUE(out.untouched()) << c.what;
+    }
+    TempDir dir;
+    VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(dir.write("good.bin", good))) << file.error();
+    // A caller that needs another body says so.
+    EXPECT_FALSE(file.open(dir.write("good.bin", good), {0, 5}));
+    EXPECT_NE(file.error().find("no body 5 (Saturn)"), std::string::npos) << file.error();
+}
+
+// Every byte of a small sound file, flipped in a few ways: each damaged copy
+// is refused, or (were a byte not to matter) gives exactly the values of the
+// sound file. The checksum is what catches damage in the terms: a flipped
+// low-order bit of an amplitude still makes a well-formed file.
+TEST(VSOPBinaryFile, EverySingleByteDamageIsCaught)
+{
+    TempDir dir;
+    const std::string good = build(threeBodies());
+    const double dates[] = {kJ2000, kJ2000 + 12345.6};
+    double want[2][3];
+    {
+        VSOPBinaryFile file;
+        ASSERT_TRUE(file.open(dir.write("good.bin", good))) << file.error();
+        for (int d = 0; d < 2; ++d) file.evaluate(2, dates[d], 0.0, want[d]);
+    }
+    int refused = 0, changed = 0;
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (unsigned char mask : {0x01, 0x80, 0xff}) {
+            std::string bytes = good;
+            bytes[at] = static_cast<char>(bytes[at] ^ mask);
+            VSOPBinaryFile file;
+            testing::internal::CaptureStderr();
+            const bool opened = file.open(dir.write("flipped.bin", bytes));
+            testing::internal::GetCapturedStderr();
+            if (!opened) {
+                ++refused;
+                continue;
+            }
+            for (int d = 0; d < 2; ++d) {
+                Output out;
+                file.evaluate(2, dates[d], 0.0, out.v);
+                if (std::memcmp(out.v, want[d], sizeof out.v) != 0) {
+                    ++changed;
+                    ADD_FAILURE() << "byte " << at << " ^ " << int(mask) << " changed the values silently";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // Garbage of every length up to a few records: refused or, if it happens to
@@ -401,13 +537,15 @@ TEST(VSOPBinaryFile, GarbageNeverCrashes)
         std::string bytes(next() % 200, '\0');
         for (auto& ch : bytes) ch = static_cast<char>(next() >> 24);
         if (round % 2 == 0 && bytes.size() >= 16) {
-            // Small counts so that some files get past the size checks.
+            // Small counts and the format without checksum, so that some
+            // files get past the size checks.
             for (int i = 0; i < 3; ++i) setU32(bytes, 4 * i, next() % 4);
+            setU32(bytes, 12, Astro::VSOP::kFormatWithoutChecksum);
         }
         VSOPBinaryFile file;
-        testing::internal::CaptureStdout();
-        bool opened = file.open(dir.write("g.bin", bytes));
-        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStderr();
+        bool opened = file.open(dir.write("g.bin", bytes), {});
+        testing::internal::GetCapturedStderr();
         Output out;
         for (std::uint32_t body = 0; body < 4; ++body) file.evaluate(body, kJ2000 + 1000.0, 0.001, out.v);
         EXPECT_EQ(opened, file.isOpen());
@@ -440,7 +578,7 @@ TEST(VSOPBinaryFile, RepeatedRequestsAnswerFromTheirOwnFile)
     const double jd = kJ2000 + 100.0;
 
     VSOPBinaryFile file;
-    ASSERT_TRUE(file.open(one)) << file.error();
+    ASSERT_TRUE(file.open(one, {})) << file.error();
     Output first, again;
     file.evaluate(0, jd, 0.0, first.v);
     file.evaluate(0, jd, 0.0, again.v);
@@ -448,13 +586,13 @@ TEST(VSOPBinaryFile, RepeatedRequestsAnswerFromTheirOwnFile)
     EXPECT_EQ(again.v[0], first.v[0]);
     EXPECT_EQ(again.v[2], first.v[2]);
 
-    ASSERT_TRUE(file.open(two)) << file.error();
+    ASSERT_TRUE(file.open(two, {})) << file.error();
     Output reopened;
     file.evaluate(0, jd, 0.0, reopened.v);
     EXPECT_EQ(reopened.v[0], 5.0) << "answer kept from the previous opening";
 
     VSOPBinaryFile other;
-    ASSERT_TRUE(other.open(one)) << other.error();
+    ASSERT_TRUE(other.open(one, {})) << other.error();
     Output fromOther;
     other.evaluate(0, jd, 0.0, fromOther.v);
     EXPECT_EQ(fromOther.v[0], 1.0) << "answer taken from another object's file";

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "astro/vsop/VSOPBinaryFile.h"
+#include "toolbox/Checksum.h"
 
 namespace VSOPFixture {
 
@@ -32,8 +33,22 @@ inline void putTerm(std::string& out, const Term& t)
     out.append(reinterpret_cast<const char*>(&t), sizeof t);
 }
 
-// The bytes of a well-formed file holding `bodies`.
-inline std::string build(const std::vector<BodyComponents>& bodies, std::uint32_t reserved = 1)
+inline void setU32(std::string& bytes, std::size_t offset, std::uint32_t v)
+{
+    std::memcpy(&bytes[offset], &v, 4);
+}
+
+// Writes a fresh checksum over the bytes of a format-2 file after changes.
+inline void reseal(std::string& bytes)
+{
+    setU32(bytes, bytes.size() - 4, Toolbox::crc32(bytes.data(), bytes.size() - 4));
+}
+
+// The bytes of a well-formed file holding `bodies`, in the format `version`
+// (2 ends with the checksum; any other version is written as format 1 with
+// that version word).
+inline std::string build(const std::vector<BodyComponents>& bodies,
+                         std::uint32_t version = Astro::VSOP::kFormatWithChecksum)
 {
     std::string bodyBytes, componentBytes, listBytes, termBytes;
     std::uint32_t numComponents = 0, numLists = 0, numTerms = 0;
@@ -59,13 +74,13 @@ inline std::string build(const std::vector<BodyComponents>& bodies, std::uint32_
     putU32(out, static_cast<std::uint32_t>(bodies.size()));
     putU32(out, numComponents);
     putU32(out, numLists);
-    putU32(out, reserved);
-    return out + bodyBytes + componentBytes + listBytes + termBytes;
-}
-
-inline void setU32(std::string& bytes, std::size_t offset, std::uint32_t v)
-{
-    std::memcpy(&bytes[offset], &v, 4);
+    putU32(out, version);
+    out += bodyBytes + componentBytes + listBytes + termBytes;
+    if (version == Astro::VSOP::kFormatWithChecksum) {
+        putU32(out, 0);
+        reseal(out);
+    }
+    return out;
 }
 
 // A scratch folder removed with the object.

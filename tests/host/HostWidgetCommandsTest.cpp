@@ -2,6 +2,7 @@
 // location, updating and appearing, listing events, watching, and what
 // happens with bad input, a missing coefficient file, damaged stored text
 // and a settings directory that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -32,6 +33,61 @@ int lineCount(const std::string& text) {
   return count;
 }
 
+// `watch` (or any long-running command) as a child process, its standard
+// output and standard error going to files.
+class BackgroundRun {
+ public:
+  BackgroundRun(std::vector<std::string> arguments, std::string outPath, std::string errPath)
+      : _outPath(std::move(outPath)), _errPath(std::move(errPath)) {
+    arguments.insert(arguments.begin(), CORVALA_HOST_EXE);
+    std::vector<char*> argv = SettingsTest::argvOf(arguments);
+    _pid = fork();
+    if (_pid == 0) {
+      freopen(_outPath.c_str(), "w", stdout);
+      freopen(_errPath.c_str(), "w", stderr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~BackgroundRun() {
+    if (_pid > 0) stop(SIGKILL);
+  }
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  bool started() const { return _pid > 0; }
+  std::string output() const { return SettingsTest::readFile(_outPath); }
+  std::string errors() const { return SettingsTest::readFile(_errPath); }
+  // Polls until `ready` holds, for at most 20 seconds.
+  template <typename Ready>
+  bool waitFor(Ready ready) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+  // Sends the signal and waits: the exit status, or -1 when the signal
+  // ended the program.
+  int stop(int signal) {
+    kill(_pid, signal);
+    int status = 0;
+    const bool waited = waitpid(_pid, &status, 0) == _pid;
+    _pid = -1;
+    return waited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  std::string _outPath;
+  std::string _errPath;
+  pid_t _pid = -1;
+};
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 class HostWidgetCommandsTest : public ::testing::Test {
  protected:
   // The global options of every run: this test's settings, a fixed zone and
@@ -50,6 +106,22 @@ class HostWidgetCommandsTest : public ::testing::Test {
     ASSERT_EQ(stored.status, 0) << stored.err;
   }
   const std::string& settings() const { return _settings.path(); }
+  // The shared store's file.
+  std::string storePath() const { return settings() + "/" + CORVALA_APP_GROUP_TEAM + ".sqlite"; }
+  // "latitude longitude elevation" as stored, "-" for an absent value.
+  std::string storedLocation() const {
+    Platform::UserDefaults::setSettingsDirectory(settings());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    const auto values = store->dictionaryWithValuesForKeys({"viewer_latitude", "viewer_longitude", "viewer_elevation"});
+    std::string text;
+    for (const char* key : {"viewer_latitude", "viewer_longitude", "viewer_elevation"}) {
+      const Platform::Value& value = values.at(key);
+      if (!text.empty()) text += " ";
+      text += value.isNumber() ? std::to_string(value.doubleValue()) : "-";
+    }
+    return text;
+  }
 
  private:
   SettingsTest::ScratchDirectory _settings;
@@ -105,6 +177,64 @@ TEST_F(HostWidgetCommandsTest, BadLocationsAreRefusedAndNothingIsWritten) {
   const RunResult update = run({"update"});
   EXPECT_EQ(update.status, 2);
   EXPECT_NE(update.err.find("no longitude stored"), std::string::npos) << update.err;
+}
+
+// Runs `strace` on the program, killing it (SIGKILL) at its n-th fdatasync,
+// the disk sync of each commit. 1 when it was killed there, 0 when it got
+// through, -1 when strace could not run it.
+int runKilledAtSync(int n, const std::vector<std::string>& arguments) {
+  std::vector<std::string> line = {"strace", "-f", "-o", "/dev/null", "-e", "trace=fdatasync",
+                                   "-e", "inject=fdatasync:signal=SIGKILL:when=" + std::to_string(n),
+                                   CORVALA_HOST_EXE};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = SettingsTest::argvOf(line);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    // The leak checker cannot work under a tracer.
+    const char* asan = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return 1;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  return -1;
+}
+
+// set-location killed at each of its disk syncs in turn, over no store and
+// over a stored location: the store then holds the old location or the new
+// one, never part of each.
+TEST_F(HostWidgetCommandsTest, ASetLocationKilledAtAnyPointLeavesTheOldOrTheNewLocation) {
+  if (runKilledAtSync(1000, {"--help"}) != 0) GTEST_SKIP() << "strace is missing or may not trace here";
+  const std::vector<std::string> newLocation = {"set-location", "--latitude", "11", "--longitude", "21",
+                                                "--elevation", "31"};
+  const std::string stored = "11.000000 21.000000 31.000000";
+  for (const bool overOld : {false, true}) {
+    SCOPED_TRACE(overOld ? "over a stored location" : "over no store");
+    const std::string old = overOld ? "10.000000 20.000000 30.000000" : "- - -";
+    int sync = 1;
+    for (; sync < 50; ++sync) {
+      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(storePath() + suffix);
+      if (overOld) {
+        ASSERT_EQ(run({"set-location", "--latitude", "10", "--longitude", "20", "--elevation", "30"}).status, 0);
+      }
+      const int killed = runKilledAtSync(sync, with(newLocation));
+      ASSERT_NE(killed, -1) << "at sync " << sync;
+      const std::string location = storedLocation();
+      EXPECT_TRUE(location == old || location == stored) << "killed at sync " << sync << ": " << location;
+      if (!killed) {
+        EXPECT_EQ(location, stored);
+        break;
+      }
+    }
+    EXPECT_GT(sync, 1) << "never killed";
+  }
 }
 
 TEST_F(HostWidgetCommandsTest, UpdateFailsWithOneLineUntilALocationIsStored) {
@@ -168,6 +298,14 @@ TEST_F(HostWidgetCommandsTest, AMissingOrInvalidCoefficientFileFailsWithItsReaso
   const RunResult invalid = run({"update"}, environment);
   EXPECT_EQ(invalid.status, 2);
   EXPECT_NE(invalid.err.find("is invalid"), std::string::npos) << invalid.err;
+  // An empty file cannot even be mapped: the diagnostic names the file on
+  // standard error and standard output stays clean for --json.
+  SettingsTest::writeFile(resources.file("VSOP87D.bin"), "");
+  const RunResult empty = run({"events", "--json"}, environment);
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_NE(empty.err.find("the file is empty"), std::string::npos) << empty.err;
+  EXPECT_NE(empty.err.find(resources.file("VSOP87D.bin")), std::string::npos) << empty.err;
 }
 
 TEST_F(HostWidgetCommandsTest, DamagedStoredTextShowsNothingAndIsReplaced) {
@@ -285,32 +423,65 @@ TEST_F(HostWidgetCommandsTest, WatchUpdatesUntilAskedToStop) {
   storeGreenwich();
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    const std::string outPath = settings() + "/watch-" + std::to_string(signal) + ".out";
     const std::string png = settings() + "/watch.png";
-    std::vector<std::string> strings = {CORVALA_HOST_EXE};
-    for (const std::string& a : with({"watch", "--interval", "0.2", "--png", png})) strings.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      freopen(outPath.c_str(), "w", stdout);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    ASSERT_GT(pid, 0);
+    BackgroundRun watch(with({"watch", "--interval", "0.2", "--png", png}),
+                        settings() + "/watch-" + std::to_string(signal) + ".out", "/dev/null");
+    ASSERT_TRUE(watch.started());
     // Wait for at least two rounds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (lineCount(SettingsTest::readFile(outPath)) < 9 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(pid, signal);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_GE(lineCount(SettingsTest::readFile(outPath)), 9);
+    watch.waitFor([&] { return lineCount(watch.output()) >= 9; });
+    EXPECT_EQ(watch.stop(signal), 0) << "ended by a signal";
+    EXPECT_GE(lineCount(watch.output()), 9);
     EXPECT_TRUE(std::filesystem::exists(png));
   }
+}
+
+// The store deleted while watch runs, and created again by set-location:
+// the next update shows the new place and stores its text in the new file.
+TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
+  const std::vector<std::string> lisbon = {"set-location", "--latitude", "38.7223", "--longitude", "-9.1393"};
+  SettingsTest::ScratchDirectory lisbonSettings;
+  auto inLisbonStore = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--settings-dir", lisbonSettings.path(), "--time-zone", "Europe/London",
+                                         "--now", "2024-03-05T09:00:00Z"});
+    return runHost(arguments);
+  };
+  ASSERT_EQ(inLisbonStore(lisbon).status, 0);
+  const std::string lisbonLines = inLisbonStore({"update"}).out;
+  storeGreenwich();
+  const std::string greenwichLines = run({"update"}).out;
+  ASSERT_NE(lisbonLines, greenwichLines);
+
+  BackgroundRun watch(with({"watch", "--interval", "0.2"}), settings() + "/watch.out", settings() + "/watch.err");
+  ASSERT_TRUE(watch.started());
+  ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
+  std::filesystem::remove(storePath());
+  const RunResult moved = run(lisbon);
+  ASSERT_EQ(moved.status, 0) << moved.err;
+  EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), lisbonLines); }))
+      << "watch kept the old place:\n" << watch.output().substr(watch.output().size() - greenwichLines.size());
+  EXPECT_EQ(watch.stop(SIGTERM), 0);
+  EXPECT_EQ(watch.errors(), "");
+  EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
+}
+
+// The store written over while watch runs: the updates fail naming the file,
+// and the file is left exactly as it is, the checkpoint at exit included.
+TEST_F(HostWidgetCommandsTest, WatchLeavesADamagedStoreUntouchedAndSaysSo) {
+  storeGreenwich();
+  const std::string greenwichLines = run({"update"}).out;
+  BackgroundRun watch(with({"watch", "--interval", "0.2"}), settings() + "/watch.out", settings() + "/watch.err");
+  ASSERT_TRUE(watch.started());
+  ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
+  std::string garbage(8192, '\0');
+  std::uint32_t seed = 7;
+  for (char& c : garbage) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+  SettingsTest::writeFile(storePath(), garbage);  // in place: the same inode
+  EXPECT_TRUE(watch.waitFor([&] {
+    const std::string errors = watch.errors();
+    return errors.find(storePath()) != std::string::npos && errors.find("left untouched") != std::string::npos;
+  })) << "no update reported the damage: " << watch.errors();
+  EXPECT_EQ(watch.stop(SIGTERM), 0);
+  EXPECT_EQ(SettingsTest::readFile(storePath()), garbage) << "the damaged store was written to";
 }
 
 }  // namespace

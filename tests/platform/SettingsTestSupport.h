@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -62,6 +63,15 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// An argument vector for exec and spawn: pointers into `strings`, ending
+// with null.
+inline std::vector<char*> argvOf(std::vector<std::string>& strings) {
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // A started child process; its standard output is readable through a pipe.
 struct Child {
   pid_t pid = -1;
@@ -73,9 +83,7 @@ inline Child startHelper(const std::vector<std::string>& arguments) {
 #ifdef CORVALA_DEFAULTS_HELPER
   std::vector<std::string> all{CORVALA_DEFAULTS_HELPER};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argvOf(all);
   int fds[2];
   if (::pipe(fds) != 0) return child;
   posix_spawn_file_actions_t actions;
@@ -125,6 +133,44 @@ inline int finish(Child& child, std::string* output = nullptr) {
 inline int runHelper(const std::vector<std::string>& arguments, std::string* output = nullptr) {
   Child child = startHelper(arguments);
   return finish(child, output);
+}
+
+// Runs the helper as the user `uid` (group `gid`), so that a test run by
+// the superuser still meets the permission checks of an ordinary user. The
+// helper is copied into `directory` first, which that user must be able to
+// use. The exit status, or -1.
+inline int runHelperAs(uid_t uid, gid_t gid, const std::string& directory,
+                       const std::vector<std::string>& arguments, std::string* output = nullptr) {
+#ifdef CORVALA_DEFAULTS_HELPER
+  const std::string copy = directory + "/defaults_helper";
+  std::error_code ignored;
+  if (!std::filesystem::exists(copy)) {
+    std::filesystem::copy_file(CORVALA_DEFAULTS_HELPER, copy, ignored);
+    ::chown(copy.c_str(), uid, gid);
+  }
+  std::vector<std::string> all{copy};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = argvOf(all);
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  Child child;
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (::geteuid() == 0 && ::setgroups(0, nullptr) != 0) ::_exit(126);
+    if ((::getgid() != gid && ::setgid(gid) != 0) || (::getuid() != uid && ::setuid(uid) != 0)) ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  child.outputFd = fds[0];
+  return finish(child, output);
+#else
+  (void)uid, (void)gid, (void)directory, (void)arguments, (void)output;
+  return -1;
+#endif
 }
 
 inline bool helperAvailable() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -26,7 +27,10 @@ class UserDefaultsConcurrencyTest : public ::testing::Test {
 
 TEST_F(UserDefaultsConcurrencyTest, TwoWriterProcessesLoseNothing) {
   ASSERT_TRUE(SettingsTest::helperAvailable());
-  constexpr int count = 1000;
+  // Each write is a committed transaction with a disk sync: about a hundred
+  // per process keep the race (both also create the file) at a fraction of
+  // the time.
+  constexpr int count = 100;
   // Both start on a suite whose file does not exist yet, so they also race
   // to create it.
   SettingsTest::Child a =
@@ -37,7 +41,7 @@ TEST_F(UserDefaultsConcurrencyTest, TwoWriterProcessesLoseNothing) {
   ASSERT_GT(b.pid, 0);
   // This process reads while they write.
   auto store = UserDefaults::initWithSuiteName("race");
-  for (int i = 0; i < 200; ++i) store->objectForKey("a" + std::to_string(i));
+  for (int i = 0; i < 100; ++i) store->objectForKey("a" + std::to_string(i));
   EXPECT_EQ(SettingsTest::finish(a), 0);
   EXPECT_EQ(SettingsTest::finish(b), 0);
 
@@ -49,6 +53,29 @@ TEST_F(UserDefaultsConcurrencyTest, TwoWriterProcessesLoseNothing) {
     }
   }
   EXPECT_EQ(missing, 0);
+  EXPECT_FALSE(store->error());
+}
+
+// Another process writes x, y and z together, again and again, while this
+// one reads them together: every read sees the three of one write.
+TEST_F(UserDefaultsConcurrencyTest, ValuesWrittenTogetherAreReadTogether) {
+  ASSERT_TRUE(SettingsTest::helperAvailable());
+  auto store = UserDefaults::initWithSuiteName("together");
+  ASSERT_TRUE(store->setValuesForKeysWithDictionary(
+      {{"x", Value::ofInteger(-1)}, {"y", Value::ofInteger(-1)}, {"z", Value::ofInteger(-1)}}));
+  SettingsTest::Child writer = SettingsTest::startHelper({dir.path(), "together", "together", "200"});
+  ASSERT_GT(writer.pid, 0);
+  int reads = 0, mixed = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Until the last write is seen (or the writer is gone: its status says why).
+  for (;;) {
+    const auto values = store->dictionaryWithValuesForKeys({"x", "y", "z"});
+    ++reads;
+    if (values.at("x") != values.at("y") || values.at("x") != values.at("z")) ++mixed;
+    if (values.at("x") == Value::ofInteger(199) || std::chrono::steady_clock::now() > deadline) break;
+  }
+  EXPECT_EQ(SettingsTest::finish(writer), 0);
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
   EXPECT_FALSE(store->error());
 }
 

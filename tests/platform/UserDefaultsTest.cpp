@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "tests/platform/SettingsTestSupport.h"
 
@@ -123,6 +124,27 @@ TEST_F(UserDefaultsTest, WritingAbsenceRemoves) {
   ASSERT_TRUE(store->setInteger(5, "c"));
   ASSERT_TRUE(store->setObject(Value::ofText("five"), "c"));
   EXPECT_EQ(store->objectForKey("c"), Value::ofText("five"));
+}
+
+TEST_F(UserDefaultsTest, ValuesWrittenTogetherAreReadTogether) {
+  auto store = UserDefaults::initWithSuiteName("together");
+  Recorder recorder;
+  store->addObserver(&recorder, "b", Platform::keyValueObservingOptionNew);
+  ASSERT_TRUE(store->setInteger(9, "c"));
+  ASSERT_TRUE(store->setValuesForKeysWithDictionary(
+      {{"a", Value::ofDouble(1.5)}, {"b", Value::ofText("two")}, {"c", Value()}}));
+  const std::map<std::string, Value> read = store->dictionaryWithValuesForKeys({"a", "b", "c", "never"});
+  const std::map<std::string, Value> want = {
+      {"a", Value::ofDouble(1.5)}, {"b", Value::ofText("two")}, {"c", Value()}, {"never", Value()}};
+  EXPECT_EQ(read, want);
+  ASSERT_EQ(recorder.notices.size(), 1u);
+  EXPECT_EQ(recorder.notices[0].newValue, Value::ofText("two"));
+  EXPECT_TRUE(store->setValuesForKeysWithDictionary({}));
+
+  // A failed store writes none of them and reads them all as absent.
+  auto refused = UserDefaults::initWithSuiteName("a/b");
+  EXPECT_FALSE(refused->setValuesForKeysWithDictionary({{"a", Value::ofInteger(1)}}));
+  EXPECT_EQ(refused->dictionaryWithValuesForKeys({"a"}), (std::map<std::string, Value>{{"a", Value()}}));
 }
 
 TEST_F(UserDefaultsTest, DirectoryIsCreatedPrivateByTheFirstWriteOnly) {
@@ -293,6 +315,110 @@ TEST_F(UserDefaultsTest, BadFilesAreLeftUntouched) {
     EXPECT_EQ(SettingsTest::readFile(path), before) << "the bad file was changed";
     std::filesystem::remove(path);
   }
+}
+
+// A store keeps no connection to a file that is no longer the one at its
+// path: one deleted and created again by another process is followed (reads
+// and writes go to the new file), and one written over with garbage while
+// the store had it open is refused and left as it is, with no checkpoint
+// into it at the end, until it is replaced by a sound one.
+TEST_F(UserDefaultsTest, AStoreFollowsItsFile) {
+  ASSERT_TRUE(SettingsTest::helperAvailable());
+  auto store = UserDefaults::initWithSuiteName("followed");
+  const std::string path = store->path();
+  const std::vector<std::string> sideFiles = {path + "-wal", path + "-shm"};
+  for (const bool withSideFiles : {false, true}) {
+    SCOPED_TRACE(withSideFiles ? "deleted with its side files" : "main file deleted");
+    ASSERT_TRUE(store->setInteger(1, "k"));
+    ASSERT_EQ(store->integerForKey("k"), 1);
+    std::filesystem::remove(path);
+    if (withSideFiles) {
+      for (const std::string& side : sideFiles) std::filesystem::remove(side);
+    }
+    EXPECT_TRUE(store->objectForKey("k").isAbsent()) << "read from the deleted file";
+    ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "set", "k", "2"}), 0);
+    EXPECT_EQ(store->integerForKey("k"), 2);
+    ASSERT_TRUE(store->setInteger(3, "k"));
+    std::string output;
+    ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "get", "k"}, &output), 0);
+    EXPECT_EQ(output, "3\n") << "written into the deleted file";
+    EXPECT_FALSE(store->error());
+  }
+
+  // Overwritten in place (same inode) while open, with writes in its WAL.
+  ASSERT_TRUE(store->setInteger(4, "k"));
+  std::string garbage(8192, '\0');
+  std::uint32_t seed = 99;
+  for (char& c : garbage) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+  SettingsTest::writeFile(path, garbage);
+  EXPECT_TRUE(store->objectForKey("k").isAbsent());
+  EXPECT_FALSE(store->setInteger(5, "k"));
+  ASSERT_TRUE(store->error());
+  EXPECT_THAT(store->error()->text(), HasSubstr(path));
+  EXPECT_THAT(store->error()->text(), HasSubstr("left untouched"));
+  store.reset();  // the last connection of all: it must not checkpoint
+  EXPECT_EQ(SettingsTest::readFile(path), garbage) << "the damaged file was changed";
+
+  // A sound file in its place is used again.
+  store = UserDefaults::initWithSuiteName("followed");
+  EXPECT_TRUE(store->objectForKey("k").isAbsent());
+  std::filesystem::remove(path);
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "set", "k", "6"}), 0);
+  EXPECT_EQ(store->integerForKey("k"), 6);
+  EXPECT_FALSE(store->error());
+}
+
+// SQLite gives the side files it creates the main file's mode, so a reader
+// of a read-only store (0400) used to leave 0400 -wal and -shm files that
+// kept the store unwritable once its mode was fixed. The reader and the
+// writers run as an ordinary user (nobody when this test runs as the
+// superuser, for whom permission checks do not bite): then the writes
+// after the fix prove the store usable. The side files' own modes are
+// checked as well, which proves the fix for any user.
+TEST_F(UserDefaultsTest, AReadOnlyStoreLeavesSideFilesTheNextWriterCanUse) {
+  ASSERT_TRUE(SettingsTest::helperAvailable());
+  const bool superuser = ::geteuid() == 0;
+  const uid_t user = superuser ? 65534 : ::geteuid();
+  const gid_t group = superuser ? 65534 : ::getegid();
+  if (superuser) ASSERT_EQ(::chown(dir.path().c_str(), user, group), 0);
+  auto helper = [&](std::vector<std::string> arguments, std::string* output = nullptr) {
+    arguments.insert(arguments.begin(), {dir.path(), "readonly"});
+    return SettingsTest::runHelperAs(user, group, dir.path(), arguments, output);
+  };
+  const std::string path = dir.file("readonly.sqlite");
+  auto sideFileModes = [&] {
+    std::vector<std::pair<std::string, unsigned>> modes;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      struct stat st;
+      if (::stat((path + suffix).c_str(), &st) == 0) modes.emplace_back(suffix, st.st_mode & 0777);
+    }
+    return modes;
+  };
+
+  ASSERT_EQ(helper({"set", "k", "1"}), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+  std::string output;
+  ASSERT_EQ(helper({"get", "k"}, &output), 0);
+  EXPECT_EQ(output, "1\n");
+  const auto leftBehind = sideFileModes();
+  EXPECT_FALSE(leftBehind.empty()) << "a reader of a read-only store keeps its side files";
+  for (const auto& [suffix, mode] : leftBehind) EXPECT_EQ(mode & 0600, 0600u) << suffix << " mode " << std::oct << mode;
+
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(helper({"set", "k", "2"}), 0) << "the store stayed unwritable after its mode was fixed";
+
+  // Side files left read-only by an earlier reader are given back to their
+  // owner once the main file is writable.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = path + suffix;
+    SettingsTest::writeFile(side, "");
+    ASSERT_EQ(::chown(side.c_str(), user, group), 0);
+    ASSERT_EQ(::chmod(side.c_str(), 0400), 0);
+  }
+  EXPECT_EQ(helper({"set", "k", "3"}), 0);
+  ASSERT_EQ(helper({"get", "k"}, &output), 0);
+  EXPECT_EQ(output, "3\n");
+  for (const auto& [suffix, mode] : sideFileModes()) EXPECT_EQ(mode & 0600, 0600u) << suffix << " mode " << std::oct << mode;
 }
 
 TEST_F(UserDefaultsTest, UnopenableFilesAreLeftUntouched) {

@@ -4,6 +4,8 @@
 //   defaults_helper DIR SUITE get KEY              print the stored value
 //   defaults_helper DIR SUITE write PREFIX COUNT   PREFIX<i> = i, i < COUNT,
 //                                                  one transaction each
+//   defaults_helper DIR SUITE together COUNT       x, y and z = i for i < COUNT,
+//                                                  one transaction for the three
 //   defaults_helper DIR SUITE forever PREFIX BYTES PREFIX<i> = BYTES bytes of
 //                                                  data, printing i after each
 //                                                  commit, until killed
@@ -49,6 +51,14 @@ int main(int argc, char** argv) {
       if (!store->setObject(Value::ofInteger(i), std::string(argv[4]) + std::to_string(i))) {
         return failed(*store);
       }
+    }
+    return 0;
+  }
+  if (command == "together" && argc == 5) {
+    const long count = std::atol(argv[4]);
+    for (long i = 0; i < count; ++i) {
+      const Value v = Value::ofInteger(i);
+      if (!store->setValuesForKeysWithDictionary({{"x", v}, {"y", v}, {"z", v}})) return failed(*store);
     }
     return 0;
   }

@@ -189,24 +189,29 @@ TEST_F(MemoryMappedFileTest, WindowAtAPageOffset)
     EXPECT_EQ(std::string(static_cast<const char*>(f.address()), 10), "0123456789");
 }
 
-// A failed mapping prints one line with the mapping length (not the file
-// size) and the available memory, both grouped in thousands, then closes.
+// A failed mapping prints one line on standard error (standard output
+// stays clean for machine-readable output) with the mapping length (not the
+// file size), the available memory, both grouped in thousands, and the path;
+// then closes.
 TEST_F(MemoryMappedFileTest, FailedMappingPrintsTheMessage)
 {
     const std::string path = write("small.bin", std::string(100, 'x'));
     MemoryMappedFile f;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     // An offset that is not a multiple of the page size cannot be mapped.
     const bool opened = f.open(path, 1, 1234567, true);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(opened);
     EXPECT_TRUE(isClosed(f));
     EXPECT_EQ(f.error(), std::strerror(EINVAL));
     const std::string expectedStart =
         std::string("Coudn't map file, error = ") + std::strerror(EINVAL) + ". Size = 1,234,567, available = ";
     EXPECT_EQ(printed.substr(0, expectedStart.size()), expectedStart) << printed;
-    ASSERT_GE(printed.size(), 2u);
-    EXPECT_EQ(printed.substr(printed.size() - 2), ".\n");
+    const std::string expectedEnd = ". Path = " + path + ".\n";
+    ASSERT_GE(printed.size(), expectedEnd.size());
+    EXPECT_EQ(printed.substr(printed.size() - expectedEnd.size()), expectedEnd) << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line";
 }
 
@@ -216,19 +221,24 @@ TEST_F(MemoryMappedFileTest, EmptyFileAndDirectoryFailToMap)
         const char* what;
         std::string path;
         const char* size;
+        const char* reason; // a fragment of error()
     } cases[] = {
-        {"empty file", write("empty.bin", ""), "Size = 0,"},
-        {"directory", _dir.string(), "Size = "},
+        {"empty file", write("empty.bin", ""), "Size = 0,", "the file is empty"},
+        {"directory", _dir.string(), "Size = ", ""},
     };
     for (const auto& c : cases) {
         MemoryMappedFile f;
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const bool opened = f.open(c.path, true);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
         EXPECT_FALSE(opened) << c.what;
         EXPECT_TRUE(isClosed(f)) << c.what;
         EXPECT_FALSE(f.error().empty()) << c.what;
-        EXPECT_NE(printed.find("Coudn't map file, error = "), std::string::npos) << c.what << ": " << printed;
+        EXPECT_NE(f.error().find(c.reason), std::string::npos) << c.what << ": " << f.error();
+        EXPECT_NE(printed.find("Coudn't map file, error = " + f.error()), std::string::npos) << c.what << ": " << printed;
         EXPECT_NE(printed.find(c.size), std::string::npos) << c.what << ": " << printed;
+        EXPECT_NE(printed.find("Path = " + c.path), std::string::npos) << c.what << ": " << printed;
     }
 }
