@@ -116,8 +116,8 @@ TEST(ShippedTables, SpeakTheirLanguage) {
         {"en", "SUN", "Sun"},                 {"en", "SUN_UP_ALL_DAY", "up all day"},
         {"en", "MOON", "Moon"},               {"en", "MOON_DOWN_ALL_DAY", "down all day"},
         // French agrees the state with the body.
-        {"fr", "SUN_UP_ALL_DAY", "lev\xC3\xA9 toute la journ\xC3\xA9" "e"},
-        {"fr", "MOON_UP_ALL_DAY", "lev\xC3\xA9" "e toute la journ\xC3\xA9" "e"},
+        {"fr", "SUN_UP_ALL_DAY", "lev\xC3\xA9 tout le jour"},
+        {"fr", "MOON_UP_ALL_DAY", "lev\xC3\xA9" "e tout le jour"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shippedTable(c.localization).stringForKey(c.key), c.want) << c.localization << " " << c.key;
