@@ -1,6 +1,7 @@
 #include "widget/DayRecords.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "calendar/JulianCalendar.h"
@@ -64,14 +65,14 @@ constexpr LocationValue kLatitude{"latitude", kLatitudeKey, kLatitudeRange, "a l
 constexpr LocationValue kElevation{"elevation", kElevationKey, kElevationRange,
                                    "an elevation from -12000 to 100000 metres"};
 
-// The stored value of `what`, or why it cannot be used. An absent value
-// is `absentValue` when one is given and a failure otherwise.
-Outcome<double> storedNumber(const Platform::UserDefaults& store, const LocationValue& what,
+// The value stored for `what` in the store at `path`, or why it cannot be
+// used. An absent value is `absentValue` when one is given and a failure
+// otherwise.
+Outcome<double> storedNumber(const Platform::Value& value, const LocationValue& what, const std::string& path,
                              std::optional<double> absentValue = std::nullopt)
 {
-    const Platform::Value value = store.objectForKey(what.key);
     const auto failure = [&](const std::string& text) {
-        return DayRecordsFailure{DayRecordsFailure::Reason::noLocation, text + " in " + store.path()};
+        return DayRecordsFailure{DayRecordsFailure::Reason::noLocation, text + " in " + path};
     };
     if (value.isAbsent()) {
         if (absentValue) {
@@ -108,9 +109,14 @@ Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
     // Mended: a missing latitude is no location. Read as 0 it put every
     // observer without one on the equator, and an update "succeeded" for a
     // place nobody chose; only a missing elevation still reads as 0.
-    const Outcome<double> longitude = storedNumber(store, kLongitude);
-    const Outcome<double> latitude = storedNumber(store, kLatitude);
-    const Outcome<double> elevation = storedNumber(store, kElevation, 0.0);
+    const std::map<std::string, Platform::Value> stored = {
+        {kLongitudeKey, store.objectForKey(kLongitudeKey)},
+        {kLatitudeKey, store.objectForKey(kLatitudeKey)},
+        {kElevationKey, store.objectForKey(kElevationKey)},
+    };
+    const Outcome<double> longitude = storedNumber(stored.at(kLongitudeKey), kLongitude, store.path());
+    const Outcome<double> latitude = storedNumber(stored.at(kLatitudeKey), kLatitude, store.path());
+    const Outcome<double> elevation = storedNumber(stored.at(kElevationKey), kElevation, store.path(), 0.0);
     for (const Outcome<double>* number : {&longitude, &latitude, &elevation}) {
         if (!*number) {
             if (auto failure = unusable()) {

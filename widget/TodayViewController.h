@@ -4,17 +4,21 @@
 // rise/set record each for the Sun and the Moon. On every update it reads the
 // observer's location from the shared settings, recomputes both records when
 // the local day (or the location) has changed, composes one styled line per
-// sunrise, sunset, moonrise and moonset, draws the Moon's phase, stores the
-// text in the shared settings and reports to the host. Before the view is
-// shown it puts up the text stored by the last successful update at once.
+// sunrise, sunset, moonrise and moonset of the local day (or one line for a
+// body up or down all day), draws the Moon's phase, stores the text in the
+// shared settings and reports to the host. Before the view is shown it puts
+// up the text stored by the last successful update at once, with the
+// picture turned for the stored hemisphere.
 //
 // Settings keys: "viewer_longitude" and "viewer_latitude" (numbers,
 // required), "viewer_elevation" (number, 0 when absent), written by the main
 // application; "rise_time_widget_text" (the archived text), written here.
 //
 // The records come from Widget::recordsOfLocalDay (DayRecords.h), the same
-// entry point the host's event listing uses. When an update fails, the
-// reason stays readable in lastUpdateFailure() until the next update.
+// entry point the host's event listing uses. When an update fails (no
+// usable location, no coefficient file, or a line whose value came out
+// empty), nothing is stored and the reason stays readable in
+// lastUpdateFailure() until the next update.
 //
 // Threads: every method runs on the host's user-interface thread, one call
 // at a time; nothing here locks or starts work elsewhere. The coefficient

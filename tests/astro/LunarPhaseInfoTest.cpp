@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 
 #include "astro/MoonPhase.h"
 #include "calendar/JulianCalendar.h"
@@ -16,14 +15,10 @@ namespace {
 
 using Name = Astro::LunarPhaseName;
 
+// Julian date TD of a UTC clock time.
 double julianDateTD(int year, int month, int day, int hour, int minute) {
-  std::tm tm = {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return Calendar::convertUTCToTDT(2440587.5 + static_cast<double>(timegm(&tm)) / 86400.0);
+  const int days = Calendar::dayMonthYearToDays(day, month, year, true) - Calendar::dayMonthYearToDays(1, 1, 2000, true);
+  return Calendar::convertUTCToTDT(2451544.5 + days + (hour * 60 + minute) / 1440.0);
 }
 
 TEST(LunarPhaseInfoTest, NamesHoldHalfADayAroundEachPrincipalPhaseAndAgesCountFromTheNewMoon) {
