@@ -260,6 +260,15 @@ TEST_F(HostWidgetCommandsTest, TheWidgetShowsOnlyTheDaysOwnEventsAndSaysWhenABod
       start = update.out.find('\n', start) + 1;
     }
   }
+  // The listing keeps the moonrise of the 10th in the 9th's records, marked.
+  const RunResult listed = runHost({"--time-zone", "Europe/London", "events", "--date", "2026-01-09", "--latitude",
+                                    "51.4769", "--longitude", "-0.0005"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::size_t moonrise = listed.out.find("rise          JD 2461050.50");
+  ASSERT_NE(moonrise, std::string::npos) << listed.out;
+  const std::string line = listed.out.substr(moonrise, listed.out.find('\n', moonrise) - moonrise);
+  EXPECT_NE(line.find("2026-01-10T00:01"), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - 21), "(after the day's end)") << line;
 }
 
 TEST_F(HostWidgetCommandsTest, ASettingsDirectoryThatCannotBeWrittenIsReported) {
