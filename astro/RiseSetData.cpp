@@ -86,13 +86,14 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
     getTransitions2(viewer.get(), object.get(), threshold, _transitionsStartDateTD, _transitionsEndDateTD,
                     static_cast<int>(maxCount), cache, _transitions, _upAtStartDate, 0.0, false);
 
+    // Mended: only the rises and sets inside the span count. The search
+    // also reports the hour after the span's end, so an ordinary Moon day
+    // with a rise, a set and the next day's rise just after midnight
+    // counted three and turned every time of the record into the long
+    // style. A body that really rises and sets three times keeps the rule.
     _isFastMoving = false;
-    if (days > 0) {
-        const auto risesAndSets = std::count_if(_transitions.begin(), _transitions.end(),
-                                                [](const Transition& t) { return isRiseOrSet(t._type); });
-        if (risesAndSets / days >= 3) {
-            _isFastMoving = true;
-        }
+    if (days > 0 && risesAndSetsBefore(_transitionsEndDateTD) / days >= 3) {
+        _isFastMoving = true;
     }
     return true;
 }
@@ -110,13 +111,27 @@ bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOpti
     return true;
 }
 
+int RiseSetData::risesAndSetsBefore(double endTD) const
+{
+    return static_cast<int>(std::count_if(_transitions.begin(), _transitions.end(), [endTD](const Transition& t) {
+        return isRiseOrSet(t._type) && t._julianDateTD < endTD;
+    }));
+}
+
 void RiseSetData::getTimeStrings(double fromTD, double nowTD, bool shortTime,
                                  const TimeStringCallback& callback) const
+{
+    getTimeStrings({.fromTD = fromTD, .nowTD = nowTD, .shortTime = shortTime}, callback);
+}
+
+void RiseSetData::getTimeStrings(const TimeStringsRequest& request, const TimeStringCallback& callback) const
 {
     if (_transitions.empty() || !callback) {
         return;
     }
-    auto first = std::lower_bound(_transitions.begin(), _transitions.end(), fromTD,
+    const double nowTD = request.nowTD;
+    const bool shortTime = request.shortTime;
+    auto first = std::lower_bound(_transitions.begin(), _transitions.end(), request.fromTD,
                                   [](const Transition& t, double date) { return t._julianDateTD < date; });
     if (first != _transitions.begin()) {
         --first;
@@ -125,7 +140,7 @@ void RiseSetData::getTimeStrings(double fromTD, double nowTD, bool shortTime,
     std::string key;
     std::string value;
     int reported = 0;
-    for (auto it = first; it != _transitions.end(); ++it) {
+    for (auto it = first; it != _transitions.end() && it->_julianDateTD < request.untilTD; ++it) {
         // A fast-moving body has too many events for a short list: the next
         // three, each with its full clock time.
         const bool eventShortTime = _isFastMoving ? false : shortTime;

@@ -8,6 +8,7 @@
 // table; this class does not look them up.
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "astro/PreciseOptions.h"
@@ -22,6 +23,18 @@ class RiseSetData {
 public:
     // Receives (key, value, type) for each reported event.
     using TimeStringCallback = std::function<void(std::string, std::string, TransitionType)>;
+
+    // Which events getTimeStrings reports and how (Julian dates TD).
+    struct TimeStringsRequest {
+        // Begin with the last event before fromTD (else the first).
+        double fromTD = -1.0;
+        // Report no event at or after untilTD: the search also finds the
+        // events of the hour after the span, which belong to the next day.
+        double untilTD = std::numeric_limits<double>::infinity();
+        // The instant the phrases and remaining times are seen from.
+        double nowTD = 0.0;
+        bool shortTime = true;
+    };
 
     RiseSetData() = default;
 
@@ -55,6 +68,12 @@ public:
     // short clock times when `shortTime`, transits always with long ones.
     // An empty callback reports nothing.
     void getTimeStrings(double fromTD, double nowTD, bool shortTime, const TimeStringCallback& callback) const;
+    // The same, with no event at or after request.untilTD.
+    void getTimeStrings(const TimeStringsRequest& request, const TimeStringCallback& callback) const;
+
+    // How many rises and sets lie before endTD (Julian date TD); with the
+    // span's end, those inside the span.
+    int risesAndSetsBefore(double endTD) const;
 
     // Key and value for one event at eventTD seen at nowTD (Julian dates TD):
     // less than an hour ahead "…_IN" and the remaining time (2 significant
@@ -71,7 +90,8 @@ public:
     double getTransitionsEndDateTD() const { return _transitionsEndDateTD; }
     // Whether the body was above its rise/set altitude at the span's start.
     bool isUpAtStartDate() const { return _upAtStartDate; }
-    // Three or more rises and sets per day on average.
+    // Three or more rises and sets per day on average, counting only those
+    // inside the span.
     bool isFastMoving() const { return _isFastMoving; }
 
 private:

@@ -77,7 +77,13 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
   return location;
 }
 
-void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record) {
+// The search also reports the hour after the day's end: those events
+// belong to the next day, and the widget does not show them.
+bool afterDayEnd(const Astro::Transition& event, const Widget::DayRecords& day) {
+  return event._julianDateTD >= day.localDayEndTD;
+}
+
+void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day) {
   json.beginObject();
   json.key("upAtStart").boolean(record.isUpAtStartDate());
   json.key("isFastMoving").boolean(record.isFastMoving());
@@ -89,13 +95,16 @@ void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record) {
     json.key("julianDateTD").number(event._julianDateTD);
     json.key("utc").string(isoUTCString(utc, 3));
     json.key("local").string(Calendar::Date::getShortTimeString(utc));
+    json.key("localISO").string(isoLocalString(utc));
+    json.key("afterDayEnd").boolean(afterDayEnd(event, day));
     json.endObject();
   }
   json.endArray();
   json.endObject();
 }
 
-void printRecordText(const char* name, const Astro::RiseSetData& record, std::ostream& out) {
+void printRecordText(const char* name, const Astro::RiseSetData& record, const Widget::DayRecords& day,
+                     std::ostream& out) {
   out << "  " << name << (record.isUpAtStartDate() ? " (up at the start of the day" : " (down at the start of the day")
       << (record.isFastMoving() ? ", fast moving)" : ")") << "\n";
   if (record.getTransitions().empty()) out << "    no events\n";
@@ -104,7 +113,8 @@ void printRecordText(const char* name, const Astro::RiseSetData& record, std::os
     char line[160];
     std::snprintf(line, sizeof line, "    %-13s JD %.6f TD  %s  ", typeName(event._type), event._julianDateTD,
                   isoUTCString(utc, 3).c_str());
-    out << line << Calendar::Date::getShortTimeString(utc) << "\n";
+    out << line << Calendar::Date::getShortTimeString(utc) << (afterDayEnd(event, day) ? "  (after the day's end)" : "")
+        << "\n";
   }
 }
 
@@ -160,9 +170,9 @@ int runEvents(const CommandContext& context) {
       json.key("longitude").number(observer.longitude);
       json.key("elevation").number(observer.elevation);
       json.key("sun");
-      writeRecordJson(json, day.records.sun);
+      writeRecordJson(json, day.records.sun, day.records);
       json.key("moon");
-      writeRecordJson(json, day.records.moon);
+      writeRecordJson(json, day.records.moon, day.records);
       json.endObject();
       context.out << json.text() << "\n";
     } else {
@@ -171,8 +181,8 @@ int runEvents(const CommandContext& context) {
                     dateText(day.date).c_str(), zone.c_str(), observer.latitude, observer.longitude,
                     observer.elevation);
       context.out << heading << "\n";
-      printRecordText("Sun", day.records.sun, context.out);
-      printRecordText("Moon", day.records.moon, context.out);
+      printRecordText("Sun", day.records.sun, day.records, context.out);
+      printRecordText("Moon", day.records.moon, day.records, context.out);
     }
   }
   return kExitSuccess;
@@ -188,7 +198,8 @@ Command eventsCommand() {
       "Computes the Sun's and the Moon's records exactly as the widget does (the local day of an\n"
       "instant, from local midnight in the application time zone, hourly samples) and lists every\n"
       "event of each (rises, sets and transits) with its Julian date TD, UTC instant and local\n"
-      "short time. Default: today (the local day of the current instant) at the stored location.\n"
+      "short time; events of the hour after the day's end, which the widget does not show, are\n"
+      "marked. Default: today (the local day of the current instant) at the stored location.\n"
       "With --json, one object per day, one per line.",
       {
           {"date", "YYYY-MM-DD", "the local day (default: today)"},

@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "astro/IlluminatedFraction.h"
+#include "astro/LunarPhaseInfo.h"
 #include "astro/MoonPhase.h"
+#include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
 #include "host/TimeText.h"
+#include "host/WidgetHost.h"
 #include "imaging/CorvalaImageHelpers.h"
 #include "platform/Bundle.h"
 #include "platform/Image.h"
+#include "widget/DayRecords.h"
+#include "widget/SolarSystemScene.h"
 
 namespace Host {
 
@@ -25,7 +31,13 @@ struct PrincipalPhase {
 
 struct MoonReport {
   double julianDateTD = 0.0;
+  // The position in the cycle of phases (0 new, 0.25 first quarter, ...),
+  // from which the picture is chosen; not the lit part of the disc.
   double fraction = 0.0;
+  // The lit part of the disc, seen from the Earth's centre.
+  double illuminatedFraction = 0.0;
+  Astro::LunarPhaseName phaseName = Astro::LunarPhaseName::newMoon;
+  double ageDays = 0.0;
   bool nearPrincipalPhase = false;
   int maskIndex = -1;
   bool mirrored = false;
@@ -43,11 +55,41 @@ const char* textPhaseName(int phase) {
   return phase >= 0 && phase < 4 ? names[phase] : "unknown";
 }
 
+// The eight names, for JSON and for text.
+const char* jsonPhaseName(Astro::LunarPhaseName name) {
+  static const char* const names[] = {"new",           "waxingCrescent", "firstQuarter", "waxingGibbous",
+                                      "full",          "waningGibbous",  "lastQuarter",  "waningCrescent"};
+  return names[static_cast<int>(name)];
+}
+
+const char* textPhaseName(Astro::LunarPhaseName name) {
+  static const char* const names[] = {"new moon",       "waxing crescent", "first quarter", "waxing gibbous",
+                                      "full moon",      "waning gibbous",  "last quarter",  "waning crescent"};
+  return names[static_cast<int>(name)];
+}
+
+// The Moon's lit fraction at jdTD from the scene's Sun and Moon, with the
+// coefficient file mapped for the Earth's position; the failure when the
+// file cannot be had.
+std::optional<Widget::DayRecordsFailure> computeIlluminatedFraction(double jdTD, double& fraction) {
+  Astro::VSOP::VSOPBinaryFile file;
+  Widget::SolarSystemScene scene(&file);
+  if (auto failure = Widget::openCoefficientFile(file)) return failure;
+  fraction = Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
+  file.close();
+  return std::nullopt;
+}
+
 MoonReport reportForJulianDateTD(double jdTD) {
   MoonReport report;
   report.julianDateTD = jdTD;
+  const Astro::LunarPhaseInfo info = Astro::lunarPhaseInfo(jdTD);
+  report.fraction = info.cycleFraction;
+  report.nearPrincipalPhase = info.nearPrincipalPhase;
+  report.phaseName = info.name;
+  report.ageDays = info.ageDays;
   Astro::MoonPhase moonPhase;
-  report.fraction = moonPhase.getDateCycle(jdTD, report.nearPrincipalPhase);
+  moonPhase.getCycleInfo(jdTD);
   // The picture is chosen from the fraction in single precision, as the
   // widget does.
   report.maskIndex = CorvalaImageHelpers::maskIndexForMoonPhase(
@@ -75,6 +117,9 @@ void printText(const MoonReport& report, const std::string& pngPath, std::ostrea
   out << "Instant (UTC)         " << isoUTCString(Calendar::convertTDTToUTC(report.julianDateTD))
       << "\n";
   out << "Cycle fraction        " << fixed(report.fraction, 6) << "\n";
+  out << "Illuminated fraction  " << fixed(report.illuminatedFraction, 4) << "\n";
+  out << "Phase                 " << textPhaseName(report.phaseName) << "\n";
+  out << "Age                   " << fixed(report.ageDays, 2) << " days\n";
   out << "Near principal phase  " << (report.nearPrincipalPhase ? "yes" : "no") << "\n";
   out << "Phase mask            " << report.maskIndex
       << (report.mirrored ? " (mirrored)" : " (not mirrored)") << "\n";
@@ -92,7 +137,11 @@ void printJson(const MoonReport& report, std::ostream& out) {
   JsonWriter json;
   json.beginObject();
   json.key("julianDateTD").number(report.julianDateTD);
+  json.key("utc").string(isoUTCString(Calendar::convertTDTToUTC(report.julianDateTD)));
   json.key("fraction").number(report.fraction);
+  json.key("illuminatedFraction").number(report.illuminatedFraction);
+  json.key("phaseName").string(jsonPhaseName(report.phaseName));
+  json.key("ageDays").number(report.ageDays);
   json.key("nearPrincipalPhase").boolean(report.nearPrincipalPhase);
   json.key("maskIndex").integer(report.maskIndex);
   json.key("mirrored").boolean(report.mirrored);
@@ -125,7 +174,11 @@ int runMoon(const CommandContext& context) {
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))
                            : Calendar::getCurrentJulianDateTD();
-  const MoonReport report = reportForJulianDateTD(jdTD);
+  MoonReport report = reportForJulianDateTD(jdTD);
+  if (const auto failure = computeIlluminatedFraction(jdTD, report.illuminatedFraction)) {
+    context.err << "corvala-widget: " << failureText(*failure) << "\n";
+    return 2;
+  }
 
   if (!pngPath.empty()) {
     const Platform::ImagePtr picture =
@@ -157,9 +210,11 @@ Command moonCommand() {
       "moon [--date YYYY-MM-DD | --now ISO-8601] [--time-zone IANA] [--southern] [--png FILE] "
       "[--scale N] [--json]",
       "the Moon's phase at an instant, its picture and the principal phases around it",
-      "The Moon's cycle fraction, whether a principal phase is near, the phase mask chosen for\n"
-      "its picture, and the previous and the next four principal phases (UTC and Julian date\n"
-      "TD). Without --date or --now: the current instant.",
+      "The Moon's cycle fraction (its place in the cycle of phases), the illuminated fraction\n"
+      "of its disc seen from the Earth's centre, the phase's name, the age since the last new\n"
+      "Moon, whether a principal phase is near, the phase mask chosen for its picture, and the\n"
+      "previous and the next four principal phases (UTC and Julian date TD). Without --date or\n"
+      "--now: the current instant.",
       {
           {"date", "YYYY-MM-DD", "local noon of this day in the application time zone"},
           {"southern", "", "the picture as seen from the southern hemisphere (turned by 180°)"},

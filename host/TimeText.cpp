@@ -40,6 +40,16 @@ CivilDate civilFromDays(std::int64_t z) {
   return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
+// "YYYY-MM-DDTHH:MM:SS" of a day since 1970-01-01 and a second of that day.
+std::string dateTimeText(std::int64_t days, std::int64_t secondsOfDay) {
+  const CivilDate date = civilFromDays(days);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", date.year, date.month, date.day,
+                static_cast<int>(secondsOfDay / 3600), static_cast<int>(secondsOfDay / 60 % 60),
+                static_cast<int>(secondsOfDay % 60));
+  return buffer;
+}
+
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int daysInMonth(int year, int month) {
@@ -169,19 +179,43 @@ std::string isoUTCString(double julianDateUTC, int fractionDigits) {
     rest += unitsPerDay;
     --days;
   }
-  const CivilDate date = civilFromDays(days);
-  const std::int64_t secondsOfDay = rest / unitsPerSecond;
   const std::int64_t fraction = rest % unitsPerSecond;
-  char buffer[64];
-  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", date.year,
-                        date.month, date.day, static_cast<int>(secondsOfDay / 3600),
-                        static_cast<int>(secondsOfDay / 60 % 60),
-                        static_cast<int>(secondsOfDay % 60));
-  if (fractionDigits > 0)
-    n += std::snprintf(buffer + n, sizeof buffer - n, ".%0*lld", fractionDigits,
-                       static_cast<long long>(fraction));
-  std::snprintf(buffer + n, sizeof buffer - n, "Z");
-  return buffer;
+  std::string text = dateTimeText(days, rest / unitsPerSecond);
+  char buffer[16];
+  if (fractionDigits > 0) {
+    std::snprintf(buffer, sizeof buffer, ".%0*lld", fractionDigits, static_cast<long long>(fraction));
+    text += buffer;
+  }
+  return text + "Z";
+}
+
+std::string isoLocalString(double julianDateUTC) {
+  if (!std::isfinite(julianDateUTC) || julianDateUTC < 1721425.5 || julianDateUTC >= 5373484.5)
+    return "invalid";
+  const std::int64_t utcSeconds =
+      static_cast<std::int64_t>(std::round((julianDateUTC - kUnixEpochJulianDate) * 86400.0));
+  // The offset of the second shown, so that the text is one consistent
+  // reading of the clock even beside a change of offset.
+  const std::int64_t offset = static_cast<std::int64_t>(std::llround(
+      Calendar::gmtOffsetForJulianDateUTC(kUnixEpochJulianDate + static_cast<double>(utcSeconds) / 86400.0) *
+      86400.0));
+  const std::int64_t local = utcSeconds + offset;
+  std::int64_t days = local / 86400;
+  std::int64_t rest = local % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  const std::int64_t magnitude = offset < 0 ? -offset : offset;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offset < 0 ? '-' : '+', static_cast<int>(magnitude / 3600),
+                static_cast<int>(magnitude / 60 % 60));
+  std::string text = dateTimeText(days, rest) + buffer;
+  if (magnitude % 60 != 0) {
+    std::snprintf(buffer, sizeof buffer, ":%02d", static_cast<int>(magnitude % 60));
+    text += buffer;
+  }
+  return text;
 }
 
 double julianDateUTCFromPlatformSeconds(double seconds) {

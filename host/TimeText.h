@@ -33,6 +33,12 @@ double julianDateUTCOfLocalNoon(const CivilDate& date);
 // the date is not finite or outside years 1 … 9999.
 std::string isoUTCString(double julianDateUTC, int fractionDigits = 0);
 
+// A Julian date (UTC) as local time in the application time zone with its
+// offset from UTC, "YYYY-MM-DDTHH:MM:SS+HH:MM", rounded to the second; the
+// offset is the zone's at that second (a historical offset with seconds
+// ends in ":SS" as well). "invalid" as for isoUTCString.
+std::string isoLocalString(double julianDateUTC);
+
 // Julian date (UTC) <-> platform seconds.
 double julianDateUTCFromPlatformSeconds(double seconds);
 double platformSecondsFromJulianDateUTC(double julianDateUTC);

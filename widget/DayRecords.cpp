@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "calendar/JulianCalendar.h"
 #include "format/Resources.h"
@@ -31,30 +32,115 @@ double localMidnightTD(double instantTD)
     return Calendar::convertUTCToTDT(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(utc));
 }
 
+double nextLocalMidnightTD(double instantTD)
+{
+    const double utc = Calendar::convertTDTToUTC(instantTD);
+    // The next midnight as the local clock reads it, a Julian date whose
+    // days begin at .5.
+    const double nextMidnightReading = std::floor(utc + Calendar::gmtOffsetForJulianDateUTC(utc) - 0.5) + 1.5;
+    // The offset that counts is the one at that midnight, not the
+    // instant's: two passes settle an offset that changes in between.
+    // Where the zone skips its midnight they end on the change itself, the
+    // first instant of the next date.
+    double next = nextMidnightReading - Calendar::gmtOffsetForJulianDateUTC(utc);
+    for (int pass = 0; pass < 2; ++pass) {
+        next = nextMidnightReading - Calendar::gmtOffsetForJulianDateUTC(next);
+    }
+    return Calendar::convertUTCToTDT(next);
+}
+
+namespace {
+
+// One stored number of the location: what it is called, its key, its range
+// and the words for that range.
+struct LocationValue {
+    const char* name;
+    const char* key;
+    ValueRange range;
+    const char* rangeText;
+};
+
+constexpr LocationValue kLongitude{"longitude", kLongitudeKey, kLongitudeRange, "a longitude from -180 to 180 degrees"};
+constexpr LocationValue kLatitude{"latitude", kLatitudeKey, kLatitudeRange, "a latitude from -90 to 90 degrees"};
+constexpr LocationValue kElevation{"elevation", kElevationKey, kElevationRange,
+                                   "an elevation from -12000 to 100000 metres"};
+
+// The value stored for `what` in the store at `path`, or why it cannot be
+// used. An absent value is `absentValue` when one is given and a failure
+// otherwise.
+Outcome<double> storedNumber(const Platform::Value& value, const LocationValue& what, const std::string& path,
+                             std::optional<double> absentValue = std::nullopt)
+{
+    const auto failure = [&](const std::string& text) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::noLocation, text + " in " + path};
+    };
+    if (value.isAbsent()) {
+        if (absentValue) {
+            return *absentValue;
+        }
+        return failure(std::string("no ") + what.name + " stored under " + what.key);
+    }
+    const std::string stored = std::string("the ") + what.name + " stored under " + what.key;
+    if (!value.isNumber()) {
+        return failure(stored + " is not a number (" + value.debugDescription() + ")");
+    }
+    // Another writer can leave any number here; one that is not finite or
+    // outside the globe would give an update that succeeds with no lines.
+    const double number = value.doubleValue();
+    if (!std::isfinite(number) || number < what.range.low || number > what.range.high) {
+        return failure(stored + " is not " + what.rangeText + " (" + value.debugDescription() + ")");
+    }
+    return number;
+}
+
+} // namespace
+
 Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
 {
+    // A store that cannot be read reads as empty: say so rather than blame
+    // the main application for storing nothing.
+    const auto unusable = [&]() -> std::optional<DayRecordsFailure> {
+        if (const auto error = store.error()) {
+            return DayRecordsFailure{DayRecordsFailure::Reason::storeUnusable,
+                                     "the settings store is unusable: " + error->text()};
+        }
+        return std::nullopt;
+    };
+    // Mended: a missing latitude is no location. Read as 0 it put every
+    // observer without one on the equator, and an update "succeeded" for a
+    // place nobody chose; only a missing elevation still reads as 0.
     // The three values from one snapshot of the store, not three reads: a
     // location that another process writes meanwhile is seen whole, at this
     // update or the next, never half of it.
     const std::map<std::string, Platform::Value> stored =
         store.dictionaryWithValuesForKeys({kLongitudeKey, kLatitudeKey, kElevationKey});
-    const Platform::Value& longitude = stored.at(kLongitudeKey);
-    if (!longitude.isNumber()) {
-        // A store that cannot be read reads as empty: say so rather than
-        // blame the main application for storing nothing.
-        if (const auto error = store.error()) {
-            return DayRecordsFailure{DayRecordsFailure::Reason::storeUnusable,
-                                     "the settings store is unusable: " + error->text()};
+    const Outcome<double> longitude = storedNumber(stored.at(kLongitudeKey), kLongitude, store.path());
+    const Outcome<double> latitude = storedNumber(stored.at(kLatitudeKey), kLatitude, store.path());
+    const Outcome<double> elevation = storedNumber(stored.at(kElevationKey), kElevation, store.path(), 0.0);
+    for (const Outcome<double>* number : {&longitude, &latitude, &elevation}) {
+        if (!*number) {
+            if (auto failure = unusable()) {
+                return *failure;
+            }
+            return number->failure();
         }
-        if (longitude.isAbsent()) {
-            return DayRecordsFailure{DayRecordsFailure::Reason::noLocation, "no longitude stored in " + store.path()};
-        }
-        return DayRecordsFailure{DayRecordsFailure::Reason::noLocation, "the stored longitude is not a number (" +
-                                                                            longitude.debugDescription() + ") in " +
-                                                                            store.path()};
     }
-    return ObserverLocation{longitude.doubleValue(), stored.at(kLatitudeKey).doubleValue(),
-                            stored.at(kElevationKey).doubleValue()};
+    return ObserverLocation{*longitude, *latitude, *elevation};
+}
+
+std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file)
+{
+    const std::string path = Application::getResourcePath(kCoefficientFileName);
+    if (path.empty()) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileMissing,
+                                 std::string("the coefficient file ") + kCoefficientFileName + " is missing from " +
+                                     Platform::Bundle::mainBundle().resourcesDirectory()};
+    }
+    if (!file.open(path)) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileDamaged,
+                                 "the coefficient file " + path + " is invalid: " + file.error()};
+    }
+    return std::nullopt;
 }
 
 Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRecordsRequest& request)
@@ -71,16 +157,10 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     }
     scene.viewer.setLocation(day.location.longitude, day.location.latitude, day.location.elevation);
     day.localMidnightTD = localMidnightTD(request.instantTD);
+    day.localDayEndTD = nextLocalMidnightTD(request.instantTD);
 
-    const std::string path = Application::getResourcePath(kCoefficientFileName);
-    if (path.empty()) {
-        return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileMissing,
-                                 std::string("the coefficient file ") + kCoefficientFileName + " is missing from " +
-                                     Platform::Bundle::mainBundle().resourcesDirectory()};
-    }
-    if (!scene.file.open(path)) {
-        return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileDamaged,
-                                 "the coefficient file " + path + " is invalid: " + scene.file.error()};
+    if (auto failure = openCoefficientFile(scene.file)) {
+        return *failure;
     }
     day.sun.updateFromMidnightOfDate(&scene.sun, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);
     day.moon.updateFromMidnightOfDate(&scene.moon, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);

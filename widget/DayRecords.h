@@ -38,10 +38,21 @@ namespace Widget {
 
 // The settings keys of the observer's location, written by the main
 // application: longitude and latitude in degrees (east and north
-// positive), elevation in metres. Only the longitude is required.
+// positive), elevation in metres. The longitude and the latitude are
+// required; a missing elevation reads as 0.
 inline constexpr const char* kLongitudeKey = "viewer_longitude";
 inline constexpr const char* kLatitudeKey = "viewer_latitude";
 inline constexpr const char* kElevationKey = "viewer_elevation";
+
+// The values a location may take, inclusive: degrees, degrees, metres
+// (from below the deepest trench to above any aircraft).
+struct ValueRange {
+    double low;
+    double high;
+};
+inline constexpr ValueRange kLongitudeRange{-180.0, 180.0};
+inline constexpr ValueRange kLatitudeRange{-90.0, 90.0};
+inline constexpr ValueRange kElevationRange{-12000.0, 100000.0};
 // The resource holding the planetary series.
 inline constexpr const char* kCoefficientFileName = "VSOP87D.bin";
 
@@ -58,10 +69,14 @@ struct ObserverLocation {
 // Why no records could be had.
 struct DayRecordsFailure {
     enum class Reason {
-        noLocation,             // no longitude stored, or one that is not a number
+        noLocation,             // no longitude or latitude stored, or a stored value that is not
+                                // a finite number in its range
         storeUnusable,          // the shared settings store cannot be read
         coefficientFileMissing, // the coefficient file is not among the resources
         coefficientFileDamaged, // it is there but cannot be mapped or fails its checks
+        // The widget's, not the records': a line of its text came out with
+        // an empty value (a clock time that could not be formatted).
+        emptyValue,
     };
     Reason reason;
     // One line naming the store's path, the key and the value, or the
@@ -94,12 +109,10 @@ private:
 // planned comes here as fields whose defaults keep that way, so that every
 // caller gets a new mode by naming it and none changes by accident:
 // - a precise mode that refines the events of the records returned (from a
-//   settings key in the widget, from --precise in the host);
-// - keeping a stored location that is not finite or out of range out of
-//   the records, as a noLocation failure naming the key and the value.
-// Showing only the events of the local day itself, [midnight, next
-// midnight), belongs to whoever shows them: the records keep everything the
-// search found.
+//   settings key in the widget, from --precise in the host).
+// Showing only the events of the local day itself, [localMidnightTD,
+// localDayEndTD), belongs to whoever shows them: the records keep
+// everything the search found.
 struct DayRecordsOptions {};
 
 struct DayRecordsRequest {
@@ -123,6 +136,10 @@ struct DayRecordsScene {
 struct DayRecords {
     // The local midnight that begins the day, Julian date TD.
     double localMidnightTD = 0.0;
+    // The local midnight that ends it (nextLocalMidnightTD of the
+    // request's instant), Julian date TD: 24 hours later on most days, 23
+    // or 25 on a day whose offset changes.
+    double localDayEndTD = 0.0;
     // The location the records are for.
     ObserverLocation location;
     // Each body's events from localMidnightTD to 24 hours later (and the
@@ -135,11 +152,24 @@ struct DayRecords {
 // an instant, both Julian dates TD.
 double localMidnightTD(double instantTD);
 
-// The location stored in `store` as the widget reads it: a longitude that
-// is a number is required; a latitude or an elevation that is absent reads
-// as 0. Failures: noLocation (no longitude, or one that is not a number),
+// The first local midnight (application time zone) after an instant, both
+// Julian dates TD: where the local date changes, found with the zone's
+// offset at that midnight itself, so that it is right on a day whose
+// offset changes. Where the zone skips its midnight, the first instant of
+// the next local date.
+double nextLocalMidnightTD(double instantTD);
+
+// The location stored in `store` as the widget reads it: a longitude and a
+// latitude that are finite numbers in their ranges are required; an absent
+// elevation reads as 0, a present one must be a finite number in its
+// range. Failures: noLocation (naming the key, the value and the store),
 // storeUnusable (the store's file cannot be read).
 Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store);
+
+// Opens `file` at the coefficient file among the application's resources.
+// Failures: coefficientFileMissing, coefficientFileDamaged (the file is
+// left closed).
+std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file);
 
 // The records of the local day of request.instantTD at the request's
 // location (or the stored one). Places the observer there, maps the

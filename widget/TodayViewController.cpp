@@ -7,6 +7,7 @@
 #include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/Locale.h"
 #include "platform/PreferredFont.h"
 #include "settings/SharedDefaults.h"
 #include "widget/SolarSystemScene.h"
@@ -59,6 +60,14 @@ void TodayViewController::viewWillAppear(bool animated)
     if (auto shown = label()) {
         shown->setAttributedText(restoreAttributedString());
     }
+    // Mended: the hemisphere comes from the stored location here too. Known
+    // only after an update, a fresh process showed the northern picture for
+    // a southern observer and turned it over when the update arrived. A
+    // location the update could not use leaves the flag as it is.
+    if (const Widget::Outcome<Widget::ObserverLocation> stored =
+            Widget::storedLocation(Application::sharedDefaults())) {
+        _southernHemisphere = stored->latitude < 0.0;
+    }
     const double nowTD = Calendar::getCurrentJulianDateTD();
     if (auto shown = imageView()) {
         shown->setImage(CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, _southernHemisphere));
@@ -105,17 +114,29 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
             return;
         }
         _localMidnightJulianDateTD = day->localMidnightTD;
+        _localDayEndJulianDateTD = day->localDayEndTD;
         _sunRiseSetData = std::move(day->sun);
         _moonRiseSetData = std::move(day->moon);
         _recordsLocation = location;
         ++_recomputationCount;
     }
+    ComposedText composed = composeRiseSetText(nowTD);
+    // Mended: a text with an empty value (a clock time the locale could not
+    // format) is not stored, and the update fails: stored, it replaced the
+    // last good text with lines that say nothing.
+    if (composed.emptyValueTitle) {
+        _lastUpdateFailure = Widget::DayRecordsFailure{
+            Widget::DayRecordsFailure::Reason::emptyValue,
+            "the line \"" + *composed.emptyValueTitle + "\" came out without its value in the locale " +
+                Platform::Locale::currentLocale().localeIdentifier() + ", so the text is not stored"};
+        completionHandler(Platform::NCUpdateResultFailed);
+        return;
+    }
     _lastUpdateFailure.reset();
 
-    std::optional<Platform::MutableAttributedString> text = riseSetAttributedStringForJulianDateTD(nowTD);
     Platform::ImagePtr picture = CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, _southernHemisphere);
     std::optional<Platform::AttributedString> shownText;
-    if (text) shownText = std::move(*text);
+    if (composed.text) shownText = std::move(*composed.text);
     saveAttributedString(shownText);
     if (auto shown = label()) {
         shown->setAttributedText(std::move(shownText));
@@ -129,6 +150,11 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
 std::optional<Platform::MutableAttributedString> TodayViewController::riseSetAttributedStringForJulianDateTD(
     double nowTD) const
 {
+    return composeRiseSetText(nowTD).text;
+}
+
+TodayViewController::ComposedText TodayViewController::composeRiseSetText(double nowTD) const
+{
     const bool light = traitCollection().userInterfaceStyle() == Platform::UIUserInterfaceStyleLight;
     const double white = light ? 0.0 : 1.0;
 
@@ -140,20 +166,50 @@ std::optional<Platform::MutableAttributedString> TodayViewController::riseSetAtt
     valueAttributes.font = FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody);
     valueAttributes.foregroundColor = Platform::Color::colorWithWhite(white, kValueAlpha);
 
-    std::optional<Platform::MutableAttributedString> text;
-    auto lines = [&](const char* riseKey, const char* setKey) {
-        return [&, riseKey, setKey](std::string, std::string value, Astro::TransitionType type) {
-            if (!Astro::isRiseOrSet(type)) {
-                return; // transits are not shown
-            }
-            const std::string title = Application::getLocalizedString(type == Astro::Rise ? riseKey : setKey);
-            text = appendAttributedString(std::move(text), title, value, titleAttributes, valueAttributes);
-        };
+    ComposedText composed;
+    auto appendLine = [&](const std::string& title, const std::string& value) {
+        if (value.empty() && !composed.emptyValueTitle) composed.emptyValueTitle = title;
+        composed.text = appendAttributedString(std::move(composed.text), title, value, titleAttributes, valueAttributes);
     };
-    // −1 lies before every event, so each record reports all of its events.
-    _sunRiseSetData.getTimeStrings(-1.0, nowTD, true, lines("SUNRISE", "SUNSET"));
-    _moonRiseSetData.getTimeStrings(-1.0, nowTD, true, lines("MOONRISE", "MOONSET"));
-    return text;
+
+    struct Body {
+        const Astro::RiseSetData& record;
+        const char* riseKey;
+        const char* setKey;
+        const char* nameKey;
+        const char* upAllDayKey;
+        const char* downAllDayKey;
+    };
+    const Body bodies[] = {
+        {_sunRiseSetData, "SUNRISE", "SUNSET", "SUN", "SUN_UP_ALL_DAY", "SUN_DOWN_ALL_DAY"},
+        {_moonRiseSetData, "MOONRISE", "MOONSET", "MOON", "MOON_UP_ALL_DAY", "MOON_DOWN_ALL_DAY"},
+    };
+    for (const Body& body : bodies) {
+        // Mended: only the local day's own events. The search also reports
+        // the hour after the day's end, which belongs to tomorrow: shown, a
+        // moonrise just after midnight appeared under today and again
+        // under tomorrow. From −1, before every event, to the day's end.
+        body.record.getTimeStrings(
+            {.fromTD = -1.0, .untilTD = _localDayEndJulianDateTD, .nowTD = nowTD, .shortTime = true},
+            [&](std::string, std::string value, Astro::TransitionType type) {
+                if (!Astro::isRiseOrSet(type)) {
+                    return; // transits are not shown
+                }
+                appendLine(Application::getLocalizedString(type == Astro::Rise ? body.riseKey : body.setKey), value);
+            });
+        // Midnight sun and polar night: a body that neither rises nor sets
+        // in the day gets one line saying so, where it left the widget
+        // blank. Its name stands where an event's title stands and its
+        // state where the time does, so the line is styled like the others
+        // and each language words the state to suit the body.
+        const bool computed = body.record.getTransitionsEndDateTD() > body.record.getTransitionsStartDateTD();
+        if (computed && body.record.risesAndSetsBefore(_localDayEndJulianDateTD) == 0) {
+            appendLine(Application::getLocalizedString(body.nameKey),
+                       Application::getLocalizedString(body.record.isUpAtStartDate() ? body.upAllDayKey
+                                                                                     : body.downAllDayKey));
+        }
+    }
+    return composed;
 }
 
 Platform::MutableAttributedString TodayViewController::appendAttributedString(

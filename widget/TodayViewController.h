@@ -4,17 +4,21 @@
 // rise/set record each for the Sun and the Moon. On every update it reads the
 // observer's location from the shared settings, recomputes both records when
 // the local day (or the location) has changed, composes one styled line per
-// sunrise, sunset, moonrise and moonset, draws the Moon's phase, stores the
-// text in the shared settings and reports to the host. Before the view is
-// shown it puts up the text stored by the last successful update at once.
+// sunrise, sunset, moonrise and moonset of the local day (or one line for a
+// body up or down all day), draws the Moon's phase, stores the text in the
+// shared settings and reports to the host. Before the view is shown it puts
+// up the text stored by the last successful update at once, with the
+// picture turned for the stored hemisphere.
 //
-// Settings keys: "viewer_longitude" (number, required), "viewer_latitude"
-// and "viewer_elevation" (numbers, 0 when absent), written by the main
+// Settings keys: "viewer_longitude" and "viewer_latitude" (numbers,
+// required), "viewer_elevation" (number, 0 when absent), written by the main
 // application; "rise_time_widget_text" (the archived text), written here.
 //
 // The records come from Widget::recordsOfLocalDay (DayRecords.h), the same
-// entry point the host's event listing uses. When an update fails, the
-// reason stays readable in lastUpdateFailure() until the next update.
+// entry point the host's event listing uses. When an update fails (no
+// usable location, no coefficient file, or a line whose value came out
+// empty), nothing is stored and the reason stays readable in
+// lastUpdateFailure() until the next update.
 //
 // Threads: every method runs on the host's user-interface thread, one call
 // at a time; nothing here locks or starts work elsewhere. The coefficient
@@ -58,7 +62,8 @@ public:
     // built) when the platform's initialisation yields nothing.
     TodayViewController* initWithCoder(const Platform::Coder& coder) override;
 
-    // Shows the stored text and a fresh moon picture.
+    // Shows the stored text and a fresh moon picture, turned when the
+    // stored location is in the southern hemisphere.
     void viewWillAppear(bool animated) override;
 
     // The update cycle; calls completionHandler exactly once, before it
@@ -70,8 +75,10 @@ public:
     const std::optional<Widget::DayRecordsFailure>& lastUpdateFailure() const { return _lastUpdateFailure; }
 
     // The lines for the records as they stand, seen at nowTD (Julian date
-    // TD): every rise and set of the Sun, then of the Moon, each in time
-    // order; nothing when there is none.
+    // TD): the Sun's, then the Moon's. For each body every rise and set
+    // before the local day's end, in time order, or, when it has none in
+    // the day, one line saying that it is up (or down) all day. Nothing
+    // before the first recomputation.
     std::optional<Platform::MutableAttributedString> riseSetAttributedStringForJulianDateTD(double nowTD) const;
 
     // Appends "\n" (plain) when text is given, else starts a new text; then
@@ -103,6 +110,9 @@ public:
     const Astro::RiseSetData& sunRiseSetData() const { return _sunRiseSetData; }
     const Astro::RiseSetData& moonRiseSetData() const { return _moonRiseSetData; }
     double localMidnightJulianDateTD() const { return _localMidnightJulianDateTD; }
+    // The local midnight that ends the records' day; 0 before the first
+    // recomputation.
+    double localDayEndJulianDateTD() const { return _localDayEndJulianDateTD; }
     const Astro::VSOP::VSOPBinaryFile& vsopBinaryFile() const { return _vsopBinaryFile; }
     Astro::Object* solarSystem() const { return _solarSystem.get(); }
     Astro::Object* sun() const { return _sun.get(); }
@@ -113,6 +123,13 @@ public:
     int recomputationCount() const { return _recomputationCount; }
 
 private:
+    struct ComposedText {
+        std::optional<Platform::MutableAttributedString> text;
+        // The title of the first line whose value came out empty.
+        std::optional<std::string> emptyValueTitle;
+    };
+    ComposedText composeRiseSetText(double nowTD) const;
+
     // Declared first: the orbit body refers to it, so it must outlive the
     // scene.
     Astro::VSOP::VSOPBinaryFile _vsopBinaryFile;
@@ -125,6 +142,7 @@ private:
     Astro::RiseSetData _moonRiseSetData;
     // 0 at creation, so the first update always recomputes.
     double _localMidnightJulianDateTD = 0.0;
+    double _localDayEndJulianDateTD = 0.0;
     bool _southernHemisphere = false;
     std::weak_ptr<Platform::Label> _label;
     std::weak_ptr<Platform::ImageView> _imageView;

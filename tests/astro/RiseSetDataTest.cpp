@@ -150,18 +150,47 @@ TEST_F(RiseSetDataTest, FastMovingFromThreeRisesAndSetsADay)
         {"one rise, one set", 1.2, 2, false},
         {"two rises, one set", 0.8, 3, true},
         {"two rises, two sets", 0.6, 4, true},
+        // Rises at 0.092 and 1.012, a set at 0.552: the second rise lies in
+        // the hour after the span, which the search reports as well. The
+        // span itself holds one rise and one set.
+        {"one rise, one set, and a rise after the span", 0.92, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Graph g(periodic(c.period));
         Astro::RiseSetData record;
         ASSERT_TRUE(record.updateForDateRange(g.body, g.viewer, kStart, kStart + 1.0, 24));
-        int count = 0;
-        for (const Astro::Transition& t : record.getTransitions()) {
-            count += Astro::isRiseOrSet(t._type);
-        }
-        EXPECT_EQ(count, c.risesAndSets);
+        EXPECT_EQ(record.risesAndSetsBefore(kStart + 1.0), c.risesAndSets);
         EXPECT_EQ(record.isFastMoving(), c.fast);
+    }
+    // The record keeps the rise after the span.
+    Graph g(periodic(0.92));
+    Astro::RiseSetData record;
+    ASSERT_TRUE(record.updateForDateRange(g.body, g.viewer, kStart, kStart + 1.0, 24));
+    EXPECT_EQ(record.risesAndSetsBefore(HUGE_VAL), 3);
+    EXPECT_EQ(record.getTransitions().back()._type, Astro::Rise);
+    EXPECT_GT(record.getTransitions().back()._julianDateTD, kStart + 1.0);
+}
+
+TEST_F(RiseSetDataTest, TimeStringsStopBeforeTheirEnd)
+{
+    Graph g(periodic(0.92));
+    Astro::RiseSetData record;
+    ASSERT_TRUE(record.updateForDateRange(g.body, g.viewer, kStart, kStart + 1.0, 24));
+    const double nowTD = kStart - 10.0;
+    const std::vector<Reported> all = report(record, -1.0, nowTD, true);
+    std::vector<Reported> bounded;
+    record.getTimeStrings({.fromTD = -1.0, .untilTD = kStart + 1.0, .nowTD = nowTD, .shortTime = true},
+                          [&](std::string key, std::string value, Astro::TransitionType t) {
+                              bounded.push_back({std::move(key), std::move(value), t});
+                          });
+    // Everything but the rise after the span, with the same texts.
+    ASSERT_EQ(bounded.size() + 1, all.size());
+    EXPECT_EQ(all.back().type, Astro::Rise);
+    for (std::size_t i = 0; i < bounded.size(); ++i) {
+        EXPECT_EQ(bounded[i].key, all[i].key);
+        EXPECT_EQ(bounded[i].value, all[i].value);
+        EXPECT_EQ(bounded[i].type, all[i].type);
     }
 }
 

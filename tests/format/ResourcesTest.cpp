@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kLocalizations[] = {"en", "de", "fr", "es", "ja"};
-const char* const kTitleKeys[] = {"SUNRISE", "SUNSET", "MOONRISE", "MOONSET"};
+// Keys whose text the widget shows as it stands.
+const char* const kTitleKeys[] = {"SUNRISE",          "SUNSET", "MOONRISE",        "MOONSET",         "SUN",
+                                  "SUN_UP_ALL_DAY",   "SUN_DOWN_ALL_DAY", "MOON", "MOON_UP_ALL_DAY",
+                                  "MOON_DOWN_ALL_DAY"};
 // Keys whose text is a format for exactly one number or time text.
 const char* const kOneTextKeys[] = {"RISES_AT", "ROSE_AT",  "RISES_IN",  "TRANSITS_AT", "TRANSITED_AT",
                                     "TRANSITS_IN", "SETS_AT", "SET_AT", "SETS_IN",    "S_SECONDS",
@@ -110,6 +113,11 @@ TEST(ShippedTables, SpeakTheirLanguage) {
         {"fr", "SUNRISE", "Lever du soleil"}, {"fr", "SUNSET", "Coucher du soleil"},
         {"es", "SUNRISE", "Salida del sol"},  {"ja", "SUNRISE", "\xE6\x97\xA5\xE3\x81\xAE\xE5\x87\xBA"},
         {"en", "Now", "Now"},                 {"de", "Now", "Jetzt"},
+        {"en", "SUN", "Sun"},                 {"en", "SUN_UP_ALL_DAY", "up all day"},
+        {"en", "MOON", "Moon"},               {"en", "MOON_DOWN_ALL_DAY", "down all day"},
+        // French agrees the state with the body.
+        {"fr", "SUN_UP_ALL_DAY", "lev\xC3\xA9 tout le jour"},
+        {"fr", "MOON_UP_ALL_DAY", "lev\xC3\xA9" "e tout le jour"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shippedTable(c.localization).stringForKey(c.key), c.want) << c.localization << " " << c.key;

@@ -76,10 +76,15 @@ double cycleDistance(double a, double b) {
 TEST(HostMoonCommandTest, JsonHoldsExactlyTheDocumentedFields) {
   const Json json = moonJson({"--now", "2019-01-24T12:00:00Z"});
   ASSERT_TRUE(json.is_object());
-  EXPECT_EQ(HostTest::keys(json), (std::vector<std::string>{"julianDateTD", "fraction", "nearPrincipalPhase",
-                                                   "maskIndex", "mirrored", "phases"}));
+  EXPECT_EQ(HostTest::keys(json),
+            (std::vector<std::string>{"julianDateTD", "utc", "fraction", "illuminatedFraction", "phaseName", "ageDays",
+                                      "nearPrincipalPhase", "maskIndex", "mirrored", "phases"}));
   EXPECT_TRUE(json.at("julianDateTD").is_number());
+  EXPECT_EQ(json.at("utc").get<std::string>(), "2019-01-24T12:00:00Z");
   EXPECT_TRUE(json.at("fraction").is_number());
+  EXPECT_TRUE(json.at("illuminatedFraction").is_number());
+  EXPECT_TRUE(json.at("phaseName").is_string());
+  EXPECT_TRUE(json.at("ageDays").is_number());
   EXPECT_TRUE(json.at("nearPrincipalPhase").is_boolean());
   EXPECT_TRUE(json.at("maskIndex").is_number());
   EXPECT_TRUE(json.at("mirrored").is_boolean());
@@ -125,6 +130,45 @@ TEST(HostMoonCommandTest, PhaseMaskAndFlagsAtKnownInstants) {
     EXPECT_EQ(json.at("mirrored").get<bool>(), row.mirrored);
     EXPECT_EQ(json.at("nearPrincipalPhase").get<bool>(), row.near);
   }
+}
+
+TEST(HostMoonCommandTest, IlluminatedFractionNameAndAgeAgainstPublishedValues) {
+  // The lit fraction: JPL Horizons, geocentric, at 00:00 UT (the table in
+  // tests/data/moonphase). The name and the age: the published principal
+  // phases of 2019 (new moon 30 August 10:37 UTC, full moon 14 September
+  // 04:33 UTC). The cycle fraction stays the position in the cycle: near
+  // 0.5 at full moon, while the lit fraction is near 1.
+  struct Row {
+    const char* now;
+    double illuminated;
+    const char* phaseName;
+    double ageDays;
+  };
+  const double newMoon = julianDateUTC("2019-08-30T10:37:00Z");
+  const Row rows[] = {
+      {"2019-09-12T00:00:00Z", 0.95688, "waxingGibbous", julianDateUTC("2019-09-12T00:00:00Z") - newMoon},
+      {"2019-09-14T00:00:00Z", 0.99814, "full", julianDateUTC("2019-09-14T00:00:00Z") - newMoon},
+      {"2019-09-19T00:00:00Z", 0.79858, "waningGibbous", julianDateUTC("2019-09-19T00:00:00Z") - newMoon},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.now);
+    const Json json = moonJson({"--now", row.now});
+    EXPECT_EQ(json.at("utc").get<std::string>(), row.now);
+    EXPECT_NEAR(json.at("illuminatedFraction").get<double>(), row.illuminated, 1e-4);
+    EXPECT_EQ(json.at("phaseName").get<std::string>(), row.phaseName);
+    EXPECT_NEAR(json.at("ageDays").get<double>(), row.ageDays, 2.0 / 1440.0);
+  }
+  EXPECT_NEAR(moonJson({"--now", "2019-09-14T04:33:00Z"}).at("fraction").get<double>(), 0.5, 1e-3);
+}
+
+TEST(HostMoonCommandTest, WithoutTheCoefficientFileItSaysSo) {
+  const std::string empty = std::string(CORVALA_BINARY_DIR) + "/host-moon-no-coefficients-" + std::to_string(getpid());
+  mkdir(empty.c_str(), 0755);
+  const auto result = runHost({"moon", "--json"}, {"CORVALA_RESOURCES=" + empty});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("coefficient file VSOP87D.bin is missing from " + empty), std::string::npos) << result.err;
+  rmdir(empty.c_str());
 }
 
 TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
@@ -231,6 +275,9 @@ TEST(HostMoonCommandTest, TextNamesEveryFigure) {
   EXPECT_EQ(result.err, "");
   for (const char* line : {"Instant (UTC)         2019-01-21T05:16:00Z\n",
                            "Cycle fraction        0.500000\n",  // within 2e-6 of full
+                           "Illuminated fraction  1.0000\n",    // a total eclipse that night
+                           "Phase                 full moon\n",
+                           "Age                   15.16 days\n",
                            "Near principal phase  yes\n",
                            "Phase mask            32 (not mirrored)\n",
                            "Principal phases:\n"})
@@ -271,6 +318,7 @@ class HostMoonPictureTest : public ::testing::Test {
     resources_ = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-resources-" + std::to_string(getpid());
     mkdir(resources_.c_str(), 0755);
     mkdir((resources_ + "/images").c_str(), 0755);
+    linkCoefficientFile(resources_);
     for (int scale : {1, 3}) {
       const int side = 4 * scale;
       const std::string suffix = scale == 1 ? ".png" : "@3x.png";
@@ -297,6 +345,13 @@ class HostMoonPictureTest : public ::testing::Test {
     const auto image = Platform::Image::imageWithRGBA8Pixels(side, side, rgba.data(), static_cast<std::size_t>(side) * 4, scale, false);
     ASSERT_TRUE(image);
     ASSERT_TRUE(image->writePNG(resources_ + "/images/" + name));
+  }
+
+  // The lit fraction needs the real coefficient file.
+  static void linkCoefficientFile(const std::string& directory) {
+    const std::string link = directory + "/VSOP87D.bin";
+    unlink(link.c_str());
+    ASSERT_EQ(symlink((std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin").c_str(), link.c_str()), 0);
   }
 
   static std::vector<std::string> environment() { return {"CORVALA_RESOURCES=" + resources_}; }
@@ -385,6 +440,7 @@ TEST_F(HostMoonPictureTest, ScaleChoosesTheArtwork) {
 TEST_F(HostMoonPictureTest, FailuresToMakeThePictureAreReportedAndWriteNothing) {
   const std::string empty = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-empty-resources";
   mkdir(empty.c_str(), 0755);
+  linkCoefficientFile(empty);
   const std::string png = output("missing");
   const auto missing = runHost({"moon", "--png", png}, {"CORVALA_RESOURCES=" + empty});
   EXPECT_EQ(missing.status, 1);

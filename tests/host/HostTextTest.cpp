@@ -49,6 +49,40 @@ TEST(HostTextTest, IsoUTCStrings) {
     EXPECT_EQ(isoUTCString(row.jdUTC, row.digits), row.text) << std::fixed << row.jdUTC;
 }
 
+TEST(HostTextTest, IsoLocalStringsCarryTheZonesOffsetAtThatSecond) {
+  struct Row {
+    const char* zone;
+    double jdUTC;
+    const char* text;
+  };
+  // 2026-12-18T08:01:16Z and others; each local text read back with its
+  // offset names the same UTC second.
+  const double dec18 = 2461392.5 + (8 * 3600 + 60 + 16) * kSecond;
+  const Row rows[] = {
+      {"Europe/London", dec18, "2026-12-18T08:01:16+00:00"},
+      {"Europe/London", dec18 + 0.4 * kSecond, "2026-12-18T08:01:16+00:00"},
+      {"Europe/London", dec18 + 0.6 * kSecond, "2026-12-18T08:01:17+00:00"},
+      {"Asia/Kathmandu", dec18, "2026-12-18T13:46:16+05:45"},
+      {"America/St_Johns", dec18, "2026-12-18T04:31:16-03:30"},
+      {"Pacific/Kiritimati", dec18, "2026-12-18T22:01:16+14:00"},
+      // The day moves with the offset.
+      {"America/New_York", 2461392.5 + 3600 * kSecond, "2026-12-17T20:00:00-05:00"},
+      {"America/New_York", 2461206.5, "2026-06-14T20:00:00-04:00"},
+      // Both sides of the change to summer time, 2026-03-29 01:00 UTC.
+      {"Europe/London", 2461128.5 + (3600 - 1) * kSecond, "2026-03-29T00:59:59+00:00"},
+      {"Europe/London", 2461128.5 + 3600 * kSecond, "2026-03-29T02:00:00+01:00"},
+      // Local mean time of London before 1847: -0:01:15.
+      {"Europe/London", 2378497.5, "1800-01-01T23:58:45-00:01:15"},
+      {"UTC", std::numeric_limits<double>::quiet_NaN(), "invalid"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.zone);
+    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName(row.zone));
+    EXPECT_EQ(isoLocalString(row.jdUTC), row.text) << std::fixed << row.jdUTC;
+  }
+  Application::setApplicationTimeZone(nullptr);
+}
+
 TEST(HostTextTest, CivilDates) {
   struct Row {
     const char* text;

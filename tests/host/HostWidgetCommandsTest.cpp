@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -26,6 +28,15 @@ namespace {
 using HostTest::Json;
 using HostTest::RunResult;
 using HostTest::runHost;
+
+// Seconds since 1970 of the civil time "YYYY-MM-DDTHH:MM:SS[.fff]" that
+// begins the text, read as UTC.
+double civilSeconds(const std::string& text) {
+  std::tm tm = {};
+  strptime(text.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
+  const double fraction = text.size() > 19 && text[19] == '.' ? std::stod("0" + text.substr(19, 4)) : 0.0;
+  return static_cast<double>(timegm(&tm)) + fraction;
+}
 
 int lineCount(const std::string& text) {
   int count = 0;
@@ -325,6 +336,79 @@ TEST_F(HostWidgetCommandsTest, DamagedStoredTextShowsNothingAndIsReplaced) {
   EXPECT_EQ(Application::sharedDefaults().doubleForKey("viewer_latitude"), 51.4769);
 }
 
+TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeepsTheLastText) {
+  storeGreenwich();
+  const RunResult good = run({"update"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  struct Row {
+    const char* key;
+    Platform::Value value;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"viewer_latitude", Platform::Value::ofDouble(std::nan("")),
+       "the latitude stored under viewer_latitude is not a latitude from -90 to 90 degrees (nan)"},
+      {"viewer_longitude", Platform::Value::ofDouble(HUGE_VAL),
+       "the longitude stored under viewer_longitude is not a longitude from -180 to 180 degrees (inf)"},
+      {"viewer_elevation", Platform::Value::ofDouble(-2e4), "viewer_elevation is not an elevation"},
+      {"viewer_latitude", Platform::Value(), "no latitude stored under viewer_latitude"},
+  };
+  Platform::UserDefaults::setSettingsDirectory(settings());
+  Platform::UserDefaults& defaults = Application::sharedDefaults();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    storeGreenwich();
+    ASSERT_TRUE(defaults.setObject(row.value, row.key));
+    for (const char* command : {"update", "events"}) {
+      SCOPED_TRACE(command);
+      const RunResult failed = run({command});
+      EXPECT_EQ(failed.status, 2);
+      EXPECT_EQ(failed.out, "");
+      EXPECT_EQ(lineCount(failed.err), 1) << failed.err;
+      EXPECT_NE(failed.err.find(row.message), std::string::npos) << failed.err;
+    }
+    // The last good text is still what appears.
+    EXPECT_EQ(run({"appear"}).out, good.out);
+  }
+}
+
+TEST_F(HostWidgetCommandsTest, TheWidgetShowsOnlyTheDaysOwnEventsAndSaysWhenABodyIsUpOrDownAllDay) {
+  struct Row {
+    const char* zone;
+    const char* latitude;
+    const char* longitude;
+    const char* now;
+    std::vector<std::string> lines;  // each line begins so
+  };
+  const Row rows[] = {
+      {"Europe/London", "51.4769", "-0.0005", "2026-01-09T12:00:00Z", {"Sunrise ", "Sunset ", "Moonset "}},
+      {"Europe/Oslo", "69.6489", "18.9551", "2026-05-16T12:00:00Z", {"Sunrise ", "Moonrise "}},
+      {"Europe/Oslo", "69.6489", "18.9551", "2026-01-02T12:00:00Z", {"Sun down all day", "Moon up all day"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.zone) + " " + row.now);
+    ASSERT_EQ(run({"set-location", "--latitude", row.latitude, "--longitude", row.longitude}).status, 0);
+    const RunResult update =
+        runHost({"--settings-dir", settings(), "--time-zone", row.zone, "--now", row.now, "update"});
+    ASSERT_EQ(update.status, 0) << update.err;
+    ASSERT_EQ(lineCount(update.out), static_cast<int>(row.lines.size())) << update.out;
+    std::size_t start = 0;
+    for (const std::string& line : row.lines) {
+      EXPECT_EQ(update.out.compare(start, line.size(), line), 0) << update.out;
+      start = update.out.find('\n', start) + 1;
+    }
+  }
+  // The listing keeps the moonrise of the 10th in the 9th's records, marked.
+  const RunResult listed = runHost({"--time-zone", "Europe/London", "events", "--date", "2026-01-09", "--latitude",
+                                    "51.4769", "--longitude", "-0.0005"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::size_t moonrise = listed.out.find("rise          JD 2461050.50");
+  ASSERT_NE(moonrise, std::string::npos) << listed.out;
+  const std::string line = listed.out.substr(moonrise, listed.out.find('\n', moonrise) - moonrise);
+  EXPECT_NE(line.find("2026-01-10T00:01"), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - 21), "(after the day's end)") << line;
+}
+
 TEST_F(HostWidgetCommandsTest, ASettingsDirectoryThatCannotBeWrittenIsReported) {
   // A directory below a plain file can never be made, not even by the
   // superuser; a read-only directory can, by anyone else.
@@ -371,7 +455,19 @@ TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
       double previous = 0.0;
       int risesAndSets = 0;
       for (const Json& event : record.at("events")) {
-        EXPECT_EQ(HostTest::keys(event), (std::vector<std::string>{"type", "julianDateTD", "utc", "local"}));
+        EXPECT_EQ(HostTest::keys(event), (std::vector<std::string>{"type", "julianDateTD", "utc", "local", "localISO",
+                                                                   "afterDayEnd"}));
+        // The local reading with its offset is the UTC instant to the
+        // second, and an event is after the day's end exactly when its
+        // local date is the next day's.
+        const std::string utc = event.at("utc").get<std::string>();
+        const std::string local = event.at("localISO").get<std::string>();
+        ASSERT_EQ(local.size(), 25u) << local;
+        const int offsetMinutes = (local[19] == '-' ? -1 : 1) * (std::stoi(local.substr(20, 2)) * 60 + std::stoi(local.substr(23, 2)));
+        // Summer time from 2024-03-31 01:00 UTC.
+        EXPECT_EQ(offsetMinutes, civilSeconds(utc) >= 1711846800.0 ? 60 : 0) << local;
+        EXPECT_NEAR(civilSeconds(local) - offsetMinutes * 60.0, std::round(civilSeconds(utc)), 0.0) << local << " " << utc;
+        EXPECT_EQ(event.at("afterDayEnd").get<bool>(), local.substr(0, 10) != date) << local;
         const std::string type = event.at("type").get<std::string>();
         EXPECT_TRUE(type == "rise" || type == "set" || type == "transit" || type == "lowerTransit") << type;
         risesAndSets += type == "rise" || type == "set";

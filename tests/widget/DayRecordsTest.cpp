@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -101,15 +102,39 @@ TEST_F(DayRecordsTest, TheStoredLocationOrWhyThereIsNone) {
     std::optional<Widget::ObserverLocation> want;
     const char* messageHolds;  // for a failure, besides the store's path
   };
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const Value lon = Value::ofDouble(-0.0005), lat = Value::ofDouble(51.4769);
   const Row rows[] = {
-      {"all three", Value::ofDouble(-0.0005), Value::ofDouble(51.4769), Value::ofDouble(46.0), kGreenwich, nullptr},
-      {"longitude only", Value::ofDouble(12.5), Value(), Value(), Widget::ObserverLocation{12.5, 0.0, 0.0}, nullptr},
+      {"all three", lon, lat, Value::ofDouble(46.0), kGreenwich, nullptr},
+      {"no elevation", Value::ofDouble(12.5), lat, Value(), Widget::ObserverLocation{12.5, 51.4769, 0.0}, nullptr},
       {"whole numbers", Value::ofInteger(7), Value::ofInteger(-45), Value(), Widget::ObserverLocation{7.0, -45.0, 0.0},
        nullptr},
-      {"no longitude", Value(), Value::ofDouble(10.0), Value(), std::nullopt, "no longitude stored in "},
-      {"longitude as text", Value::ofText("-0.0005"), Value::ofDouble(10.0), Value(), std::nullopt,
-       "the stored longitude is not a number (\"-0.0005\") in "},
-      {"longitude as data", Value::ofData({1, 2, 3}), Value(), Value(), std::nullopt, "(<3 bytes>)"},
+      {"the edges of the ranges", Value::ofDouble(-180.0), Value::ofDouble(90.0), Value::ofDouble(-12000.0),
+       Widget::ObserverLocation{-180.0, 90.0, -12000.0}, nullptr},
+      {"no longitude", Value(), Value::ofDouble(10.0), Value(), std::nullopt,
+       "no longitude stored under viewer_longitude in "},
+      {"longitude as text", Value::ofText("-0.0005"), lat, Value(), std::nullopt,
+       "the longitude stored under viewer_longitude is not a number (\"-0.0005\") in "},
+      {"longitude as data", Value::ofData({1, 2, 3}), lat, Value(), std::nullopt, "(<3 bytes>)"},
+      // Another writer can leave numbers no place has; each is no location,
+      // never an update for a place nobody chose.
+      {"no latitude", lon, Value(), Value(), std::nullopt, "no latitude stored under viewer_latitude in "},
+      {"latitude as text", lon, Value::ofText("north"), Value(), std::nullopt,
+       "the latitude stored under viewer_latitude is not a number (\"north\") in "},
+      {"NaN longitude", Value::ofDouble(nan), lat, Value(), std::nullopt,
+       "the longitude stored under viewer_longitude is not a longitude from -180 to 180 degrees (nan) in "},
+      {"longitude past 180", Value::ofDouble(180.5), lat, Value(), std::nullopt,
+       "is not a longitude from -180 to 180 degrees (180.5)"},
+      {"infinite latitude", lon, Value::ofDouble(-inf), Value(), std::nullopt,
+       "the latitude stored under viewer_latitude is not a latitude from -90 to 90 degrees (-inf) in "},
+      {"latitude past the pole", lon, Value::ofInteger(91), Value(), std::nullopt,
+       "is not a latitude from -90 to 90 degrees (91)"},
+      {"NaN elevation", lon, lat, Value::ofDouble(nan), std::nullopt,
+       "the elevation stored under viewer_elevation is not an elevation from -12000 to 100000 metres (nan) in "},
+      {"elevation in orbit", lon, lat, Value::ofDouble(4e5), std::nullopt, "metres (4e+05)"},
+      {"elevation as text", lon, lat, Value::ofText("46 m"), std::nullopt,
+       "the elevation stored under viewer_elevation is not a number (\"46 m\")"},
   };
   Platform::UserDefaults& store = Application::sharedDefaults();
   for (const Row& row : rows) {
@@ -174,6 +199,44 @@ TEST_F(DayRecordsTest, TheRecordsCoverTheLocalDayOfTheInstantAndTheFileIsClosedA
   EXPECT_EQ(later->localMidnightTD, day->localMidnightTD);
   expectSameEvents(later->sun, day->sun);
   expectSameEvents(later->moon, day->moon);
+}
+
+TEST_F(DayRecordsTest, TheDayEndsAtTheNextLocalMidnightWhateverTheDayLasts) {
+  struct Row {
+    const char* name;
+    const char* zone;
+    int instant[5];  // UTC: year, month, day, hour, minute
+    int end[5];      // the next local midnight, UTC
+  };
+  const Row rows[] = {
+      {"an ordinary day", "Europe/London", {2024, 3, 5, 9, 0}, {2024, 3, 6, 0, 0}},
+      {"east of Greenwich", "Asia/Tokyo", {2024, 3, 5, 9, 0}, {2024, 3, 5, 15, 0}},
+      {"at midnight itself", "Europe/London", {2024, 3, 5, 0, 0}, {2024, 3, 6, 0, 0}},
+      // 23 hours, seen before and after the change at 01:00 UTC.
+      {"summer time begins, before", "Europe/London", {2024, 3, 31, 0, 30}, {2024, 3, 31, 23, 0}},
+      {"summer time begins, after", "Europe/London", {2024, 3, 31, 12, 0}, {2024, 3, 31, 23, 0}},
+      // 25 hours.
+      {"summer time ends", "Europe/London", {2024, 10, 27, 12, 0}, {2024, 10, 28, 0, 0}},
+      {"the next day changes its offset", "Europe/London", {2024, 3, 30, 12, 0}, {2024, 3, 31, 0, 0}},
+      // Santiago changes at midnight: the skipped midnight is the change
+      // (local 01:00), and the repeated hour still belongs to the day.
+      {"a skipped midnight", "America/Santiago", {2024, 9, 7, 12, 0}, {2024, 9, 8, 4, 0}},
+      {"a repeated hour before midnight", "America/Santiago", {2024, 4, 6, 12, 0}, {2024, 4, 7, 4, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName(row.zone));
+    const double instantTD = julianDateTD(row.instant[0], row.instant[1], row.instant[2], row.instant[3], row.instant[4]);
+    const double endTD = Widget::nextLocalMidnightTD(instantTD);
+    EXPECT_NEAR((Calendar::convertTDTToUTC(endTD) - julianDateUTC(row.end[0], row.end[1], row.end[2], row.end[3], row.end[4])) * 86400.0, 0.0, 1e-3);
+  }
+  // The records name it.
+  Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
+  OwnScene own;
+  const double instantTD = julianDateTD(2024, 10, 27, 12, 0);
+  const Widget::Outcome<Widget::DayRecords> day = own.records(instantTD, kGreenwich);
+  ASSERT_TRUE(day) << day.failure().message;
+  EXPECT_EQ(day->localDayEndTD, Widget::nextLocalMidnightTD(instantTD));
 }
 
 TEST_F(DayRecordsTest, AReusedSceneGivesWhatAFreshSceneGives) {

@@ -3,6 +3,7 @@
 // lines and their styles, and the stored text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,11 +13,15 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/JulianDate.h"
 #include "format/Format.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
+#include "imaging/CorvalaImageHelpers.h"
+#include "platform/Image.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/Locale.h"
 #include "platform/TimeZone.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
@@ -151,7 +156,13 @@ TEST_F(TodayViewControllerTest, FailureTable) {
       {"no longitude", Value(), Value::ofDouble(10.0), Platform::NCUpdateResultFailed, false, "no longitude stored"},
       {"longitude as text", Value::ofText("-0.0005"), Value::ofDouble(-10.0), Platform::NCUpdateResultFailed, false,
        "not a number (\"-0.0005\")"},
-      {"longitude only", Value::ofDouble(-0.0005), Value(), Platform::NCUpdateResultNewData, false},
+      // A missing latitude is no location: the equator is nobody's choice.
+      {"longitude only", Value::ofDouble(-0.0005), Value(), Platform::NCUpdateResultFailed, false,
+       "no latitude stored under viewer_latitude"},
+      {"NaN latitude", Value::ofDouble(-0.0005), Value::ofDouble(std::nan("")), Platform::NCUpdateResultFailed, false,
+       "viewer_latitude is not a latitude from -90 to 90 degrees (nan)"},
+      {"infinite longitude", Value::ofDouble(HUGE_VAL), Value::ofDouble(51.0), Platform::NCUpdateResultFailed, false,
+       "viewer_longitude is not a longitude from -180 to 180 degrees (inf)"},
       {"latitude just south", Value::ofDouble(-0.0005), Value::ofDouble(-0.0001), Platform::NCUpdateResultNewData,
        true},
       {"latitude exactly 0", Value::ofDouble(-0.0005), Value::ofDouble(0.0), Platform::NCUpdateResultNewData, false},
@@ -431,20 +442,189 @@ TEST_F(TodayViewControllerTest, StoredTextRoundTripsAndBadDataRestoresNothing) {
   EXPECT_EQ(widget.controller->restoreAttributedString(), widget.label->attributedText());
 }
 
-TEST_F(TodayViewControllerTest, AppearingShowsTheStoredTextAndAFreshPicture) {
-  storeGreenwich();
-  {
-    HostedWidget earlier;
-    ASSERT_EQ(earlier.update(), Platform::NCUpdateResultNewData);
+TEST_F(TodayViewControllerTest, AppearingShowsTheStoredTextAndThePictureOfTheStoredHemisphere) {
+  struct Row {
+    const char* name;
+    double longitude, latitude;
+    bool southern;
+  };
+  const Row rows[] = {
+      {"Greenwich", -0.0005, 51.4769, false},
+      {"Sydney", 151.2093, -33.8688, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    defaults().setDouble(row.longitude, TodayViewController::kLongitudeKey);
+    defaults().setDouble(row.latitude, TodayViewController::kLatitudeKey);
+    {
+      HostedWidget earlier;
+      ASSERT_EQ(earlier.update(), Platform::NCUpdateResultNewData);
+    }
+    // A fresh process: nothing but the store knows the hemisphere, and the
+    // picture must not turn over when the update arrives.
+    HostedWidget widget;
+    widget.controller->viewWillAppear(false);
+    EXPECT_TRUE(widget.controller->hasAppeared());
+    EXPECT_EQ(lines(widget.text()).size(), 4u);
+    EXPECT_EQ(widget.controller->southernHemisphere(), row.southern);
+    ASSERT_NE(widget.imageView->image(), nullptr);
+    const double nowTD = Calendar::getCurrentJulianDateTD();
+    const auto turned = CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, true);
+    const auto upright = CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, false);
+    const auto shown = widget.imageView->image()->rgba8Pixels(false);
+    EXPECT_EQ(shown == turned->rgba8Pixels(false), row.southern);
+    EXPECT_EQ(shown == upright->rgba8Pixels(false), !row.southern);
+    ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+    EXPECT_EQ(widget.imageView->image()->rgba8Pixels(false), shown);
   }
+  // A location the update could not use leaves the hemisphere alone.
+  defaults().setDouble(std::nan(""), TodayViewController::kLatitudeKey);
   HostedWidget widget;
+  widget.controller->setSouthernHemisphere(true);
   widget.controller->viewWillAppear(false);
-  EXPECT_TRUE(widget.controller->hasAppeared());
-  EXPECT_EQ(lines(widget.text()).size(), 4u);
-  ASSERT_NE(widget.imageView->image(), nullptr);
-  // Not yet southern: the picture is the northern one until an update has
-  // read a latitude.
-  EXPECT_FALSE(widget.controller->southernHemisphere());
+  EXPECT_TRUE(widget.controller->southernHemisphere());
+}
+
+// What the widget shows on days that once went wrong: events of the hour
+// after the day's end, days whose Moon looked fast moving for one of them,
+// and days when a body neither rises nor sets.
+TEST_F(TodayViewControllerTest, OnlyTheDaysOwnEventsAndOneLineForABodyUpOrDownAllDay) {
+  struct Row {
+    const char* name;
+    const char* zone;
+    double latitude, longitude;
+    int year, month, day;  // 12:00 UTC
+    std::vector<std::string> shown;  // each line begins so, in this order
+  };
+  const std::vector<Row> rows = {
+      // The Moon does not rise on 9 January; its rise at 00:01 on the 10th
+      // was shown as today's.
+      {"London, no moonrise", "Europe/London", 51.4769, -0.0005, 2026, 1, 9, {"Sunrise ", "Sunset ", "Moonset "}},
+      // Moonrise 00:13, moonset 07:50, and the next moonrise at 00:36 on
+      // the 5th: one rise and one set, not a fast-moving Moon.
+      {"London, a moonrise just after midnight", "Europe/London", 51.4769, -0.0005, 2026, 6, 4,
+       {"Sunrise ", "Sunset ", "Moonrise ", "Moonset "}},
+      // The sunset at 00:02 belongs to the 17th.
+      {"Tromso, sunset after midnight", "Europe/Oslo", 69.6489, 18.9551, 2026, 5, 16, {"Sunrise ", "Moonrise "}},
+      {"Tromso, polar night", "Europe/Oslo", 69.6489, 18.9551, 2026, 1, 2, {"Sun down all day", "Moon up all day"}},
+      {"Tromso, midnight sun", "Europe/Oslo", 69.6489, 18.9551, 2026, 6, 20, {"Sun up all day", "Moonset ", "Moonrise "}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName(row.zone));
+    defaults().setDouble(row.longitude, TodayViewController::kLongitudeKey);
+    defaults().setDouble(row.latitude, TodayViewController::kLatitudeKey);
+    setClock(row.year, row.month, row.day, 12, 0);
+    HostedWidget widget;
+    ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+    const TodayViewController& c = *widget.controller;
+    const std::vector<std::string> shown = lines(widget.text());
+    ASSERT_EQ(shown.size(), row.shown.size()) << widget.text();
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind(row.shown[i], 0), 0u) << shown[i];
+
+    // Every shown time is an event of the day, in the short style.
+    std::vector<std::string> dayTimes;
+    for (const Astro::RiseSetData* record : {&c.sunRiseSetData(), &c.moonRiseSetData()}) {
+      EXPECT_FALSE(record->isFastMoving());
+      for (const Astro::Transition& event : record->getTransitions())
+        if (Astro::isRiseOrSet(event._type) && event._julianDateTD < c.localDayEndJulianDateTD())
+          dayTimes.push_back(Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event._julianDateTD)));
+    }
+    std::size_t timed = 0;
+    for (const std::string& line : shown) {
+      if (line.find("all day") != std::string::npos) continue;
+      EXPECT_EQ(line.substr(line.find(' ') + 1), dayTimes.at(timed++)) << line;
+    }
+    EXPECT_EQ(timed, dayTimes.size());
+    // The records keep what the search found, the next day's events too.
+    EXPECT_NEAR(c.localDayEndJulianDateTD() - c.localMidnightJulianDateTD(), 1.0, 1e-6);
+  }
+  // The first row's record holds the moonrise of the 10th all the same.
+  Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
+  defaults().setDouble(-0.0005, TodayViewController::kLongitudeKey);
+  defaults().setDouble(51.4769, TodayViewController::kLatitudeKey);
+  setClock(2026, 1, 9, 12, 0);
+  HostedWidget london;
+  ASSERT_EQ(london.update(), Platform::NCUpdateResultNewData);
+  int laterRises = 0;
+  for (const Astro::Transition& event : london.controller->moonRiseSetData().getTransitions())
+    laterRises += event._type == Astro::Rise && event._julianDateTD >= london.controller->localDayEndJulianDateTD();
+  EXPECT_EQ(laterRises, 1);
+}
+
+TEST_F(TodayViewControllerTest, AnAllDayLineIsStyledAsTheOthersInEveryLanguage) {
+  Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/Oslo"));
+  defaults().setDouble(18.9551, TodayViewController::kLongitudeKey);
+  defaults().setDouble(69.6489, TodayViewController::kLatitudeKey);
+  setClock(2026, 1, 2, 12, 0);
+  HostedWidget widget(Platform::UIUserInterfaceStyleDark);
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  // The body's name in the title's style, its state in the value's.
+  const auto& runs = widget.label->attributedText()->runs();
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[0].text, "Sun ");
+  EXPECT_EQ(runs[1].text, "down all day");
+  EXPECT_EQ(runs[3].text, "Moon ");
+  EXPECT_EQ(runs[4].text, "up all day");
+  EXPECT_EQ(runs[0].attributes.foregroundColor, Platform::Color::colorWithWhite(1.0, 0.699999988079071));
+  EXPECT_EQ(runs[1].attributes.foregroundColor, Platform::Color::colorWithWhite(1.0, 0.8999999761581421));
+  EXPECT_EQ(runs[0].attributes.font, runs[1].attributes.font);
+}
+
+TEST_F(TodayViewControllerTest, ABadStoredLocationFailsAndKeepsTheLastGoodText) {
+  storeGreenwich();
+  HostedWidget widget;
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  const auto good = widget.controller->restoreAttributedString();
+  ASSERT_TRUE(good.has_value());
+  struct Row {
+    const char* key;
+    Value value;
+  };
+  const Row rows[] = {
+      {TodayViewController::kLatitudeKey, Value::ofDouble(std::nan(""))},
+      {TodayViewController::kLongitudeKey, Value::ofDouble(-HUGE_VAL)},
+      {TodayViewController::kElevationKey, Value::ofDouble(1e7)},
+      {TodayViewController::kLatitudeKey, Value()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.key) + " " + row.value.debugDescription());
+    storeGreenwich();
+    defaults().setObject(row.value, row.key);
+    EXPECT_EQ(widget.update(), Platform::NCUpdateResultFailed);
+    ASSERT_TRUE(widget.controller->lastUpdateFailure().has_value());
+    EXPECT_EQ(widget.controller->lastUpdateFailure()->reason, Widget::DayRecordsFailure::Reason::noLocation);
+    EXPECT_NE(widget.controller->lastUpdateFailure()->message.find(row.key), std::string::npos)
+        << widget.controller->lastUpdateFailure()->message;
+    EXPECT_EQ(widget.controller->restoreAttributedString(), good);
+    EXPECT_EQ(widget.label->attributedText(), good);
+  }
+}
+
+TEST_F(TodayViewControllerTest, ATextWithAnEmptyValueIsNotStored) {
+  storeGreenwich();
+  HostedWidget widget;
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  const auto good = widget.controller->restoreAttributedString();
+  // A well-formed locale identifier this long gets no clock times.
+  std::string longLocale = "en_US";
+  for (int i = 0; i < 18; ++i) longLocale += "_ABCDEFGH";
+  Platform::Locale::setCurrentLocale(Platform::Locale(longLocale));
+  JulianDate::resetCachedTimeFormatters();
+  const unsigned long result = widget.update();
+  Platform::Locale::resetCurrentLocale();
+  JulianDate::resetCachedTimeFormatters();
+  EXPECT_EQ(result, Platform::NCUpdateResultFailed);
+  ASSERT_TRUE(widget.controller->lastUpdateFailure().has_value());
+  EXPECT_EQ(widget.controller->lastUpdateFailure()->reason, Widget::DayRecordsFailure::Reason::emptyValue);
+  EXPECT_NE(widget.controller->lastUpdateFailure()->message.find("\"Sunrise\" came out without its value"),
+            std::string::npos)
+      << widget.controller->lastUpdateFailure()->message;
+  EXPECT_EQ(widget.controller->restoreAttributedString(), good);
+  EXPECT_EQ(widget.label->attributedText(), good);
+  // With the locale back the next update succeeds again.
+  EXPECT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_EQ(widget.controller->restoreAttributedString(), good);
 }
 
 TEST_F(TodayViewControllerTest, ViewsThatAreGoneAreLeftAlone) {
