@@ -8,6 +8,8 @@
 #include "astro/MoonPhase.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
+#include "host/Messages.h"
+#include "host/PictureOutput.h"
 #include "host/TimeText.h"
 #include "imaging/CorvalaImageHelpers.h"
 #include "platform/Bundle.h"
@@ -131,15 +133,18 @@ int runMoon(const CommandContext& context) {
     const Platform::ImagePtr picture =
         CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(jdTD, southern);
     if (!picture) {
-      context.err << "corvala-widget: no moon picture: it needs the images \"large_full_moon\" and \""
-                  << CorvalaImageHelpers::largeMaskName(report.maskIndex < 0 ? 0 : report.maskIndex)
-                  << "\" in " << Platform::Bundle::mainBundle().resourcesDirectory() << "/images\n";
+      reportError(context.err, "no moon picture: it needs the images \"large_full_moon\" and \"" +
+                                   CorvalaImageHelpers::largeMaskName(report.maskIndex < 0 ? 0 : report.maskIndex) +
+                                   "\" in " + Platform::Bundle::mainBundle().resourcesDirectory() + "/images");
       return kExitFailure;
     }
-    if (!picture->writePNG(pngPath)) {
-      context.err << "corvala-widget: cannot write the picture to " << pngPath << "\n";
+    std::string reason;
+    if (!writePicture(*picture, pngPath, context.out, reason)) {
+      reportError(context.err, reason);
       return kExitFailure;
     }
+    // Standard output holds the PNG file and nothing else.
+    if (isStandardOutputPath(pngPath)) return kExitSuccess;
   }
 
   if (context.options.has("json"))
@@ -163,7 +168,8 @@ Command moonCommand() {
       {
           {"date", "YYYY-MM-DD", "local noon of this day in the application time zone"},
           {"southern", "", "the picture as seen from the southern hemisphere (turned by 180°)"},
-          {"png", "FILE", "write the widget's large moon picture as a PNG file"},
+          {"png", "FILE", "write the widget's large moon picture as a PNG file (- for standard output, "
+                          "instead of the report)"},
           {"json", "", "print one JSON object instead of text"},
       },
       runMoon,
