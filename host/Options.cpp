@@ -255,10 +255,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
       throw UsageError("unexpected argument '" + argument + "'");
     }
   }
-  // "help COMMAND" is "COMMAND --help"; "help" alone the program's usage.
+  // "help COMMAND" is "COMMAND --help"; "help" alone the program's usage,
+  // "help --help" its own.
   if (line.command == "help") {
+    if (helpTopic || !line.help) line.command = helpTopic.value_or("");
     line.help = true;
-    line.command = helpTopic.value_or("");
     line.options = ParsedOptions();
   }
   return line;

@@ -1,5 +1,6 @@
 #include "host/PictureOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,12 @@ namespace {
 std::string number(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.4g", value);
+  return buffer;
+}
+
+std::string pixelCount(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.0f", value > 0.0 ? value : 0.0);
   return buffer;
 }
 
@@ -33,8 +40,8 @@ std::optional<std::string> canvasProblem(const std::string& what, Platform::Size
   const double scale = Platform::Screen::scale();
   if (Platform::ImageContext::fits(points, scale)) return std::nullopt;
   const Platform::Size pixels = Platform::ImageContext::pixelSize(points, scale);
-  std::string text = "at --scale " + number(scale) + " " + what + " would be " + number(pixels.width) + " × " +
-                     number(pixels.height) + " pixels, ";
+  std::string text = "at --scale " + number(scale) + " " + what + " would be " + pixelCount(pixels.width) + " × " +
+                     pixelCount(pixels.height) + " pixels, ";
   if (pixels.width < 1 || pixels.height < 1) {
     const double smallest = 1.0 / std::min(points.width, points.height);
     return text + "too small to draw; use --scale " + number(roundedScale(points, smallest, true)) + " or more";

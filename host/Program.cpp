@@ -18,7 +18,8 @@ const std::vector<OptionSpec>* commandOptions(const std::string& name) {
 }
 
 // What --help, -h or --version ask for, wherever they stand before "--":
-// they win over any other problem of the line.
+// they win over any other problem of the line (the command "help" does
+// not: "help bogus" is an error).
 struct InfoRequest {
   bool help = false;
   bool version = false;
@@ -42,12 +43,7 @@ InfoRequest infoRequested(const std::vector<std::string>& arguments) {
     else if (first->name == "help" && !topic)
       topic = named;
   }
-  if (first && first->name == "help") {
-    request.help = true;
-    request.command = topic;
-  } else {
-    request.command = first;
-  }
+  request.command = first && first->name == "help" ? topic : first;
   return request;
 }
 
