@@ -21,3 +21,12 @@ endforeach()
 if(TARGET host_HostConventionsTest)
   target_compile_definitions(host_HostConventionsTest PRIVATE CORVALA_PROJECT_VERSION="${PROJECT_VERSION}")
 endif()
+
+# The install test installs from this build tree with this CMake; the
+# manual page must be there to install.
+if(TARGET host_HostInstallTest)
+  target_compile_definitions(host_HostInstallTest PRIVATE CORVALA_CMAKE_COMMAND="${CMAKE_COMMAND}")
+  if(TARGET corvala-widget-man)
+    add_dependencies(host_HostInstallTest corvala-widget-man)
+  endif()
+endif()
