@@ -120,9 +120,7 @@ int runMoon(const CommandContext& context) {
     date = parseCivilDate(*dateText);
     if (!date) throw UsageError("malformed date for --date: '" + *dateText + "' (YYYY-MM-DD)");
   }
-  const std::string pngPath = context.options.value("png").value_or("");
-  if (context.options.has("png") && pngPath.empty())
-    throw UsageError("option --png needs a file name");
+  const std::string pngPath = pngPathOption(context.options);
   const bool southern = context.options.has("southern");
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))

@@ -1,5 +1,7 @@
 #include "host/PictureOutput.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +52,14 @@ std::optional<std::string> canvasProblem(const std::string& what, Platform::Size
                                   32767.0 / std::max(points.width, points.height));
   return text + "more than the " + number(Platform::ImageContext::kMaximumPixelCount / 1e6) +
          " million a picture may have; use --scale " + number(roundedScale(points, largest, false)) + " or less";
+}
+
+std::string pngPathOption(const ParsedOptions& options) {
+  const std::optional<std::string> path = options.value("png");
+  if (path && path->empty()) throw UsageError("option --png needs a file name");
+  if (path && isStandardOutputPath(*path) && isatty(STDOUT_FILENO) == 1)
+    throw UsageError("option --png - would write the PNG to a terminal; send standard output to a file or a pipe");
+  return path.value_or("");
 }
 
 bool writePicture(const Platform::Image& picture, const std::string& path, std::ostream& out, std::string& reason) {

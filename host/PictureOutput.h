@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "host/Options.h"
 #include "platform/Geometry.h"
 #include "platform/Image.h"
 
@@ -20,6 +21,11 @@ std::optional<std::string> canvasProblem(const std::string& what, Platform::Size
 
 // Whether `path` asks for standard output ("-").
 inline bool isStandardOutputPath(const std::string& path) { return path == "-"; }
+
+// The value of --png: a file name, or "-" for standard output; empty when
+// not given. Throws UsageError for an empty name, and for "-" when
+// standard output is a terminal (a PNG file there is only noise).
+std::string pngPathOption(const ParsedOptions& options);
 
 // The picture as PNG into `path`, or onto `out` for "-". False with a
 // one-line reason: the system's for a file ("cannot write the picture to

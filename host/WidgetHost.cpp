@@ -275,10 +275,4 @@ double parseElevation(const std::string& option, const std::string& text) {
   return parseInRange(option, text, -12000.0, 100000.0, "an elevation from -12000 to 100000 metres");
 }
 
-std::string pngPathOption(const ParsedOptions& options) {
-  const std::optional<std::string> path = options.value("png");
-  if (path && path->empty()) throw UsageError("option --png needs a file name");
-  return path.value_or("");
-}
-
 }  // namespace Host

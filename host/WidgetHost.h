@@ -86,8 +86,4 @@ double parseLatitude(const std::string& option, const std::string& text);
 double parseLongitude(const std::string& option, const std::string& text);
 double parseElevation(const std::string& option, const std::string& text);
 
-// The value of --png: a file name, or "-" for standard output; empty when
-// not given.
-std::string pngPathOption(const ParsedOptions& options);
-
 }  // namespace Host

@@ -13,6 +13,7 @@
 #include "platform/Bundle.h"
 #include "platform/Image.h"
 #include "tests/host/HostRunner.h"
+#include "tests/host/WidgetCommandFixture.h"
 #include "tests/platform/SettingsTestSupport.h"
 
 namespace {
@@ -107,22 +108,9 @@ TEST(HostConventionsTest, EndOfOptionsLeavesTheRestAsArguments) {
   EXPECT_EQ(runHost({"moon", "--", "--help"}).status, 64);
 }
 
-class HostWidgetOutputTest : public ::testing::Test {
+class HostWidgetOutputTest : public HostTest::WidgetCommandFixture {
  protected:
-  void SetUp() override {
-    const RunResult stored = run({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"});
-    ASSERT_EQ(stored.status, 0) << stored.err;
-  }
-  RunResult run(std::vector<std::string> arguments, RunOptions options = {}) const {
-    const std::vector<std::string> globals = {"--settings-dir", _settings.path(), "--time-zone", "Europe/London",
-                                              "--now", "2024-03-05T09:00:00Z"};
-    arguments.insert(arguments.begin(), globals.begin(), globals.end());
-    return runHost(arguments, options);
-  }
-  const std::string& settings() const { return _settings.path(); }
-
- private:
-  SettingsTest::ScratchDirectory _settings;
+  void SetUp() override { storeGreenwich(); }
 };
 
 TEST_F(HostWidgetOutputTest, ColourFollowsTheOptionTheTerminalAndTheEnvironment) {
@@ -164,11 +152,10 @@ TEST_F(HostWidgetOutputTest, ColourFollowsTheOptionTheTerminalAndTheEnvironment)
     }
   }
   // The style, in any case, picks the colours.
-  const RunOptions plain;
-  EXPECT_EQ(run({"--color", "always", "--style", "DARK", "update"}, plain).out,
-            run({"--color", "always", "--style", "dark", "update"}, plain).out);
-  EXPECT_NE(run({"--color", "always", "--style", "Dark", "update"}, plain).out,
-            run({"--color", "always", "--style", "light", "update"}, plain).out);
+  EXPECT_EQ(run({"--color", "always", "--style", "DARK", "update"}).out,
+            run({"--color", "always", "--style", "dark", "update"}).out);
+  EXPECT_NE(run({"--color", "always", "--style", "Dark", "update"}).out,
+            run({"--color", "always", "--style", "light", "update"}).out);
 }
 
 TEST_F(HostWidgetOutputTest, OutputThatCannotBeWrittenEndsWithStatus1AndTheReason) {
@@ -227,6 +214,17 @@ TEST_F(HostWidgetOutputTest, APictureOnStandardOutputIsThePngAlone) {
   const RunResult watch = run({"watch", "--png", "-"});
   EXPECT_EQ(watch.status, 64);
   EXPECT_EQ(linesOf(watch.err).at(0), "corvala-widget: watch cannot write its pictures to standard output (--png -)");
+  // Never a PNG file onto a terminal.
+  RunOptions terminal;
+  terminal.output = Output::terminal;
+  for (const char* command : {"update", "moon"}) {
+    const RunResult refused = run({command, "--png", "-"}, terminal);
+    EXPECT_EQ(refused.status, 64) << command;
+    EXPECT_EQ(refused.out, "") << command;
+    EXPECT_EQ(linesOf(refused.err).at(0),
+              "corvala-widget: option --png - would write the PNG to a terminal; send standard output to a file or a "
+              "pipe");
+  }
 }
 
 }  // namespace

@@ -13,9 +13,8 @@
 #include "platform/AttributedString.h"
 #include "platform/Bundle.h"
 #include "platform/KeyedArchiver.h"
-#include "platform/UserDefaults.h"
-#include "settings/SharedDefaults.h"
 #include "tests/host/HostRunner.h"
+#include "tests/host/WidgetCommandFixture.h"
 #include "tests/platform/SettingsTestSupport.h"
 
 namespace {
@@ -27,31 +26,7 @@ const std::string kTry = "Try 'corvala-widget --help'.";
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-class HostMessagesTest : public ::testing::Test {
- protected:
-  std::vector<std::string> with(std::vector<std::string> arguments) const {
-    std::vector<std::string> line = {"--settings-dir", _settings.path(), "--time-zone", "Europe/London",
-                                     "--now",          "2024-03-05T09:00:00Z"};
-    line.insert(line.end(), arguments.begin(), arguments.end());
-    return line;
-  }
-  RunResult run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) const {
-    return runHost(with(arguments), environment);
-  }
-  void storeGreenwich() const {
-    const RunResult stored = run({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"});
-    ASSERT_EQ(stored.status, 0) << stored.err;
-  }
-  // The test's own handle on the store the program uses.
-  Platform::UserDefaults& store() const {
-    Platform::UserDefaults::setSettingsDirectory(_settings.path());
-    return Application::sharedDefaults();
-  }
-  const std::string& settings() const { return _settings.path(); }
-
- private:
-  SettingsTest::ScratchDirectory _settings;
-};
+using HostMessagesTest = HostTest::WidgetCommandFixture;
 
 // Today a store in a file's place reads as empty, and update blamed the
 // main application for storing no longitude.
