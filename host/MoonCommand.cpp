@@ -87,7 +87,7 @@ void printText(const MoonReport& report, const std::string& pngPath, std::ostrea
     out << "  " << name << isoUTCString(phase.julianDateUTC) << "  JD "
         << fixed(phase.julianDateTD, 5) << " TD\n";
   }
-  if (!pngPath.empty()) out << "Picture               " << pngPath << "\n";
+  if (!pngPath.empty()) out << "Picture               " << printableText(pngPath) << "\n";
 }
 
 void printJson(const MoonReport& report, std::ostream& out) {
