@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -57,7 +56,6 @@ int usageFailure(const std::string& message, std::ostream& err) {
 // What was written must have reached standard output: a full disk or a
 // closed stdout is an error, not a success.
 int finishOutput(int status, std::ostream& out, std::ostream& err) {
-  errno = 0;
   out.flush();
   if (out) return status;
   const int error = StandardOutput::errorOf(out);
