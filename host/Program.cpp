@@ -63,20 +63,18 @@ int finishOutput(int status, std::ostream& out, std::ostream& err) {
   return kExitFailure;
 }
 
-std::string globalOptionsText() {
-  std::vector<std::pair<std::string, std::string>> rows;
-  for (const OptionSpec& option : globalOptionSpecs())
-    rows.emplace_back("--" + option.name + (option.takesValue() ? " " + option.valueName : ""), option.help);
-  rows.emplace_back("--help, -h", "print the usage of the program or of the command and exit");
-  rows.emplace_back("--version", "print the program's version and the coefficient file's format and exit");
-  rows.emplace_back("--", "end of the options: every argument after it is taken as it stands");
-  return describeList(rows);
-}
-
-std::string optionsText(const std::vector<OptionSpec>& specs) {
+std::vector<std::pair<std::string, std::string>> optionRows(const std::vector<OptionSpec>& specs) {
   std::vector<std::pair<std::string, std::string>> rows;
   for (const OptionSpec& option : specs)
     rows.emplace_back("--" + option.name + (option.takesValue() ? " " + option.valueName : ""), option.help);
+  return rows;
+}
+
+std::string globalOptionsText() {
+  std::vector<std::pair<std::string, std::string>> rows = optionRows(globalOptionSpecs());
+  rows.emplace_back("--help, -h", "print the usage of the program or of the command and exit");
+  rows.emplace_back("--version", "print the program's version and the coefficient file's format and exit");
+  rows.emplace_back("--", "end of the options: every argument after it is taken as it stands");
   return describeList(rows);
 }
 
@@ -125,7 +123,7 @@ std::string programUsage() {
 std::string commandUsage(const Command& command) {
   std::string text = usageLine(kProgramName, command.synopsis) + "\n";
   text += fillParagraphs(command.description);
-  if (!command.options.empty()) text += "\nOptions:\n" + optionsText(command.options);
+  if (!command.options.empty()) text += "\nOptions:\n" + describeList(optionRows(command.options));
   text += "\nGlobal options (before or after the command):\n" + globalOptionsText();
   return text;
 }

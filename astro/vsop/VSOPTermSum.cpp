@@ -8,8 +8,11 @@ namespace VSOP {
 // This file alone is compiled with -fopenmp-simd -ffast-math (astro/extra.cmake):
 // fast-math lets glibc declare the vector variants of cos, and the simd loops
 // then call them. target_clones picks the AVX2 variant (4 lanes) where the CPU
-// has it and the SSE2 one (2 lanes) elsewhere, at load time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// has it and the SSE2 one (2 lanes) elsewhere, at load time. Not under the
+// thread sanitizer: it instruments the clones' resolver, which the loader runs
+// before the sanitizer's runtime is up, and every program that links the
+// series would crash at start.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 double sumTerms(const Term* terms, std::size_t count, double T, double* scratch)
