@@ -17,8 +17,12 @@ std::string versionText() {
   // The paths come from the environment: shown escaped like any message.
   const std::string path = Application::getResourcePath(Widget::kCoefficientFileName);
   if (path.empty()) {
-    return text + "coefficient file format: unknown (" + Widget::kCoefficientFileName + " is not in " +
-           printableText(Platform::Bundle::mainBundle().resourcesDirectory()) + ")\n";
+    const Platform::Bundle& bundle = Platform::Bundle::mainBundle();
+    const auto why = bundle.whyNotAFile(Widget::kCoefficientFileName);
+    const std::string reason =
+        why ? bundle.resourcesDirectory() + "/" + Widget::kCoefficientFileName + " " + *why
+            : std::string(Widget::kCoefficientFileName) + " is not in " + bundle.resourcesDirectory();
+    return text + "coefficient file format: unknown (" + printableText(reason) + ")\n";
   }
   Astro::VSOP::VSOPBinaryFile file;
   if (!file.open(path))

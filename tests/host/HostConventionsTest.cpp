@@ -92,6 +92,10 @@ TEST(HostConventionsTest, VersionNamesTheProgramAndTheCoefficientFileFormat) {
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(linesOf(missing.out).at(1),
             "coefficient file format: unknown (VSOP87D.bin is not in " + resources.path() + ")");
+  std::filesystem::create_directory(resources.file("VSOP87D.bin"));
+  EXPECT_EQ(linesOf(runHost({"--version"}, environment).out).at(1),
+            "coefficient file format: unknown (" + resources.file("VSOP87D.bin") + " is a directory, not a file)");
+  std::filesystem::remove(resources.file("VSOP87D.bin"));
   SettingsTest::writeFile(resources.file("VSOP87D.bin"), "not a coefficient file");
   const RunResult damaged = runHost({"--version"}, environment);
   EXPECT_EQ(damaged.status, 0);
