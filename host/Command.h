@@ -7,8 +7,9 @@
 // time zone, the clock of --now, the screen scale and the settings
 // directory already in place. It writes to out and err and returns the
 // program's exit status; a UsageError thrown from it is reported like one
-// from parsing (message, usage, status 64), so it must throw only before
-// it has written anything.
+// from parsing (the message, a pointer to --help, status 64), so it must
+// throw only before it has written anything. The program then checks that
+// what it wrote reached standard output (status 1 when not).
 #pragma once
 
 #include <ostream>
@@ -32,7 +33,8 @@ struct Command {
   std::string synopsis;
   // One line for the program's list of commands.
   std::string summary;
-  // A paragraph for the command's own usage.
+  // Paragraphs for the command's own usage (refilled within 80 columns;
+  // an empty line separates two).
   std::string description;
   std::vector<OptionSpec> options;
   int (*run)(const CommandContext& context);
@@ -42,7 +44,7 @@ struct Command {
 const std::vector<Command>& commands();
 const Command* findCommand(const std::string& name);
 
-// The usage texts printed by --help and after a usage error.
+// The usage texts printed by --help and by help COMMAND.
 std::string programUsage();
 std::string commandUsage(const Command& command);
 

@@ -5,6 +5,25 @@
 
 namespace Host {
 
+namespace {
+
+// Never run: the command line turns "help [COMMAND]" into a --help.
+int runHelp(const CommandContext&) { return kExitUsage; }
+
+Command helpCommand() {
+  return Command{
+      "help",
+      "help [COMMAND]",
+      "print the usage of the program or of a command",
+      "Prints the usage of COMMAND, the same as 'corvala-widget COMMAND --help', or without one the "
+      "program's usage.",
+      {},
+      runHelp,
+  };
+}
+
+}  // namespace
+
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       updateCommand(),
@@ -14,6 +33,7 @@ const std::vector<Command>& commands() {
       setLocationCommand(),
       moonCommand(),
       galleryCommand(),
+      helpCommand(),
   };
   return table;
 }

@@ -8,6 +8,7 @@
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
+#include "host/Messages.h"
 #include "host/TimeText.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
@@ -69,6 +70,8 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
   const auto longitude = options.value("longitude");
   const auto elevation = options.value("elevation");
   if (!latitude && !longitude && !elevation) return std::nullopt;
+  if (elevation && !latitude && !longitude)
+    throw UsageError("option --elevation needs --latitude and --longitude (the stored location has its own elevation)");
   if (!latitude || !longitude) throw UsageError("options --latitude and --longitude go together");
   Widget::ObserverLocation location;
   location.latitude = parseLatitude("--latitude", *latitude);
@@ -151,8 +154,8 @@ int runEvents(const CommandContext& context) {
     Widget::Outcome<Widget::DayRecords> records =
         Widget::recordsOfLocalDay(recordsScene, {.instantTD = instantTD, .location = location});
     if (!records) {
-      context.err << "corvala-widget: " << failureText(records.failure()) << "\n";
-      return 2;
+      reportError(context.err, failureText(records.failure()));
+      return kExitUpdateFailure;
     }
     if (today) firstDate = localDateOf(records->localMidnightTD);
     listed.push_back(ListedDay{addDays(*firstDate, i), std::move(*records)});

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "host/Messages.h"
+#include "host/PictureOutput.h"
 #include "imaging/CorvalaImageHelpers.h"
 #include "imaging/ImageEffects.h"
 #include "imaging/ImageHelpers.h"
@@ -32,6 +34,7 @@ using Platform::makeRect;
 constexpr double kSheetWidth = 1130;
 constexpr double kMargin = 24;
 constexpr double kCell = 150;  // effect cells
+constexpr double kSheetHeight = 930;
 const Color kCaptionColor = Color::colorWithWhite(0.82, 1.0);
 
 // The sheet is drawn into the current image context, top to bottom.
@@ -191,21 +194,24 @@ double drawEffects(Sheet& sheet, const ImagePtr& moon, double y) {
 int runGallery(const CommandContext& context) {
   const std::optional<std::string> out = context.options.value("out");
   if (!out || out->empty()) throw UsageError("option --out needs a directory");
+  // The scale decides what the sheet costs: refuse it before any work.
+  if (const auto problem = canvasProblem("the gallery", Platform::Size{kSheetWidth, kSheetHeight}))
+    throw UsageError(*problem);
 
   const ImagePtr moon = Platform::Image::imageNamed("large_full_moon");
   if (!moon) {
-    context.err << "corvala-widget: no image \"large_full_moon\" among the resources\n";
+    reportError(context.err, "no image \"large_full_moon\" among the resources");
     return kExitFailure;
   }
   std::error_code error;
   std::filesystem::create_directories(*out, error);
   if (error) {
-    context.err << "corvala-widget: cannot create " << *out << ": " << error.message() << "\n";
+    reportError(context.err, "cannot create " + *out + ": " + error.message());
     return kExitFailure;
   }
 
   const double scale = Platform::Screen::scale();
-  const double height = 930;
+  const double height = kSheetHeight;
   ImageContext::beginImageContextWithOptions(Platform::Size{kSheetWidth, height}, true, scale);
   ImageContext* sheetContext = ImageContext::getCurrentContext();
   ImagePtr sheetImage;
@@ -223,11 +229,16 @@ int runGallery(const CommandContext& context) {
   ImageContext::endImageContext();
 
   const std::string path = (std::filesystem::path(*out) / "gallery.png").string();
-  if (!sheetImage || !sheetImage->writePNG(path)) {
-    context.err << "corvala-widget: cannot write " << path << "\n";
+  if (!sheetImage) {
+    reportError(context.err, "cannot draw the gallery");
     return kExitFailure;
   }
-  context.out << path << "\n";
+  std::string reason;
+  if (!writePicture(*sheetImage, path, context.out, reason)) {
+    reportError(context.err, reason);
+    return kExitFailure;
+  }
+  context.out << printableText(path) << "\n";
   return kExitSuccess;
 }
 
@@ -241,7 +252,8 @@ Command galleryCommand() {
       "Draws stars of magnitudes -1 to 6 at 3000 K, 5800 K and 20000 K, the black-body and sun\n"
       "colour tables, clocks at three times, the generated sample icons, and the blur presets and\n"
       "other image effects applied to the large full Moon, into DIR/gallery.png (the directory\n"
-      "is created when missing). Prints the file's path.",
+      "is created when missing). Prints the file's path. The sheet is 1130 × 930 points; a\n"
+      "--scale that would make it larger than a picture may be is refused.",
       {
           {"out", "DIR", "the directory to write gallery.png into"},
       },

@@ -11,6 +11,8 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
+#include "host/Messages.h"
+#include "host/PictureOutput.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
 #include "imaging/CorvalaImageHelpers.h"
@@ -130,7 +132,7 @@ void printText(const MoonReport& report, const std::string& pngPath, std::ostrea
     out << "  " << name << isoUTCString(phase.julianDateUTC) << "  JD "
         << fixed(phase.julianDateTD, 5) << " TD\n";
   }
-  if (!pngPath.empty()) out << "Picture               " << pngPath << "\n";
+  if (!pngPath.empty()) out << "Picture               " << printableText(pngPath) << "\n";
 }
 
 void printJson(const MoonReport& report, std::ostream& out) {
@@ -167,9 +169,7 @@ int runMoon(const CommandContext& context) {
     date = parseCivilDate(*dateText);
     if (!date) throw UsageError("malformed date for --date: '" + *dateText + "' (YYYY-MM-DD)");
   }
-  const std::string pngPath = context.options.value("png").value_or("");
-  if (context.options.has("png") && pngPath.empty())
-    throw UsageError("option --png needs a file name");
+  const std::string pngPath = pngPathOption(context.options);
   const bool southern = context.options.has("southern");
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))
@@ -184,15 +184,18 @@ int runMoon(const CommandContext& context) {
     const Platform::ImagePtr picture =
         CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(jdTD, southern);
     if (!picture) {
-      context.err << "corvala-widget: no moon picture: it needs the images \"large_full_moon\" and \""
-                  << CorvalaImageHelpers::largeMaskName(report.maskIndex < 0 ? 0 : report.maskIndex)
-                  << "\" in " << Platform::Bundle::mainBundle().resourcesDirectory() << "/images\n";
+      reportError(context.err, "no moon picture: it needs the images \"large_full_moon\" and \"" +
+                                   CorvalaImageHelpers::largeMaskName(report.maskIndex < 0 ? 0 : report.maskIndex) +
+                                   "\" in " + Platform::Bundle::mainBundle().resourcesDirectory() + "/images");
       return kExitFailure;
     }
-    if (!picture->writePNG(pngPath)) {
-      context.err << "corvala-widget: cannot write the picture to " << pngPath << "\n";
+    std::string reason;
+    if (!writePicture(*picture, pngPath, context.out, reason)) {
+      reportError(context.err, reason);
       return kExitFailure;
     }
+    // Standard output holds the PNG file and nothing else.
+    if (isStandardOutputPath(pngPath)) return kExitSuccess;
   }
 
   if (context.options.has("json"))
@@ -218,7 +221,8 @@ Command moonCommand() {
       {
           {"date", "YYYY-MM-DD", "local noon of this day in the application time zone"},
           {"southern", "", "the picture as seen from the southern hemisphere (turned by 180°)"},
-          {"png", "FILE", "write the widget's large moon picture as a PNG file"},
+          {"png", "FILE", "write the widget's large moon picture as a PNG file (- for standard output, "
+                          "instead of the report)"},
           {"json", "", "print one JSON object instead of text"},
       },
       runMoon,

@@ -1,12 +1,16 @@
 #include "host/Options.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "host/Messages.h"
 #include "host/TimeText.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
@@ -37,11 +41,16 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
   static const std::vector<OptionSpec> specs = {
       {"settings-dir", "DIR", "directory of the shared settings stores"},
       {"time-zone", "IANA", "application time zone, such as Europe/Berlin (default: the user's zone)"},
-      {"locale", "ID", "locale for texts and numbers, such as de_DE"},
+      {"locale", "ID",
+       "locale of the clock formats and numbers, such as de_DE (default: from LC_ALL, LC_TIME or LANG; "
+       "the language of the texts follows LANGUAGE and LC_MESSAGES)"},
       {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
       {"style", "light|dark", "appearance of the widget (default: light)"},
       {"text-size", "CATEGORY", "preferred text size, such as large or accessibilityExtraLarge"},
       {"scale", "N", "screen scale, pixels per point (default: 2)"},
+      {"color", "WHEN",
+       "colour the widget's lines: auto (on a terminal, unless NO_COLOR is set or TERM is dumb), "
+       "always or never (default: auto)"},
   };
   return specs;
 }
@@ -75,6 +84,35 @@ bool isLocaleIdentifier(const std::string& text) {
   return pos == text.size();
 }
 
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Decimal as people write it: [+-] digits [. digits] [e [+-] digits], at
+// least one digit before the exponent.
+bool isDecimalNumber(const std::string& text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
 const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
   for (const OptionSpec& option : specs)
     if (option.name == name) return &option;
@@ -97,9 +135,17 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
   } else if (name == "now") {
     once(globals.now);
   } else if (name == "style") {
-    if (value != "light" && value != "dark")
+    const std::string style = lowerCase(value);
+    if (style != "light" && style != "dark")
       throw UsageError("unknown style for --style: '" + value + "' (light or dark)");
-    once(globals.style);
+    if (globals.style) throw UsageError("option --style given more than once");
+    globals.style = style;
+  } else if (name == "color") {
+    const std::string when = lowerCase(value);
+    if (when != "auto" && when != "always" && when != "never")
+      throw UsageError("unknown value for --color: '" + value + "' (auto, always or never)");
+    if (globals.color) throw UsageError("option --color given more than once");
+    globals.color = when;
   } else if (name == "text-size") {
     if (!Platform::PreferredFont::sizeCategoryNamed(value))
       throw UsageError("unknown text size for --text-size: '" + value +
@@ -114,13 +160,15 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
 }  // namespace
 
 double parseNumber(const std::string& option, const std::string& text) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(begin, &end);
-  // strtod alone would take "1x", " 2", "nan" and "inf".
-  if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value) ||
-      std::isspace(static_cast<unsigned char>(text[0])))
+  // strtod alone would take "0x10", "inf", "nan", " 2" and, through the C
+  // locale, whatever decimal point that names.
+  if (!isDecimalNumber(text)) throw UsageError("option " + option + " needs a number, not '" + text + "'");
+  const char* begin = text.c_str() + (text[0] == '+' ? 1 : 0);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(begin, text.c_str() + text.size(), value);
+  if (error == std::errc::result_out_of_range || !std::isfinite(value))
+    throw UsageError("option " + option + " needs a number within range, not '" + text + "'");
+  if (error != std::errc() || end != text.c_str() + text.size())
     throw UsageError("option " + option + " needs a number, not '" + text + "'");
   return value;
 }
@@ -136,13 +184,23 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const CommandOptionsLookup& commandOptions) {
   CommandLine line;
   const std::vector<OptionSpec>* specs = nullptr;
+  std::optional<std::string> helpTopic;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && (argument == "--help" || argument == "-h")) {
       line.help = true;
       continue;
     }
-    if (argument.rfind("--", 0) == 0) {
+    if (!optionsEnded && argument == "--version") {
+      line.version = true;
+      continue;
+    }
+    if (!optionsEnded && argument.rfind("--", 0) == 0) {
       std::string name = argument.substr(2);
       std::optional<std::string> inlineValue;
       const std::size_t equals = name.find('=');
@@ -184,11 +242,25 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
       }
       continue;
     }
-    if (argument.size() > 1 && argument[0] == '-') throw UsageError("unknown option " + argument);
-    if (!line.command.empty()) throw UsageError("unexpected argument '" + argument + "'");
-    specs = commandOptions(argument);
-    if (!specs) throw UsageError("unknown command '" + argument + "'");
-    line.command = argument;
+    if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
+      throw UsageError("unknown option " + argument);
+    if (line.command.empty()) {
+      specs = commandOptions(argument);
+      if (!specs) throw UsageError("unknown command '" + argument + "'");
+      line.command = argument;
+    } else if (line.command == "help" && !helpTopic) {
+      if (!commandOptions(argument)) throw UsageError("unknown command '" + argument + "'");
+      helpTopic = argument;
+    } else {
+      throw UsageError("unexpected argument '" + argument + "'");
+    }
+  }
+  // "help COMMAND" is "COMMAND --help"; "help" alone the program's usage,
+  // "help --help" its own.
+  if (line.command == "help") {
+    if (helpTopic || !line.help) line.command = helpTopic.value_or("");
+    line.help = true;
+    line.options = ParsedOptions();
   }
   return line;
 }
@@ -221,8 +293,19 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
                      " nor POSIX rules; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
   }
   if (globals.locale) {
+    // Longer ones are well formed but give empty clock times.
+    if (globals.locale->size() > Platform::Locale::kMaximumIdentifierLength)
+      throw UsageError("locale for --locale is too long: " + std::to_string(globals.locale->size()) +
+                       " characters (at most " + std::to_string(Platform::Locale::kMaximumIdentifierLength) + ")");
     if (!isLocaleIdentifier(*globals.locale))
       throw UsageError("malformed locale for --locale: '" + *globals.locale + "'");
+  }
+  if (globals.settingsDirectory) {
+    // A file there would read as an empty store and fail every write.
+    std::error_code error;
+    const auto status = std::filesystem::status(*globals.settingsDirectory, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+      throw UsageError("option --settings-dir names '" + *globals.settingsDirectory + "', which is not a directory");
   }
 
   if (zone && zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
@@ -238,25 +321,19 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
                        "' (ISO 8601, such as 2024-03-05T14:30:00Z)");
     Platform::Clock::setFixedTime(*seconds);
   }
-  if (globals.locale) Platform::Locale::setCurrentLocale(Platform::Locale(*globals.locale));
+  if (globals.locale) {
+    Platform::Locale::setCurrentLocale(Platform::Locale(*globals.locale));
+  } else if (const std::string fromEnvironment = Platform::Locale::identifierFromEnvironment();
+             fromEnvironment.size() > Platform::Locale::kMaximumIdentifierLength) {
+    // The environment is not the user's command: go on with the default
+    // conventions rather than refuse to run.
+    reportWarning(err, "the locale named by LC_ALL, LC_TIME or LANG is too long: " +
+                           std::to_string(fromEnvironment.size()) + " characters (at most " +
+                           std::to_string(Platform::Locale::kMaximumIdentifierLength) + "); using en_US_POSIX");
+    Platform::Locale::setCurrentLocale(Platform::Locale("en_US_POSIX"));
+  }
   if (globals.scale) Platform::Screen::setScale(*globals.scale);
   if (globals.settingsDirectory) Platform::UserDefaults::setSettingsDirectory(*globals.settingsDirectory);
-}
-
-std::string describeOptions(const std::vector<OptionSpec>& specs) {
-  std::size_t width = 0;
-  std::vector<std::string> heads;
-  for (const OptionSpec& option : specs) {
-    std::string head = "--" + option.name;
-    if (option.takesValue()) head += " " + option.valueName;
-    width = std::max(width, head.size());
-    heads.push_back(head);
-  }
-  std::string text;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + specs[i].help + "\n";
-  }
-  return text;
 }
 
 }  // namespace Host

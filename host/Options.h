@@ -3,9 +3,13 @@
 // The program takes global options, accepted anywhere on the line (before
 // or after the subcommand), then one subcommand with options of its own:
 //   corvala-widget [global options] <command> [options]
-// Options are "--name VALUE" or "--name=VALUE"; flags take no value.
+// Options are "--name VALUE" or "--name=VALUE"; flags take no value; "--"
+// ends the options (what follows is never read as one). --help, -h and
+// --version may stand anywhere before it, and "help COMMAND" is the same
+// as "COMMAND --help".
 // Every problem is reported by throwing UsageError with a one-line message
-// naming it; the program prints that, the usage, and exits with 64.
+// naming it; the program prints that and a pointer to --help, and exits
+// with 64.
 #pragma once
 
 #include <functional>
@@ -21,7 +25,11 @@ namespace Host {
 
 // Exit statuses of the program (sysexits for the usage error).
 inline constexpr int kExitSuccess = 0;
+// An output could not be written: standard output, a picture, the store.
 inline constexpr int kExitFailure = 1;
+// The widget could not update (or compute its records): the host's
+// failure result.
+inline constexpr int kExitUpdateFailure = 2;
 inline constexpr int kExitUsage = 64;
 
 class UsageError : public std::runtime_error {
@@ -58,7 +66,8 @@ struct GlobalOptions {
   std::optional<std::string> timeZone;           // --time-zone IANA
   std::optional<std::string> locale;             // --locale ID
   std::optional<std::string> now;                // --now ISO-8601
-  std::optional<std::string> style;              // --style light|dark
+  std::optional<std::string> style;              // --style light|dark (stored in lower case)
+  std::optional<std::string> color;              // --color auto|always|never (lower case)
   std::optional<std::string> textSize;           // --text-size CATEGORY
   std::optional<double> scale;                   // --scale N (checked when parsed)
 
@@ -73,7 +82,8 @@ struct CommandLine {
   GlobalOptions globals;
   std::string command;
   ParsedOptions options;
-  bool help = false;
+  bool help = false;     // --help, -h, or the command help
+  bool version = false;  // --version
 };
 
 // Splits argv (without the program name). commandOptions gives the option
@@ -86,18 +96,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const CommandOptionsLookup& commandOptions);
 
 // Checks the options that need the platform (the zone, the locale, the
-// instant of --now) and installs them: the application time zone, the
-// current locale, a clock standing at --now, the screen scale, the
-// settings directory. Throws UsageError before changing anything when a
-// value is refused. A zone that the tz database lacks but ICU knows is
-// used with ICU's rules after one line on `err` saying so.
+// instant of --now, the settings directory) and installs them: the
+// application time zone, the current locale, a clock standing at --now,
+// the screen scale, the settings directory. Throws UsageError before
+// changing anything when a value is refused. A zone that the tz database
+// lacks but ICU knows is used with ICU's rules after one line on `err`
+// saying so; a locale from the environment that the formatters cannot use
+// is replaced by the default after a warning on `err`.
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err);
 
 // Value parsers; each throws UsageError naming the option on a bad value.
+// A number is written in decimal as people write it: an optional sign,
+// digits with an optional decimal point, an optional exponent ("12",
+// "-0.5", "1e9"); hexadecimal, "inf", "nan" and white space are refused,
+// though strtod would take them.
 double parseNumber(const std::string& option, const std::string& text);
 double parseScale(const std::string& option, const std::string& text);
-
-// Usage lines of the option tables, for --help texts.
-std::string describeOptions(const std::vector<OptionSpec>& specs);
 
 }  // namespace Host

@@ -1,96 +1,172 @@
-#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "host/Command.h"
+#include "host/HelpText.h"
+#include "host/Messages.h"
+#include "host/StandardOutput.h"
+#include "host/Version.h"
 
 namespace Host {
 
 namespace {
-
-constexpr const char* kProgramName = "corvala-widget";
 
 const std::vector<OptionSpec>* commandOptions(const std::string& name) {
   const Command* command = findCommand(name);
   return command ? &command->options : nullptr;
 }
 
-// The command a --help asks about: the first argument that names one.
-const Command* commandNamedIn(const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments)
-    if (const Command* command = findCommand(argument)) return command;
-  return nullptr;
+// What --help, -h or --version ask for, wherever they stand before "--":
+// they win over any other problem of the line (the command "help" does
+// not: "help bogus" is an error).
+struct InfoRequest {
+  bool help = false;
+  bool version = false;
+  // The command a help asks about: the first argument that names one
+  // (the one after "help" for "help COMMAND").
+  const Command* command = nullptr;
+};
+
+InfoRequest infoRequested(const std::vector<std::string>& arguments) {
+  InfoRequest request;
+  const Command* first = nullptr;
+  const Command* topic = nullptr;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "-h") request.help = true;
+    if (argument == "--version") request.version = true;
+    const Command* named = findCommand(argument);
+    if (!named) continue;
+    if (!first)
+      first = named;
+    else if (first->name == "help" && !topic)
+      topic = named;
+  }
+  request.command = first && first->name == "help" ? topic : first;
+  return request;
 }
 
-int usageFailure(const std::string& message, const Command* command, std::ostream& err) {
-  err << kProgramName << ": " << message << "\n"
-      << (command ? commandUsage(*command) : programUsage());
+int usageFailure(const std::string& message, std::ostream& err) {
+  reportError(err, message);
+  err << "Try '" << kProgramName << " --help'.\n";
   err.flush();
   return kExitUsage;
 }
 
+// What was written must have reached standard output: a full disk or a
+// closed stdout is an error, not a success.
+int finishOutput(int status, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return status;
+  const int error = StandardOutput::errorOf(out);
+  reportError(err, std::string("cannot write to standard output") + (error ? ": " + std::string(std::strerror(error)) : ""));
+  return kExitFailure;
+}
+
+std::vector<std::pair<std::string, std::string>> optionRows(const std::vector<OptionSpec>& specs) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const OptionSpec& option : specs)
+    rows.emplace_back("--" + option.name + (option.takesValue() ? " " + option.valueName : ""), option.help);
+  return rows;
+}
+
 std::string globalOptionsText() {
-  std::vector<OptionSpec> specs = globalOptionSpecs();
-  specs.push_back({"help", "", "print this usage and exit"});
-  return describeOptions(specs);
+  std::vector<std::pair<std::string, std::string>> rows = optionRows(globalOptionSpecs());
+  rows.emplace_back("--help, -h", "print the usage of the program or of the command and exit");
+  rows.emplace_back("--version", "print the program's version and the coefficient file's format and exit");
+  rows.emplace_back("--", "end of the options: every argument after it is taken as it stands");
+  return describeList(rows);
+}
+
+std::string exitStatusText() {
+  return describeList({
+      {"0", "success"},
+      {"1", "an output could not be written: standard output, a picture, or the settings store"},
+      {"2",
+       "the widget could not update (or compute its records): no location stored, the coefficient file "
+       "missing or damaged, or the settings store unusable"},
+      {"64", "bad usage: an unknown command or option, or a value that is refused"},
+  });
+}
+
+std::string environmentText() {
+  return describeList({
+      {"TZ", "the time zone, unless --time-zone"},
+      {"LC_ALL, LC_TIME, LANG", "the locale of clock formats and numbers, unless --locale"},
+      {"LANGUAGE, LC_MESSAGES", "the language of the widget's texts (en, de, fr, es, ja)"},
+      {"NO_COLOR", "when set and not empty, no colour unless --color always"},
+      {"TERM", "dumb: no colour and no screen clearing unless --color always"},
+      {"CORVALA_SETTINGS_DIR", "the settings directory, unless --settings-dir"},
+      {"XDG_DATA_HOME", "the settings directory is $XDG_DATA_HOME/corvala, unless one of the above"},
+      {"CORVALA_RESOURCES", "the directory of the coefficient file, images and texts"},
+      {"CORVALA_TEXT_SIZE", "the preferred text size, unless --text-size"},
+  });
 }
 
 }  // namespace
 
 std::string programUsage() {
-  std::string text = std::string("usage: ") + kProgramName + " [global options] <command> [options]\n\n";
-  text += "Stands in for the phone's widget host.\n\nCommands:\n";
-  std::size_t width = 0;
-  for (const Command& command : commands()) width = std::max(width, command.name.size());
-  for (const Command& command : commands())
-    text += "  " + command.name + std::string(width - command.name.size() + 2, ' ') +
-            command.summary + "\n";
+  std::string text = usageLine(kProgramName, "[global options] <command> [options]");
+  text += "       " + std::string(kProgramName) + " help [COMMAND]\n";
+  text += "       " + std::string(kProgramName) + " --version\n\n";
+  text += fillParagraphs("Stands in for the phone's widget host.") + "\nCommands:\n";
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Command& command : commands()) rows.emplace_back(command.name, command.summary);
+  text += describeList(rows);
   text += "\nGlobal options (before or after the command):\n" + globalOptionsText();
-  text += std::string("\nRun '") + kProgramName + " <command> --help' for the options of a command.\n";
+  text += "\nExit status:\n" + exitStatusText();
+  text += "\nEnvironment:\n" + environmentText();
+  text += "\n" + fillParagraphs("Run '" + std::string(kProgramName) + " help COMMAND' for the options of a command.");
   return text;
 }
 
 std::string commandUsage(const Command& command) {
-  std::string text = std::string("usage: ") + kProgramName + " " + command.synopsis + "\n\n";
-  text += command.description + "\n";
-  if (!command.options.empty()) text += "\nOptions:\n" + describeOptions(command.options);
+  std::string text = usageLine(kProgramName, command.synopsis) + "\n";
+  text += fillParagraphs(command.description);
+  if (!command.options.empty()) text += "\nOptions:\n" + describeList(optionRows(command.options));
   text += "\nGlobal options (before or after the command):\n" + globalOptionsText();
   return text;
 }
 
 int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const bool helpAsked = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
-    return a == "--help" || a == "-h";
-  });
-
+  const InfoRequest asked = infoRequested(arguments);
   CommandLine line;
   try {
     line = parseCommandLine(arguments, commandOptions);
   } catch (const UsageError& error) {
-    if (helpAsked) {
-      const Command* command = commandNamedIn(arguments);
-      out << (command ? commandUsage(*command) : programUsage());
-      return kExitSuccess;
+    if (asked.help) {
+      out << (asked.command ? commandUsage(*asked.command) : programUsage());
+      return finishOutput(kExitSuccess, out, err);
     }
-    return usageFailure(error.what(), commandNamedIn(arguments), err);
+    if (asked.version) {
+      out << versionText();
+      return finishOutput(kExitSuccess, out, err);
+    }
+    return usageFailure(error.what(), err);
   }
 
   const Command* command = findCommand(line.command);
   if (line.help) {
     out << (command ? commandUsage(*command) : programUsage());
-    return kExitSuccess;
+    return finishOutput(kExitSuccess, out, err);
   }
-  if (!command) return usageFailure("no command given", nullptr, err);
+  if (line.version) {
+    out << versionText();
+    return finishOutput(kExitSuccess, out, err);
+  }
+  if (!command) return usageFailure("no command given", err);
 
   try {
     applyGlobalOptions(line.globals, err);
     const int status = command->run(CommandContext{line.globals, line.options, out, err});
-    out.flush();
-    return status;
+    return finishOutput(status, out, err);
   } catch (const UsageError& error) {
-    return usageFailure(error.what(), command, err);
+    return usageFailure(error.what(), err);
   } catch (const std::exception& error) {
-    err << kProgramName << ": " << error.what() << "\n";
-    return kExitFailure;
+    // What escapes a command is the widget failing at its work (its
+    // controller could not be made, memory ran out): the host's failure.
+    reportError(err, error.what());
+    return kExitUpdateFailure;
   }
 }
 

@@ -1,3 +1,4 @@
+#include "host/Messages.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "settings/SharedDefaults.h"
@@ -28,11 +29,10 @@ int runSetLocation(const CommandContext& context) {
   });
   if (!stored) {
     const auto error = defaults.error();
-    context.err << "corvala-widget: cannot store the location: "
-                << (error ? error->text() : defaults.path() + ": the write failed") << "\n";
+    reportError(context.err, "cannot store the location: " + (error ? error->text() : defaults.path() + ": the write failed"));
     return kExitFailure;
   }
-  context.out << "Location stored in " << defaults.path() << ": latitude " << latitude << "°, longitude "
+  context.out << "Location stored in " << printableText(defaults.path()) << ": latitude " << latitude << "°, longitude "
               << longitude << "°, elevation " << elevation << " m\n";
   return kExitSuccess;
 }

@@ -1,3 +1,5 @@
+#include "host/Messages.h"
+#include "host/PictureOutput.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 
@@ -6,14 +8,16 @@ namespace Host {
 namespace {
 
 // Prints the label's text and writes the picture when asked; the exit
-// status.
+// status. With the picture on standard output ("--png -") the lines are
+// left out, so that what is written there is a PNG file and nothing else.
 int showWidget(const CommandContext& context, Platform::ExtensionRunner& runner, const std::string& pngPath) {
-  printWidgetText(runner.label()->attributedText(), context.globals.darkStyle(), standardOutputIsTerminal(),
-                  context.out);
+  if (!isStandardOutputPath(pngPath))
+    printWidgetText(runner.label()->attributedText(), context.globals.darkStyle(), colourWanted(context.globals),
+                    context.out);
   if (!pngPath.empty()) {
     std::string reason;
-    if (!writeWidgetPicture(runner, context.globals.darkStyle(), pngPath, reason)) {
-      context.err << "corvala-widget: " << reason << "\n";
+    if (!writeWidgetPicture(runner, context.globals.darkStyle(), pngPath, context.out, reason)) {
+      reportError(context.err, reason);
       return kExitFailure;
     }
   }
@@ -28,23 +32,27 @@ int runUpdate(const CommandContext& context) {
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
   if (outcome.result != Platform::NCUpdateResultNewData) {
     context.out.flush();
-    context.err << "corvala-widget: update failed: " << updateFailureReason() << "\n";
-    return 2;
+    reportError(context.err, "update failed: " + updateFailureReason());
+    return kExitUpdateFailure;
   }
   // The host was told of success, but a text that could not be stored is
   // lost for the next appearance: say so, and do not report success.
   if (const auto failure = settingsWriteFailure()) {
-    context.err << "corvala-widget: " << *failure << "\n";
-    return 2;
+    reportError(context.err, *failure);
+    return kExitUpdateFailure;
   }
   return showWidget(context, runner, pngPath);
 }
 
 int runAppear(const CommandContext& context) {
   const std::string pngPath = pngPathOption(context.options);
+  if (const auto problem = settingsDirectoryProblem()) reportWarning(context.err, "no stored text to show: " + *problem);
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
   runner.appear();
+  // The appear step shows nothing for a text it cannot read; the user
+  // should not have to guess why.
+  if (const auto problem = storedTextProblem()) reportWarning(context.err, *problem);
   return showWidget(context, runner, pngPath);
 }
 
@@ -59,9 +67,11 @@ Command updateCommand() {
       "update, as the widget host does. Prints the widget's lines (in colour on a terminal).\n"
       "Exit status 0 after a successful update; 2 after a failed one, with the reason on\n"
       "standard error (no longitude stored, the coefficient file missing or invalid, the\n"
-      "settings store unusable).",
+      "settings store unusable); 1 when the lines or the picture cannot be written.",
       {
-          {"png", "FILE", "also write a picture of the widget as a home screen shows it (PNG)"},
+          {"png", "FILE",
+           "also write a picture of the widget as a home screen shows it (PNG); - writes it to standard output "
+           "instead of the lines"},
       },
       runUpdate,
   };
@@ -74,9 +84,11 @@ Command appearCommand() {
       "only the appear step: the text stored by the last update and the moon picture",
       "Creates the widget controller and tells it that it is about to appear: it shows the text\n"
       "stored by the last successful update and a fresh moon picture. Nothing is computed or\n"
-      "stored.",
+      "stored. A stored text that cannot be read is reported on standard error.",
       {
-          {"png", "FILE", "also write a picture of the widget as a home screen shows it (PNG)"},
+          {"png", "FILE",
+           "also write a picture of the widget as a home screen shows it (PNG); - writes it to standard output "
+           "instead of the lines"},
       },
       runAppear,
   };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "host/Messages.h"
+#include "host/PictureOutput.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 
@@ -47,7 +49,10 @@ int runWatch(const CommandContext& context) {
       throw UsageError("option --interval needs seconds above 0 and at most 86400, not '" + *text + "'");
   }
   const std::string pngPath = pngPathOption(context.options);
-  const bool terminal = standardOutputIsTerminal();
+  // A picture after every update would run the PNG files together.
+  if (isStandardOutputPath(pngPath)) throw UsageError("watch cannot write its pictures to standard output (--png -)");
+  const bool terminal = screenControlWanted();
+  const bool colour = colourWanted(context.globals);
   const bool dark = context.globals.darkStyle();
 
   StopSignals signals;
@@ -61,18 +66,21 @@ int runWatch(const CommandContext& context) {
     if (terminal) context.out << "\x1b[H\x1b[2J";
     if (outcome.result != Platform::NCUpdateResultNewData) {
       // A host keeps the widget as it is and asks again later.
-      context.err << "corvala-widget: update failed: " << updateFailureReason() << "\n";
+      reportError(context.err, "update failed: " + updateFailureReason());
     } else {
-      if (const auto failure = settingsWriteFailure()) context.err << "corvala-widget: " << *failure << "\n";
+      if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
       if (!terminal && updates > 1) context.out << "\n";
-      printWidgetText(runner.label()->attributedText(), dark, terminal, context.out);
+      printWidgetText(runner.label()->attributedText(), dark, colour, context.out);
       if (!pngPath.empty()) {
         std::string reason;
-        if (!writeWidgetPicture(runner, dark, pngPath, reason)) context.err << "corvala-widget: " << reason << "\n";
+        if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) reportError(context.err, reason);
       }
     }
     context.out.flush();
     context.err.flush();
+    // Nobody reads the lines any more (a full disk, a closed stdout): the
+    // program reports it and ends with status 1.
+    if (!context.out) break;
     // Sleep in short steps so that a signal ends the wait soon.
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -83,7 +91,7 @@ int runWatch(const CommandContext& context) {
     }
   }
   runner.unloadPrincipalController();
-  return kExitSuccess;
+  return context.out ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
@@ -96,7 +104,8 @@ Command watchCommand() {
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
       "seconds), redrawing its lines (and the picture with --png) after each. A failed update is\n"
       "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
-      "interrupt (SIGINT) or a termination request (SIGTERM).",
+      "interrupt (SIGINT) or a termination request (SIGTERM), and with status 1 when standard\n"
+      "output cannot be written.",
       {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},

@@ -3,16 +3,22 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "format/FontHelpers.h"
+#include "host/Messages.h"
+#include "host/PictureOutput.h"
+#include "host/StandardOutput.h"
 #include "platform/ImageContext.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/PreferredFont.h"
+#include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
 #include "widget/TodayViewController.h"
 
@@ -73,7 +79,9 @@ Platform::ExtensionRunner::ExtensionInfo widgetExtensionInfo() {
       "MainInterface",
       [] { return std::make_unique<TodayViewController>(); },
       [](Platform::ExtensionRunner&, const std::vector<std::string>& arguments) {
-        return runProgram(arguments, std::cout, std::cerr);
+        StandardOutput standardOutput;
+        std::ostream out(&standardOutput);
+        return runProgram(arguments, out, std::cerr);
       },
   };
 }
@@ -100,8 +108,12 @@ void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals)
 }
 
 std::string failureText(const Widget::DayRecordsFailure& failure) {
-  if (failure.reason == Widget::DayRecordsFailure::Reason::noLocation)
+  if (failure.reason == Widget::DayRecordsFailure::Reason::noLocation) {
+    // A store that cannot be where it should reads as empty; the location
+    // is then not missing, the directory is wrong.
+    if (const auto problem = settingsDirectoryProblem()) return *problem;
     return failure.message + " (store a location with set-location)";
+  }
   return failure.message;
 }
 
@@ -117,11 +129,35 @@ std::optional<std::string> settingsWriteFailure() {
   return std::nullopt;
 }
 
+std::optional<std::string> settingsDirectoryProblem() {
+  const std::string directory = Platform::UserDefaults::settingsDirectory();
+  std::error_code error;
+  const auto status = std::filesystem::status(directory, error);
+  if (error == std::errc::not_a_directory) return "settings directory " + directory + " is below a file";
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+    return "settings directory " + directory + " is not a directory";
+  return std::nullopt;
+}
+
+std::optional<std::string> storedTextProblem() {
+  Platform::UserDefaults& store = Application::sharedDefaults();
+  const Platform::Value stored = store.objectForKey(TodayViewController::kWidgetTextKey);
+  if (const auto error = store.error()) return "cannot read the stored widget text: " + error->text();
+  if (stored.isAbsent()) return std::nullopt;
+  const std::string where = std::string("the widget text stored in ") + store.path() + " under \"" +
+                            TodayViewController::kWidgetTextKey + "\"";
+  const Platform::Data* data = stored.dataIfPresent();
+  if (!data) return where + " is not data but " + stored.debugDescription() + "; the next update replaces it";
+  if (!Platform::KeyedUnarchiver::unarchiveObjectWithData(*data))
+    return where + " is damaged and cannot be shown; the next update replaces it";
+  return std::nullopt;
+}
+
 void printWidgetText(const std::optional<Platform::AttributedString>& text, bool dark, bool colour,
                      std::ostream& out) {
   if (!text || text->empty()) return;
   if (!colour) {
-    out << text->string() << "\n";
+    out << printableText(text->string(), true) << "\n";
     return;
   }
   const StyleColours style = styleColours(dark);
@@ -141,7 +177,7 @@ void printWidgetText(const std::optional<Platform::AttributedString>& text, bool
       const std::size_t newline = run.text.find('\n', start);
       const std::string piece = run.text.substr(start, newline == std::string::npos ? std::string::npos
                                                                                     : newline - start);
-      if (!piece.empty()) out << foreground << piece;
+      if (!piece.empty()) out << foreground << printableText(piece);
       if (newline == std::string::npos) break;
       out << "\x1b[0m\n" << backgroundEscape;
       start = newline + 1;
@@ -150,9 +186,24 @@ void printWidgetText(const std::optional<Platform::AttributedString>& text, bool
   out << "\x1b[0m\n";
 }
 
-bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+namespace {
 
-bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path,
+bool environmentSays(const char* name, const char* value) {
+  const char* set = std::getenv(name);
+  return set && (value ? std::string(set) == value : *set != '\0');
+}
+
+}  // namespace
+
+bool colourWanted(const GlobalOptions& globals) {
+  if (globals.color == "always") return true;
+  if (globals.color == "never") return false;
+  return isatty(STDOUT_FILENO) == 1 && !environmentSays("NO_COLOR", nullptr) && !environmentSays("TERM", "dumb");
+}
+
+bool screenControlWanted() { return isatty(STDOUT_FILENO) == 1 && !environmentSays("TERM", "dumb"); }
+
+bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path, std::ostream& out,
                         std::string& reason) {
   if (!runner.view()) {
     reason = "no widget to draw";
@@ -163,6 +214,10 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std:
   constexpr double kCornerRadius = 13.0;
   const Platform::Size canvas{widget.width + 2.0 * kScreenMargin, widget.height + 2.0 * kScreenMargin};
   const StyleColours style = styleColours(dark);
+  if (const auto problem = canvasProblem("the widget's picture", canvas)) {
+    reason = *problem;
+    return false;
+  }
 
   Platform::ImageContext::beginImageContextWithOptions(canvas, true, 0.0);
   Platform::ImageContext* context = Platform::ImageContext::getCurrentContext();
@@ -201,11 +256,11 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std:
   }
   Platform::ImagePtr picture = Platform::ImageContext::getImageFromCurrentImageContext();
   Platform::ImageContext::endImageContext();
-  if (!picture || !picture->writePNG(path)) {
-    reason = "cannot write the picture to " + path;
+  if (!picture) {
+    reason = "cannot take the widget's picture from its canvas";
     return false;
   }
-  return true;
+  return writePicture(*picture, path, out, reason);
 }
 
 double parseLatitude(const std::string& option, const std::string& text) {
@@ -218,12 +273,6 @@ double parseLongitude(const std::string& option, const std::string& text) {
 
 double parseElevation(const std::string& option, const std::string& text) {
   return parseInRange(option, text, -12000.0, 100000.0, "an elevation from -12000 to 100000 metres");
-}
-
-std::string pngPathOption(const ParsedOptions& options) {
-  const std::optional<std::string> path = options.value("png");
-  if (path && path->empty()) throw UsageError("option --png needs a file name");
-  return path.value_or("");
 }
 
 }  // namespace Host

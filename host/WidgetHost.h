@@ -33,7 +33,8 @@ Platform::TraitCollection applyWidgetAppearance(const GlobalOptions& globals);
 void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals);
 
 // A reason the widget's records could not be had, as one line without the
-// program name, with what the user can do about it where the host knows.
+// program name, with what the user can do about it where the host knows
+// (a settings directory in the way rather than no location stored).
 std::string failureText(const Widget::DayRecordsFailure& failure);
 
 // Why the last update of the widget controller in widgetRunner() failed, as
@@ -44,19 +45,39 @@ std::string updateFailureReason();
 // The failure of the shared store's last write, if any, as one line.
 std::optional<std::string> settingsWriteFailure();
 
+// Why the settings directory cannot hold the stores, when something is in
+// the way: it is a file, or a part of its path is ("settings directory
+// X is not a directory"). None when it is a directory or can be created.
+// The stores themselves would read such a place as empty.
+std::optional<std::string> settingsDirectoryProblem();
+
+// Why the widget text stored by the last update cannot be shown, when it
+// is there but damaged or the store cannot be read; none when it is fine
+// or was never stored.
+std::optional<std::string> storedTextProblem();
+
 // The widget's lines: with colour, each run in its colour over the style's
 // background (24-bit escapes), the title dimmer than the value; plain lines
-// otherwise. Nothing is printed for no text.
+// otherwise. Control characters in the text (it comes from the store) are
+// shown escaped. Nothing is printed for no text.
 void printWidgetText(const std::optional<Platform::AttributedString>& text, bool dark, bool colour,
                      std::ostream& out);
 
-// Whether standard output is a terminal.
-bool standardOutputIsTerminal();
+// Whether the widget's lines are coloured: --color always or never, or
+// for auto (the default) when standard output is a terminal, NO_COLOR is
+// unset or empty and TERM is not "dumb".
+bool colourWanted(const GlobalOptions& globals);
+
+// Whether standard output is a terminal that takes cursor movement (TERM
+// is not "dumb"), so that watch may clear it between updates.
+bool screenControlWanted();
 
 // Draws the widget as a home screen shows it (the moon picture and the
 // label's text in the style's colours on the style's background, at the
-// screen scale) and writes it as PNG. False with a one-line reason.
-bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path,
+// screen scale) and writes it as PNG to `path`, or to `out` for "-".
+// False with a one-line reason (a canvas too large or too small for the
+// scale among them).
+bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path, std::ostream& out,
                         std::string& reason);
 
 // Reads an option value as degrees or metres; throws UsageError naming the
@@ -64,8 +85,5 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std:
 double parseLatitude(const std::string& option, const std::string& text);
 double parseLongitude(const std::string& option, const std::string& text);
 double parseElevation(const std::string& option, const std::string& text);
-
-// The value of an option that must name a file.
-std::string pngPathOption(const ParsedOptions& options);
 
 }  // namespace Host

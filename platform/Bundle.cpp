@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef CORVALA_SOURCE_RESOURCES_DIR
@@ -196,6 +199,30 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name, cons
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Bundle::whyNotAFile(const std::string& fileName) const {
+    const std::string root = resourcesDirectory();
+    if (root.empty() || !isPlainComponent(fileName)) {
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::stat((fs::path(root) / fileName).c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        return "cannot be examined: " + std::string(std::strerror(errno));
+    }
+    const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISCHR(st.st_mode)  ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : nullptr;
+    if (kind == nullptr) {
+        return std::nullopt;
+    }
+    return "is " + std::string(kind) + ", not a file";
 }
 
 std::vector<std::string> Bundle::localizations() const {

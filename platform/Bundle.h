@@ -54,6 +54,13 @@ public:
                                                const std::string& subdirectory = {},
                                                const std::vector<std::string>& localizations = {}) const;
 
+    // Why pathForResource(fileName) at the bundle's top level finds no
+    // regular file, as the end of a sentence about it: nothing when nothing
+    // is there at all (the resource is missing); otherwise "is a directory,
+    // not a file" (or a FIFO, a character device, a block device, a
+    // socket), or "cannot be examined: " and the system's reason.
+    std::optional<std::string> whyNotAFile(const std::string& fileName) const;
+
     // The localizations the bundle holds: the names of its "*.lproj"
     // directories without the extension, sorted.
     std::vector<std::string> localizations() const;

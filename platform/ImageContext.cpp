@@ -16,8 +16,9 @@ constexpr int kMaxPixelSide = 32767;  // Cairo's limit for image surfaces
 
 // Pixels for a side in points: rounded up, forgiving the rounding error of
 // products such as 0.1 × 30.
-int pixelsForSide(double points, double scale) {
-  return static_cast<int>(std::ceil(points * scale - 1e-6));
+// In double, so that a side too large for an int is still counted right.
+double pixelsForSide(double points, double scale) {
+  return std::ceil(points * scale - 1e-6);
 }
 
 cairo_operator_t cairoOperator(BlendMode mode) {
@@ -122,20 +123,30 @@ ImageContext::ImageContext(Size size, bool opaque, double scale,
 
 ImageContext::~ImageContext() = default;
 
+Size ImageContext::pixelSize(Size size, double scale) {
+  if (!(std::isfinite(scale) && scale > 0.0)) scale = Screen::scale();
+  return Size{pixelsForSide(size.width, scale), pixelsForSide(size.height, scale)};
+}
+
+bool ImageContext::fits(Size size, double scale) {
+  if (!std::isfinite(size.width) || !std::isfinite(size.height) ||
+      size.width <= 0.0 || size.height <= 0.0) {
+    return false;
+  }
+  const Size pixels = pixelSize(size, scale);
+  return pixels.width >= 1 && pixels.height >= 1 &&
+         pixels.width <= kMaxPixelSide && pixels.height <= kMaxPixelSide &&
+         pixels.width * pixels.height <= kMaximumPixelCount;
+}
+
 std::unique_ptr<ImageContext> ImageContext::create(Size size, bool opaque,
                                                    double scale) {
   if (!(std::isfinite(scale) && scale > 0.0)) scale = Screen::scale();
-  if (!std::isfinite(size.width) || !std::isfinite(size.height) ||
-      size.width <= 0.0 || size.height <= 0.0) {
-    return nullptr;
-  }
-  const double w = pixelsForSide(size.width, scale);
-  const double h = pixelsForSide(size.height, scale);
-  if (!(w >= 1 && h >= 1 && w <= kMaxPixelSide && h <= kMaxPixelSide)) {
-    return nullptr;
-  }
+  if (!fits(size, scale)) return nullptr;
+  const Size pixels = pixelSize(size, scale);
   std::unique_ptr<ImageContext> context(new ImageContext(
-      size, opaque, scale, static_cast<int>(w), static_cast<int>(h)));
+      size, opaque, scale, static_cast<int>(pixels.width),
+      static_cast<int>(pixels.height)));
   if (cairo_status(context->_state->cr) != CAIRO_STATUS_SUCCESS) {
     return nullptr;
   }

@@ -44,6 +44,19 @@ class ImageContext {
   static std::unique_ptr<ImageContext> create(Size size, bool opaque,
                                               double scale);
 
+  // --- What a canvas may cost --------------------------------------------
+  // No canvas has more pixels than this (about 128 MB of pixels): a large
+  // scale would otherwise cost seconds and gigabytes without a word. The
+  // sizes above or below are refused like a side that is not positive.
+  static constexpr double kMaximumPixelCount = 32'000'000;
+  // The pixels of a canvas of `size` points at `scale` (0 or less: the
+  // screen's), as create() counts them: each side rounded up.
+  static Size pixelSize(Size size, double scale);
+  // Whether create() accepts the size and scale: at least one pixel a
+  // side, at most 32767 (the drawing library's limit) and at most
+  // kMaximumPixelCount in all.
+  static bool fits(Size size, double scale);
+
   ~ImageContext();
   ImageContext(const ImageContext&) = delete;
   ImageContext& operator=(const ImageContext&) = delete;

@@ -7,9 +7,13 @@
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
 namespace Platform {
+
+static_assert(Locale::kMaximumIdentifierLength + 1 == ULOC_FULLNAME_CAPACITY,
+              "the identifier limit follows ICU's buffer for a locale's name");
 
 namespace {
 

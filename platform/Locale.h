@@ -6,12 +6,18 @@
 // ("de_DE.UTF-8@euro" is "de_DE"); "C", "POSIX" or nothing at all give
 // "en_US_POSIX". setCurrentLocale() overrides the environment.
 
+#include <cstddef>
 #include <string>
 
 namespace Platform {
 
 class Locale {
 public:
+    // The longest identifier that the formatters can use: ICU keeps a
+    // locale's full name in a fixed buffer, and a longer one silently gives
+    // empty clock times. Callers refuse longer identifiers at the edge.
+    static constexpr std::size_t kMaximumIdentifierLength = 156;
+
     // The root locale ("").
     Locale() = default;
     // A locale by identifier; "de-DE" and "de_DE.UTF-8" are accepted too.

@@ -132,9 +132,17 @@ std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile
 {
     const std::string path = Application::getResourcePath(kCoefficientFileName);
     if (path.empty()) {
+        // A directory or a pipe where the file should be is not "missing":
+        // saying so would send the user looking for a file that is there.
+        const Platform::Bundle& bundle = Platform::Bundle::mainBundle();
+        if (const auto why = bundle.whyNotAFile(kCoefficientFileName)) {
+            return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileMissing,
+                                     std::string("the coefficient file ") + bundle.resourcesDirectory() + "/" +
+                                         kCoefficientFileName + " " + *why};
+        }
         return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileMissing,
                                  std::string("the coefficient file ") + kCoefficientFileName + " is missing from " +
-                                     Platform::Bundle::mainBundle().resourcesDirectory()};
+                                     bundle.resourcesDirectory()};
     }
     if (!file.open(path)) {
         return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileDamaged,

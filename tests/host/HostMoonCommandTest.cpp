@@ -453,7 +453,8 @@ TEST_F(HostMoonPictureTest, FailuresToMakeThePictureAreReportedAndWriteNothing) 
   const auto unwritable = runHost({"moon", "--png", "/nonexistent-directory/moon.png"}, environment());
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.out, "");
-  EXPECT_EQ(unwritable.err, "corvala-widget: cannot write the picture to /nonexistent-directory/moon.png\n");
+  EXPECT_EQ(unwritable.err,
+            "corvala-widget: cannot write the picture to /nonexistent-directory/moon.png: No such file or directory\n");
 }
 
 }  // namespace

@@ -50,65 +50,80 @@ TEST(HostProgramTest, HelpPrintsUsageAndSucceeds) {
     EXPECT_NE(moon.out.find(item), std::string::npos) << item;
 }
 
-TEST(HostProgramTest, BadArgumentsGiveOneLineErrorUsageAndStatus64) {
+// A usage error is one line naming the problem and a pointer to --help,
+// never the whole usage.
+TEST(HostProgramTest, BadArgumentsGiveOneLineErrorAndStatus64) {
   struct Row {
     std::vector<std::string> arguments;
-    const char* message;  // the first line of standard error
-    const char* usage;    // the usage that follows it
+    std::string message;  // standard error's first line
   };
-  const char* program = "usage: corvala-widget [global options]";
-  const char* moon = "usage: corvala-widget moon ";
+  std::string tooLong = "de_DE";
+  while (tooLong.size() < 157) tooLong += "_abcdefgh";
   const Row rows[] = {
-      {{}, "corvala-widget: no command given", program},
-      {{"sun"}, "corvala-widget: unknown command 'sun'", program},
-      {{"--bogus", "moon"}, "corvala-widget: unknown option --bogus", moon},
-      {{"moon", "--bogus"}, "corvala-widget: unknown option --bogus for moon", moon},
-      {{"moon", "-x"}, "corvala-widget: unknown option -x", moon},
-      {{"moon", "tomorrow"}, "corvala-widget: unexpected argument 'tomorrow'", moon},
-      {{"moon", "--date"}, "corvala-widget: option --date needs a value YYYY-MM-DD", moon},
-      {{"moon", "--png", "--json"}, "corvala-widget: option --png needs a value FILE", moon},
-      {{"moon", "--json=yes"}, "corvala-widget: option --json takes no value", moon},
-      {{"moon", "--date", "2019-01-02", "--date", "2019-01-03"},
-       "corvala-widget: option --date given more than once", moon},
-      {{"--scale", "2", "moon", "--scale", "3"}, "corvala-widget: option --scale given more than once",
-       moon},
-      {{"moon", "--date", "2019-02-29"}, "corvala-widget: malformed date for --date: '2019-02-29' (YYYY-MM-DD)",
-       moon},
-      {{"moon", "--date", "2019-1-5"}, "corvala-widget: malformed date for --date: '2019-1-5' (YYYY-MM-DD)",
-       moon},
+      {{}, "corvala-widget: no command given"},
+      {{"sun"}, "corvala-widget: unknown command 'sun'"},
+      {{"--bogus", "moon"}, "corvala-widget: unknown option --bogus"},
+      {{"moon", "--bogus"}, "corvala-widget: unknown option --bogus for moon"},
+      {{"moon", "-x"}, "corvala-widget: unknown option -x"},
+      {{"moon", "tomorrow"}, "corvala-widget: unexpected argument 'tomorrow'"},
+      {{"moon", "--date"}, "corvala-widget: option --date needs a value YYYY-MM-DD"},
+      {{"moon", "--png", "--json"}, "corvala-widget: option --png needs a value FILE"},
+      {{"moon", "--json=yes"}, "corvala-widget: option --json takes no value"},
+      {{"moon", "--date", "2019-01-02", "--date", "2019-01-03"}, "corvala-widget: option --date given more than once"},
+      {{"--scale", "2", "moon", "--scale", "3"}, "corvala-widget: option --scale given more than once"},
+      {{"moon", "--date", "2019-02-29"}, "corvala-widget: malformed date for --date: '2019-02-29' (YYYY-MM-DD)"},
+      {{"moon", "--date", "2019-1-5"}, "corvala-widget: malformed date for --date: '2019-1-5' (YYYY-MM-DD)"},
       {{"moon", "--date", "2019-01-05T00:00"},
-       "corvala-widget: malformed date for --date: '2019-01-05T00:00' (YYYY-MM-DD)", moon},
+       "corvala-widget: malformed date for --date: '2019-01-05T00:00' (YYYY-MM-DD)"},
       {{"moon", "--now", "yesterday"},
-       "corvala-widget: malformed instant for --now: 'yesterday' (ISO 8601, such as 2024-03-05T14:30:00Z)",
-       moon},
+       "corvala-widget: malformed instant for --now: 'yesterday' (ISO 8601, such as 2024-03-05T14:30:00Z)"},
       {{"moon", "--now", "2019-01-05T25:00:00Z"},
        "corvala-widget: malformed instant for --now: '2019-01-05T25:00:00Z' (ISO 8601, such as "
-       "2024-03-05T14:30:00Z)",
-       moon},
+       "2024-03-05T14:30:00Z)"},
       {{"moon", "--date", "2019-01-05", "--now", "2019-01-05T12:00:00Z"},
-       "corvala-widget: options --date and --now cannot be used together", moon},
-      {{"moon", "--time-zone", "Mars/Olympus_Mons"},
-       "corvala-widget: unknown time zone identifier: Mars/Olympus_Mons", moon},
-      {{"moon", "--scale", "0"}, "corvala-widget: option --scale needs a scale above 0 and at most 16, not '0'",
-       moon},
-      {{"moon", "--scale", "2x"}, "corvala-widget: option --scale needs a number, not '2x'", moon},
-      {{"moon", "--scale", "nan"}, "corvala-widget: option --scale needs a number, not 'nan'", moon},
-      {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (light or dark)",
-       moon},
-      {{"moon", "--text-size", "huge"}, "corvala-widget: unknown text size for --text-size: 'huge' (such as large, extra-large or accessibilityExtraLarge)", moon},
-      {{"moon", "--locale", "12;rm"}, "corvala-widget: malformed locale for --locale: '12;rm'", moon},
-      {{"moon", "--locale", "e"}, "corvala-widget: malformed locale for --locale: 'e'", moon},
-      {{"moon", "--locale", "de_"}, "corvala-widget: malformed locale for --locale: 'de_'", moon},
-      {{"moon", "--settings-dir="}, "corvala-widget: option --settings-dir needs a directory", moon},
+       "corvala-widget: options --date and --now cannot be used together"},
+      {{"moon", "--time-zone", "Mars/Olympus_Mons"}, "corvala-widget: unknown time zone identifier: Mars/Olympus_Mons"},
+      {{"moon", "--scale", "0"}, "corvala-widget: option --scale needs a scale above 0 and at most 16, not '0'"},
+      {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (light or dark)"},
+      {{"moon", "--text-size", "huge"},
+       "corvala-widget: unknown text size for --text-size: 'huge' (such as large, extra-large or "
+       "accessibilityExtraLarge)"},
+      {{"moon", "--locale", "12;rm"}, "corvala-widget: malformed locale for --locale: '12;rm'"},
+      {{"moon", "--locale", "e"}, "corvala-widget: malformed locale for --locale: 'e'"},
+      {{"moon", "--locale", "de_"}, "corvala-widget: malformed locale for --locale: 'de_'"},
+      // Well formed, but the formatters would give empty clock times.
+      {{"moon", "--locale", tooLong},
+       "corvala-widget: locale for --locale is too long: " + std::to_string(tooLong.size()) +
+           " characters (at most 156)"},
+      {{"moon", "--settings-dir="}, "corvala-widget: option --settings-dir needs a directory"},
+      {{"moon", "--color", "sometimes"}, "corvala-widget: unknown value for --color: 'sometimes' (auto, always or never)"},
+      {{"--color", "never", "moon", "--color=always"}, "corvala-widget: option --color given more than once"},
+      // Numbers as people write them; strtod would take all of these.
+      {{"moon", "--scale", "2x"}, "corvala-widget: option --scale needs a number, not '2x'"},
+      {{"moon", "--scale", "nan"}, "corvala-widget: option --scale needs a number, not 'nan'"},
+      {{"moon", "--scale", "inf"}, "corvala-widget: option --scale needs a number, not 'inf'"},
+      {{"moon", "--scale", "0x10"}, "corvala-widget: option --scale needs a number, not '0x10'"},
+      {{"moon", "--scale", "0x1p1"}, "corvala-widget: option --scale needs a number, not '0x1p1'"},
+      {{"moon", "--scale", " 2"}, "corvala-widget: option --scale needs a number, not ' 2'"},
+      {{"moon", "--scale", "2.5.1"}, "corvala-widget: option --scale needs a number, not '2.5.1'"},
+      {{"moon", "--scale", "1e999"}, "corvala-widget: option --scale needs a number within range, not '1e999'"},
+      {{"moon", "--scale", "e5"}, "corvala-widget: option --scale needs a number, not 'e5'"},
+      // "--" ends the options: what follows is an argument, even "--help".
+      {{"moon", "--", "--json"}, "corvala-widget: unexpected argument '--json'"},
+      {{"--", "--help"}, "corvala-widget: unknown command '--help'"},
+      {{"help", "sun"}, "corvala-widget: unknown command 'sun'"},
+      {{"help", "moon", "events"}, "corvala-widget: unexpected argument 'events'"},
+      // Arguments are shown escaped, never sent raw to the terminal.
+      {{"\x1b]0;owned\x07"}, "corvala-widget: unknown command '\\x1B]0;owned\\x07'"},
+      {{"moon", "--date", "2019\xc2\x9b" "31m"}, "corvala-widget: malformed date for --date: '2019\\u009B31m' (YYYY-MM-DD)"},
+      {{"moon", "--date", "\xff\xfe"}, "corvala-widget: malformed date for --date: '\\xFF\\xFE' (YYYY-MM-DD)"},
   };
   for (const Row& row : rows) {
     const auto result = runHost(row.arguments);
     SCOPED_TRACE(row.message);
     EXPECT_EQ(result.status, 64);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(firstLine(result.err), row.message);
-    const std::string rest = result.err.substr(result.err.find('\n') + 1);
-    EXPECT_EQ(rest.rfind(row.usage, 0), 0u) << result.err;
+    EXPECT_EQ(result.err, row.message + "\nTry 'corvala-widget --help'.\n");
   }
 }
 

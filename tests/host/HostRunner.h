@@ -5,8 +5,10 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,18 +32,71 @@ inline std::string readWholeFile(const std::string& path) {
   return text.str();
 }
 
-// Runs the program with the arguments; `environment` entries ("NAME=value")
-// are added to the test's own environment. Standard input is /dev/null.
-inline RunResult runHost(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment = {}) {
+// Where the child's standard output goes.
+enum class Output {
+  file,      // a scratch file, read back into RunResult::out
+  terminal,  // a pseudo-terminal, read back into RunResult::out
+  full,      // /dev/full: every write fails with ENOSPC
+  closed,    // no file descriptor 1 at all
+};
+
+struct RunOptions {
+  // "NAME=value" entries added to the test's own environment.
+  std::vector<std::string> environment;
+  // Names removed from it.
+  std::vector<std::string> unset;
+  Output output = Output::file;
+  // The program to run (default: the built one) and where (default: here).
+  std::string executable = CORVALA_HOST_EXE;
+  std::string workingDirectory;
+};
+
+namespace detail {
+
+// Everything the master side of a pseudo-terminal gives until the child
+// closes its side.
+inline std::string drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return text;  // EIO once the child's side is closed
+  }
+}
+
+}  // namespace detail
+
+// Runs the program with the arguments as `options` say. Standard input is
+// /dev/null.
+inline RunResult runHost(const std::vector<std::string>& arguments, const RunOptions& options) {
   char outPath[] = "/tmp/corvala-host-out-XXXXXX";
   char errPath[] = "/tmp/corvala-host-err-XXXXXX";
   const int outFd = mkstemp(outPath);
   const int errFd = mkstemp(errPath);
   RunResult result;
   if (outFd < 0 || errFd < 0) return result;
+  // The terminal's far side is opened here, before the child runs, so
+  // that reading ends only when the child has closed it; without output
+  // processing, lines end in "\n" as in a file.
+  int terminal = -1;
+  int terminalSide = -1;
+  if (options.output == Output::terminal) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
+    terminalSide = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    if (terminalSide < 0) return result;
+    termios settings;
+    tcgetattr(terminalSide, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(terminalSide, TCSANOW, &settings);
+  }
 
-  std::vector<std::string> argvStrings = {CORVALA_HOST_EXE};
+  std::vector<std::string> argvStrings = {options.executable};
   argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& s : argvStrings) argv.push_back(s.data());
@@ -51,22 +106,47 @@ inline RunResult runHost(const std::vector<std::string>& arguments,
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
-    dup2(outFd, 1);
+    switch (options.output) {
+      case Output::file: dup2(outFd, 1); break;
+      case Output::terminal: dup2(terminalSide, 1); break;
+      case Output::full: dup2(open("/dev/full", O_WRONLY), 1); break;
+      case Output::closed: close(1); break;
+    }
     dup2(errFd, 2);
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    if (terminal >= 0) {
+      close(terminal);
+      close(terminalSide);
+    }
+    for (const std::string& name : options.unset) unsetenv(name.c_str());
+    for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (terminalSide >= 0) close(terminalSide);
+  if (terminal >= 0) result.out = detail::drain(terminal);
   int waitStatus = 0;
   if (pid > 0 && waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus))
     result.status = WEXITSTATUS(waitStatus);
   close(outFd);
   close(errFd);
-  result.out = readWholeFile(outPath);
+  if (terminal >= 0)
+    close(terminal);
+  else
+    result.out = readWholeFile(outPath);
   result.err = readWholeFile(errPath);
   unlink(outPath);
   unlink(errPath);
   return result;
+}
+
+// Runs the program with the arguments; `environment` entries ("NAME=value")
+// are added to the test's own environment. Standard input is /dev/null.
+inline RunResult runHost(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment = {}) {
+  RunOptions options;
+  options.environment = environment;
+  return runHost(arguments, options);
 }
 
 // The program's --json output as the tests read it: objects keep their keys

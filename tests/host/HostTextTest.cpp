@@ -8,6 +8,7 @@
 
 #include "calendar/ApplicationTimeZone.h"
 #include "host/Json.h"
+#include "host/Messages.h"
 #include "host/TimeText.h"
 #include "platform/TimeZone.h"
 #include "tests/host/HostRunner.h"
@@ -177,6 +178,33 @@ TEST(HostTextTest, JsonWriter) {
   for (double v : {2451545.0 + 1.0 / 3.0, 1.0 / 7.0, 0.999999999999}) {
     EXPECT_EQ(std::strtod(JsonWriter::numberText(v).c_str(), nullptr), v);
   }
+}
+
+// Text from outside reaches the terminal with its controls escaped and
+// everything else, non-ASCII letters included, as it stands.
+TEST(HostTextTest, PrintableText) {
+  struct Row {
+    const char* name;
+    std::string text;
+    bool keepNewlines;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"plain", "Europe/Berlin 51.5°", false, "Europe/Berlin 51.5°"},
+      {"letters", "Mondaufgang \xe6\x9c\x88", false, "Mondaufgang \xe6\x9c\x88"},
+      {"escape sequence", "\x1b[2J\x1b]0;t\x07", false, "\\x1B[2J\\x1B]0;t\\x07"},
+      {"tab, return and DEL", "a\tb\rc\x7f", false, "a\\x09b\\x0Dc\\x7F"},
+      {"newline escaped", "one\ntwo", false, "one\\x0Atwo"},
+      {"newline kept", "one\ntwo\x1b", true, "one\ntwo\\x1B"},
+      {"NUL", std::string("a\0b", 3), false, "a\\x00b"},
+      {"C1 control (CSI)", "x\xc2\x9b" "31m", false, "x\\u009B31m"},
+      {"no-break space is a letter", "1\xc2\xa0km", false, "1\xc2\xa0km"},
+      {"stray bytes", "\xff\xfe", false, "\\xFF\\xFE"},
+      {"cut sequence", "\xe2\x82", false, "\\xE2\\x82"},
+      {"overlong", "\xc0\xaf", false, "\\xC0\\xAF"},
+      {"surrogate", "\xed\xa0\x80", false, "\\xED\\xA0\\x80"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(printableText(row.text, row.keepNewlines), row.shown) << row.name;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 if(TARGET host_HostTextTest)
   target_sources(host_HostTextTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Json.cpp")
+    "${CMAKE_SOURCE_DIR}/host/Json.cpp"
+    "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
 endif()
 
 # The tests read the program's --json output with nlohmann-json.
@@ -15,3 +16,17 @@ foreach(_file ${_corvala_host_tests})
     target_link_libraries(host_${_name} PRIVATE nlohmann_json::nlohmann_json)
   endif()
 endforeach()
+
+# The version --version must print.
+if(TARGET host_HostConventionsTest)
+  target_compile_definitions(host_HostConventionsTest PRIVATE CORVALA_PROJECT_VERSION="${PROJECT_VERSION}")
+endif()
+
+# The install test installs from this build tree with this CMake; the
+# manual page must be there to install.
+if(TARGET host_HostInstallTest)
+  target_compile_definitions(host_HostInstallTest PRIVATE CORVALA_CMAKE_COMMAND="${CMAKE_COMMAND}")
+  if(TARGET corvala-widget-man)
+    add_dependencies(host_HostInstallTest corvala-widget-man)
+  endif()
+endif()

@@ -1,0 +1,74 @@
+#!/bin/sh
+# Writes the manual page of corvala-widget from the program's own usage
+# texts: `corvala-widget --help` for the synopsis, the commands, the global
+# options, the exit status and the environment, and `corvala-widget help
+# COMMAND` for each command's section.
+#
+#   help-to-man.sh PROGRAM VERSION OUTPUT
+set -eu
+program=$1
+version=$2
+output=$3
+temporary="$output.tmp"
+
+# Usage texts as roff: headings ending in ':' become sections, indented
+# "head  text" rows tagged paragraphs, the lines before the first blank one
+# a verbatim synopsis.
+to_roff='
+function esc(s) {
+  gsub(/\\/, "\\e", s)
+  gsub(/-/, "\\-", s)
+  if (s ~ /^[.'"'"']/) s = "\\&" s
+  return s
+}
+function flush_text() { if (text != "") { print esc(text); text = "" } }
+BEGIN { state = "synopsis" }
+state == "synopsis" {
+  if ($0 == "") { print ".fi"; state = "body"; pending = 1; next }
+  line = $0; sub(/^usage: /, "", line)
+  if (mode == "command" && line ~ /^ /) { sub(/^ +/, "", line); line = "    " line } else sub(/^ +/, "", line)
+  if (!started) { print (mode == "program" ? ".SH SYNOPSIS" : ".SS " esc(command)); print ".nf"; started = 1 }
+  print esc(line); next
+}
+/^Global options/ && mode == "command" { exit }
+/^Run '"'"'/ && mode == "program" { next }
+/^[^ ].*:$/ {
+  flush_text(); pending = 0
+  title = $0; sub(/ *\(.*\)/, "", title); sub(/:$/, "", title)
+  if (mode == "program") print ".SH \"" toupper(esc(title)) "\""
+  else print ".PP\n" esc(title) ":"
+  next
+}
+/^$/ { flush_text(); pending = 1; next }
+/^  [^ ]/ {
+  flush_text(); pending = 0
+  row = substr($0, 3); gap = index(row, "  ")
+  print ".TP"
+  if (gap == 0) { print ".B " esc(row); next }
+  print ".B " esc(substr(row, 1, gap - 1))
+  rest = substr(row, gap); sub(/^ +/, "", rest); text = rest
+  next
+}
+/^   / { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
+{
+  if (mode == "program" && !described) { print ".SH DESCRIPTION"; described = 1; pending = 0 }
+  if (pending) { print ".PP"; pending = 0 }
+  text = (text == "" ? $0 : text " " $0)
+}
+END { flush_text() }
+'
+
+"$program" --help >"$temporary.help"
+summary=$(sed -n '/^$/,$p' "$temporary.help" | sed -n '/^[^ ]/{p;q;}' | sed 's/\.$//' | tr 'A-Z' 'a-z')
+{
+  printf '.TH CORVALA-WIDGET 1 "" "corvala %s" "User Commands"\n' "$version"
+  printf '.SH NAME\ncorvala\\-widget \\- %s\n' "$summary"
+  awk -v mode=program "$to_roff" "$temporary.help"
+  printf '.SH "COMMAND DETAILS"\n'
+  sed -n '/^Commands:$/,/^$/p' "$temporary.help" | sed -n 's/^  \([a-z][a-z-]*\)  .*/\1/p' |
+    while read -r command; do
+      "$program" help "$command" | awk -v mode=command -v command="$command" "$to_roff"
+    done
+} >"$temporary"
+rm -f "$temporary.help"
+mv "$temporary" "$output"

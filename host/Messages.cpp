@@ -1,0 +1,70 @@
+#include "host/Messages.h"
+
+#include <cstdio>
+
+#include "platform/Utf8.h"
+
+namespace Host {
+
+namespace {
+
+std::string hexEscape(const char* format, unsigned value) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+// The length of the UTF-8 sequence that a lead byte starts (1 for a byte
+// that starts none).
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string printableText(std::string_view text, bool keepNewlines) {
+  std::string shown;
+  shown.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && !(keepNewlines && byte == '\n')) || byte == 0x7F)
+        shown += hexEscape("\\x%02X", byte);
+      else
+        shown += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    const std::size_t length = sequenceLength(byte);
+    const std::string_view sequence = text.substr(i, length);
+    if (length == 1 || sequence.size() < length || !Platform::isValidUtf8(sequence)) {
+      shown += hexEscape("\\x%02X", byte);
+      ++i;
+      continue;
+    }
+    // U+0080 … U+009F: the C1 controls, CSI among them.
+    const auto second = static_cast<unsigned char>(sequence[1]);
+    if (byte == 0xC2 && second < 0xA0)
+      shown += hexEscape("\\u%04X", second);
+    else
+      shown += sequence;
+    i += length;
+  }
+  return shown;
+}
+
+void reportError(std::ostream& err, std::string_view message) {
+  err << kProgramName << ": " << printableText(message) << "\n";
+  err.flush();
+}
+
+void reportWarning(std::ostream& err, std::string_view message) {
+  err << kProgramName << ": warning: " << printableText(message) << "\n";
+  err.flush();
+}
+
+}  // namespace Host

@@ -1,0 +1,30 @@
+// What the program says on standard error, and how text from outside (an
+// argument, a stored value, a file name) is shown on a terminal.
+//
+// Every message goes through reportError or reportWarning, which show
+// control characters and bytes that are not UTF-8 escaped: a value read
+// from the settings store or given as an argument can then never move the
+// cursor, change colours or retitle the terminal, and a message stays one
+// line.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace Host {
+
+inline constexpr const char* kProgramName = "corvala-widget";
+
+// The text with every C0 and C1 control character, DEL and byte that does
+// not belong to well-formed UTF-8 written as \xHH (\u0080 … \u009F for the
+// C1 controls); everything else, "°" and "ü" included, as it stands.
+// `keepNewlines` leaves '\n' alone (the widget's lines).
+std::string printableText(std::string_view text, bool keepNewlines = false);
+
+// "corvala-widget: MESSAGE" on one line.
+void reportError(std::ostream& err, std::string_view message);
+// "corvala-widget: warning: MESSAGE" on one line.
+void reportWarning(std::ostream& err, std::string_view message);
+
+}  // namespace Host

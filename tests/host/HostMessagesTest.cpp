@@ -1,0 +1,224 @@
+// Each message of the host program names the real problem: a settings
+// directory in the way, an option that needs others, a locale too long to
+// use, a coefficient file that is not a file, a scale that would cost too
+// much, a stored text that cannot be read; and what comes from outside is
+// shown escaped.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/AttributedString.h"
+#include "platform/Bundle.h"
+#include "platform/KeyedArchiver.h"
+#include "tests/host/HostRunner.h"
+#include "tests/host/WidgetCommandFixture.h"
+#include "tests/platform/SettingsTestSupport.h"
+
+namespace {
+
+using HostTest::RunResult;
+using HostTest::runHost;
+
+const std::string kTry = "Try 'corvala-widget --help'.";
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+using HostMessagesTest = HostTest::WidgetCommandFixture;
+
+// Today a store in a file's place reads as empty, and update blamed the
+// main application for storing no longitude.
+TEST_F(HostMessagesTest, ASettingsDirectoryThatIsAFileIsNamedByEveryCommand) {
+  const std::string file = settings() + "/plain-file";
+  SettingsTest::writeFile(file, "x");
+  const std::vector<std::vector<std::string>> commands = {
+      {"update"}, {"appear"}, {"events"}, {"watch"}, {"set-location", "--latitude", "1", "--longitude", "2"},
+      {"moon"},   {"gallery", "--out", settings() + "/gallery"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.front());
+    std::vector<std::string> arguments = {"--settings-dir", file};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const RunResult result = runHost(arguments);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.err, "corvala-widget: option --settings-dir names '" + file + "', which is not a directory\n" +
+                              kTry + "\n");
+  }
+  // Named by the environment instead, the commands that read the store fail
+  // on the directory, not on a missing location.
+  const std::vector<std::string> environment = {"CORVALA_SETTINGS_DIR=" + file};
+  const RunResult update = runHost({"update"}, environment);
+  EXPECT_EQ(update.status, 2);
+  EXPECT_EQ(update.err, "corvala-widget: update failed: settings directory " + file + " is not a directory\n");
+  const RunResult events = runHost({"events"}, environment);
+  EXPECT_EQ(events.status, 2);
+  EXPECT_EQ(events.err, "corvala-widget: settings directory " + file + " is not a directory\n");
+  const RunResult below = runHost({"update"}, {"CORVALA_SETTINGS_DIR=" + file + "/settings"});
+  EXPECT_EQ(below.status, 2);
+  EXPECT_EQ(below.err, "corvala-widget: update failed: settings directory " + file + "/settings is below a file\n");
+}
+
+TEST_F(HostMessagesTest, AnElevationAloneSaysThatItNeedsALocation) {
+  const RunResult result = run({"events", "--elevation", "100"});
+  EXPECT_EQ(result.status, 64);
+  EXPECT_EQ(firstLine(result.err),
+            "corvala-widget: option --elevation needs --latitude and --longitude (the stored location has its own "
+            "elevation)");
+  EXPECT_EQ(firstLine(run({"events", "--latitude", "10", "--elevation", "100"}).err),
+            "corvala-widget: options --latitude and --longitude go together");
+}
+
+// A well-formed locale of 157 characters or more gave empty clock times.
+TEST_F(HostMessagesTest, ALocaleTooLongToUseIsRefusedOrReplaced) {
+  storeGreenwich();
+  auto locale = [](std::size_t length) {
+    std::string text = "de_DE";
+    while (text.size() < length) text += "_abcdefgh";
+    return text.substr(0, length);
+  };
+  auto everyLineHasATime = [](const std::string& lines) {
+    int count = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1, ++count)
+      if (lines.find_first_of("0123456789", start) >= end) return false;
+    return count == 4;
+  };
+  const std::string longest = locale(156);
+  const RunResult accepted = run({"--locale", longest, "update"});
+  EXPECT_EQ(accepted.status, 0) << accepted.err;
+  EXPECT_TRUE(everyLineHasATime(accepted.out)) << accepted.out;
+
+  const std::string tooLong = longest + "_abcdefgh";
+  const RunResult refused = run({"--locale", tooLong, "update"});
+  EXPECT_EQ(refused.status, 64);
+  EXPECT_EQ(refused.out, "");
+
+  for (const char* variable : {"LANG", "LC_TIME", "LC_ALL"}) {
+    SCOPED_TRACE(variable);
+    const RunResult fromEnvironment =
+        runHost(with({"update"}), {std::string(variable) + "=" + tooLong + ".UTF-8", "LANGUAGE=en"});
+    EXPECT_EQ(fromEnvironment.status, 0) << fromEnvironment.err;
+    EXPECT_EQ(fromEnvironment.err, "corvala-widget: warning: the locale named by LC_ALL, LC_TIME or LANG is too long: " +
+                                       std::to_string(tooLong.size()) + " characters (at most 156); using en_US_POSIX\n");
+    EXPECT_TRUE(everyLineHasATime(fromEnvironment.out)) << fromEnvironment.out;
+    // The default conventions, as for a C locale.
+    EXPECT_EQ(fromEnvironment.out, runHost(with({"update"}), {std::string(variable) + "=C", "LANGUAGE=en"}).out);
+  }
+}
+
+// A directory or a pipe where the coefficient file belongs was reported
+// as a missing file.
+TEST_F(HostMessagesTest, ACoefficientFileThatIsNotAFileSaysWhatItIs) {
+  storeGreenwich();
+  struct Row {
+    const char* kind;
+    void (*make)(const std::string& path);
+    const char* what;
+  };
+  const Row rows[] = {
+      {"directory", [](const std::string& path) { std::filesystem::create_directory(path); }, "is a directory"},
+      {"FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "is a FIFO"},
+      {"device", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
+       "is a character device"},
+  };
+  const std::string real = Platform::Bundle::mainBundle().resourcesDirectory();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    SettingsTest::ScratchDirectory resources;
+    for (const auto& entry : std::filesystem::directory_iterator(real))
+      if (entry.path().filename() != "VSOP87D.bin")
+        std::filesystem::create_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
+    row.make(resources.file("VSOP87D.bin"));
+    const std::vector<std::string> environment = {"CORVALA_RESOURCES=" + resources.path()};
+    const std::string reason =
+        "the coefficient file " + resources.file("VSOP87D.bin") + " " + row.what + ", not a file";
+    const RunResult update = run({"update"}, environment);
+    EXPECT_EQ(update.status, 2);
+    EXPECT_EQ(update.err, "corvala-widget: update failed: " + reason + "\n");
+    const RunResult events = run({"events", "--latitude", "10", "--longitude", "20"}, environment);
+    EXPECT_EQ(events.status, 2);
+    EXPECT_EQ(events.err, "corvala-widget: " + reason + "\n");
+  }
+}
+
+TEST_F(HostMessagesTest, WhatTheStoreHoldsIsShownEscaped) {
+  storeGreenwich();
+  ASSERT_TRUE(store().setObject(Platform::Value::ofText("\x1b[2J\x1b]0;owned\x07"), "viewer_longitude"));
+  const RunResult update = run({"update"});
+  EXPECT_EQ(update.status, 2);
+  EXPECT_EQ(update.err.find('\x1b'), std::string::npos) << update.err;
+  EXPECT_NE(update.err.find("\\x1B[2J\\x1B]0;owned\\x07"), std::string::npos) << update.err;
+
+  const Platform::Data text = Platform::KeyedArchiver::archivedDataWithRootObject(
+      Platform::AttributedString("Sunrise \x1b[31m6:00\nSunset 18:00\xc2\x9b"));
+  ASSERT_TRUE(store().setObject(Platform::Value::ofData(text), "rise_time_widget_text"));
+  const RunResult appear = run({"appear"});
+  EXPECT_EQ(appear.status, 0) << appear.err;
+  EXPECT_EQ(appear.out, "Sunrise \\x1B[31m6:00\nSunset 18:00\\u009B\n");
+  const RunResult coloured = run({"--color", "always", "appear"});
+  EXPECT_NE(coloured.out.find("Sunrise \\x1B[31m6:00"), std::string::npos) << coloured.out;
+}
+
+// appear showed nothing for a damaged text, without a word.
+TEST_F(HostMessagesTest, AppearSaysWhenTheStoredTextCannotBeRead) {
+  storeGreenwich();
+  const std::string where = "the widget text stored in " + store().path() + " under \"rise_time_widget_text\"";
+  struct Row {
+    const char* name;
+    Platform::Value stored;
+    std::string warning;
+  };
+  const Row rows[] = {
+      {"damaged", Platform::Value::ofData({'C', 'V', 'A', 'S', 1, 0xff, 0xff}),
+       "corvala-widget: warning: " + where + " is damaged and cannot be shown; the next update replaces it\n"},
+      {"a number", Platform::Value::ofDouble(3),
+       "corvala-widget: warning: " + where + " is not data but " + Platform::Value::ofDouble(3).debugDescription() +
+           "; the next update replaces it\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(store().setObject(row.stored, "rise_time_widget_text"));
+    const RunResult appear = run({"appear"});
+    EXPECT_EQ(appear.status, 0);
+    EXPECT_EQ(appear.out, "");
+    EXPECT_EQ(appear.err, row.warning);
+  }
+  ASSERT_EQ(run({"update"}).status, 0);
+  EXPECT_EQ(run({"appear"}).err, "");
+}
+
+// gallery --scale 16 took 20 s and 2.2 GB; --scale 1e-300 said that it
+// could not write the PNG.
+TEST_F(HostMessagesTest, AScaleThatWouldCostTooMuchOrDrawNothingIsRefused) {
+  struct Row {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  };
+  const std::string gallery = settings() + "/gallery";
+  const std::string png = settings() + "/widget.png";
+  const Row rows[] = {
+      {{"--scale", "16", "gallery", "--out", gallery}, 64,
+       "corvala-widget: at --scale 16 the gallery would be 18080 × 14880 pixels, more than the 32 million a picture "
+       "may have; use --scale 5.5 or less"},
+      {{"--scale", "1e-300", "gallery", "--out", gallery}, 64,
+       "corvala-widget: at --scale 1e-300 the gallery would be 0 × 0 pixels, too small to draw; use --scale 0.0011 "
+       "or more"},
+      {{"--scale", "1e-300", "update", "--png", png}, 1,
+       "corvala-widget: at --scale 1e-300 the widget's picture would be 0 × 0 pixels, too small to draw; use "
+       "--scale "},
+  };
+  storeGreenwich();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    const RunResult result = run(row.arguments);
+    EXPECT_EQ(result.status, row.status);
+    // The scale that would do, for the widget, depends on its layout.
+    EXPECT_EQ(firstLine(result.err).rfind(row.message, 0), 0u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(gallery + "/gallery.png"));
+    EXPECT_FALSE(std::filesystem::exists(png));
+  }
+}
+
+}  // namespace
