@@ -8,6 +8,7 @@
 #include "host/PictureOutput.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
+#include "platform/Clock.h"
 
 namespace Host {
 
@@ -54,6 +55,10 @@ int runWatch(const CommandContext& context) {
   const bool terminal = screenControlWanted();
   const bool colour = colourWanted(context.globals);
   const bool dark = context.globals.darkStyle();
+
+  // --now names the instant the watch starts at; a clock frozen there would
+  // show the same time remaining at every update.
+  if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
 
   StopSignals signals;
   Platform::ExtensionRunner& runner = widgetRunner();
@@ -102,7 +107,8 @@ Command watchCommand() {
       "watch [--interval SECONDS] [--png FILE]",
       "refresh the widget as a host does, an update every interval, until interrupted",
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
-      "seconds), redrawing its lines (and the picture with --png) after each. A failed update is\n"
+      "seconds), redrawing its lines (and the picture with --png) after each. With --now the\n"
+      "clock starts at that instant and runs on. A failed update is\n"
       "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
       "interrupt (SIGINT) or a termination request (SIGTERM), and with status 1 when standard\n"
       "output cannot be written.",

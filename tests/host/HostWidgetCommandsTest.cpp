@@ -13,6 +13,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -529,6 +530,29 @@ TEST_F(HostWidgetCommandsTest, WatchUpdatesUntilAskedToStop) {
     EXPECT_GE(lineCount(watch.output()), 9);
     EXPECT_TRUE(std::filesystem::exists(png));
   }
+}
+
+// With --now the watch starts its clock there and lets it run: 30 seconds
+// before Greenwich's sunrise of 2026-12-18 (08:01:16 UTC), the time
+// remaining counts down from one update to the next.
+TEST_F(HostWidgetCommandsTest, WatchStartsItsClockAtNowAndLetsItRun) {
+  storeGreenwich();
+  BackgroundRun watch({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", "2026-12-18T08:00:46Z",
+                       "--color", "never", "watch", "--interval", "1"},
+                      settings() + "/watch.out", settings() + "/watch.err");
+  ASSERT_TRUE(watch.started());
+  const auto sunriseLines = [&] {
+    std::vector<std::string> lines;
+    std::istringstream in(watch.output());
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Sunrise ", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  ASSERT_TRUE(watch.waitFor([&] { return sunriseLines().size() >= 3; })) << watch.output();
+  EXPECT_EQ(watch.stop(SIGTERM), 0);
+  const std::vector<std::string> lines = sunriseLines();
+  EXPECT_EQ(lines.front(), "Sunrise 30 sec");
+  EXPECT_NE(lines.back(), lines.front()) << "the clock stood still at --now";
 }
 
 // The store deleted while watch runs, and created again by set-location:
