@@ -66,8 +66,9 @@ Command updateCommand() {
       "Creates the widget controller, tells it that it is about to appear, and asks it for an\n"
       "update, as the widget host does. Prints the widget's lines (in colour on a terminal).\n"
       "Exit status 0 after a successful update; 2 after a failed one, with the reason on\n"
-      "standard error (no longitude stored, the coefficient file missing or invalid, the\n"
-      "settings store unusable); 1 when the lines or the picture cannot be written.",
+      "standard error (no usable location stored, the coefficient file missing or invalid,\n"
+      "the settings store unusable, a line whose value came out empty); 1 when the lines or\n"
+      "the picture cannot be written.",
       {
           {"png", "FILE",
            "also write a picture of the widget as a home screen shows it (PNG); - writes it to standard output "
