@@ -42,6 +42,7 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
       {"style", "light|dark", "appearance of the widget (default: light)"},
       {"text-size", "CATEGORY", "preferred text size, such as large or accessibilityExtraLarge"},
       {"scale", "N", "screen scale, pixels per point (default: 2)"},
+      {"precise", "", "precise event times: every event of the records refined (default: the hourly search)"},
   };
   return specs;
 }
@@ -108,6 +109,9 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
   } else if (name == "scale") {
     if (globals.scale) throw UsageError("option --scale given more than once");
     globals.scale = parseScale("--scale", value);
+  } else if (name == "precise") {
+    if (globals.precise) throw UsageError("option --precise given more than once");
+    globals.precise = true;
   }
 }
 
