@@ -278,11 +278,11 @@ Command eventsCommand() {
       "instant, from local midnight in the application time zone, hourly samples) and lists every\n"
       "event of each (rises, sets and transits) with its Julian date TD, UTC instant and local\n"
       "short time; events of the hour after the day's end, which the widget does not show, are\n"
-      "marked. Each day also gives its daylight (sunrise to sunset; 0 or 24 hours on a polar day)\n"
-      "and the change from the day before. Default: today (the local day of the current instant)\n"
-      "at the stored location. With the global option --precise every event is refined to its\n"
-      "precise instant (rises and sets to the millisecond, transits as meridian passages), and the\n"
-      "daylight follows. With --json, one object per day, one per line.",
+      "marked. Each day also gives its daylight (sunrise to sunset; 0 or 24 hours when the Sun\n"
+      "neither rises nor sets) and the change from the day before. Default: today (the local day\n"
+      "of the current instant) at the stored location. With the global option --precise every\n"
+      "event is refined to its precise instant (rises and sets to the millisecond, transits as\n"
+      "meridian passages), and the daylight follows. With --json, one object per day, one per line.",
       {
           {"date", "YYYY-MM-DD", "the local day (default: today)"},
           {"days", "N", "the N days from that day (default 1)"},

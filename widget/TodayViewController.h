@@ -3,10 +3,10 @@
 // It owns the coefficient file, the scene (SolarSystemScene.h) and one
 // rise/set record each for the Sun and the Moon. On every update it reads the
 // observer's location from the shared settings, recomputes both records when
-// the local day (or the location) has changed, composes one styled line per
-// sunrise, sunset, moonrise and moonset of the local day (or one line for a
-// body up or down all day), draws the Moon's phase, stores the text in the
-// shared settings and reports to the host. Before the view is shown it puts
+// the local day (or the location, or the precise setting) has changed,
+// composes one styled line per sunrise, sunset, moonrise and moonset of the
+// local day (or one line for a body up or down all day), draws the Moon's
+// phase, stores the text in the shared settings and reports to the host. Before the view is shown it puts
 // up the text stored by the last successful update at once, with the
 // picture turned for the stored hemisphere.
 //
