@@ -5,6 +5,11 @@
 // and the unit costs (one apparent place, one rise/set altitude). Compare
 // the first two as a ratio (the target is at most 2); on a shared machine
 // the ratio counter of BM_YearOfRecordsRefinementRatio is the steadier one.
+// BM_YearOfEventsDays and BM_YearOfEventsPreciseRatio measure the same
+// through the day's entry point, as `events --days 365` and
+// `events --precise --days 365` make their records: the coefficient file
+// mapped for each day, the observer placed, both bodies searched (and
+// refined).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +24,7 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
+#include "widget/DayRecords.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -130,6 +136,72 @@ void BM_YearOfDayLength(benchmark::State& state)
     });
 }
 BENCHMARK(BM_YearOfDayLength)->Unit(benchmark::kMillisecond);
+
+// A year of local days through the entry point, as the events listing
+// makes them: one scene for all the days, the file mapped by the entry
+// point for each.
+struct EntryPointPlace {
+    EntryPointPlace() : scene(&file)
+    {
+        Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
+    }
+    Widget::Outcome<Widget::DayRecords> records(double noonTD, bool precise)
+    {
+        return Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer},
+                                         {.instantTD = noonTD,
+                                          .location = Widget::ObserverLocation{-0.0005, 51.4769, 46.0},
+                                          .options = {.precise = precise}});
+    }
+    Astro::VSOP::VSOPBinaryFile file;
+    Widget::SolarSystemScene scene;
+};
+
+void BM_YearOfEventsDays(benchmark::State& state)
+{
+    const bool precise = state.range(0) != 0;
+    EntryPointPlace place;
+    if (!place.records(kFirstNoonTD, precise)) {
+        state.SkipWithError("no records (coefficient file?)");
+        return;
+    }
+    for (auto _ : state) {
+        for (int day = 0; day < kDays; ++day) {
+            Widget::Outcome<Widget::DayRecords> records = place.records(kFirstNoonTD + day, precise);
+            benchmark::DoNotOptimize(records->sun.getTransitions().data());
+        }
+    }
+}
+BENCHMARK(BM_YearOfEventsDays)->ArgName("precise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Both through the entry point in one loop, day by day, timed apart, so
+// that the machine's moods fall on both alike: the counter "ratio" is
+// (the year with --precise) / (the year without).
+void BM_YearOfEventsPreciseRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    EntryPointPlace place;
+    if (!place.records(kFirstNoonTD, false)) {
+        state.SkipWithError("no records (coefficient file?)");
+        return;
+    }
+    Clock::duration plain{}, precise{};
+    for (auto _ : state) {
+        for (int day = 0; day < kDays; ++day) {
+            const Clock::time_point start = Clock::now();
+            Widget::Outcome<Widget::DayRecords> searched = place.records(kFirstNoonTD + day, false);
+            const Clock::time_point between = Clock::now();
+            Widget::Outcome<Widget::DayRecords> refined = place.records(kFirstNoonTD + day, true);
+            precise += Clock::now() - between;
+            plain += between - start;
+            benchmark::DoNotOptimize(searched->sun.getTransitions().data());
+            benchmark::DoNotOptimize(refined->sun.getTransitions().data());
+        }
+    }
+    if (plain.count() > 0) {
+        state.counters["ratio"] = static_cast<double>(precise.count()) / plain.count();
+    }
+}
+BENCHMARK(BM_YearOfEventsPreciseRatio)->Unit(benchmark::kMillisecond);
 
 // One apparent place, or one rise/set altitude, at a new date each time.
 void placeAndThreshold(benchmark::State& state, bool moon, bool threshold)

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "astro/DayLength.h"
 #include "astro/RiseSetData.h"
+#include "astro/Twilight.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
@@ -21,10 +23,13 @@ namespace {
 
 constexpr int kMaxDays = 366;
 
-// One day of the listing: its name and what the widget's entry point gave.
+// One day of the listing: its name, what the widget's entry point gave,
+// and the day length from its Sun record.
 struct ListedDay {
   CivilDate date;
   Widget::DayRecords records;
+  double daylightSeconds = 0.0;
+  double daylightChangeSeconds = 0.0;
 };
 
 const char* typeName(Astro::TransitionType type) {
@@ -82,28 +87,51 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
 
 // The search also reports the hour after the day's end: those events
 // belong to the next day, and the widget does not show them.
-bool afterDayEnd(const Astro::Transition& event, const Widget::DayRecords& day) {
-  return event._julianDateTD >= day.localDayEndTD;
+bool afterDayEnd(double julianDateTD, const Widget::DayRecords& day) { return julianDateTD >= day.localDayEndTD; }
+
+// Seconds rounded to the millisecond, as the events' UTC instants are.
+double milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
+// One event of a record or of the twilight.
+void writeEventJson(JsonWriter& json, const char* type, double julianDateTD, const Widget::DayRecords& day) {
+  const double utc = Calendar::convertTDTToUTC(julianDateTD);
+  json.beginObject();
+  json.key("type").string(type);
+  json.key("julianDateTD").number(julianDateTD);
+  json.key("utc").string(isoUTCString(utc, 3));
+  json.key("local").string(Calendar::Date::getShortTimeString(utc));
+  json.key("localISO").string(isoLocalString(utc));
+  json.key("afterDayEnd").boolean(afterDayEnd(julianDateTD, day));
+  json.endObject();
 }
 
-void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day) {
+void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day,
+                     const std::vector<Astro::TwilightEvent>* twilight) {
   json.beginObject();
   json.key("upAtStart").boolean(record.isUpAtStartDate());
   json.key("isFastMoving").boolean(record.isFastMoving());
   json.key("events").beginArray();
-  for (const Astro::Transition& event : record.getTransitions()) {
-    const double utc = Calendar::convertTDTToUTC(event._julianDateTD);
-    json.beginObject();
-    json.key("type").string(typeName(event._type));
-    json.key("julianDateTD").number(event._julianDateTD);
-    json.key("utc").string(isoUTCString(utc, 3));
-    json.key("local").string(Calendar::Date::getShortTimeString(utc));
-    json.key("localISO").string(isoLocalString(utc));
-    json.key("afterDayEnd").boolean(afterDayEnd(event, day));
-    json.endObject();
-  }
+  for (const Astro::Transition& event : record.getTransitions())
+    writeEventJson(json, typeName(event._type), event._julianDateTD, day);
   json.endArray();
+  if (twilight) {
+    json.key("twilight").beginArray();
+    for (const Astro::TwilightEvent& event : *twilight)
+      writeEventJson(json, Astro::twilightTypeName(event._type), event._julianDateTD, day);
+    json.endArray();
+  }
   json.endObject();
+}
+
+// One event's line of the text listing; the type in a column of `width`.
+void printEventText(const char* type, int width, double julianDateTD, const Widget::DayRecords& day,
+                    std::ostream& out) {
+  const double utc = Calendar::convertTDTToUTC(julianDateTD);
+  char line[160];
+  std::snprintf(line, sizeof line, "    %-*s JD %.6f TD  %s  ", width, type, julianDateTD,
+                isoUTCString(utc, 3).c_str());
+  out << line << Calendar::Date::getShortTimeString(utc) << (afterDayEnd(julianDateTD, day) ? "  (after the day's end)" : "")
+      << "\n";
 }
 
 void printRecordText(const char* name, const Astro::RiseSetData& record, const Widget::DayRecords& day,
@@ -111,14 +139,40 @@ void printRecordText(const char* name, const Astro::RiseSetData& record, const W
   out << "  " << name << (record.isUpAtStartDate() ? " (up at the start of the day" : " (down at the start of the day")
       << (record.isFastMoving() ? ", fast moving)" : ")") << "\n";
   if (record.getTransitions().empty()) out << "    no events\n";
-  for (const Astro::Transition& event : record.getTransitions()) {
-    const double utc = Calendar::convertTDTToUTC(event._julianDateTD);
-    char line[160];
-    std::snprintf(line, sizeof line, "    %-13s JD %.6f TD  %s  ", typeName(event._type), event._julianDateTD,
-                  isoUTCString(utc, 3).c_str());
-    out << line << Calendar::Date::getShortTimeString(utc) << (afterDayEnd(event, day) ? "  (after the day's end)" : "")
-        << "\n";
-  }
+  for (const Astro::Transition& event : record.getTransitions())
+    printEventText(typeName(event._type), 13, event._julianDateTD, day, out);
+}
+
+void printTwilightText(const Widget::DayRecords& day, std::ostream& out) {
+  out << "  Sun's twilight\n";
+  if (day.twilight.empty()) out << "    no twilight\n";
+  for (const Astro::TwilightEvent& event : day.twilight)
+    printEventText(Astro::twilightTypeName(event._type), 16, event._julianDateTD, day, out);
+}
+
+// "10 h 52 min 13.4 s", "2 min 31.2 s", "5.0 s": tenths of a second, the
+// larger units from the first that is not 0.
+std::string durationText(double seconds) {
+  const long long tenths = std::llround(std::fabs(seconds) * 10.0);
+  const long long hours = tenths / 36000, minutes = tenths / 600 % 60;
+  const double rest = static_cast<double>(tenths % 600) / 10.0;
+  char text[64];
+  if (hours > 0)
+    std::snprintf(text, sizeof text, "%lld h %lld min %.1f s", hours, minutes, rest);
+  else if (minutes > 0)
+    std::snprintf(text, sizeof text, "%lld min %.1f s", minutes, rest);
+  else
+    std::snprintf(text, sizeof text, "%.1f s", rest);
+  return text;
+}
+
+void printDaylightText(const ListedDay& day, std::ostream& out) {
+  out << "  Daylight " << durationText(day.daylightSeconds) << ", ";
+  const double change = day.daylightChangeSeconds;
+  if (std::llround(change * 10.0) == 0)
+    out << "as long as the day before\n";
+  else
+    out << durationText(change) << (change > 0.0 ? " longer" : " shorter") << " than the day before\n";
 }
 
 int runEvents(const CommandContext& context) {
@@ -139,26 +193,46 @@ int runEvents(const CommandContext& context) {
     days = static_cast<int>(value);
   }
   const std::optional<Widget::ObserverLocation> location = locationFromOptions(context.options);
+  const bool twilight = context.options.has("twilight");
+  const Widget::DayRecordsOptions recordsOptions{.precise = context.globals.precise, .twilight = twilight};
 
   // One scene for all the days; the entry point places the observer and
   // maps the coefficient file for each.
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene(&file);
   const Widget::DayRecordsScene recordsScene{file, *scene.sun, *scene.moon, *scene.viewer};
+  const auto recordsAt = [&](double instantTD, const Widget::DayRecordsOptions& options) {
+    return Widget::recordsOfLocalDay(recordsScene, {.instantTD = instantTD, .location = location, .options = options});
+  };
+  const auto localNoonTD = [](const CivilDate& date) {
+    return Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(date));
+  };
   std::vector<ListedDay> listed;
   listed.reserve(days);
   for (int i = 0; i < days; ++i) {
     const bool today = !firstDate;
-    const double instantTD = today ? Calendar::getCurrentJulianDateTD()
-                                   : Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(addDays(*firstDate, i)));
-    Widget::Outcome<Widget::DayRecords> records =
-        Widget::recordsOfLocalDay(recordsScene, {.instantTD = instantTD, .location = location});
+    const double instantTD = today ? Calendar::getCurrentJulianDateTD() : localNoonTD(addDays(*firstDate, i));
+    Widget::Outcome<Widget::DayRecords> records = recordsAt(instantTD, recordsOptions);
     if (!records) {
       reportError(context.err, failureText(records.failure()));
       return kExitUpdateFailure;
     }
     if (today) firstDate = localDateOf(records->localMidnightTD);
-    listed.push_back(ListedDay{addDays(*firstDate, i), std::move(*records)});
+    const double daylight = Astro::daylightSeconds(records->sun);
+    listed.push_back(ListedDay{addDays(*firstDate, i), std::move(*records), daylight, 0.0});
+  }
+  // Each day's change from the day before, from the Sun records as they are
+  // listed; the first day's from the day before it, made the same way.
+  Widget::Outcome<Widget::DayRecords> dayBefore =
+      recordsAt(localNoonTD(addDays(*firstDate, -1)), {.precise = context.globals.precise});
+  if (!dayBefore) {
+    context.err << "corvala-widget: " << failureText(dayBefore.failure()) << "\n";
+    return 2;
+  }
+  double previousDaylight = Astro::daylightSeconds(dayBefore->sun);
+  for (ListedDay& day : listed) {
+    day.daylightChangeSeconds = day.daylightSeconds - previousDaylight;
+    previousDaylight = day.daylightSeconds;
   }
 
   const std::string zone = Application::applicationTimeZone()->name();
@@ -172,19 +246,23 @@ int runEvents(const CommandContext& context) {
       json.key("latitude").number(observer.latitude);
       json.key("longitude").number(observer.longitude);
       json.key("elevation").number(observer.elevation);
+      json.key("daylightSeconds").number(milliseconds(day.daylightSeconds));
+      json.key("daylightChangeSeconds").number(milliseconds(day.daylightChangeSeconds));
       json.key("sun");
-      writeRecordJson(json, day.records.sun, day.records);
+      writeRecordJson(json, day.records.sun, day.records, twilight ? &day.records.twilight : nullptr);
       json.key("moon");
-      writeRecordJson(json, day.records.moon, day.records);
+      writeRecordJson(json, day.records.moon, day.records, nullptr);
       json.endObject();
       context.out << json.text() << "\n";
     } else {
       char heading[200];
-      std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
+      std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m%s",
                     dateText(day.date).c_str(), zone.c_str(), observer.latitude, observer.longitude,
-                    observer.elevation);
+                    observer.elevation, context.globals.precise ? ", precise" : "");
       context.out << heading << "\n";
+      printDaylightText(day, context.out);
       printRecordText("Sun", day.records.sun, day.records, context.out);
+      if (twilight) printTwilightText(day.records, context.out);
       printRecordText("Moon", day.records.moon, day.records, context.out);
     }
   }
@@ -196,20 +274,25 @@ int runEvents(const CommandContext& context) {
 Command eventsCommand() {
   return Command{
       "events",
-      "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--json]",
+      "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--precise]"
+      " [--twilight] [--json]",
       "the Sun's and the Moon's rise/set records of a local day, as the widget computes them",
       "Computes the Sun's and the Moon's records exactly as the widget does (the local day of an\n"
       "instant, from local midnight in the application time zone, hourly samples) and lists every\n"
       "event of each (rises, sets and transits) with its Julian date TD, UTC instant and local\n"
       "short time; events of the hour after the day's end, which the widget does not show, are\n"
-      "marked. Default: today (the local day of the current instant) at the stored location.\n"
-      "With --json, one object per day, one per line.",
+      "marked. Each day also gives its daylight (sunrise to sunset; 0 or 24 hours when the Sun\n"
+      "neither rises nor sets) and the change from the day before. Default: today (the local day\n"
+      "of the current instant) at the stored location. With the global option --precise every\n"
+      "event is refined to its precise instant (rises and sets to the millisecond, transits as\n"
+      "meridian passages), and the daylight follows. With --json, one object per day, one per line.",
       {
           {"date", "YYYY-MM-DD", "the local day (default: today)"},
           {"days", "N", "the N days from that day (default 1)"},
           {"latitude", "DEG", "observer latitude instead of the stored one"},
           {"longitude", "DEG", "observer longitude instead of the stored one"},
           {"elevation", "M", "observer elevation in metres (default 0)"},
+          {"twilight", "", "also the Sun's civil, nautical and astronomical dawn and dusk (precise)"},
           {"json", "", "print one JSON object per day instead of text"},
       },
       runEvents,

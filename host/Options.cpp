@@ -51,6 +51,7 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
       {"color", "WHEN",
        "colour the widget's lines: auto (on a terminal, unless NO_COLOR is set or TERM is dumb), "
        "always or never (default: auto)"},
+      {"precise", "", "precise event times: every event of the records refined (default: the hourly search)"},
   };
   return specs;
 }
@@ -154,6 +155,9 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
   } else if (name == "scale") {
     if (globals.scale) throw UsageError("option --scale given more than once");
     globals.scale = parseScale("--scale", value);
+  } else if (name == "precise") {
+    if (globals.precise) throw UsageError("option --precise given more than once");
+    globals.precise = true;
   }
 }
 

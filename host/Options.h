@@ -70,6 +70,7 @@ struct GlobalOptions {
   std::optional<std::string> color;              // --color auto|always|never (lower case)
   std::optional<std::string> textSize;           // --text-size CATEGORY
   std::optional<double> scale;                   // --scale N (checked when parsed)
+  bool precise = false;                          // --precise (a flag)
 
   // The style, "light" unless --style dark.
   bool darkStyle() const { return style && *style == "dark"; }

@@ -104,6 +104,8 @@ void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals)
   const Platform::TraitCollection traits = applyWidgetAppearance(globals);
   if (!runner.loadPrincipalController(traits))
     throw std::runtime_error("the widget controller could not be created");
+  if (auto* controller = dynamic_cast<TodayViewController*>(runner.controller()))
+    controller->setAlwaysPreciseEventTimes(globals.precise);
   runner.label()->setFont(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody));
 }
 

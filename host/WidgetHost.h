@@ -28,8 +28,9 @@ Platform::ExtensionRunner& widgetRunner();
 Platform::TraitCollection applyWidgetAppearance(const GlobalOptions& globals);
 
 // Creates the controller as the host does, with the label's own font set
-// from the user's text size. Throws std::runtime_error when the controller
-// cannot be created.
+// from the user's text size, and precise records whatever the stored
+// setting says when --precise is given. Throws std::runtime_error when the
+// controller cannot be created.
 void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals);
 
 // A reason the widget's records could not be had, as one line without the

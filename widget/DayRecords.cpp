@@ -15,6 +15,9 @@ namespace {
 
 // Events kept per day of a record.
 constexpr int kMaxTransitionsPerDay = 24;
+// The search also finds the events of the hour after a record's span (one
+// sample interval); twilight is looked for over the same stretch.
+constexpr double kHourAfterSpanDays = 1.0 / 24.0;
 
 bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -172,7 +175,25 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     }
     day.sun.updateFromMidnightOfDate(&scene.sun, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);
     day.moon.updateFromMidnightOfDate(&scene.moon, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);
+    bool apparentPlaces = true;
+    if (request.options.precise) {
+        apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer) &&
+                         day.moon.refineEvents(&scene.moon, &scene.viewer);
+    }
+    if (apparentPlaces && request.options.twilight) {
+        std::optional<std::vector<Astro::TwilightEvent>> twilight =
+            Astro::findTwilight(&scene.sun, &scene.viewer, day.sun.getTransitionsStartDateTD(),
+                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays);
+        apparentPlaces = twilight.has_value();
+        if (twilight) {
+            day.twilight = std::move(*twilight);
+        }
+    }
     scene.file.close();
+    if (!apparentPlaces) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
+                                 "the scene offers no apparent places, so precise times and twilight cannot be had"};
+    }
     return day;
 }
 

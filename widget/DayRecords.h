@@ -27,10 +27,12 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "astro/Object.h"
 #include "astro/RiseSetData.h"
 #include "astro/SimpleViewer.h"
+#include "astro/Twilight.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "platform/UserDefaults.h"
 
@@ -74,6 +76,10 @@ struct DayRecordsFailure {
         storeUnusable,          // the shared settings store cannot be read
         coefficientFileMissing, // the coefficient file is not among the resources
         coefficientFileDamaged, // it is there but cannot be mapped or fails its checks
+        // The scene offers no apparent places (not one that
+        // buildSolarSystemScene built), so precise times or twilight
+        // cannot be had; never the hourly search's times in their place.
+        preciseUnavailable,
         // The widget's, not the records': a line of its text came out with
         // an empty value (a clock time that could not be formatted).
         emptyValue,
@@ -105,15 +111,22 @@ private:
     std::variant<T, DayRecordsFailure> _state;
 };
 
-// How the records are made. Today there is one way, the widget's; what is
-// planned comes here as fields whose defaults keep that way, so that every
-// caller gets a new mode by naming it and none changes by accident:
-// - a precise mode that refines the events of the records returned (from a
-//   settings key in the widget, from --precise in the host).
-// Showing only the events of the local day itself, [localMidnightTD,
-// localDayEndTD), belongs to whoever shows them: the records keep
-// everything the search found.
-struct DayRecordsOptions {};
+// How the records are made. The defaults are the widget's way, the
+// documented search alone; every other mode is a field that a caller names,
+// so that none changes by accident. Showing only the events of the local
+// day itself, [localMidnightTD, localDayEndTD), belongs to whoever shows
+// them: the records keep everything the search found.
+struct DayRecordsOptions {
+    // Every event of both records refined to its precise instant
+    // (Astro::RiseSetData::refineEvents): rises and sets on the exact
+    // apparent altitude, transits as meridian passages. The widget's
+    // setting "precise_event_times" and the host's --precise. Off, the
+    // records are the hourly search's, bit for bit as they always were.
+    bool precise = false;
+    // The Sun's civil, nautical and astronomical dawn and dusk as well
+    // (DayRecords::twilight), precise whatever `precise` says.
+    bool twilight = false;
+};
 
 struct DayRecordsRequest {
     // Any instant of the wanted local day, Julian date TD.
@@ -146,6 +159,12 @@ struct DayRecords {
     // hour after), ascending by date.
     Astro::RiseSetData sun;
     Astro::RiseSetData moon;
+    // With DayRecordsOptions::twilight: the Sun's twilight events over the
+    // records' span and the hour after it, as the records' search covers
+    // it (so a 25-hour day is covered whole), ascending by date. A kind
+    // that does not happen (a white night) is simply absent. Empty
+    // otherwise.
+    std::vector<Astro::TwilightEvent> twilight;
 };
 
 // The local midnight (application time zone) that begins the local day of
@@ -173,9 +192,11 @@ std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile
 
 // The records of the local day of request.instantTD at the request's
 // location (or the stored one). Places the observer there, maps the
-// coefficient file, searches both bodies and closes the file again.
+// coefficient file, searches both bodies (refining their events, finding
+// the twilight, as the options ask) and closes the file again.
 // Failures: those of storedLocation, coefficientFileMissing,
-// coefficientFileDamaged; the scene's file is closed after any of them.
+// coefficientFileDamaged, preciseUnavailable; the scene's file is closed
+// after any of them.
 Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRecordsRequest& request);
 
 } // namespace Widget

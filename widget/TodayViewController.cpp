@@ -98,7 +98,11 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     // record asked again for the same span keeps its events. The same
     // location set again changes nothing and costs nothing.
     const bool locationChanged = !_recordsLocation || !(*_recordsLocation == location);
-    if (midnightTD != previousMidnightTD || locationChanged) {
+    // Read at every update, like the location: switched in the main
+    // application, it shows at the next update, not at the next midnight.
+    const bool precise =
+        _alwaysPreciseEventTimes || Application::sharedDefaults().boolForKey(kPreciseEventTimesKey);
+    if (midnightTD != previousMidnightTD || locationChanged || precise != _recordsPrecise) {
         // Mended: the new midnight is stored only once the records are
         // there. Storing it before the file is opened would let one failed
         // open turn every later update of that day into a success showing
@@ -107,7 +111,9 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
         // tries again.
         const Widget::DayRecordsScene scene{_vsopBinaryFile, *_sun, *_moon, *_viewer};
         Widget::Outcome<Widget::DayRecords> day =
-            Widget::recordsOfLocalDay(scene, {.instantTD = nowTD, .location = location});
+            Widget::recordsOfLocalDay(scene, {.instantTD = nowTD,
+                                              .location = location,
+                                              .options = {.precise = precise}});
         if (!day) {
             _lastUpdateFailure = day.failure();
             completionHandler(Platform::NCUpdateResultFailed);
@@ -118,6 +124,7 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
         _sunRiseSetData = std::move(day->sun);
         _moonRiseSetData = std::move(day->moon);
         _recordsLocation = location;
+        _recordsPrecise = precise;
         ++_recomputationCount;
     }
     ComposedText composed = composeRiseSetText(nowTD);

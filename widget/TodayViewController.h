@@ -3,16 +3,22 @@
 // It owns the coefficient file, the scene (SolarSystemScene.h) and one
 // rise/set record each for the Sun and the Moon. On every update it reads the
 // observer's location from the shared settings, recomputes both records when
-// the local day (or the location) has changed, composes one styled line per
-// sunrise, sunset, moonrise and moonset of the local day (or one line for a
-// body up or down all day), draws the Moon's phase, stores the text in the
-// shared settings and reports to the host. Before the view is shown it puts
+// the local day (or the location, or the precise setting) has changed,
+// composes one styled line per sunrise, sunset, moonrise and moonset of the
+// local day (or one line for a body up or down all day), draws the Moon's
+// phase, stores the text in the shared settings and reports to the host. Before the view is shown it puts
 // up the text stored by the last successful update at once, with the
 // picture turned for the stored hemisphere.
 //
 // Settings keys: "viewer_longitude" and "viewer_latitude" (numbers,
-// required), "viewer_elevation" (number, 0 when absent), written by the main
+// required), "viewer_elevation" (number, 0 when absent) and
+// "precise_event_times" (a bool, false when absent), written by the main
 // application; "rise_time_widget_text" (the archived text), written here.
+// With "precise_event_times" true (or the host asking for it,
+// setAlwaysPreciseEventTimes) the records are refined to their precise
+// instants (DayRecordsOptions::precise); otherwise they are the documented
+// hourly search's. The key is read at every update, and a change of it
+// recomputes the records as a change of location does.
 //
 // The records come from Widget::recordsOfLocalDay (DayRecords.h), the same
 // entry point the host's event listing uses. When an update fails (no
@@ -52,6 +58,7 @@ public:
     static constexpr const char* kLatitudeKey = Widget::kLatitudeKey;
     static constexpr const char* kElevationKey = Widget::kElevationKey;
     static constexpr const char* kWidgetTextKey = "rise_time_widget_text";
+    static constexpr const char* kPreciseEventTimesKey = "precise_event_times";
     // The resource holding the planetary series.
     static constexpr const char* kCoefficientFileName = Widget::kCoefficientFileName;
 
@@ -103,6 +110,15 @@ public:
     void setImageView(const std::shared_ptr<Platform::ImageView>& imageView) { _imageView = imageView; }
     bool setViewForOutlet(std::string_view name, const std::shared_ptr<Platform::View>& view) override;
 
+    // The host's choice: precise records whatever "precise_event_times"
+    // says (the host program's --precise). Off by default: the key alone
+    // decides.
+    void setAlwaysPreciseEventTimes(bool always) { _alwaysPreciseEventTimes = always; }
+    bool alwaysPreciseEventTimes() const { return _alwaysPreciseEventTimes; }
+    // Whether the records as they stand were refined; false before the
+    // first recomputation.
+    bool recordsArePrecise() const { return _recordsPrecise; }
+
     bool southernHemisphere() const { return _southernHemisphere; }
     void setSouthernHemisphere(bool southernHemisphere) { _southernHemisphere = southernHemisphere; }
 
@@ -150,6 +166,8 @@ private:
     // Where the records were last computed for; none before the first
     // recomputation.
     std::optional<Widget::ObserverLocation> _recordsLocation;
+    bool _recordsPrecise = false;
+    bool _alwaysPreciseEventTimes = false;
     int _recomputationCount = 0;
     std::optional<Widget::DayRecordsFailure> _lastUpdateFailure;
 };

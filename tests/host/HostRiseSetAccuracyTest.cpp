@@ -1,8 +1,10 @@
 // The events command against the sky: rises and sets of the Sun and the
 // Moon from an independent high-precision library under the same definition
 // as ours (upper limb at -34' geometric altitude, topocentric, horizon
-// perpendicular to the ellipsoid normal). Cases and values in
-// tests/data/riseset/ (see its README for the source).
+// perpendicular to the ellipsoid normal), as the records give them and with
+// --precise; with --precise and --twilight also the meridian passages and
+// the Sun's twilight from a second library. Cases and values in
+// tests/data/riseset/ (see its README for the sources).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -70,8 +73,10 @@ std::vector<Case> readCases() {
   return cases;
 }
 
-std::map<std::string, std::vector<Event>> readExpected() {
-  std::ifstream in(dataPath("riseset_expected.txt"));
+// Events by case id, from riseset_expected.txt or
+// twilight_transit_expected.txt (kinds as the file words them).
+std::map<std::string, std::vector<Event>> readExpected(const char* name) {
+  std::ifstream in(dataPath(name));
   std::map<std::string, std::vector<Event>> events;
   std::string line;
   int number = 0;
@@ -101,68 +106,145 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
+// |ours - reference| in seconds, by group, with the signed sum.
+struct Figures {
+  std::vector<double> errors;
+  double signedSum = 0.0;
+};
+
+// One case's window, [start, end) in Unix seconds, and how close to its
+// edges an event may be missing or extra without fault: the day's offset is
+// taken at one instant, so on a day whose offset changes the widget's day
+// may begin or end an hour away.
+struct Window {
+  double start, end, edgeAllowance;
+  bool holds(double t) const { return t >= start && t < end; }
+  bool nearEdge(double t) const { return t - start < edgeAllowance || end - t < edgeAllowance; }
+};
+
+Window windowOf(const Case& c, double hours) {
+  const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(c.zone);
+  if (!zone) {
+    ADD_FAILURE() << "unknown zone " << c.zone;
+    return Window{NAN, NAN, 0.0};
+  }
+  const double start = localMidnight(*zone, c.date);
+  const double end = start + hours * 3600.0;
+  const bool offsetChanges = zone->secondsFromGMTForDate(start - kUnixTimeOfReferenceDate) !=
+                             zone->secondsFromGMTForDate(end - kUnixTimeOfReferenceDate);
+  return Window{start, end, (offsetChanges ? 70.0 : 10.0) * 60.0};
+}
+
+// Matches each reference event inside the window with the nearest of ours
+// of the same body and kind (30 minutes at most), records the difference
+// under group(event), and fails on one off by more than `worstSeconds` and
+// on a missing or extra event away from the window's edges.
+void compare(const std::vector<Event>& reference, const std::vector<Event>& ours, const Window& window,
+             double worstSeconds, const std::function<std::string(const Event&)>& group,
+             std::map<std::string, Figures>& figures) {
+  std::vector<bool> used(ours.size(), false);
+  for (const Event& want : reference) {
+    if (!window.holds(want.unixSeconds)) continue;
+    std::size_t best = ours.size();
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      if (!used[i] && ours[i].body == want.body && ours[i].kind == want.kind &&
+          (best == ours.size() ||
+           std::fabs(ours[i].unixSeconds - want.unixSeconds) < std::fabs(ours[best].unixSeconds - want.unixSeconds)))
+        best = i;
+    if (best == ours.size() || std::fabs(ours[best].unixSeconds - want.unixSeconds) > 1800.0) {
+      EXPECT_TRUE(window.nearEdge(want.unixSeconds))
+          << "missing " << want.body << " " << want.kind << " of reference line " << want.line;
+      continue;
+    }
+    used[best] = true;
+    const double difference = ours[best].unixSeconds - want.unixSeconds;
+    Figures& f = figures[group(want)];
+    f.errors.push_back(std::fabs(difference));
+    f.signedSum += difference;
+    if (std::fabs(difference) > worstSeconds)
+      ADD_FAILURE() << want.body << " " << want.kind << " of reference line " << want.line << ": off by "
+                    << difference << " s";
+  }
+  for (std::size_t i = 0; i < ours.size(); ++i)
+    if (!used[i] && window.holds(ours[i].unixSeconds))
+      EXPECT_TRUE(window.nearEdge(ours[i].unixSeconds))
+          << "extra " << ours[i].body << " " << ours[i].kind << " at Unix time " << ours[i].unixSeconds;
+}
+
+struct Limit {
+  const char* group;
+  double median, worst;
+};
+
+void expectWithin(const char* label, const std::vector<Limit>& limits, std::map<std::string, Figures>& figures) {
+  for (const Limit& limit : limits) {
+    const Figures& f = figures[limit.group];
+    ASSERT_FALSE(f.errors.empty()) << limit.group;
+    const double worst = *std::max_element(f.errors.begin(), f.errors.end());
+    std::printf("%-8s %-14s %3zu events: median %6.3f s, worst %6.3f s, mean signed %+6.3f s\n", label, limit.group,
+                f.errors.size(), median(f.errors), worst, f.signedSum / f.errors.size());
+    EXPECT_LE(median(f.errors), limit.median) << limit.group;
+    EXPECT_LE(worst, limit.worst) << limit.group;
+  }
+}
+
+// The events of one --json day as the reference files word them: rise,
+// set, meridian, antimeridian; civil-dawn … for the twilight.
+std::vector<Event> eventsOf(const Json& day) {
+  std::vector<Event> ours;
+  for (const char* body : {"sun", "moon"}) {
+    for (const Json& event : day.at(body).at("events")) {
+      const std::string type = event.at("type").get<std::string>();
+      const std::string kind = type == "transit" ? "meridian" : type == "lowerTransit" ? "antimeridian" : type;
+      ours.push_back(Event{body, kind, parseUtc(event.at("utc").get<std::string>())});
+    }
+  }
+  if (day.at("sun").contains("twilight")) {
+    for (const Json& event : day.at("sun").at("twilight")) {
+      // civilDawn -> civil-dawn
+      std::string kind;
+      for (char c : event.at("type").get<std::string>()) {
+        if (c >= 'A' && c <= 'Z') kind += std::string("-") + static_cast<char>(c - 'A' + 'a');
+        else kind += c;
+      }
+      ours.push_back(Event{"sun", kind, parseUtc(event.at("utc").get<std::string>())});
+    }
+  }
+  return ours;
+}
+
+std::vector<Event> risesAndSets(const std::vector<Event>& events, bool wanted) {
+  std::vector<Event> chosen;
+  for (const Event& event : events)
+    if ((event.kind == "rise" || event.kind == "set") == wanted) chosen.push_back(event);
+  return chosen;
+}
+
+Json eventsJson(const Case& c, const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments = {"events",       "--time-zone", c.zone,       "--date",      c.date,
+                                        "--latitude",   c.latitude,    "--longitude", c.longitude, "--elevation",
+                                        c.elevation,    "--json"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  const auto result = runHost(arguments);
+  EXPECT_EQ(result.status, 0) << result.err;
+  return result.status == 0 ? Json::parse(result.out) : Json::object();
+}
+
+const auto byBody = [](const Event& e) { return e.body + " rise/set"; };
+
 TEST(HostRiseSetAccuracyTest, EventsMatchTheReferenceWithinTheirLimits) {
   const std::vector<Case> cases = readCases();
-  const auto expected = readExpected();
+  const auto expected = readExpected("riseset_expected.txt");
   ASSERT_EQ(cases.size(), 30u);
 
-  std::map<std::string, std::vector<double>> errors;  // body -> |ours - reference|, seconds
-  std::map<std::string, double> signedSum;
+  std::map<std::string, Figures> figures;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id + " " + c.zone + " " + c.date);
-    const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(c.zone);
-    ASSERT_TRUE(zone);
-    const double start = localMidnight(*zone, c.date);
-    const double end = start + 25 * 3600.0;
-    // The day's offset is taken at one instant, so on a day whose offset
-    // changes the widget's day may begin or end an hour away.
-    const bool offsetChanges = zone->secondsFromGMTForDate(start - kUnixTimeOfReferenceDate) !=
-                               zone->secondsFromGMTForDate(end - kUnixTimeOfReferenceDate);
-    const double edgeAllowance = (offsetChanges ? 70.0 : 10.0) * 60.0;
-    auto nearEdge = [&](double t) { return t - start < edgeAllowance || end - t < edgeAllowance; };
-
-    const auto result = runHost({"events", "--time-zone", c.zone, "--date", c.date, "--latitude", c.latitude,
-                                 "--longitude", c.longitude, "--elevation", c.elevation, "--json"});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const Json day = Json::parse(result.out);
-    std::vector<Event> ours;
-    for (const char* body : {"sun", "moon"})
-      for (const Json& event : day.at(body).at("events")) {
-        const std::string type = event.at("type").get<std::string>();
-        if (type != "rise" && type != "set") continue;
-        const double t = parseUtc(event.at("utc").get<std::string>());
-        if (t >= start && t < end) ours.push_back(Event{body, type, t});
-      }
-
-    std::vector<bool> used(ours.size(), false);
+    const Json day = eventsJson(c, {});
+    ASSERT_TRUE(day.contains("sun"));
     const auto found = expected.find(c.id);
-    const std::vector<Event> reference = found == expected.end() ? std::vector<Event>{} : found->second;
-    for (const Event& want : reference) {
-      std::size_t best = ours.size();
-      for (std::size_t i = 0; i < ours.size(); ++i)
-        if (!used[i] && ours[i].body == want.body && ours[i].kind == want.kind &&
-            (best == ours.size() ||
-             std::fabs(ours[i].unixSeconds - want.unixSeconds) < std::fabs(ours[best].unixSeconds - want.unixSeconds)))
-          best = i;
-      if (best == ours.size() || std::fabs(ours[best].unixSeconds - want.unixSeconds) > 1800.0) {
-        EXPECT_TRUE(nearEdge(want.unixSeconds))
-            << "missing " << want.body << " " << want.kind << " of reference line " << want.line;
-        continue;
-      }
-      used[best] = true;
-      const double difference = ours[best].unixSeconds - want.unixSeconds;
-      errors[want.body].push_back(std::fabs(difference));
-      signedSum[want.body] += difference;
-      if (std::fabs(difference) > 10.0)
-        ADD_FAILURE() << want.body << " " << want.kind << " of reference line " << want.line << ": off by "
-                      << difference << " s";
-    }
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-      if (!used[i]) {
-        EXPECT_TRUE(nearEdge(ours[i].unixSeconds))
-            << "extra " << ours[i].body << " " << ours[i].kind << " at Unix time " << ours[i].unixSeconds;
-      }
-    }
+    compare(found == expected.end() ? std::vector<Event>{} : found->second, risesAndSets(eventsOf(day), true),
+            windowOf(c, 25.0), 10.0, byBody, figures);
   }
 
   // Limits: the documented algorithm reaches about 1.4 s median and 7.7 s
@@ -170,19 +252,45 @@ TEST(HostRiseSetAccuracyTest, EventsMatchTheReferenceWithinTheirLimits) {
   // Sun's events come out late by about 1.35 s on average, because the
   // light-time step yields no annual aberration for a body at the root's
   // origin.
-  struct Limit {
-    const char* body;
-    double median, worst;
-  };
-  for (const Limit& limit : {Limit{"sun", 2.0, 10.0}, Limit{"moon", 1.5, 6.0}}) {
-    const std::vector<double>& e = errors[limit.body];
-    ASSERT_FALSE(e.empty()) << limit.body;
-    const double worst = *std::max_element(e.begin(), e.end());
-    std::printf("%-4s %3zu events: median %.2f s, worst %.2f s, mean signed %+.2f s\n", limit.body, e.size(),
-                median(e), worst, signedSum[limit.body] / e.size());
-    EXPECT_LE(median(e), limit.median) << limit.body;
-    EXPECT_LE(worst, limit.worst) << limit.body;
+  expectWithin("records", {{"sun rise/set", 2.0, 10.0}, {"moon rise/set", 1.5, 6.0}}, figures);
+}
+
+TEST(HostRiseSetAccuracyTest, PreciseEventsAndTwilightMatchTheReferencesWithinTheirLimits) {
+  const std::vector<Case> cases = readCases();
+  const auto riseSet = readExpected("riseset_expected.txt");
+  const auto twilightTransit = readExpected("twilight_transit_expected.txt");
+  ASSERT_EQ(cases.size(), 30u);
+
+  std::map<std::string, Figures> figures;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id + " " + c.zone + " " + c.date);
+    const Json day = eventsJson(c, {"--precise", "--twilight"});
+    ASSERT_TRUE(day.contains("sun"));
+    const std::vector<Event> ours = eventsOf(day);
+    const auto rs = riseSet.find(c.id);
+    const auto tt = twilightTransit.find(c.id);
+    // Rises and sets over the day and the hour after (as the search), the
+    // passages and the twilight over the day, as the files hold them.
+    compare(rs == riseSet.end() ? std::vector<Event>{} : rs->second, risesAndSets(ours, true), windowOf(c, 25.0),
+            3.0, byBody, figures);
+    compare(tt == twilightTransit.end() ? std::vector<Event>{} : tt->second, risesAndSets(ours, false),
+            windowOf(c, 24.0), 2.0,
+            [](const Event& e) {
+              return e.kind.find("meridian") != std::string::npos ? e.body + " transit" : std::string("twilight");
+            },
+            figures);
   }
+
+  // The precise almanac's targets, as through the engine (see
+  // PreciseAlmanacAccuracyTest for what is left and why): what --precise
+  // prints must be those refined instants, to the millisecond of "utc".
+  expectWithin("precise",
+               {{"sun rise/set", 0.1, 0.5},
+                {"moon rise/set", 0.6, 3.0},
+                {"sun transit", 0.5, 0.5},
+                {"moon transit", 2.0, 2.0},
+                {"twilight", 0.5, 0.5}},
+               figures);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,6 +120,13 @@ class HostWidgetCommandsTest : public ::testing::Test {
     ASSERT_EQ(stored.status, 0) << stored.err;
   }
   const std::string& settings() const { return _settings.path(); }
+  // Writes a value into the shared store, as the main application does.
+  void storeSetting(const Platform::Value& value, const char* key) const {
+    Platform::UserDefaults::setSettingsDirectory(settings());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    ASSERT_TRUE(store->setObject(value, key));
+  }
   // The shared store's file.
   std::string storePath() const { return settings() + "/" + CORVALA_APP_GROUP_TEAM + ".sqlite"; }
   // "latitude longitude elevation" as stored, "-" for an absent value.
@@ -445,7 +454,8 @@ TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
     const std::size_t end = result.out.find('\n', start);
     const Json day = Json::parse(result.out.substr(start, end - start));
     start = end + 1;
-    EXPECT_EQ(HostTest::keys(day), (std::vector<std::string>{"date", "timeZone", "latitude", "longitude", "elevation", "sun", "moon"}));
+    EXPECT_EQ(HostTest::keys(day), (std::vector<std::string>{"date", "timeZone", "latitude", "longitude", "elevation",
+                                                             "daylightSeconds", "daylightChangeSeconds", "sun", "moon"}));
     EXPECT_EQ(day.at("date").get<std::string>(), date);
     EXPECT_EQ(day.at("timeZone").get<std::string>(), "Europe/London");
     EXPECT_EQ(day.at("latitude").get<double>(), 51.4769);
@@ -483,6 +493,178 @@ TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
   }
 }
 
+// Each line of the output as one JSON value.
+std::vector<Json> jsonLines(const std::string& text) {
+  std::vector<Json> values;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    values.push_back(Json::parse(text.substr(start, end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return values;
+}
+
+// The first event of the type in a record's events (or its twilight), as
+// its Julian date TD; NaN when there is none.
+double firstOf(const Json& list, const std::string& type) {
+  for (const Json& event : list)
+    if (event.at("type").get<std::string>() == type) return event.at("julianDateTD").get<double>();
+  return NAN;
+}
+
+TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefore) {
+  struct Row {
+    const char* name;
+    const char* zone;
+    const char* latitude;
+    const char* longitude;
+    const char* date;
+    double daylight;  // NaN: sunset - sunrise of the day's own events
+  };
+  const Row rows[] = {
+      {"an ordinary day", "Europe/London", "51.4769", "-0.0005", "2024-03-05", NAN},
+      {"a polar day", "Europe/Oslo", "69.6489", "18.9551", "2026-06-21", 86400.0},
+      {"a polar night", "Europe/Oslo", "69.6489", "18.9551", "2026-01-02", 0.0},
+  };
+  for (const Row& row : rows) {
+    for (const bool precise : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (precise ? ", precise" : ""));
+      std::vector<std::string> arguments = {"--time-zone", row.zone, "events", "--date", row.date, "--days", "2",
+                                            "--latitude", row.latitude, "--longitude", row.longitude, "--json"};
+      if (precise) arguments.push_back("--precise");
+      const RunResult listed = runHost(arguments);
+      ASSERT_EQ(listed.status, 0) << listed.err;
+      const std::vector<Json> days = jsonLines(listed.out);
+      ASSERT_EQ(days.size(), 2u);
+      const Json& sun = days[0].at("sun").at("events");
+      const double expected =
+          std::isnan(row.daylight) ? (firstOf(sun, "set") - firstOf(sun, "rise")) * 86400.0 : row.daylight;
+      EXPECT_NEAR(days[0].at("daylightSeconds").get<double>(), expected, 0.001);
+      // Each change is that day's daylight less the day before's, the
+      // first day's from the day before the listing.
+      EXPECT_NEAR(days[1].at("daylightChangeSeconds").get<double>(),
+                  days[1].at("daylightSeconds").get<double>() - days[0].at("daylightSeconds").get<double>(), 0.002);
+      arguments[4] = row.date == std::string("2024-03-05") ? "2024-03-04"
+                     : row.date == std::string("2026-06-21") ? "2026-06-20"
+                                                             : "2026-01-01";
+      arguments[6] = "1";
+      const RunResult before = runHost(arguments);
+      ASSERT_EQ(before.status, 0) << before.err;
+      EXPECT_NEAR(days[0].at("daylightChangeSeconds").get<double>(),
+                  days[0].at("daylightSeconds").get<double>() - Json::parse(before.out).at("daylightSeconds").get<double>(),
+                  0.002);
+      if (!std::isnan(row.daylight)) EXPECT_EQ(days[0].at("daylightChangeSeconds").get<double>(), 0.0);
+    }
+  }
+  // In March at Greenwich the days grow by about four minutes a day.
+  const RunResult text = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",
+                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\n  Daylight 11 h 12 min 35.3 s, 3 min 56.0 s longer than the day before\n"),
+            std::string::npos)
+      << text.out;
+}
+
+TEST_F(HostWidgetCommandsTest, TwilightListsTheSunsDawnsAndDusksAndAWhiteNightLacksTheDarkerOnes) {
+  const RunResult listed = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",
+                                    "51.4769", "--longitude", "-0.0005", "--twilight", "--json"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const Json day = Json::parse(listed.out);
+  EXPECT_EQ(HostTest::keys(day.at("sun")), (std::vector<std::string>{"upAtStart", "isFastMoving", "events", "twilight"}));
+  EXPECT_EQ(HostTest::keys(day.at("moon")), (std::vector<std::string>{"upAtStart", "isFastMoving", "events"}));
+  std::vector<std::string> types;
+  for (const Json& event : day.at("sun").at("twilight")) {
+    EXPECT_EQ(HostTest::keys(event),
+              (std::vector<std::string>{"type", "julianDateTD", "utc", "local", "localISO", "afterDayEnd"}));
+    EXPECT_FALSE(event.at("afterDayEnd").get<bool>());
+    types.push_back(event.at("type").get<std::string>());
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"astronomicalDawn", "nauticalDawn", "civilDawn", "civilDusk",
+                                             "nauticalDusk", "astronomicalDusk"}));
+  const Json& twilight = day.at("sun").at("twilight");
+  const Json& events = day.at("sun").at("events");
+  EXPECT_LT(firstOf(twilight, "civilDawn"), firstOf(events, "rise"));
+  EXPECT_GT(firstOf(twilight, "civilDusk"), firstOf(events, "set"));
+
+  // 60° N in late June: the Sun sinks to about -6.6°, so there is civil
+  // twilight all night, and neither nautical nor astronomical.
+  const RunResult whiteNight = runHost({"--time-zone", "Europe/Helsinki", "events", "--date", "2024-06-21",
+                                        "--latitude", "60", "--longitude", "25", "--twilight", "--json"});
+  ASSERT_EQ(whiteNight.status, 0) << whiteNight.err;
+  const Json night = Json::parse(whiteNight.out);
+  std::vector<std::string> kinds;
+  for (const Json& event : night.at("sun").at("twilight"))
+    kinds.push_back(event.at("type").get<std::string>());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "civilDawn"), 1) << whiteNight.out;
+  EXPECT_GE(std::count(kinds.begin(), kinds.end(), "civilDusk"), 1);
+  for (const std::string& kind : kinds) EXPECT_EQ(kind.rfind("civil", 0), 0u) << kind;
+
+  // The text lists them under the Sun's records, to the millisecond.
+  const RunResult text = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",
+                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46", "--twilight"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("  Sun's twilight\n    astronomicalDawn JD 2460374.698538 TD  2024-03-05T04:44:39.769Z"),
+            std::string::npos)
+      << text.out;
+}
+
+TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting) {
+  storeGreenwich();
+  // 2024-04-28 at Greenwich: the search puts sunset at 19:19:03 UTC, its
+  // precise instant is 19:18:59, a minute earlier on the widget.
+  const auto updateAt = [&](std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {"--settings-dir", settings(), "--time-zone", "Europe/London",
+                                          "--now", "2024-04-28T12:00:00Z"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const RunResult result = runHost(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+  };
+  const auto sunsetShown = [](const std::string& lines) {
+    const std::size_t start = lines.find("Sunset ");
+    return start == std::string::npos ? std::string("no sunset")
+                                      : lines.substr(start + 7, lines.find('\n', start) - start - 7);
+  };
+  const auto sunsetListed = [&](std::vector<std::string> extra) {
+    const Json day = Json::parse(updateAt(extra));
+    for (const Json& event : day.at("sun").at("events"))
+      if (event.at("type") == "set") return event.at("local").get<std::string>();
+    return std::string("no sunset");
+  };
+  const std::string searched = sunsetListed({"events", "--json"});
+  const std::string precise = sunsetListed({"--precise", "events", "--json"});
+  ASSERT_NE(searched, precise);
+  EXPECT_EQ(sunsetListed({"events", "--json", "--precise"}), precise);
+
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<bool> stored;  // precise_event_times; none: absent
+    const std::string& sunset;
+  };
+  const Row rows[] = {
+      {"the default", {"update"}, std::nullopt, searched},
+      {"--precise before the command", {"--precise", "update"}, std::nullopt, precise},
+      {"--precise after it", {"update", "--precise"}, std::nullopt, precise},
+      {"the stored setting on", {"update"}, true, precise},
+      {"the stored setting off", {"update"}, false, searched},
+      {"--precise whatever the setting says", {"update", "--precise"}, false, precise},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.stored)
+      storeSetting(Platform::Value::ofBool(*row.stored), "precise_event_times");
+    else
+      storeSetting(Platform::Value(), "precise_event_times");
+    EXPECT_EQ(sunsetShown(updateAt(row.arguments)), row.sunset);
+  }
+  // The listing follows its options, not the widget's setting.
+  storeSetting(Platform::Value::ofBool(true), "precise_event_times");
+  EXPECT_EQ(sunsetListed({"events", "--json"}), searched);
+}
+
 TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
   const RunResult none = run({"events"});
   EXPECT_EQ(none.status, 2);
@@ -505,6 +687,8 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
       {"events", "--date", "2024-02-30"},
       {"events", "--latitude", "10"},
       {"events", "--latitude", "100", "--longitude", "0"},
+      {"events", "--precise", "--precise"},
+      {"events", "--precise=yes"},
       {"watch", "--interval", "0"},
       {"update", "--png", ""},
   };

@@ -1,11 +1,13 @@
 // The one entry point for a day's records: the location it reads and the
-// reasons it gives, the span and the file it maps, and that a scene reused
+// reasons it gives, the span and the file it maps, that a scene reused
 // across days and places (as the widget and the event listing reuse theirs)
-// gives the records a fresh scene gives.
+// gives the records a fresh scene gives, and what its precise and twilight
+// options add.
 #include "widget/DayRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
+#include "format/Resources.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/TimeZone.h"
@@ -63,9 +66,10 @@ struct OwnScene {
   // The records of the local day of instantTD at the location (none: the
   // stored one).
   Widget::Outcome<Widget::DayRecords> records(double instantTD,
-                                              std::optional<Widget::ObserverLocation> location = std::nullopt) {
+                                              std::optional<Widget::ObserverLocation> location = std::nullopt,
+                                              Widget::DayRecordsOptions options = {}) {
     return Widget::recordsOfLocalDay(Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer},
-                                     {.instantTD = instantTD, .location = location});
+                                     {.instantTD = instantTD, .location = location, .options = options});
   }
 };
 
@@ -314,6 +318,97 @@ TEST_F(DayRecordsTest, FailuresNameWhatIsMissingOrWrong) {
     ASSERT_FALSE(day);
     EXPECT_EQ(day.failure().reason, row.reason);
     EXPECT_NE(day.failure().message.find(row.messageHolds), std::string::npos) << day.failure().message;
+    EXPECT_FALSE(own.file.isOpen());
+  }
+}
+
+TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsUntouched) {
+  const double nowTD = julianDateTD(2024, 3, 5, 9, 0);
+  OwnScene own;
+  const Widget::Outcome<Widget::DayRecords> plain = own.records(nowTD, kGreenwich);
+  const Widget::Outcome<Widget::DayRecords> precise = own.records(nowTD, kGreenwich, {.precise = true});
+  // Asked for the default again after a precise day, the same scene gives
+  // the search's records bit for bit.
+  const Widget::Outcome<Widget::DayRecords> plainAgain = own.records(nowTD, kGreenwich);
+  ASSERT_TRUE(plain && precise && plainAgain);
+  EXPECT_FALSE(own.file.isOpen());
+  expectSameEvents(plainAgain->sun, plain->sun);
+  expectSameEvents(plainAgain->moon, plain->moon);
+  EXPECT_TRUE(plain->twilight.empty());
+  EXPECT_TRUE(precise->twilight.empty());
+
+  // Precise: exactly what refining the search's records gives.
+  Astro::RiseSetData sun = plain->sun;
+  Astro::RiseSetData moon = plain->moon;
+  ASSERT_TRUE(own.file.open(Application::getResourcePath(Widget::kCoefficientFileName)));
+  own.scene.viewer->setLocation(kGreenwich.longitude, kGreenwich.latitude, kGreenwich.elevation);
+  ASSERT_TRUE(sun.refineEvents(own.scene.sun.get(), own.scene.viewer.get()));
+  ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get()));
+  own.file.close();
+  expectSameEvents(precise->sun, sun);
+  expectSameEvents(precise->moon, moon);
+  // And it moved them: the Sun's transit by seconds, as a meridian passage.
+  const auto transitOf = [](const Astro::RiseSetData& record) {
+    for (const Astro::Transition& event : record.getTransitions())
+      if (event._type == Astro::Transit) return event._julianDateTD;
+    return 0.0;
+  };
+  EXPECT_GT(std::fabs(transitOf(precise->sun) - transitOf(plain->sun)) * 86400.0, 1.0);
+}
+
+TEST_F(DayRecordsTest, TwilightCoversTheRecordsSpanAndTheHourAfter) {
+  OwnScene own;
+  // Greenwich on an ordinary day: the six, dawns before sunrise, dusks
+  // after sunset.
+  const Widget::Outcome<Widget::DayRecords> day =
+      own.records(julianDateTD(2024, 3, 5, 9, 0), kGreenwich, {.twilight = true});
+  ASSERT_TRUE(day) << day.failure().message;
+  std::vector<Astro::TwilightType> types;
+  for (const Astro::TwilightEvent& event : day->twilight) {
+    types.push_back(event._type);
+    EXPECT_GE(event._julianDateTD, day->localMidnightTD);
+    EXPECT_LT(event._julianDateTD, day->sun.getTransitionsEndDateTD() + 1.0 / 24.0);
+  }
+  EXPECT_EQ(types, (std::vector<Astro::TwilightType>{Astro::AstronomicalDawn, Astro::NauticalDawn, Astro::CivilDawn,
+                                                     Astro::CivilDusk, Astro::NauticalDusk, Astro::AstronomicalDusk}));
+  EXPECT_TRUE(std::is_sorted(day->twilight.begin(), day->twilight.end(),
+                             [](const auto& a, const auto& b) { return a._julianDateTD < b._julianDateTD; }));
+  // Twilight alone leaves the records as the search made them.
+  const Widget::Outcome<Widget::DayRecords> plain = own.records(julianDateTD(2024, 3, 5, 9, 0), kGreenwich);
+  ASSERT_TRUE(plain);
+  expectSameEvents(day->sun, plain->sun);
+
+  // The day summer time ends, seen before the change, lasts 25 hours, one
+  // more than the records' span: far to the west of the zone's meridian
+  // the astronomical dusk falls in that last hour (23:34 UTC), and belongs
+  // to the day.
+  const Widget::ObserverLocation west{-75.0, 40.0, 0.0};
+  const Widget::Outcome<Widget::DayRecords> longDay =
+      own.records(julianDateTD(2024, 10, 27, 0, 30), west, {.twilight = true});
+  ASSERT_TRUE(longDay);
+  EXPECT_NEAR((longDay->localDayEndTD - longDay->localMidnightTD) * 24.0, 25.0, 1e-6);
+  ASSERT_FALSE(longDay->twilight.empty());
+  const Astro::TwilightEvent& last = longDay->twilight.back();
+  EXPECT_EQ(last._type, Astro::AstronomicalDusk);
+  EXPECT_GT(last._julianDateTD, longDay->sun.getTransitionsEndDateTD());
+  EXPECT_LT(last._julianDateTD, longDay->localDayEndTD);
+}
+
+TEST_F(DayRecordsTest, WithoutApparentPlacesThePreciseModeFailsRatherThanShowTheSearchsTimes) {
+  // An observer standing on the root instead of the rotating Earth: the
+  // search still runs, but there is no apparent place to refine against.
+  OwnScene own;
+  Retainer<Astro::SimpleViewer> misplaced(new Astro::SimpleViewer(own.scene.solarSystem.get()));
+  const Widget::DayRecordsScene scene{own.file, *own.scene.sun, *own.scene.moon, *misplaced};
+  const double nowTD = julianDateTD(2024, 3, 5, 9, 0);
+  EXPECT_TRUE(Widget::recordsOfLocalDay(scene, {.instantTD = nowTD, .location = kGreenwich}));
+  for (const Widget::DayRecordsOptions& options :
+       {Widget::DayRecordsOptions{.precise = true}, Widget::DayRecordsOptions{.twilight = true}}) {
+    const Widget::Outcome<Widget::DayRecords> day =
+        Widget::recordsOfLocalDay(scene, {.instantTD = nowTD, .location = kGreenwich, .options = options});
+    ASSERT_FALSE(day);
+    EXPECT_EQ(day.failure().reason, Reason::preciseUnavailable);
+    EXPECT_NE(day.failure().message.find("no apparent places"), std::string::npos) << day.failure().message;
     EXPECT_FALSE(own.file.isOpen());
   }
 }

@@ -26,6 +26,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
 #include "tests/platform/SettingsTestSupport.h"
+#include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
 
 namespace {
@@ -86,7 +87,8 @@ class TodayViewControllerTest : public ::testing::Test {
   void SetUp() override {
     Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
     for (const char* key : {TodayViewController::kLongitudeKey, TodayViewController::kLatitudeKey,
-                            TodayViewController::kElevationKey, TodayViewController::kWidgetTextKey})
+                            TodayViewController::kElevationKey, TodayViewController::kWidgetTextKey,
+                            TodayViewController::kPreciseEventTimesKey})
       defaults().removeObjectForKey(key);
     // 2024-03-05 at Greenwich: moonrise 04:17, sunrise 06:35, moonset
     // 10:47, sunset 17:48 (UTC = local time).
@@ -286,6 +288,73 @@ TEST_F(TodayViewControllerTest, ANewLocationDuringTheDayRecomputesTheSameLocatio
   defaults().setDouble(500.0, TodayViewController::kElevationKey);
   ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
   EXPECT_EQ(widget.controller->recomputationCount(), 3);
+}
+
+TEST_F(TodayViewControllerTest, ThePreciseSettingRefinesTheRecordsAndAChangeOfItRecomputes) {
+  storeGreenwich();
+  // 2024-04-28 at Greenwich: the search puts sunset at 19:19:03 UTC, its
+  // precise instant is 19:18:59, so the minute shown changes.
+  setClock(2024, 4, 28, 12, 0);
+  const double nowTD = Calendar::getCurrentJulianDateTD();
+  // The records the entry point gives, without and with precise times.
+  Astro::VSOP::VSOPBinaryFile file;
+  Widget::SolarSystemScene scene(&file);
+  const auto recordsOfTheDay = [&](bool precise) {
+    Widget::Outcome<Widget::DayRecords> day =
+        Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer},
+                                  {.instantTD = nowTD, .options = {.precise = precise}});
+    EXPECT_TRUE(day);
+    return std::move(*day);
+  };
+  const Widget::DayRecords searched = recordsOfTheDay(false);
+  const Widget::DayRecords precise = recordsOfTheDay(true);
+  const auto sameEvents = [](const Astro::RiseSetData& a, const Astro::RiseSetData& b) {
+    if (a.getTransitions().size() != b.getTransitions().size()) return false;
+    for (std::size_t i = 0; i < a.getTransitions().size(); ++i)
+      if (a.getTransitions()[i]._type != b.getTransitions()[i]._type ||
+          a.getTransitions()[i]._julianDateTD != b.getTransitions()[i]._julianDateTD)
+        return false;
+    return true;
+  };
+  const auto sunsetLine = [](const Astro::RiseSetData& sun) {
+    for (const Astro::Transition& event : sun.getTransitions())
+      if (event._type == Astro::Set)
+        return "Sunset " + Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event._julianDateTD));
+    return std::string("no sunset");
+  };
+  ASSERT_NE(sunsetLine(searched.sun), sunsetLine(precise.sun));
+
+  struct Step {
+    const char* name;
+    std::optional<Value> stored;  // none: the key absent
+    bool hostAsksForPrecise;
+    bool precise;
+    int recomputations;
+  };
+  const Step steps[] = {
+      {"the default", std::nullopt, false, false, 1},
+      {"switched on", Value::ofBool(true), false, true, 2},
+      {"left on: nothing to recompute", Value::ofBool(true), false, true, 2},
+      {"switched off", Value::ofBool(false), false, false, 3},
+      {"the host asks for it", std::nullopt, true, true, 4},
+      {"the host's choice wins over the key", Value::ofBool(false), true, true, 4},
+  };
+  HostedWidget widget;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.stored)
+      defaults().setObject(*step.stored, TodayViewController::kPreciseEventTimesKey);
+    else
+      defaults().removeObjectForKey(TodayViewController::kPreciseEventTimesKey);
+    widget.controller->setAlwaysPreciseEventTimes(step.hostAsksForPrecise);
+    ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+    EXPECT_EQ(widget.controller->recomputationCount(), step.recomputations);
+    EXPECT_EQ(widget.controller->recordsArePrecise(), step.precise);
+    const Widget::DayRecords& expected = step.precise ? precise : searched;
+    EXPECT_TRUE(sameEvents(widget.controller->sunRiseSetData(), expected.sun));
+    EXPECT_TRUE(sameEvents(widget.controller->moonRiseSetData(), expected.moon));
+    EXPECT_EQ(lines(widget.text()).at(1), sunsetLine(expected.sun));
+  }
 }
 
 // A resources directory like the real one but without the coefficient file.
