@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "host/WatchSimulation.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 
@@ -40,6 +41,7 @@ class StopSignals {
 };
 
 int runWatch(const CommandContext& context) {
+  std::optional<WatchSimulation> simulation = WatchSimulation::fromOptions(context);
   double interval = 60.0;
   if (const auto text = context.options.value("interval")) {
     interval = parseNumber("--interval", *text);
@@ -51,6 +53,7 @@ int runWatch(const CommandContext& context) {
   const bool dark = context.globals.darkStyle();
 
   StopSignals signals;
+  if (simulation) simulation->start();
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
   runner.appear();
@@ -58,6 +61,7 @@ int runWatch(const CommandContext& context) {
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
     ++updates;
+    if (simulation) simulation->recordUpdate(outcome.result == Platform::NCUpdateResultNewData);
     if (terminal) context.out << "\x1b[H\x1b[2J";
     if (outcome.result != Platform::NCUpdateResultNewData) {
       // A host keeps the widget as it is and asks again later.
@@ -73,6 +77,10 @@ int runWatch(const CommandContext& context) {
     }
     context.out.flush();
     context.err.flush();
+    if (simulation) {
+      if (!simulation->advance()) break;
+      continue;
+    }
     // Sleep in short steps so that a signal ends the wait soon.
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -82,7 +90,10 @@ int runWatch(const CommandContext& context) {
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), left));
     }
   }
+  if (simulation) context.err << "corvala-widget: " << simulation->summary(runner) << "\n";
   runner.unloadPrincipalController();
+  // A simulation is a finite run: a failed update fails it, as it fails update.
+  if (simulation && simulation->anyFailed()) return 2;
   return kExitSuccess;
 }
 
@@ -91,14 +102,21 @@ int runWatch(const CommandContext& context) {
 Command watchCommand() {
   return Command{
       "watch",
-      "watch [--interval SECONDS] [--png FILE]",
+      "watch [--interval SECONDS | --simulate START [--step MINUTES] [--count N]] [--png FILE]",
       "refresh the widget as a host does, an update every interval, until interrupted",
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
       "seconds), redrawing its lines (and the picture with --png) after each. A failed update is\n"
       "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
-      "interrupt (SIGINT) or a termination request (SIGTERM).",
+      "interrupt (SIGINT) or a termination request (SIGTERM).\n"
+      "With --simulate the clock starts at START and moves on by --step minutes (default 10)\n"
+      "after each update, without waiting, for --count updates (default: one day's); a line on\n"
+      "standard error then counts the updates, the failed ones and the recomputations of the\n"
+      "records, and the status is 2 when any update failed.",
       {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
+          {"simulate", "START", "run on a simulated clock from this instant (ISO 8601), without waiting"},
+          {"step", "MINUTES", "with --simulate: minutes the clock moves on after each update (default 10)"},
+          {"count", "N", "with --simulate: the number of updates (default: one day's)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
       },
       runWatch,
