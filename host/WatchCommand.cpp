@@ -108,15 +108,15 @@ Command watchCommand() {
       "seconds), redrawing its lines (and the picture with --png) after each. A failed update is\n"
       "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
       "interrupt (SIGINT) or a termination request (SIGTERM).\n"
-      "With --simulate the clock starts at START and moves on by --step minutes (default 10)\n"
-      "after each update, without waiting, for --count updates (default: one day's); a line on\n"
-      "standard error then counts the updates, the failed ones and the recomputations of the\n"
-      "records, and the status is 2 when any update failed.",
+      "With --simulate the clock starts at START and moves on by --step minutes\n"
+      "(default 10) after each update, without waiting, for --count updates (default:\n"
+      "one day's); a line on standard error then counts the updates, the failed ones\n"
+      "and the recomputations of the records, and the status is 2 when any failed.",
       {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
-          {"simulate", "START", "run on a simulated clock from this instant (ISO 8601), without waiting"},
-          {"step", "MINUTES", "with --simulate: minutes the clock moves on after each update (default 10)"},
-          {"count", "N", "with --simulate: the number of updates (default: one day's)"},
+          {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
+          {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
+          {"count", "N", "with --simulate: how many updates (default: a day's)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
       },
       runWatch,
