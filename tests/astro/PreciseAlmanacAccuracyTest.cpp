@@ -28,31 +28,6 @@ using RiseSetReference::median;
 
 const std::string kDataDirectory = std::string(CORVALA_TEST_DATA_DIR) + "/riseset";
 
-double toUnix(double julianDateTD) { return (Calendar::convertTDTToUTC(julianDateTD) - kUnixEpochJD) * kSecondsPerDay; }
-
-const char* transitionKind(Astro::TransitionType type)
-{
-    switch (type) {
-    case Astro::Rise:
-        return "rise";
-    case Astro::Set:
-        return "set";
-    case Astro::Transit:
-        return "meridian";
-    case Astro::LowerTransit:
-        return "antimeridian";
-    }
-    return "";
-}
-
-// The reference's words for our twilight types.
-const char* twilightKind(Astro::TwilightType type)
-{
-    static const char* const kinds[] = {"civil-dawn",       "civil-dusk",      "nautical-dawn",
-                                        "nautical-dusk",    "astronomical-dawn", "astronomical-dusk"};
-    return kinds[type];
-}
-
 struct Figures {
     std::vector<double> errors; // |ours − reference|, seconds
     double signedSum = 0.0;
@@ -102,17 +77,17 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
             Astro::RiseSetData record;
             ASSERT_TRUE(record.updateForDateRange(body, sky.viewer, startTD, startTD + 1.0, 24));
             for (const Astro::Transition& t : record.getTransitions()) {
-                theirs.push_back({name, transitionKind(t._type), toUnix(t._julianDateTD)});
+                theirs.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
             ASSERT_TRUE(record.refineEvents(body.get(), sky.viewer.get()));
             for (const Astro::Transition& t : record.getTransitions()) {
-                ours.push_back({name, transitionKind(t._type), toUnix(t._julianDateTD)});
+                ours.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
         }
         const auto twilight = Astro::findTwilight(sky.sun.get(), sky.viewer.get(), startTD, startTD + 1.0);
         ASSERT_TRUE(twilight);
         for (const Astro::TwilightEvent& e : *twilight) {
-            ours.push_back({"sun", twilightKind(e._type), toUnix(e._julianDateTD)});
+            ours.push_back({"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
         }
 
         auto riseSetGroup = [](const Event& e) { return e.body + " rise/set"; };

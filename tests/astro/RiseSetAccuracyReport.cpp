@@ -34,39 +34,10 @@ namespace {
 
 using RiseSetReference::Event;
 
-double toUnix(double julianDateTD)
-{
-    return (Calendar::convertTDTToUTC(julianDateTD) - RiseSetReference::kUnixEpochJD) *
-           RiseSetReference::kSecondsPerDay;
-}
-
-const char* transitionKind(Astro::TransitionType type)
-{
-    switch (type) {
-    case Astro::Rise:
-        return "rise";
-    case Astro::Set:
-        return "set";
-    case Astro::Transit:
-        return "meridian";
-    case Astro::LowerTransit:
-        return "antimeridian";
-    }
-    return "";
-}
-
-// The reference's words for our twilight types.
-const char* twilightKind(Astro::TwilightType type)
-{
-    static const char* const kinds[] = {"civil-dawn",    "civil-dusk",        "nautical-dawn",
-                                        "nautical-dusk", "astronomical-dawn", "astronomical-dusk"};
-    return kinds[type];
-}
-
 void addEvents(std::vector<Event>& events, const char* body, const Astro::RiseSetData& record)
 {
     for (const Astro::Transition& t : record.getTransitions()) {
-        events.push_back({body, transitionKind(t._type), toUnix(t._julianDateTD)});
+        events.push_back({body, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
     }
 }
 
@@ -178,7 +149,7 @@ int main(int argc, char** argv)
         addEvents(refined, "sun", day->sun);
         addEvents(refined, "moon", day->moon);
         for (const Astro::TwilightEvent& e : *twilight) {
-            refined.push_back({"sun", twilightKind(e._type), toUnix(e._julianDateTD)});
+            refined.push_back({"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
         }
 
         const std::vector<Event> none;

@@ -1,8 +1,8 @@
 // The outside rise/set, twilight and meridian-passage values of
 // tests/data/riseset/ (see its README): reading the cases and the events,
 // matching our events with theirs, and the figures of the differences.
-// Header only; used by the precise almanac's accuracy test and by the
-// accuracy report (scripts/accuracy).
+// Header only; used by the accuracy tests and by the accuracy report
+// (scripts/accuracy).
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "astro/Transitions.h"
+#include "astro/Twilight.h"
+#include "calendar/JulianCalendar.h"
 
 namespace RiseSetReference {
 
@@ -107,6 +111,37 @@ inline std::map<std::string, std::vector<Event>> readEvents(const std::string& d
         }
     }
     return events;
+}
+
+// A Julian date TD of ours as Unix seconds (UTC), as the references give
+// their events.
+inline double unixSecondsOfTD(double julianDateTD)
+{
+    return (Calendar::convertTDTToUTC(julianDateTD) - kUnixEpochJD) * kSecondsPerDay;
+}
+
+// The reference's word for one of our transitions.
+inline const char* kindOf(Astro::TransitionType type)
+{
+    switch (type) {
+    case Astro::Rise:
+        return "rise";
+    case Astro::Set:
+        return "set";
+    case Astro::Transit:
+        return "meridian";
+    case Astro::LowerTransit:
+        return "antimeridian";
+    }
+    return "";
+}
+
+// The reference's word for one of our twilight events.
+inline const char* kindOf(Astro::TwilightType type)
+{
+    static const char* const kinds[] = {"civil-dawn",    "civil-dusk",        "nautical-dawn",
+                                        "nautical-dusk", "astronomical-dawn", "astronomical-dusk"};
+    return kinds[type];
 }
 
 inline double median(std::vector<double> values)
