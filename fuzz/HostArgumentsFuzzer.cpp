@@ -39,20 +39,22 @@ std::optional<double> parsed(Parse parse)
 
 void checkValueParsers(const std::string& text)
 {
+    // The range parsers read a number first; a text that is none throws in
+    // each, and under the sanitizers an exception is dear.
     if (const auto number = parsed([&] { return Host::parseNumber("--n", text); })) {
         FUZZ_CHECK(std::isfinite(*number), "a number is finite");
-    }
-    if (const auto scale = parsed([&] { return Host::parseScale("--scale", text); })) {
-        FUZZ_CHECK(*scale > 0.0 && *scale <= 16.0, "a scale is above 0 and at most 16");
-    }
-    if (const auto latitude = parsed([&] { return Host::parseLatitude("--latitude", text); })) {
-        FUZZ_CHECK(*latitude >= -90.0 && *latitude <= 90.0, "a latitude is within ±90°");
-    }
-    if (const auto longitude = parsed([&] { return Host::parseLongitude("--longitude", text); })) {
-        FUZZ_CHECK(*longitude >= -180.0 && *longitude <= 180.0, "a longitude is within ±180°");
-    }
-    if (const auto elevation = parsed([&] { return Host::parseElevation("--elevation", text); })) {
-        FUZZ_CHECK(*elevation >= -12000.0 && *elevation <= 100000.0, "an elevation is within its range");
+        if (const auto scale = parsed([&] { return Host::parseScale("--scale", text); })) {
+            FUZZ_CHECK(*scale > 0.0 && *scale <= 16.0, "a scale is above 0 and at most 16");
+        }
+        if (const auto latitude = parsed([&] { return Host::parseLatitude("--latitude", text); })) {
+            FUZZ_CHECK(*latitude >= -90.0 && *latitude <= 90.0, "a latitude is within ±90°");
+        }
+        if (const auto longitude = parsed([&] { return Host::parseLongitude("--longitude", text); })) {
+            FUZZ_CHECK(*longitude >= -180.0 && *longitude <= 180.0, "a longitude is within ±180°");
+        }
+        if (const auto elevation = parsed([&] { return Host::parseElevation("--elevation", text); })) {
+            FUZZ_CHECK(*elevation >= -12000.0 && *elevation <= 100000.0, "an elevation is within its range");
+        }
     }
 
     if (const std::optional<Host::CivilDate> date = Host::parseCivilDate(text)) {
