@@ -14,6 +14,7 @@
 #include "astro/Retainer.h"
 #include "astro/VSOPApproximator.h"
 #include "astro/vsop/VSOPBinaryFile.h"
+#include "toolbox/MemoryMappedFile.h"
 
 namespace {
 
@@ -44,6 +45,21 @@ void BM_OpenCoefficientFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenCoefficientFile)->Unit(benchmark::kMicrosecond);
+
+// The mapping alone, without the checks: what opening cost before the file
+// was checked.
+void BM_MapCoefficientFile(benchmark::State& state)
+{
+    Toolbox::MemoryMappedFile file;
+    for (auto _ : state) {
+        if (!file.open(kResourceFile, true)) {
+            state.SkipWithError(file.error().c_str());
+            break;
+        }
+        file.close();
+    }
+}
+BENCHMARK(BM_MapCoefficientFile)->Unit(benchmark::kMicrosecond);
 
 // One evaluation of the Earth's L, B, R; 0 uses all 2425 terms.
 void BM_EarthSeries(benchmark::State& state, double precision)

@@ -6,6 +6,7 @@
 
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
+#include "host/WatchSimulation.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "platform/Clock.h"
@@ -43,6 +44,7 @@ class StopSignals {
 };
 
 int runWatch(const CommandContext& context) {
+  std::optional<WatchSimulation> simulation = WatchSimulation::fromOptions(context);
   double interval = 60.0;
   if (const auto text = context.options.value("interval")) {
     interval = parseNumber("--interval", *text);
@@ -61,6 +63,7 @@ int runWatch(const CommandContext& context) {
   if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
 
   StopSignals signals;
+  if (simulation) simulation->start();
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
   runner.appear();
@@ -68,6 +71,7 @@ int runWatch(const CommandContext& context) {
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
     ++updates;
+    if (simulation) simulation->recordUpdate(outcome.result == Platform::NCUpdateResultNewData);
     if (terminal) context.out << "\x1b[H\x1b[2J";
     if (outcome.result != Platform::NCUpdateResultNewData) {
       // A host keeps the widget as it is and asks again later.
@@ -86,6 +90,10 @@ int runWatch(const CommandContext& context) {
     // Nobody reads the lines any more (a full disk, a closed stdout): the
     // program reports it and ends with status 1.
     if (!context.out) break;
+    if (simulation) {
+      if (!simulation->advance()) break;
+      continue;
+    }
     // Sleep in short steps so that a signal ends the wait soon.
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -95,8 +103,12 @@ int runWatch(const CommandContext& context) {
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), left));
     }
   }
+  if (simulation) context.err << "corvala-widget: " << simulation->summary(runner) << "\n";
   runner.unloadPrincipalController();
-  return context.out ? kExitSuccess : kExitFailure;
+  if (!context.out) return kExitFailure;
+  // A simulation is a finite run: a failed update fails it, as it fails update.
+  if (simulation && simulation->anyFailed()) return 2;
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -104,16 +116,23 @@ int runWatch(const CommandContext& context) {
 Command watchCommand() {
   return Command{
       "watch",
-      "watch [--interval SECONDS] [--png FILE]",
+      "watch [--interval SECONDS] [--simulate START [--step MINUTES] [--count N]] [--png FILE]",
       "refresh the widget as a host does, an update every interval, until interrupted",
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
       "seconds), redrawing its lines (and the picture with --png) after each. With --now the\n"
       "clock starts at that instant and runs on. A failed update is\n"
       "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
       "interrupt (SIGINT) or a termination request (SIGTERM), and with status 1 when standard\n"
-      "output cannot be written.",
+      "output cannot be written.\n"
+      "With --simulate the clock starts at START and moves on by --step minutes\n"
+      "(default 10) after each update, without waiting, for --count updates (default:\n"
+      "one day's); a line on standard error then counts the updates, the failed ones\n"
+      "and the recomputations of the records, and the status is 2 when any failed.",
       {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
+          {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
+          {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
+          {"count", "N", "with --simulate: how many updates (default: a day's)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
       },
       runWatch,

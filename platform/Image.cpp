@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <list>
 #include <mutex>
 #include <string_view>
 #include <tuple>
@@ -323,14 +323,23 @@ ImagePtr Image::imageNamed(const std::string& name) {
   const Bundle& bundle = Bundle::mainBundle();
   const std::string directory = bundle.resourcesDirectory();
 
+  // The most recently used pictures, newest first. A bounded list, not a
+  // map of all: the widget draws two per update (the full Moon and one
+  // phase mask), but over a lunar cycle it asks for all 33 masks, and a
+  // cache of every one kept some 8 MB of decoded pixels for the life of a
+  // watching process; this keeps today's and drops the rest.
+  constexpr std::size_t kCachedImages = 4;
   using Key = std::tuple<std::string, std::string, double>;
   static std::mutex cacheMutex;
-  static std::map<Key, ImagePtr> cache;
+  static std::list<std::pair<Key, ImagePtr>> cache;
   const Key key{directory, base, screenScale};
   {
     std::lock_guard<std::mutex> lock(cacheMutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    const auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == key; });
+    if (it != cache.end()) {
+      cache.splice(cache.begin(), cache, it);
+      return it->second;
+    }
   }
 
   ImagePtr image;
@@ -344,7 +353,8 @@ ImagePtr Image::imageNamed(const std::string& name) {
   // Only pictures are kept: a resource that appears later is still found.
   if (image) {
     std::lock_guard<std::mutex> lock(cacheMutex);
-    cache.emplace(key, image);
+    cache.emplace_front(key, image);
+    if (cache.size() > kCachedImages) cache.pop_back();
   }
   return image;
 }

@@ -52,7 +52,7 @@ class Image {
   // preferred (<name>@2x.png at scale 2, <name>@3x.png at 3, the plain file
   // at 1); when it is missing the nearest other variant is taken, larger
   // scales first. The image's scale is that of the file it came from.
-  // Results are cached per name and screen scale.
+  // The last few results are cached per name and screen scale.
   static ImagePtr imageNamed(const std::string& name);
 
   // The same lookup in a given images directory at a given screen scale,

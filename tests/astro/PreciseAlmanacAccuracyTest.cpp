@@ -7,11 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,134 +15,18 @@
 #include "astro/Twilight.h"
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
+#include "tests/astro/RiseSetReference.h"
 
 namespace {
 
-constexpr double kUnixEpochJD = 2440587.5;
-constexpr double kSecondsPerDay = 86400.0;
-// An event this close to a window's edge may fall on either side of it in
-// ours or in the reference without either being wrong.
-constexpr double kEdgeSeconds = 600.0;
-// Farther apart than this, two events of one kind are not the same event.
-constexpr double kMatchSeconds = 1800.0;
+using RiseSetReference::Case;
+using RiseSetReference::Event;
+using RiseSetReference::kSecondsPerDay;
+using RiseSetReference::kUnixEpochJD;
+using RiseSetReference::kMatchSeconds;
+using RiseSetReference::median;
 
-std::string dataPath(const char* name) { return std::string(CORVALA_TEST_DATA_DIR) + "/riseset/" + name; }
-
-// "YYYY-MM-DDTHH:MM:SS[.mmm]" (a trailing zone is ignored: all are UTC) as
-// Unix seconds; NaN when malformed.
-double parseUtc(const std::string& text)
-{
-    int year, month, day, hour, minute;
-    double second;
-    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second) != 6) {
-        return NAN;
-    }
-    std::tm tm = {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return static_cast<double>(timegm(&tm)) + second;
-}
-
-struct Case {
-    std::string id;
-    double latitude, longitude, elevation;
-    std::string zone, date;
-    double midnight = NAN; // Unix seconds of the local date's first instant
-};
-
-// One event, ours or the reference's. `kind` is the reference's word:
-// rise, set, meridian, antimeridian, civil-dawn, …
-struct Event {
-    std::string body;
-    std::string kind;
-    double unixSeconds;
-    int line = 0; // of the reference file; 0 for ours
-};
-
-std::vector<Case> readCases()
-{
-    std::ifstream in(dataPath("riseset_cases.txt"));
-    std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::istringstream fields(line);
-        Case c;
-        fields >> c.id >> c.latitude >> c.longitude >> c.elevation >> c.zone >> c.date;
-        if (fields) {
-            cases.push_back(c);
-        }
-    }
-    return cases;
-}
-
-// Events by case id. Window lines ("# P001 window 2027-06-12T17:00:00+00:00
-// + 24 h") give the local midnight of each case.
-std::map<std::string, std::vector<Event>> readEvents(const char* name, std::map<std::string, double>* windows)
-{
-    std::ifstream in(dataPath(name));
-    std::map<std::string, std::vector<Event>> events;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::istringstream fields(line);
-        if (line.rfind("# ", 0) == 0) {
-            std::string hash, id, word, start;
-            fields >> hash >> id >> word >> start;
-            if (windows && word == "window") {
-                (*windows)[id] = parseUtc(start);
-            }
-            continue;
-        }
-        std::string id, body, kind, utc;
-        fields >> id >> body >> kind >> utc;
-        if (fields) {
-            events[id].push_back(Event{body, kind, parseUtc(utc), number});
-        }
-    }
-    return events;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return NAN;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-double toUnix(double julianDateTD) { return (Calendar::convertTDTToUTC(julianDateTD) - kUnixEpochJD) * kSecondsPerDay; }
-
-const char* transitionKind(Astro::TransitionType type)
-{
-    switch (type) {
-    case Astro::Rise:
-        return "rise";
-    case Astro::Set:
-        return "set";
-    case Astro::Transit:
-        return "meridian";
-    case Astro::LowerTransit:
-        return "antimeridian";
-    }
-    return "";
-}
-
-// The reference's words for our twilight types.
-const char* twilightKind(Astro::TwilightType type)
-{
-    static const char* const kinds[] = {"civil-dawn",       "civil-dusk",      "nautical-dawn",
-                                        "nautical-dusk",    "astronomical-dawn", "astronomical-dusk"};
-    return kinds[type];
-}
+const std::string kDataDirectory = std::string(CORVALA_TEST_DATA_DIR) + "/riseset";
 
 struct Figures {
     std::vector<double> errors; // |ours − reference|, seconds
@@ -160,37 +40,17 @@ template <typename Group>
 void compare(const std::vector<Event>& reference, const std::vector<Event>& ours, double from, double to,
              Group group, std::map<std::string, Figures>& figures)
 {
-    auto inWindow = [&](double t) { return t >= from && t < to; };
-    auto nearEdge = [&](double t) { return t - from < kEdgeSeconds || to - t < kEdgeSeconds; };
-    std::vector<bool> used(ours.size(), false);
-    for (const Event& want : reference) {
-        if (!inWindow(want.unixSeconds)) {
-            continue;
-        }
-        std::size_t best = ours.size();
-        for (std::size_t i = 0; i < ours.size(); ++i) {
-            if (!used[i] && ours[i].body == want.body && ours[i].kind == want.kind &&
-                (best == ours.size() || std::fabs(ours[i].unixSeconds - want.unixSeconds) <
-                                            std::fabs(ours[best].unixSeconds - want.unixSeconds))) {
-                best = i;
-            }
-        }
-        if (best == ours.size() || std::fabs(ours[best].unixSeconds - want.unixSeconds) > kMatchSeconds) {
-            EXPECT_TRUE(nearEdge(want.unixSeconds))
-                << "missing " << want.body << " " << want.kind << " of reference line " << want.line;
-            continue;
-        }
-        used[best] = true;
-        const double difference = ours[best].unixSeconds - want.unixSeconds;
-        Figures& f = figures[group(want)];
+    const RiseSetReference::Comparison comparison = RiseSetReference::compare(reference, ours, from, to);
+    for (const Event* want : comparison.missing) {
+        ADD_FAILURE() << "missing " << want->body << " " << want->kind << " of reference line " << want->line;
+    }
+    for (const Event* got : comparison.extra) {
+        ADD_FAILURE() << "extra " << got->body << " " << got->kind << " at Unix time " << got->unixSeconds;
+    }
+    for (const auto& [want, difference] : comparison.matched) {
+        Figures& f = figures[group(*want)];
         f.errors.push_back(std::fabs(difference));
         f.signedSum += difference;
-    }
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (!used[i] && inWindow(ours[i].unixSeconds)) {
-            EXPECT_TRUE(nearEdge(ours[i].unixSeconds))
-                << "extra " << ours[i].body << " " << ours[i].kind << " at Unix time " << ours[i].unixSeconds;
-        }
     }
 }
 
@@ -198,11 +58,11 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
 {
     EarthSky sky;
     ASSERT_TRUE(sky.opened);
-    std::vector<Case> cases = readCases();
+    std::vector<Case> cases = RiseSetReference::readCases(kDataDirectory);
     ASSERT_EQ(cases.size(), 30u);
     std::map<std::string, double> windows;
-    const auto riseSet = readEvents("riseset_expected.txt", nullptr);
-    const auto twilightTransit = readEvents("twilight_transit_expected.txt", &windows);
+    const auto riseSet = RiseSetReference::readEvents(kDataDirectory, "riseset_expected.txt", nullptr);
+    const auto twilightTransit = RiseSetReference::readEvents(kDataDirectory, "twilight_transit_expected.txt", &windows);
 
     std::map<std::string, Figures> precise, records;
     for (Case& c : cases) {
@@ -217,17 +77,17 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
             Astro::RiseSetData record;
             ASSERT_TRUE(record.updateForDateRange(body, sky.viewer, startTD, startTD + 1.0, 24));
             for (const Astro::Transition& t : record.getTransitions()) {
-                theirs.push_back({name, transitionKind(t._type), toUnix(t._julianDateTD)});
+                theirs.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
             ASSERT_TRUE(record.refineEvents(body.get(), sky.viewer.get()));
             for (const Astro::Transition& t : record.getTransitions()) {
-                ours.push_back({name, transitionKind(t._type), toUnix(t._julianDateTD)});
+                ours.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
         }
         const auto twilight = Astro::findTwilight(sky.sun.get(), sky.viewer.get(), startTD, startTD + 1.0);
         ASSERT_TRUE(twilight);
         for (const Astro::TwilightEvent& e : *twilight) {
-            ours.push_back({"sun", twilightKind(e._type), toUnix(e._julianDateTD)});
+            ours.push_back({"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
         }
 
         auto riseSetGroup = [](const Event& e) { return e.body + " rise/set"; };

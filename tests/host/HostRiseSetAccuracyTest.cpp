@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -19,12 +18,15 @@
 #include <vector>
 
 #include "platform/TimeZone.h"
+#include "tests/astro/RiseSetReference.h"
 #include "tests/host/HostRunner.h"
 
 namespace {
 
 using HostTest::Json;
 using HostTest::runHost;
+using RiseSetReference::median;
+using RiseSetReference::parseUtc;
 
 constexpr double kUnixTimeOfReferenceDate = 978307200.0;
 
@@ -43,21 +45,6 @@ struct Event {
 };
 
 std::string dataPath(const char* name) { return std::string(CORVALA_TEST_DATA_DIR) + "/riseset/" + name; }
-
-// "YYYY-MM-DDTHH:MM:SS.mmmZ" as Unix seconds; NaN when malformed.
-double parseUtc(const std::string& text) {
-  int year, month, day, hour, minute;
-  double second;
-  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &day, &hour, &minute, &second) != 6)
-    return NAN;
-  std::tm tm = {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return static_cast<double>(timegm(&tm)) + second;
-}
 
 std::vector<Case> readCases() {
   std::ifstream in(dataPath("riseset_cases.txt"));
@@ -97,13 +84,6 @@ double localMidnight(const Platform::TimeZone& zone, const std::string& date) {
   double guess = civil;
   for (int i = 0; i < 3; ++i) guess = civil - zone.secondsFromGMTForDate(guess - kUnixTimeOfReferenceDate);
   return guess;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return NAN;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 // |ours - reference| in seconds, by group, with the signed sum.

@@ -170,6 +170,32 @@ TEST(ImageTest, NamedLookupUsesTheBundleAndStaysInsideIt) {
   Platform::Screen::setScale(savedScale);
 }
 
+// A long-running widget asks for every one of the 33 phase masks over a
+// lunar cycle; the cache keeps the recent pictures, not all of them.
+TEST(ImageTest, NamedImageCacheKeepsOnlyRecentPictures) {
+  TempDirectory dir;
+  constexpr int kNames = 33;
+  for (int i = 0; i < kNames; ++i)
+    ASSERT_TRUE(solid(2, 2, 0x10203040u + i, 1)->writePNG((dir.images() / ("mask_" + std::to_string(i) + ".png")).string()));
+  Platform::Bundle& bundle = Platform::Bundle::mainBundle();
+  const std::string saved = bundle.resourcesDirectory();
+  bundle.setResourcesDirectory(dir.path().string());
+
+  std::weak_ptr<const Image> first = Image::imageNamed("mask_0");
+  ASSERT_FALSE(first.expired()) << "the cache holds a picture nobody else holds";
+  for (int i = 0; i < kNames; ++i) {
+    const ImagePtr image = Image::imageNamed("mask_" + std::to_string(i));
+    ASSERT_TRUE(image) << i;
+    EXPECT_EQ(Image::imageNamed("mask_" + std::to_string(i)), image) << "asked again at once: the cached picture";
+  }
+  EXPECT_TRUE(first.expired()) << "a picture not asked for since 32 others is no longer kept";
+  const ImagePtr again = Image::imageNamed("mask_0");
+  ASSERT_TRUE(again) << "a dropped picture loads again";
+  EXPECT_DOUBLE_EQ(again->size().width, 2.0);
+
+  bundle.setResourcesDirectory(saved);
+}
+
 TEST(ImageTest, ScreenScaleIgnoresNonsense) {
   const double saved = Platform::Screen::scale();
   Platform::Screen::setScale(3.0);

@@ -1,0 +1,49 @@
+// A watch on a simulated clock: `watch --simulate START --step MINUTES
+// --count N`. The platform clock (its one override point,
+// Platform::Clock::setSource) stands at START for the first update and
+// moves on by the step after each, with no waiting, for N updates; the
+// watch then ends with one line on stderr saying what it did, which is how
+// a long simulated run (a year at ten minutes) is checked without reading
+// every update's lines.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/Command.h"
+#include "platform/ExtensionRunner.h"
+
+namespace Host {
+
+class WatchSimulation {
+ public:
+  // The simulation the options ask for; none without --simulate. Throws
+  // UsageError for a bad value, for --step or --count without --simulate,
+  // and for --simulate with --interval or --now.
+  static std::optional<WatchSimulation> fromOptions(const CommandContext& context);
+
+  // Sets the platform clock to the first update's instant.
+  void start();
+  // Counts an update that has been made.
+  void recordUpdate(bool succeeded);
+  // Moves the clock on by one step; false when the last update is made.
+  bool advance();
+  bool anyFailed() const { return _failures > 0; }
+
+  // "simulated N updates from START to LAST: F failed, R recomputations of
+  // the records", with R from the runner's widget controller.
+  std::string summary(const Platform::ExtensionRunner& runner) const;
+
+ private:
+  double instantOfUpdate(long index) const { return _startSeconds + static_cast<double>(index) * _stepSeconds; }
+
+  double _startSeconds = 0.0;  // platform seconds
+  double _stepSeconds = 600.0;
+  long _count = 1;
+  long _updates = 0;
+  long _failures = 0;
+  std::shared_ptr<double> _now;  // the clock's reading, shared with its source
+};
+
+}  // namespace Host

@@ -1,0 +1,214 @@
+// The outside rise/set, twilight and meridian-passage values of
+// tests/data/riseset/ (see its README): reading the cases and the events,
+// matching our events with theirs, and the figures of the differences.
+// Header only; used by the accuracy tests and by the accuracy report
+// (scripts/accuracy).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "astro/Transitions.h"
+#include "astro/Twilight.h"
+#include "calendar/JulianCalendar.h"
+
+namespace RiseSetReference {
+
+constexpr double kUnixEpochJD = 2440587.5;
+constexpr double kSecondsPerDay = 86400.0;
+// An event this close to a window's edge may fall on either side of it in
+// ours or in the reference without either being wrong.
+constexpr double kEdgeSeconds = 600.0;
+// Farther apart than this, two events of one kind are not the same event.
+constexpr double kMatchSeconds = 1800.0;
+
+// "YYYY-MM-DDTHH:MM:SS[.mmm]" (a trailing zone is ignored: all are UTC) as
+// Unix seconds; NaN when malformed.
+inline double parseUtc(const std::string& text)
+{
+    int year, month, day, hour, minute;
+    double second;
+    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second) != 6) {
+        return NAN;
+    }
+    std::tm tm = {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    return static_cast<double>(timegm(&tm)) + second;
+}
+
+struct Case {
+    std::string id;
+    double latitude, longitude, elevation;
+    std::string zone, date;
+};
+
+// One event, ours or the reference's. `kind` is the reference's word:
+// rise, set, meridian, antimeridian, civil-dawn, …
+struct Event {
+    std::string body;
+    std::string kind;
+    double unixSeconds;
+    int line = 0; // of the reference file; 0 for ours
+};
+
+// The cases of riseset_cases.txt in `directory`.
+inline std::vector<Case> readCases(const std::string& directory)
+{
+    std::ifstream in(directory + "/riseset_cases.txt");
+    std::vector<Case> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        Case c;
+        fields >> c.id >> c.latitude >> c.longitude >> c.elevation >> c.zone >> c.date;
+        if (fields) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+// The events of file `name` in `directory`, by case id. Window lines
+// ("# P001 window 2027-06-12T17:00:00+00:00 + 24 h") give the local
+// midnight of each case, in Unix seconds.
+inline std::map<std::string, std::vector<Event>> readEvents(const std::string& directory, const char* name,
+                                                            std::map<std::string, double>* windows)
+{
+    std::ifstream in(directory + "/" + name);
+    std::map<std::string, std::vector<Event>> events;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream fields(line);
+        if (line.rfind("# ", 0) == 0) {
+            std::string hash, id, word, start;
+            fields >> hash >> id >> word >> start;
+            if (windows && word == "window") {
+                (*windows)[id] = parseUtc(start);
+            }
+            continue;
+        }
+        std::string id, body, kind, utc;
+        fields >> id >> body >> kind >> utc;
+        if (fields) {
+            events[id].push_back(Event{body, kind, parseUtc(utc), number});
+        }
+    }
+    return events;
+}
+
+// A Julian date TD of ours as Unix seconds (UTC), as the references give
+// their events.
+inline double unixSecondsOfTD(double julianDateTD)
+{
+    return (Calendar::convertTDTToUTC(julianDateTD) - kUnixEpochJD) * kSecondsPerDay;
+}
+
+// The reference's word for one of our transitions.
+inline const char* kindOf(Astro::TransitionType type)
+{
+    switch (type) {
+    case Astro::Rise:
+        return "rise";
+    case Astro::Set:
+        return "set";
+    case Astro::Transit:
+        return "meridian";
+    case Astro::LowerTransit:
+        return "antimeridian";
+    }
+    return "";
+}
+
+// The reference's word for one of our twilight events.
+inline const char* kindOf(Astro::TwilightType type)
+{
+    static const char* const kinds[] = {"civil-dawn",    "civil-dusk",        "nautical-dawn",
+                                        "nautical-dusk", "astronomical-dawn", "astronomical-dusk"};
+    return kinds[type];
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return NAN;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The nearest-rank percentile (0 < p <= 100); NaN for no values.
+inline double percentile(std::vector<double> values, double p)
+{
+    if (values.empty()) {
+        return NAN;
+    }
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+// What a comparison found: the matched pairs' differences (ours minus
+// theirs, seconds), and the events of either side that found no partner
+// away from the window's edges.
+struct Comparison {
+    std::vector<std::pair<const Event*, double>> matched; // reference event, difference
+    std::vector<const Event*> missing;                    // reference events we lack
+    std::vector<const Event*> extra;                      // our events they lack
+};
+
+// Matches each reference event in [from, to) with the nearest of ours of
+// the same body and kind, at most kMatchSeconds away.
+inline Comparison compare(const std::vector<Event>& reference, const std::vector<Event>& ours, double from, double to)
+{
+    auto inWindow = [&](double t) { return t >= from && t < to; };
+    auto nearEdge = [&](double t) { return t - from < kEdgeSeconds || to - t < kEdgeSeconds; };
+    Comparison result;
+    std::vector<bool> used(ours.size(), false);
+    for (const Event& want : reference) {
+        if (!inWindow(want.unixSeconds)) {
+            continue;
+        }
+        std::size_t best = ours.size();
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            if (!used[i] && ours[i].body == want.body && ours[i].kind == want.kind &&
+                (best == ours.size() || std::fabs(ours[i].unixSeconds - want.unixSeconds) <
+                                            std::fabs(ours[best].unixSeconds - want.unixSeconds))) {
+                best = i;
+            }
+        }
+        if (best == ours.size() || std::fabs(ours[best].unixSeconds - want.unixSeconds) > kMatchSeconds) {
+            if (!nearEdge(want.unixSeconds)) {
+                result.missing.push_back(&want);
+            }
+            continue;
+        }
+        used[best] = true;
+        result.matched.emplace_back(&want, ours[best].unixSeconds - want.unixSeconds);
+    }
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (!used[i] && inWindow(ours[i].unixSeconds) && !nearEdge(ours[i].unixSeconds)) {
+            result.extra.push_back(&ours[i]);
+        }
+    }
+    return result;
+}
+
+} // namespace RiseSetReference

@@ -1,0 +1,6 @@
+# The accuracy report that scripts/accuracy runs: a program, not a test.
+if(NOT CORVALA_TEST_FILTER)
+  add_executable(astro_RiseSetAccuracyReport "${CMAKE_CURRENT_LIST_DIR}/RiseSetAccuracyReport.cpp")
+  target_link_libraries(astro_RiseSetAccuracyReport PRIVATE corvala_widget)
+  target_compile_definitions(astro_RiseSetAccuracyReport PRIVATE CORVALA_TEST_DATA_DIR="${CORVALA_TEST_DATA_DIR}")
+endif()
