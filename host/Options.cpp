@@ -36,10 +36,12 @@ void ParsedOptions::setFlag(const std::string& name) { _flags.insert(name); }
 const std::vector<OptionSpec>& globalOptionSpecs() {
   static const std::vector<OptionSpec> specs = {
       {"settings-dir", "DIR", "directory of the shared settings stores"},
-      {"time-zone", "IANA", "application time zone, such as Europe/Berlin (default: the user's zone)"},
+      {"time-zone", "IANA",
+       "application time zone, such as Europe/Berlin (default: TZ, else the zone stored with the location, else the "
+       "system zone)"},
       {"locale", "ID", "locale for texts and numbers, such as de_DE"},
       {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
-      {"style", "light|dark", "appearance of the widget (default: light)"},
+      {"style", "auto|light|dark", "appearance of the widget (default: auto, the desktop's colour scheme, else light)"},
       {"text-size", "CATEGORY", "preferred text size, such as large or accessibilityExtraLarge"},
       {"scale", "N", "screen scale, pixels per point (default: 2)"},
   };
@@ -97,8 +99,8 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
   } else if (name == "now") {
     once(globals.now);
   } else if (name == "style") {
-    if (value != "light" && value != "dark")
-      throw UsageError("unknown style for --style: '" + value + "' (light or dark)");
+    if (value != "auto" && value != "light" && value != "dark")
+      throw UsageError("unknown style for --style: '" + value + "' (auto, light or dark)");
     once(globals.style);
   } else if (name == "text-size") {
     if (!Platform::PreferredFont::sizeCategoryNamed(value))

@@ -51,6 +51,11 @@ class ParsedOptions {
   std::set<std::string> _flags;
 };
 
+// Whether the desktop's colour scheme is dark (DesktopStyle.cpp): asked
+// on the first call, remembered for the process; light (false) where the
+// desktop does not say.
+bool desktopPrefersDarkStyle();
+
 // The options every subcommand understands. Strings as given; they are
 // checked and applied by applyGlobalOptions.
 struct GlobalOptions {
@@ -58,12 +63,16 @@ struct GlobalOptions {
   std::optional<std::string> timeZone;           // --time-zone IANA
   std::optional<std::string> locale;             // --locale ID
   std::optional<std::string> now;                // --now ISO-8601
-  std::optional<std::string> style;              // --style light|dark
+  std::optional<std::string> style;              // --style auto|light|dark
   std::optional<std::string> textSize;           // --text-size CATEGORY
   std::optional<double> scale;                   // --scale N (checked when parsed)
 
-  // The style, "light" unless --style dark.
-  bool darkStyle() const { return style && *style == "dark"; }
+  // The style: --style dark or light as given; auto (the default) asks
+  // the desktop once per process (desktopPrefersDarkStyle).
+  bool darkStyle() const {
+    if (style && *style != "auto") return *style == "dark";
+    return desktopPrefersDarkStyle();
+  }
 };
 
 const std::vector<OptionSpec>& globalOptionSpecs();

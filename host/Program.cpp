@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "host/Command.h"
+#include "host/LocationTimeZone.h"
 
 namespace Host {
 
@@ -83,6 +84,7 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
 
   try {
     applyGlobalOptions(line.globals, err);
+    applyLocationTimeZone(line.globals, err);
     const int status = command->run(CommandContext{line.globals, line.options, out, err});
     out.flush();
     return status;
