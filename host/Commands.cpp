@@ -1,3 +1,4 @@
+#include "host/BarCommand.h"
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
@@ -11,6 +12,7 @@ const std::vector<Command>& commands() {
       appearCommand(),
       eventsCommand(),
       watchCommand(),
+      barCommand(),
       setLocationCommand(),
       moonCommand(),
       galleryCommand(),

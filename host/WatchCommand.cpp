@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
+#include "host/EventReminders.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 
@@ -46,6 +48,12 @@ int runWatch(const CommandContext& context) {
     if (!(interval > 0.0) || interval > 86400.0)
       throw UsageError("option --interval needs seconds above 0 and at most 86400, not '" + *text + "'");
   }
+  std::optional<double> reminderMinutes;
+  if (const auto text = context.options.value("notify")) {
+    reminderMinutes = parseNumber("--notify", *text);
+    if (!(*reminderMinutes > 0.0) || *reminderMinutes > 1440.0)
+      throw UsageError("option --notify needs minutes above 0 and at most 1440, not '" + *text + "'");
+  }
   const std::string pngPath = pngPathOption(context.options);
   const bool terminal = standardOutputIsTerminal();
   const bool dark = context.globals.darkStyle();
@@ -54,6 +62,8 @@ int runWatch(const CommandContext& context) {
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
   runner.appear();
+  std::unique_ptr<EventReminders> reminders;
+  if (reminderMinutes) reminders = std::make_unique<EventReminders>(*reminderMinutes, context.err);
   int updates = 0;
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
@@ -69,6 +79,10 @@ int runWatch(const CommandContext& context) {
       if (!pngPath.empty()) {
         std::string reason;
         if (!writeWidgetPicture(runner, dark, pngPath, reason)) context.err << "corvala-widget: " << reason << "\n";
+      }
+      if (reminders) {
+        if (const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller()))
+          reminders->remindAfterUpdate(*widget, runner.imageView() ? runner.imageView()->image() : nullptr);
       }
     }
     context.out.flush();
@@ -91,15 +105,18 @@ int runWatch(const CommandContext& context) {
 Command watchCommand() {
   return Command{
       "watch",
-      "watch [--interval SECONDS] [--png FILE]",
+      "watch [--interval SECONDS] [--png FILE] [--notify MINUTES]",
       "refresh the widget as a host does, an update every interval, until interrupted",
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
       "seconds), redrawing its lines (and the picture with --png) after each. A failed update is\n"
       "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
-      "interrupt (SIGINT) or a termination request (SIGTERM).",
+      "interrupt (SIGINT) or a termination request (SIGTERM). --notify sends a desktop\n"
+      "notification MINUTES before each sunrise, sunset, moonrise and moonset, once per event;\n"
+      "without a notification server one line on standard error says so and the watch goes on.",
       {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
+          {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
       },
       runWatch,
   };
