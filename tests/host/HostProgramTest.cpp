@@ -42,7 +42,7 @@ TEST(HostProgramTest, HelpPrintsUsageAndSucceeds) {
   }
   const auto program = runHost({"--help"});
   for (const char* item : {"moon", "--settings-dir DIR", "--time-zone IANA", "--locale ID",
-                           "--now ISO-8601", "--style light|dark", "--text-size CATEGORY",
+                           "--now ISO-8601", "--style auto|light|dark", "--text-size CATEGORY",
                            "--scale N", "--help"})
     EXPECT_NE(program.out.find(item), std::string::npos) << item;
   const auto moon = runHost({"moon", "--help"});
@@ -93,7 +93,7 @@ TEST(HostProgramTest, BadArgumentsGiveOneLineErrorUsageAndStatus64) {
        moon},
       {{"moon", "--scale", "2x"}, "corvala-widget: option --scale needs a number, not '2x'", moon},
       {{"moon", "--scale", "nan"}, "corvala-widget: option --scale needs a number, not 'nan'", moon},
-      {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (light or dark)",
+      {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (auto, light or dark)",
        moon},
       {{"moon", "--text-size", "huge"}, "corvala-widget: unknown text size for --text-size: 'huge' (such as large, extra-large or accessibilityExtraLarge)", moon},
       {{"moon", "--locale", "12;rm"}, "corvala-widget: malformed locale for --locale: '12;rm'", moon},

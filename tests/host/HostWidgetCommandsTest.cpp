@@ -173,7 +173,7 @@ TEST_F(HostWidgetCommandsTest, BadLocationsAreRefusedAndNothingIsWritten) {
       {{"--latitude", "north", "--longitude", "0"}, "--latitude needs a number, not 'north'"},
       {{"--latitude", "10", "--longitude", "nan"}, "--longitude needs a number"},
       {{"--latitude", "10", "--longitude", "1", "--elevation", "1e9"}, "--elevation needs an elevation"},
-      {{"--latitude", "10"}, "set-location needs --latitude and --longitude"},
+      {{"--latitude", "10"}, "set-location needs --place NAME, or --latitude and --longitude"},
   };
   for (const Row& row : rows) {
     std::vector<std::string> arguments = {"set-location"};
