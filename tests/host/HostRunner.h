@@ -30,10 +30,10 @@ inline std::string readWholeFile(const std::string& path) {
   return text.str();
 }
 
-// Runs the program with the arguments; `environment` entries ("NAME=value")
-// are added to the test's own environment. Standard input is /dev/null.
-inline RunResult runHost(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment = {}) {
+// Runs a command (its first word found on PATH when it has no '/'): the
+// rest as for runHost.
+inline RunResult runCommand(const std::vector<std::string>& command,
+                            const std::vector<std::string>& environment = {}) {
   char outPath[] = "/tmp/corvala-host-out-XXXXXX";
   char errPath[] = "/tmp/corvala-host-err-XXXXXX";
   const int outFd = mkstemp(outPath);
@@ -41,8 +41,7 @@ inline RunResult runHost(const std::vector<std::string>& arguments,
   RunResult result;
   if (outFd < 0 || errFd < 0) return result;
 
-  std::vector<std::string> argvStrings = {CORVALA_HOST_EXE};
-  argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argvStrings = command;
   std::vector<char*> argv;
   for (std::string& s : argvStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -54,7 +53,7 @@ inline RunResult runHost(const std::vector<std::string>& arguments,
     dup2(outFd, 1);
     dup2(errFd, 2);
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int waitStatus = 0;
@@ -67,6 +66,16 @@ inline RunResult runHost(const std::vector<std::string>& arguments,
   unlink(outPath);
   unlink(errPath);
   return result;
+}
+
+// Runs the program with the arguments; `environment` entries ("NAME=value")
+// are added to the test's own environment (glibc's putenv removes a
+// variable given without '='). Standard input is /dev/null.
+inline RunResult runHost(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> command = {CORVALA_HOST_EXE};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return runCommand(command, environment);
 }
 
 // The program's --json output as the tests read it: objects keep their keys
