@@ -10,7 +10,7 @@
 #include "calendar/JulianCalendar.h"
 #include "format/Format.h"
 #include "format/Resources.h"
-#include "host/DayEvents.h"
+#include "host/RiseOrSet.h"
 #include "host/Json.h"
 #include "host/MoonReport.h"
 #include "host/WidgetHost.h"

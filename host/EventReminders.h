@@ -14,7 +14,7 @@
 #include <ostream>
 #include <vector>
 
-#include "host/DayEvents.h"
+#include "host/RiseOrSet.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Image.h"
 #include "widget/TodayViewController.h"

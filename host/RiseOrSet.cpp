@@ -1,4 +1,4 @@
-#include "host/DayEvents.h"
+#include "host/RiseOrSet.h"
 
 #include <algorithm>
 
