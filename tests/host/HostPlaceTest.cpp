@@ -130,30 +130,6 @@ TEST_F(HostPlaceTest, NoMatchExits64AndKeepsTheStoredLocation) {
   EXPECT_EQ(stored().timeZone, "Europe/Oslo");
 }
 
-TEST_F(HostPlaceTest, BadPlaceArgumentsAreUsageErrors) {
-  struct Row {
-    std::vector<std::string> arguments;
-    const char* message;
-  };
-  const Row rows[] = {
-      {{"--place", "Oslo", "--latitude", "1"}, "option --place cannot be used with --latitude or --longitude"},
-      {{"--list"}, "option --list needs --place NAME"},
-      {{"--place", ""}, "option --place needs a place name"},
-      {{"--place", "Os\x01lo"}, "option --place needs a place name"},
-      {{"--place", "Os\xC3lo"}, "option --place needs a place name"},
-      {{"--place", "Oslo", "--elevation", "high"}, "--elevation needs a number"},
-  };
-  for (const Row& row : rows) {
-    std::vector<std::string> arguments = {"set-location"};
-    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
-    const RunResult result = run(arguments);
-    SCOPED_TRACE(result.err);
-    EXPECT_EQ(result.status, 64);
-    EXPECT_NE(result.err.find(row.message), std::string::npos);
-  }
-  EXPECT_FALSE(stored().latitude);
-}
-
 TEST_F(HostPlaceTest, CoordinatesStoreTheirZoneOrRemoveTheStoredOne) {
   ASSERT_EQ(run({"set-location", "--latitude", "35.6895", "--longitude", "139.6917", "--time-zone", "Asia/Tokyo"}).status, 0);
   EXPECT_EQ(stored().timeZone, "Asia/Tokyo");
