@@ -8,7 +8,7 @@
 // no portal, no bus).
 //
 // The instant is set with --now: each case is one watch at one instant,
-// updating many times over, so "once per event" is seen across updates
+// updating several times over, so "once per event" is seen across updates
 // and "at the right time" across instants either side of the reminder's.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,8 +99,16 @@ class HostDesktopSessionTest : public ::testing::Test {
     bool notifications = false;
     std::optional<int> colorScheme;  // the portal's answer; none: no portal
     bool oldPortal = false;
-    std::optional<double> interruptAfter;
+    std::optional<int> interruptAfterUpdates;  // for a watch: stop it after this many
   };
+  // A watch stopped after `updates` updates, with or without a
+  // notification server.
+  static Session watching(bool notifications, int updates) {
+    Session session;
+    session.notifications = notifications;
+    session.interruptAfterUpdates = updates;
+    return session;
+  }
   // The program under dbus-run-session with the session's mocks; the mock
   // server's log in notificationLog().
   RunResult runInSession(const Session& session, const std::vector<std::string>& arguments) const {
@@ -108,7 +116,8 @@ class HostDesktopSessionTest : public ::testing::Test {
     if (session.notifications) command.insert(command.end(), {"--notifications", notificationLogPath()});
     if (session.colorScheme) command.insert(command.end(), {"--color-scheme", std::to_string(*session.colorScheme)});
     if (session.oldPortal) command.push_back("--old-portal");
-    if (session.interruptAfter) command.insert(command.end(), {"--interrupt-after", std::to_string(*session.interruptAfter)});
+    if (session.interruptAfterUpdates)
+      command.insert(command.end(), {"--interrupt-after-updates", std::to_string(*session.interruptAfterUpdates)});
     command.insert(command.end(), {"--", CORVALA_HOST_EXE, "--settings-dir", _scratch.path(), "--time-zone", "Europe/London"});
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::filesystem::remove(notificationLogPath());
@@ -169,8 +178,8 @@ class HostDesktopSessionTest : public ::testing::Test {
 TEST_F(HostDesktopSessionTest, EveryEventOfTheDayIsRemindedOfOnce) {
   SKIP_WITHOUT_SESSION_TOOLS();
   // Half a minute into the day, a day ahead: every event is due at once,
-  // and the watch updates some ten times.
-  const RunResult watch = runInSession({.notifications = true, .colorScheme = {}, .oldPortal = false, .interruptAfter = 1.5},
+  // and the watch updates again and again.
+  const RunResult watch = runInSession(watching(true, 8),
                                        {"--now", "2024-03-05T00:00:30Z", "watch", "--interval", "0.1", "--notify", "1440"});
   EXPECT_EQ(watch.status, 0) << watch.err;
   EXPECT_GT(linesContaining(watch.out, "Sunrise"), 2) << watch.out;
@@ -210,7 +219,7 @@ TEST_F(HostDesktopSessionTest, AReminderIsSentOnlyWithinItsLeadTimeBeforeTheEven
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.when);
-    const RunResult watch = runInSession({.notifications = true, .colorScheme = {}, .oldPortal = false, .interruptAfter = 0.8},
+    const RunResult watch = runInSession(watching(true, 3),
                                          {"--now", isoUTC(row.now), "watch", "--interval", "0.1", "--notify", "30"});
     EXPECT_EQ(watch.status, 0) << watch.err;
     const std::vector<Notification> sent = notificationsSent();
@@ -224,7 +233,7 @@ TEST_F(HostDesktopSessionTest, AReminderIsSentOnlyWithinItsLeadTimeBeforeTheEven
 
 TEST_F(HostDesktopSessionTest, WithoutANotificationServerWatchWarnsOnceAndGoesOn) {
   SKIP_WITHOUT_SESSION_TOOLS();
-  const RunResult watch = runInSession({.notifications = false, .colorScheme = {}, .oldPortal = false, .interruptAfter = 1.0},
+  const RunResult watch = runInSession(watching(false, 3),
                                        {"--now", "2024-03-05T00:00:30Z", "watch", "--interval", "0.1", "--notify", "1440"});
   EXPECT_EQ(watch.status, 0) << watch.err;
   EXPECT_EQ(linesContaining(watch.err, "corvala-widget:"), 1) << watch.err;

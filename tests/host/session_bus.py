@@ -5,7 +5,11 @@ notification_daemon template, its calls logged to a file) and the desktop
 portal's Settings interface answering the colour scheme.
 
     dbus-run-session -- session_bus.py [--notifications LOG]
-        [--color-scheme N [--old-portal]] [--interrupt-after SECONDS] -- COMMAND...
+        [--color-scheme N [--old-portal]] [--interrupt-after-updates N] -- COMMAND...
+
+--interrupt-after-updates sends the command (a watch) SIGINT once its
+output holds N blank lines, the separators between updates: N + 1 updates
+have begun, so the first N are complete, however slow the machine.
 
 Exits with the command's status (128 + the signal when a signal ended it).
 """
@@ -14,6 +18,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 import dbus
@@ -44,7 +49,7 @@ def main():
     parser.add_argument('--color-scheme', type=int)
     parser.add_argument('--old-portal', action='store_true',
                         help='offer only Read, as version 1 of the interface did')
-    parser.add_argument('--interrupt-after', type=float)
+    parser.add_argument('--interrupt-after-updates', type=int)
     parser.add_argument('command', nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ['--'] else args.command
@@ -68,13 +73,22 @@ def main():
                 control.AddMethod(SETTINGS_INTERFACE, 'ReadOne', 'ss', 'v',
                                   answer + f'ret = dbus.UInt32({args.color_scheme})')
 
-        child = subprocess.Popen(command)
-        if args.interrupt_after is not None:
-            try:
-                child.wait(timeout=args.interrupt_after)
-            except subprocess.TimeoutExpired:
-                child.send_signal(signal.SIGINT)
-        status = child.wait(timeout=60)
+        if args.interrupt_after_updates is None:
+            status = subprocess.Popen(command).wait(timeout=60)
+        else:
+            child = subprocess.Popen(command, stdout=subprocess.PIPE)
+            # Never longer than this, whatever the command prints.
+            stopper = threading.Timer(60, child.send_signal, [signal.SIGINT])
+            stopper.start()
+            separators = 0
+            for line in child.stdout:
+                sys.stdout.buffer.write(line)
+                separators += line.strip() == b''
+                if separators == args.interrupt_after_updates:
+                    child.send_signal(signal.SIGINT)
+            status = child.wait()
+            stopper.cancel()
+            sys.stdout.flush()
     finally:
         for mock in mocks:
             mock.terminate()
