@@ -1,3 +1,4 @@
+#include "host/BarCommand.h"
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
@@ -30,6 +31,7 @@ const std::vector<Command>& commands() {
       appearCommand(),
       eventsCommand(),
       watchCommand(),
+      barCommand(),
       setLocationCommand(),
       moonCommand(),
       galleryCommand(),

@@ -1,4 +1,5 @@
 #include "host/MoonCommand.h"
+#include "host/MoonReport.h"
 
 #include <cstdio>
 #include <optional>
@@ -25,87 +26,16 @@ namespace Host {
 
 namespace {
 
-struct PrincipalPhase {
-  int phase;  // 0 new moon, 1 first quarter, 2 full moon, 3 last quarter
-  double julianDateTD;
-  double julianDateUTC;
-};
-
-struct MoonReport {
-  double julianDateTD = 0.0;
-  // The position in the cycle of phases (0 new, 0.25 first quarter, ...),
-  // from which the picture is chosen; not the lit part of the disc.
-  double fraction = 0.0;
-  // The lit part of the disc, seen from the Earth's centre.
-  double illuminatedFraction = 0.0;
-  Astro::LunarPhaseName phaseName = Astro::LunarPhaseName::newMoon;
-  double ageDays = 0.0;
-  bool nearPrincipalPhase = false;
-  int maskIndex = -1;
-  bool mirrored = false;
-  // The principal phase at or before the instant and the four after it.
-  std::vector<PrincipalPhase> phases;
-};
-
-const char* jsonPhaseName(int phase) {
-  static const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
-  return phase >= 0 && phase < 4 ? names[phase] : "unknown";
-}
-
 const char* textPhaseName(int phase) {
   static const char* const names[] = {"new moon", "first quarter", "full moon", "last quarter"};
   return phase >= 0 && phase < 4 ? names[phase] : "unknown";
 }
 
-// The eight names, for JSON and for text.
-const char* jsonPhaseName(Astro::LunarPhaseName name) {
-  static const char* const names[] = {"new",           "waxingCrescent", "firstQuarter", "waxingGibbous",
-                                      "full",          "waningGibbous",  "lastQuarter",  "waningCrescent"};
-  return names[static_cast<int>(name)];
-}
-
+// The eight names, for text.
 const char* textPhaseName(Astro::LunarPhaseName name) {
   static const char* const names[] = {"new moon",       "waxing crescent", "first quarter", "waxing gibbous",
                                       "full moon",      "waning gibbous",  "last quarter",  "waning crescent"};
   return names[static_cast<int>(name)];
-}
-
-// The Moon's lit fraction at jdTD from the scene's Sun and Moon, with the
-// coefficient file mapped for the Earth's position; the failure when the
-// file cannot be had.
-std::optional<Widget::DayRecordsFailure> computeIlluminatedFraction(double jdTD, double& fraction) {
-  Astro::VSOP::VSOPBinaryFile file;
-  Widget::SolarSystemScene scene(&file);
-  if (auto failure = Widget::openCoefficientFile(file)) return failure;
-  fraction = Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
-  file.close();
-  return std::nullopt;
-}
-
-MoonReport reportForJulianDateTD(double jdTD) {
-  MoonReport report;
-  report.julianDateTD = jdTD;
-  const Astro::LunarPhaseInfo info = Astro::lunarPhaseInfo(jdTD);
-  report.fraction = info.cycleFraction;
-  report.nearPrincipalPhase = info.nearPrincipalPhase;
-  report.phaseName = info.name;
-  report.ageDays = info.ageDays;
-  Astro::MoonPhase moonPhase;
-  moonPhase.getCycleInfo(jdTD);
-  // The picture is chosen from the fraction in single precision, as the
-  // widget does.
-  report.maskIndex = CorvalaImageHelpers::maskIndexForMoonPhase(
-      static_cast<float>(report.fraction), &report.mirrored);
-
-  const double k = moonPhase.phaseNumber();
-  for (int i = 0; i <= 4; ++i) {
-    const double phaseNumber = k + 0.25 * i;
-    const double phaseTD =
-        i == 0 ? moonPhase.startJulianDateTD() : Astro::MoonPhase::getPhaseJulianDay(phaseNumber);
-    report.phases.push_back({Astro::MoonPhase::phaseOfNumber(phaseNumber), phaseTD,
-                             Calendar::convertTDTToUTC(phaseTD)});
-  }
-  return report;
 }
 
 std::string fixed(double value, int decimals) {
@@ -174,11 +104,12 @@ int runMoon(const CommandContext& context) {
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))
                            : Calendar::getCurrentJulianDateTD();
-  MoonReport report = reportForJulianDateTD(jdTD);
-  if (const auto failure = computeIlluminatedFraction(jdTD, report.illuminatedFraction)) {
-    context.err << "corvala-widget: " << failureText(*failure) << "\n";
+  const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD);
+  if (!computed) {
+    context.err << "corvala-widget: " << failureText(computed.failure()) << "\n";
     return 2;
   }
+  const MoonReport& report = *computed;
 
   if (!pngPath.empty()) {
     const Platform::ImagePtr picture =

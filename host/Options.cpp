@@ -40,12 +40,14 @@ void ParsedOptions::setFlag(const std::string& name) { _flags.insert(name); }
 const std::vector<OptionSpec>& globalOptionSpecs() {
   static const std::vector<OptionSpec> specs = {
       {"settings-dir", "DIR", "directory of the shared settings stores"},
-      {"time-zone", "IANA", "application time zone, such as Europe/Berlin (default: the user's zone)"},
+      {"time-zone", "IANA",
+       "application time zone, such as Europe/Berlin (default: TZ, else the zone stored with the location, else the "
+       "system zone)"},
       {"locale", "ID",
        "locale of the clock formats and numbers, such as de_DE (default: from LC_ALL, LC_TIME or LANG; "
        "the language of the texts follows LANGUAGE and LC_MESSAGES)"},
       {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
-      {"style", "light|dark", "appearance of the widget (default: light)"},
+      {"style", "auto|light|dark", "appearance of the widget (default: auto, the desktop's colour scheme, else light)"},
       {"text-size", "CATEGORY", "preferred text size, such as large or accessibilityExtraLarge"},
       {"scale", "N", "screen scale, pixels per point (default: 2)"},
       {"color", "WHEN",
@@ -137,8 +139,8 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
     once(globals.now);
   } else if (name == "style") {
     const std::string style = lowerCase(value);
-    if (style != "light" && style != "dark")
-      throw UsageError("unknown style for --style: '" + value + "' (light or dark)");
+    if (style != "auto" && style != "light" && style != "dark")
+      throw UsageError("unknown style for --style: '" + value + "' (auto, light or dark)");
     if (globals.style) throw UsageError("option --style given more than once");
     globals.style = style;
   } else if (name == "color") {

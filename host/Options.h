@@ -59,6 +59,11 @@ class ParsedOptions {
   std::set<std::string> _flags;
 };
 
+// Whether the desktop's colour scheme is dark (DesktopStyle.cpp): asked
+// on the first call, remembered for the process; light (false) where the
+// desktop does not say.
+bool desktopPrefersDarkStyle();
+
 // The options every subcommand understands. Strings as given; they are
 // checked and applied by applyGlobalOptions.
 struct GlobalOptions {
@@ -66,14 +71,18 @@ struct GlobalOptions {
   std::optional<std::string> timeZone;           // --time-zone IANA
   std::optional<std::string> locale;             // --locale ID
   std::optional<std::string> now;                // --now ISO-8601
-  std::optional<std::string> style;              // --style light|dark (stored in lower case)
+  std::optional<std::string> style;              // --style auto|light|dark (stored in lower case)
   std::optional<std::string> color;              // --color auto|always|never (lower case)
   std::optional<std::string> textSize;           // --text-size CATEGORY
   std::optional<double> scale;                   // --scale N (checked when parsed)
   bool precise = false;                          // --precise (a flag)
 
-  // The style, "light" unless --style dark.
-  bool darkStyle() const { return style && *style == "dark"; }
+  // The style: --style dark or light as given; auto (the default) asks
+  // the desktop once per process (desktopPrefersDarkStyle).
+  bool darkStyle() const {
+    if (style && *style != "auto") return *style == "dark";
+    return desktopPrefersDarkStyle();
+  }
 };
 
 const std::vector<OptionSpec>& globalOptionSpecs();

@@ -1,6 +1,11 @@
+#include <cstdio>
+
+#include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
+#include "platform/Gazetteer.h"
+#include "platform/TimeZone.h"
 #include "settings/SharedDefaults.h"
 #include "widget/TodayViewController.h"
 
@@ -8,32 +13,125 @@ namespace Host {
 
 namespace {
 
-int runSetLocation(const CommandContext& context) {
-  const std::optional<std::string> latitudeText = context.options.value("latitude");
-  const std::optional<std::string> longitudeText = context.options.value("longitude");
-  if (!latitudeText || !longitudeText) throw UsageError("set-location needs --latitude and --longitude");
-  // Every value is checked before anything is written.
-  const double latitude = parseLatitude("--latitude", *latitudeText);
-  const double longitude = parseLongitude("--longitude", *longitudeText);
-  const std::optional<std::string> elevationText = context.options.value("elevation");
-  const double elevation = elevationText ? parseElevation("--elevation", *elevationText) : 0.0;
+// Matches --list prints.
+constexpr std::size_t kListedPlaces = 10;
 
+std::string degrees(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4f", value);
+  return buffer;
+}
+
+// "Tromsø, Troms og Finnmark, Norway (Europe/Oslo) 69.6489, 18.9551"
+std::string placeLine(const Platform::Place& place, const std::string& zone) {
+  return place.description() + " (" + (zone.empty() ? "no time zone" : zone) + ") " + degrees(place.latitude) +
+         ", " + degrees(place.longitude);
+}
+
+// What set-location is to store.
+struct NewLocation {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  double elevation = 0.0;
+  std::string timeZone;  // empty: none, and a stored one is removed
+};
+
+// The zone of --time-zone as the database names it, or empty.
+std::string zoneOfOption(const GlobalOptions& globals) {
+  if (!globals.timeZone) return "";
+  // Checked already by the global options.
+  const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(*globals.timeZone);
+  return zone ? zone->name() : *globals.timeZone;
+}
+
+bool store(const CommandContext& context, const NewLocation& location) {
   Platform::UserDefaults& defaults = Application::sharedDefaults();
-  // One transaction for the three values, not one each: a widget reading
-  // meanwhile never sees the new latitude with the old longitude, and a
-  // kill half-way leaves the old location or the new one, never a mix.
+  // One transaction for the location and its zone, not one each: a widget
+  // reading meanwhile never sees the new latitude with the old longitude
+  // or the old place's zone, and a kill half-way leaves the old location
+  // or the new one, never a mix.
   const bool stored = defaults.setValuesForKeysWithDictionary({
-      {TodayViewController::kLatitudeKey, Platform::Value::ofDouble(latitude)},
-      {TodayViewController::kLongitudeKey, Platform::Value::ofDouble(longitude)},
-      {TodayViewController::kElevationKey, Platform::Value::ofDouble(elevation)},
+      {TodayViewController::kLatitudeKey, Platform::Value::ofDouble(location.latitude)},
+      {TodayViewController::kLongitudeKey, Platform::Value::ofDouble(location.longitude)},
+      {TodayViewController::kElevationKey, Platform::Value::ofDouble(location.elevation)},
+      {kLocationTimeZoneKey,
+       location.timeZone.empty() ? Platform::Value() : Platform::Value::ofText(location.timeZone)},
   });
   if (!stored) {
     const auto error = defaults.error();
-    reportError(context.err, "cannot store the location: " + (error ? error->text() : defaults.path() + ": the write failed"));
+    reportError(context.err,
+                "cannot store the location: " + (error ? error->text() : defaults.path() + ": the write failed"));
+  }
+  return stored;
+}
+
+int noPlace(const CommandContext& context, const std::string& name) {
+  reportError(context.err, "no place in the gazetteer matches '" + name +
+                               "' (try another spelling, the English name, or --latitude and --longitude)");
+  return kExitUsage;
+}
+
+int runSetPlace(const CommandContext& context, const std::string& name, double elevation) {
+  if (context.options.has("list")) {
+    const std::vector<Platform::Place> places = Platform::Gazetteer::citiesMatching(name, kListedPlaces);
+    if (places.empty()) return noPlace(context, name);
+    for (const Platform::Place& place : places) context.out << placeLine(place, place.timeZone) << "\n";
+    return kExitSuccess;
+  }
+  const std::vector<Platform::Place> places = Platform::Gazetteer::citiesMatching(name, 1);
+  if (places.empty()) return noPlace(context, name);
+  const Platform::Place& place = places.front();
+  if (!(place.latitude >= Widget::kLatitudeRange.low && place.latitude <= Widget::kLatitudeRange.high &&
+        place.longitude >= Widget::kLongitudeRange.low && place.longitude <= Widget::kLongitudeRange.high)) {
+    reportError(context.err, "the gazetteer gives " + place.description() + " coordinates out of range; nothing stored");
     return kExitFailure;
   }
-  context.out << "Location stored in " << printableText(defaults.path()) << ": latitude " << latitude << "°, longitude "
-              << longitude << "°, elevation " << elevation << " m\n";
+  NewLocation location{place.latitude, place.longitude, elevation, zoneOfOption(context.globals)};
+  if (location.timeZone.empty()) {
+    // The gazetteer's zone must be one the widget can use; a name that
+    // would show every time in UTC is refused, not stored.
+    if (place.timeZone.empty() || !Platform::TimeZone::timeZoneWithName(place.timeZone)) {
+      reportError(context.err, "the gazetteer gives " + place.description() + " the time zone '" + place.timeZone +
+                                   "', which the tz database at " + Platform::TimeZone::databaseDirectory() +
+                                   " lacks; give the zone with --time-zone; nothing stored");
+      return kExitFailure;
+    }
+    location.timeZone = Platform::TimeZone::timeZoneWithName(place.timeZone)->name();
+  }
+  if (!store(context, location)) return kExitFailure;
+  context.out << placeLine(place, location.timeZone);
+  if (context.options.has("elevation")) context.out << ", " << elevation << " m";
+  context.out << "\n";
+  return kExitSuccess;
+}
+
+int runSetLocation(const CommandContext& context) {
+  const std::optional<std::string> place = context.options.value("place");
+  const std::optional<std::string> latitudeText = context.options.value("latitude");
+  const std::optional<std::string> longitudeText = context.options.value("longitude");
+  if (place && (latitudeText || longitudeText))
+    throw UsageError("option --place cannot be used with --latitude or --longitude");
+  if (context.options.has("list") && !place) throw UsageError("option --list needs --place NAME");
+  if (!place && (!latitudeText || !longitudeText))
+    throw UsageError("set-location needs --place NAME, or --latitude and --longitude");
+  if (place && !Platform::Gazetteer::isValidQuery(*place))
+    throw UsageError("option --place needs a place name of at most " +
+                     std::to_string(Platform::Gazetteer::maximumQueryBytes) +
+                     " bytes of UTF-8 without control characters");
+  // Every value is checked before anything is written.
+  const std::optional<std::string> elevationText = context.options.value("elevation");
+  const double elevation = elevationText ? parseElevation("--elevation", *elevationText) : 0.0;
+  if (place) return runSetPlace(context, *place, elevation);
+
+  const NewLocation location{parseLatitude("--latitude", *latitudeText),
+                             parseLongitude("--longitude", *longitudeText), elevation,
+                             zoneOfOption(context.globals)};
+  if (!store(context, location)) return kExitFailure;
+  context.out << "Location stored in " << printableText(Application::sharedDefaults().path()) << ": latitude "
+              << location.latitude << "°, longitude " << location.longitude << "°, elevation "
+              << location.elevation << " m";
+  if (!location.timeZone.empty()) context.out << ", time zone " << location.timeZone;
+  context.out << "\n";
   return kExitSuccess;
 }
 
@@ -42,13 +140,22 @@ int runSetLocation(const CommandContext& context) {
 Command setLocationCommand() {
   return Command{
       "set-location",
-      "set-location --latitude DEG --longitude DEG [--elevation M]",
+      "set-location (--place NAME [--list] | --latitude DEG --longitude DEG) [--elevation M] [--time-zone IANA]",
       "store the observer's location in the shared settings, as the main application does",
-      "Writes \"viewer_latitude\", \"viewer_longitude\" and \"viewer_elevation\" as numbers into the\n"
-      "shared settings store that the widget reads. Latitude from -90 to 90 degrees (north positive),\n"
-      "longitude from -180 to 180 degrees (east positive), elevation in metres (default 0), all three\n"
-      "in one write. A value that is refused writes nothing.",
+      "Writes \"viewer_latitude\", \"viewer_longitude\", \"viewer_elevation\" and \"viewer_time_zone\"\n"
+      "into the shared settings store that the widget reads, all in one write. --place looks the\n"
+      "name up in the gazetteer of cities (15,000 people or more; English names, accents and case\n"
+      "aside) and stores the first match's coordinates and time zone, printing what it stored;\n"
+      "with --list it prints the first ten matches and stores nothing. No match: status 64.\n"
+      "With coordinates: latitude from -90 to 90 degrees (north positive), longitude from -180 to\n"
+      "180 degrees (east positive); --time-zone is stored with them, and without it no zone is\n"
+      "stored (a stored one is removed). Elevation in metres (default 0). A value that is refused\n"
+      "writes nothing.\n"
+      "The zone the widget's times are in, first wins: --time-zone; TZ; the zone stored with the\n"
+      "location; the system zone.",
       {
+          {"place", "NAME", "a city by name, such as Tromsø or \"Springfield\""},
+          {"list", "", "with --place: print the first ten matches, store nothing"},
           {"latitude", "DEG", "latitude in degrees, north positive"},
           {"longitude", "DEG", "longitude in degrees, east positive"},
           {"elevation", "M", "elevation above the ellipsoid in metres (default 0)"},

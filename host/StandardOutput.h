@@ -21,6 +21,13 @@ class StandardOutput : public std::streambuf {
   // 0 otherwise.
   static int errorOf(const std::ostream& stream);
 
+  // Puts /dev/null on each of file descriptors 0, 1 and 2 that the program
+  // was started without, before any library opens a file: the lowest free
+  // descriptor would otherwise be 1, and the lines would go into whatever
+  // took it (an event descriptor of GLib's, a database). A stdout found
+  // closed still fails every write with EBADF. Call first thing in main.
+  static void guardClosedStandardDescriptors();
+
  protected:
   int_type overflow(int_type c) override;
   std::streamsize xsputn(const char* text, std::streamsize count) override;

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/WatchSimulation.h"
+#include "host/EventReminders.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "platform/Clock.h"
@@ -51,6 +53,12 @@ int runWatch(const CommandContext& context) {
     if (!(interval > 0.0) || interval > 86400.0)
       throw UsageError("option --interval needs seconds above 0 and at most 86400, not '" + *text + "'");
   }
+  std::optional<double> reminderMinutes;
+  if (const auto text = context.options.value("notify")) {
+    reminderMinutes = parseNumber("--notify", *text);
+    if (!(*reminderMinutes > 0.0) || *reminderMinutes > 1440.0)
+      throw UsageError("option --notify needs minutes above 0 and at most 1440, not '" + *text + "'");
+  }
   const std::string pngPath = pngPathOption(context.options);
   // A picture after every update would run the PNG files together.
   if (isStandardOutputPath(pngPath)) throw UsageError("watch cannot write its pictures to standard output (--png -)");
@@ -67,6 +75,8 @@ int runWatch(const CommandContext& context) {
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
   runner.appear();
+  std::unique_ptr<EventReminders> reminders;
+  if (reminderMinutes) reminders = std::make_unique<EventReminders>(*reminderMinutes, context.err);
   int updates = 0;
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
@@ -83,6 +93,10 @@ int runWatch(const CommandContext& context) {
       if (!pngPath.empty()) {
         std::string reason;
         if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) reportError(context.err, reason);
+      }
+      if (reminders) {
+        if (const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller()))
+          reminders->remindAfterUpdate(*widget, runner.imageView() ? runner.imageView()->image() : nullptr);
       }
     }
     context.out.flush();
@@ -116,7 +130,7 @@ int runWatch(const CommandContext& context) {
 Command watchCommand() {
   return Command{
       "watch",
-      "watch [--interval SECONDS] [--simulate START [--step MINUTES] [--count N]] [--png FILE]",
+      "watch [--interval SECONDS] [--simulate START [--step MINUTES] [--count N]] [--png FILE] [--notify MINUTES]",
       "refresh the widget as a host does, an update every interval, until interrupted",
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
       "seconds), redrawing its lines (and the picture with --png) after each. With --now the\n"
@@ -127,13 +141,16 @@ Command watchCommand() {
       "With --simulate the clock starts at START and moves on by --step minutes\n"
       "(default 10) after each update, without waiting, for --count updates (default:\n"
       "one day's); a line on standard error then counts the updates, the failed ones\n"
-      "and the recomputations of the records, and the status is 2 when any failed.",
+      "and the recomputations of the records, and the status is 2 when any failed.\n"
+      "--notify sends a desktop notification MINUTES before each sunrise, sunset, moonrise and moonset, once\n"
+      "per event; without a notification server one line on standard error says so and the watch goes on.",
       {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
           {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
           {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
           {"count", "N", "with --simulate: how many updates (default: a day's)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
+          {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
       },
       runWatch,
   };

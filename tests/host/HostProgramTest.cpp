@@ -42,7 +42,7 @@ TEST(HostProgramTest, HelpPrintsUsageAndSucceeds) {
   }
   const auto program = runHost({"--help"});
   for (const char* item : {"moon", "--settings-dir DIR", "--time-zone IANA", "--locale ID",
-                           "--now ISO-8601", "--style light|dark", "--text-size CATEGORY",
+                           "--now ISO-8601", "--style auto|light|dark", "--text-size CATEGORY",
                            "--scale N", "--help"})
     EXPECT_NE(program.out.find(item), std::string::npos) << item;
   const auto moon = runHost({"moon", "--help"});
@@ -84,7 +84,7 @@ TEST(HostProgramTest, BadArgumentsGiveOneLineErrorAndStatus64) {
        "corvala-widget: options --date and --now cannot be used together"},
       {{"moon", "--time-zone", "Mars/Olympus_Mons"}, "corvala-widget: unknown time zone identifier: Mars/Olympus_Mons"},
       {{"moon", "--scale", "0"}, "corvala-widget: option --scale needs a scale above 0 and at most 16, not '0'"},
-      {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (light or dark)"},
+      {{"moon", "--style", "sepia"}, "corvala-widget: unknown style for --style: 'sepia' (auto, light or dark)"},
       {{"moon", "--text-size", "huge"},
        "corvala-widget: unknown text size for --text-size: 'huge' (such as large, extra-large or "
        "accessibilityExtraLarge)"},

@@ -120,7 +120,8 @@ inline RunResult runHost(const std::vector<std::string>& arguments, const RunOpt
     for (const std::string& name : options.unset) unsetenv(name.c_str());
     for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
-    execv(argv[0], argv.data());
+    // A name without a '/' is looked up on PATH.
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   if (terminalSide >= 0) close(terminalSide);
@@ -147,6 +148,16 @@ inline RunResult runHost(const std::vector<std::string>& arguments,
   RunOptions options;
   options.environment = environment;
   return runHost(arguments, options);
+}
+
+// Runs a command (its first word found on PATH when it has no '/'): the
+// rest as for runHost.
+inline RunResult runCommand(const std::vector<std::string>& command,
+                            const std::vector<std::string>& environment = {}) {
+  RunOptions options;
+  options.environment = environment;
+  options.executable = command.front();
+  return runHost(std::vector<std::string>(command.begin() + 1, command.end()), options);
 }
 
 // The program's --json output as the tests read it: objects keep their keys

@@ -154,11 +154,12 @@ TEST_F(HostWidgetCommandsTest, EveryCommandHasItsUsage) {
     std::vector<const char*> items;
   };
   const Row rows[] = {
-      {"set-location", {"--latitude DEG", "--longitude DEG", "--elevation M"}},
+      {"set-location", {"--latitude DEG", "--longitude DEG", "--elevation M", "--place NAME", "--list"}},
       {"update", {"--png FILE"}},
       {"appear", {"--png FILE"}},
       {"events", {"--date YYYY-MM-DD", "--days N", "--latitude DEG", "--json"}},
-      {"watch", {"--interval SECONDS", "--png FILE"}},
+      {"watch", {"--interval SECONDS", "--png FILE", "--notify MINUTES"}},
+      {"bar", {"--format waybar|i3blocks|text"}},
   };
   const RunResult program = runHost({"--help"});
   for (const Row& row : rows) {
@@ -183,7 +184,13 @@ TEST_F(HostWidgetCommandsTest, BadLocationsAreRefusedAndNothingIsWritten) {
       {{"--latitude", "north", "--longitude", "0"}, "--latitude needs a number, not 'north'"},
       {{"--latitude", "10", "--longitude", "nan"}, "--longitude needs a number"},
       {{"--latitude", "10", "--longitude", "1", "--elevation", "1e9"}, "--elevation needs an elevation"},
-      {{"--latitude", "10"}, "set-location needs --latitude and --longitude"},
+      {{"--latitude", "10"}, "set-location needs --place NAME, or --latitude and --longitude"},
+      {{"--place", "Oslo", "--latitude", "1"}, "option --place cannot be used with --latitude or --longitude"},
+      {{"--list"}, "option --list needs --place NAME"},
+      {{"--place", ""}, "option --place needs a place name"},
+      {{"--place", "Os\x01lo"}, "option --place needs a place name"},
+      {{"--place", "Os\xC3lo"}, "option --place needs a place name"},
+      {{"--place", "Oslo", "--elevation", "high"}, "--elevation needs a number"},
   };
   for (const Row& row : rows) {
     std::vector<std::string> arguments = {"set-location"};

@@ -34,11 +34,12 @@ class ScratchDirectory {
   ~ScratchDirectory() {
     std::error_code ignored;
     if (!_path.empty()) {
-      // Undo any permission games a test played, then remove.
+      // Undo any permission games a test played, then remove. Links are
+      // left alone: their targets (a shipped resource) are not the test's.
       for (auto it = std::filesystem::recursive_directory_iterator(_path, ignored);
            it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+                                     std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ignored);
       }
       std::filesystem::remove_all(_path, ignored);
     }

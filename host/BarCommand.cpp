@@ -1,0 +1,260 @@
+#include "host/BarCommand.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "astro/vsop/VSOPBinaryFile.h"
+#include "calendar/Date.h"
+#include "calendar/JulianCalendar.h"
+#include "format/Format.h"
+#include "format/Resources.h"
+#include "host/RiseOrSet.h"
+#include "host/Json.h"
+#include "host/MoonReport.h"
+#include "host/WidgetHost.h"
+#include "widget/DayRecords.h"
+#include "widget/SolarSystemScene.h"
+#include "widget/TodayViewController.h"
+
+namespace Host {
+
+namespace {
+
+constexpr const char* kSunSymbol = "\u2600";   // ☀
+constexpr const char* kMoonSymbol = "\u263E";  // ☾
+constexpr const char* kRiseArrow = "\u2191";   // ↑
+constexpr const char* kSetArrow = "\u2193";    // ↓
+// Between the widget's lines where a bar has one line for them.
+constexpr const char* kLineSeparator = " \u00B7 ";  // ·
+
+// Where the Sun stands for the bar's class and colour.
+enum class Sky { day, night, polarDay, polarNight };
+
+const char* skyClass(Sky sky) {
+  switch (sky) {
+    case Sky::day: return "day";
+    case Sky::night: return "night";
+    case Sky::polarDay: return "polar-day";
+    case Sky::polarNight: return "polar-night";
+  }
+  return "day";
+}
+
+// i3blocks' colour for the class: warm by day, cool by night.
+const char* skyColour(Sky sky) {
+  switch (sky) {
+    case Sky::day: return "#F2C14E";
+    case Sky::night: return "#8DA2D6";
+    case Sky::polarDay: return "#FFE08A";
+    case Sky::polarNight: return "#6A78A8";
+  }
+  return "#FFFFFF";
+}
+
+// Up or down all day when the Sun's record holds no rise or set in the
+// day (the widget's "Sun up all day" line); otherwise whether the last
+// rise or set before now was a rise.
+Sky skyAt(const Astro::RiseSetData& sun, double dayEndTD, double nowTD) {
+  const bool computed = sun.getTransitionsEndDateTD() > sun.getTransitionsStartDateTD();
+  if (computed && sun.risesAndSetsBefore(dayEndTD) == 0) return sun.isUpAtStartDate() ? Sky::polarDay : Sky::polarNight;
+  bool up = sun.isUpAtStartDate();
+  for (const Astro::Transition& transition : sun.getTransitions())
+    if (Astro::isRiseOrSet(transition._type) && transition._julianDateTD <= nowTD) up = transition._type == Astro::Rise;
+  return up ? Sky::day : Sky::night;
+}
+
+std::string eventText(const RiseOrSet& event) {
+  return std::string(event.body == RiseOrSet::Body::sun ? kSunSymbol : kMoonSymbol) + " " +
+         (event.type == Astro::Rise ? kRiseArrow : kSetArrow) + " " +
+         Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
+}
+
+// Each body's next rise or set after now: from the widget's records, and,
+// for a body that has none left in them, from the records of the next
+// local day (through the same entry point, computed only then).
+class UpcomingEvents {
+ public:
+  UpcomingEvents(const TodayViewController& widget, double nowTD)
+      : _widget(widget), _nowTD(nowTD), _today(risesAndSets(widget.sunRiseSetData(), widget.moonRiseSetData())) {}
+
+  std::optional<RiseOrSet> next(RiseOrSet::Body body) {
+    if (auto event = firstAfterNow(_today, body)) return event;
+    if (!_tomorrow) _tomorrow = recordsOfNextDay();
+    return firstAfterNow(*_tomorrow, body);
+  }
+
+  // The earlier of the two.
+  std::optional<RiseOrSet> next() {
+    const std::optional<RiseOrSet> sun = next(RiseOrSet::Body::sun);
+    const std::optional<RiseOrSet> moon = next(RiseOrSet::Body::moon);
+    if (sun && (!moon || sun->julianDateTD <= moon->julianDateTD)) return sun;
+    return moon;
+  }
+
+ private:
+  std::optional<RiseOrSet> firstAfterNow(const std::vector<RiseOrSet>& events, RiseOrSet::Body body) const {
+    for (const RiseOrSet& event : events)
+      if (event.body == body && event.julianDateTD > _nowTD) return event;
+    return std::nullopt;
+  }
+
+  std::vector<RiseOrSet> recordsOfNextDay() const {
+    Astro::VSOP::VSOPBinaryFile file;
+    Widget::SolarSystemScene scene(&file);
+    // A second past the day's end: the next day's midnight at or before it
+    // is that end itself.
+    const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(
+        {file, *scene.sun, *scene.moon, *scene.viewer},
+        {.instantTD = _widget.localDayEndJulianDateTD() + 1.0 / 86400.0});
+    if (!day) return {};
+    return risesAndSets(day->sun, day->moon);
+  }
+
+  const TodayViewController& _widget;
+  double _nowTD;
+  std::vector<RiseOrSet> _today;
+  std::optional<std::vector<RiseOrSet>> _tomorrow;
+};
+
+// What every format is made of.
+struct BarContent {
+  std::vector<std::string> lines;  // the widget's lines, as update prints them
+  std::string nextEvent;           // "☀ ↓ 3:51 PM"
+  std::string nextOfEach;          // the Sun's next and the Moon's next
+  std::string moonLine;            // "Waxing crescent, 23% illuminated"
+  Sky sky = Sky::day;
+  int illuminatedPercent = 0;
+};
+
+std::string joined(const std::vector<std::string>& lines, const std::string& separator) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : separator) + line;
+  return text;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Waybar reads its text and tooltip as Pango markup: a '<' or '&' of a
+// translation must show as itself.
+std::string escapedMarkup(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void printWaybar(const BarContent& bar, std::ostream& out) {
+  std::vector<std::string> tooltip = bar.lines;
+  tooltip.push_back(bar.moonLine);
+  JsonWriter json;
+  json.beginObject();
+  json.key("text").string(escapedMarkup(bar.nextEvent));
+  json.key("tooltip").string(escapedMarkup(joined(tooltip, "\n")));
+  json.key("class").string(skyClass(bar.sky));
+  json.key("percentage").integer(bar.illuminatedPercent);
+  json.endObject();
+  out << json.text() << "\n";
+}
+
+void printI3blocks(const BarContent& bar, std::ostream& out) {
+  out << bar.nextOfEach << "\n" << bar.nextEvent << "\n" << skyColour(bar.sky) << "\n";
+}
+
+void printText(const BarContent& bar, std::ostream& out) { out << joined(bar.lines, kLineSeparator) << "\n"; }
+
+int runBar(const CommandContext& context) {
+  const std::string format = context.options.value("format").value_or("text");
+  if (format != "waybar" && format != "i3blocks" && format != "text")
+    throw UsageError("unknown format for --format: '" + format + "' (waybar, i3blocks or text)");
+
+  Platform::ExtensionRunner& runner = widgetRunner();
+  loadWidget(runner, context.globals);
+  runner.appear();
+  const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+  const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller());
+  const auto& text = runner.label()->attributedText();
+  if (outcome.result != Platform::NCUpdateResultNewData || !widget || !text) {
+    context.err << "corvala-widget: update failed: " << updateFailureReason() << "\n";
+    return 2;
+  }
+  // The bar still shows the lines; the next appearance will lack them.
+  if (const auto failure = settingsWriteFailure()) context.err << "corvala-widget: " << *failure << "\n";
+
+  const double nowTD = Calendar::getCurrentJulianDateTD();
+  const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
+  if (!moon) {
+    context.err << "corvala-widget: " << failureText(moon.failure()) << "\n";
+    return 2;
+  }
+
+  BarContent bar;
+  bar.lines = splitLines(text->string());
+  bar.sky = skyAt(widget->sunRiseSetData(), widget->localDayEndJulianDateTD(), nowTD);
+  bar.illuminatedPercent = static_cast<int>(std::lround(moon->illuminatedFraction * 100.0));
+  bar.moonLine = Application::getLocalizedString(phaseNameKey(moon->phaseName)) + ", " +
+                 Format::stringf(Application::getLocalizedString("MOON_ILLUMINATED"),
+                                 (std::to_string(bar.illuminatedPercent) + "%").c_str());
+
+  UpcomingEvents upcoming(*widget, nowTD);
+  std::vector<std::string> eachBody;
+  for (RiseOrSet::Body body : {RiseOrSet::Body::sun, RiseOrSet::Body::moon})
+    if (const auto event = upcoming.next(body)) eachBody.push_back(eventText(*event));
+  if (const auto event = upcoming.next()) {
+    bar.nextEvent = eventText(*event);
+  } else {
+    // Neither body rises or sets today or tomorrow: the Sun's state.
+    bar.nextEvent = std::string(kSunSymbol) + " " +
+                    Application::getLocalizedString(bar.sky == Sky::polarDay ? "SUN_UP_ALL_DAY" : "SUN_DOWN_ALL_DAY");
+  }
+  bar.nextOfEach = eachBody.empty() ? bar.nextEvent : joined(eachBody, "  ");
+
+  if (format == "waybar")
+    printWaybar(bar, context.out);
+  else if (format == "i3blocks")
+    printI3blocks(bar, context.out);
+  else
+    printText(bar, context.out);
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command barCommand() {
+  return Command{
+      "bar",
+      "bar [--format waybar|i3blocks|text]",
+      "the widget's lines once, for a status bar (waybar, i3blocks, polybar)",
+      "Updates the widget as `update` does and prints its lines for a status bar, once; bars run\n"
+      "it on an interval. waybar: one JSON object for a custom module with \"return-type\": \"json\":\n"
+      "text (the next sunrise, sunset, moonrise or moonset, such as \"☀ ↓ 3:51 PM\"), tooltip (every\n"
+      "line of the widget and the Moon's phase and illumination), class (day, night, polar-day or\n"
+      "polar-night) and percentage (the Moon's illuminated part, 0 to 100). i3blocks: three lines,\n"
+      "the full text (each body's next event), the short text (the next event) and a colour.\n"
+      "text (the default): the widget's lines on one line, for polybar and the like. Exit status\n"
+      "2 when the update fails, as for update.",
+      {
+          {"format", "waybar|i3blocks|text", "what the bar reads (default: text)"},
+      },
+      runBar,
+  };
+}
+
+}  // namespace Host

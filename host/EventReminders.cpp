@@ -1,0 +1,78 @@
+#include "host/EventReminders.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calendar/Date.h"
+#include "calendar/JulianCalendar.h"
+#include "format/Format.h"
+#include "format/Resources.h"
+#include "platform/CacheDirectory.h"
+
+namespace Host {
+
+namespace {
+
+// The same event found again by the next day's search (its span and so
+// its samples differ) lands within seconds of the first; two real events
+// of one kind and body are hours apart.
+constexpr double kSameEventDays = 10.0 / 1440.0;
+
+}  // namespace
+
+EventReminders::EventReminders(double leadMinutes, std::ostream& err)
+    : _leadDays(leadMinutes / 1440.0), _err(err) {
+  std::string reason;
+  _notifications = Platform::DesktopNotifications::connect("corvala-widget", reason);
+  if (!_notifications)
+    _err << "corvala-widget: no reminders: " << reason << "; watch goes on without them\n";
+}
+
+bool EventReminders::alreadySent(const RiseOrSet& event) const {
+  return std::any_of(_sent.begin(), _sent.end(), [&](const RiseOrSet& sent) {
+    return sent.body == event.body && sent.type == event.type &&
+           std::fabs(sent.julianDateTD - event.julianDateTD) < kSameEventDays;
+  });
+}
+
+std::string EventReminders::iconFile(const Platform::ImagePtr& moonPicture) {
+  if (!moonPicture) return "";
+  std::string reason;
+  const std::string path = Platform::CacheDirectory::path() + "/reminder-moon.png";
+  if (Platform::CacheDirectory::create(reason) && moonPicture->writePNG(path)) return path;
+  if (!_iconFailureReported) {
+    _err << "corvala-widget: reminders go without the moon picture: "
+         << (reason.empty() ? "cannot write " + path : reason) << "\n";
+    _iconFailureReported = true;
+  }
+  return "";
+}
+
+void EventReminders::remindAfterUpdate(const TodayViewController& widget, const Platform::ImagePtr& moonPicture) {
+  if (!_notifications) return;
+  const double nowTD = Calendar::getCurrentJulianDateTD();
+  // Sent reminders of events a day past cannot come again.
+  std::erase_if(_sent, [&](const RiseOrSet& sent) { return sent.julianDateTD < nowTD - 1.0; });
+
+  // The records hold the day's events and those of the hour after it: a
+  // reminder due before midnight for an event just after it is sent then.
+  for (const RiseOrSet& event : risesAndSets(widget.sunRiseSetData(), widget.moonRiseSetData())) {
+    if (!(event.julianDateTD - _leadDays <= nowTD && nowTD < event.julianDateTD) || alreadySent(event)) continue;
+    const std::string time = Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
+    const Platform::DesktopNotifications::Notification notification{
+        Application::getLocalizedString(event.titleKey()),
+        Format::stringf(Application::getLocalizedString(event.type == Astro::Rise ? "RISES_AT" : "SETS_AT"),
+                        time.c_str()),
+        iconFile(moonPicture),
+    };
+    std::string reason;
+    if (!_notifications->send(notification, reason)) {
+      // Tried again at the next update while the event is still ahead.
+      _err << "corvala-widget: " << reason << "\n";
+      continue;
+    }
+    _sent.push_back(event);
+  }
+}
+
+}  // namespace Host

@@ -1,0 +1,41 @@
+#include "host/LocationTimeZone.h"
+
+#include <cstdlib>
+
+#include "calendar/ApplicationTimeZone.h"
+#include "platform/TimeZone.h"
+#include "platform/UserDefaults.h"
+#include "settings/SharedDefaults.h"
+
+namespace Host {
+
+void applyLocationTimeZone(const GlobalOptions& globals, std::ostream& err) {
+  if (globals.timeZone || std::getenv("TZ")) return;
+  Platform::UserDefaults& store = Application::sharedDefaults();
+  const Platform::Value stored = store.objectForKey(kLocationTimeZoneKey);
+  if (stored.isAbsent()) return;
+  const std::string systemZone = Platform::TimeZone::defaultTimeZone()->name();
+  if (!stored.isText()) {
+    err << "corvala-widget: the time zone stored with the location (" << kLocationTimeZoneKey << " in "
+        << store.path() << ") is not a text; using the system zone " << systemZone
+        << " (store the location again with set-location)\n";
+    return;
+  }
+  const std::string name = stored.stringValue().value_or("");
+  const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(name);
+  if (!zone) {
+    err << "corvala-widget: the time zone stored with the location, " << kLocationTimeZoneKey << " = '" << name
+        << "' in " << store.path() << ", is unknown to the tz database at "
+        << Platform::TimeZone::databaseDirectory() << " and to ICU; using the system zone " << systemZone
+        << " (store the location again with set-location)\n";
+    return;
+  }
+  if (zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback) {
+    err << "corvala-widget: time zone '" << name << "' (stored with the location) is not in the tz database at "
+        << Platform::TimeZone::databaseDirectory() << "; using ICU's built-in rules (tz "
+        << Platform::TimeZone::icuDataVersion() << "), which may be out of date\n";
+  }
+  Application::setApplicationTimeZone(zone);
+}
+
+}  // namespace Host

@@ -1,0 +1,73 @@
+#include "host/MoonReport.h"
+
+#include "astro/IlluminatedFraction.h"
+#include "astro/MoonPhase.h"
+#include "astro/vsop/VSOPBinaryFile.h"
+#include "calendar/JulianCalendar.h"
+#include "imaging/CorvalaImageHelpers.h"
+#include "widget/SolarSystemScene.h"
+
+namespace Host {
+
+namespace {
+
+// The Moon's lit fraction at jdTD from the scene's Sun and Moon, with the
+// coefficient file mapped for the Earth's position; the failure when the
+// file cannot be had.
+std::optional<Widget::DayRecordsFailure> computeIlluminatedFraction(double jdTD, double& fraction) {
+  Astro::VSOP::VSOPBinaryFile file;
+  Widget::SolarSystemScene scene(&file);
+  if (auto failure = Widget::openCoefficientFile(file)) return failure;
+  fraction = Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
+  file.close();
+  return std::nullopt;
+}
+
+}  // namespace
+
+Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD) {
+  MoonReport report;
+  report.julianDateTD = jdTD;
+  const Astro::LunarPhaseInfo info = Astro::lunarPhaseInfo(jdTD);
+  report.fraction = info.cycleFraction;
+  report.nearPrincipalPhase = info.nearPrincipalPhase;
+  report.phaseName = info.name;
+  report.ageDays = info.ageDays;
+  Astro::MoonPhase moonPhase;
+  moonPhase.getCycleInfo(jdTD);
+  // The picture is chosen from the fraction in single precision, as the
+  // widget does.
+  report.maskIndex = CorvalaImageHelpers::maskIndexForMoonPhase(
+      static_cast<float>(report.fraction), &report.mirrored);
+
+  const double k = moonPhase.phaseNumber();
+  for (int i = 0; i <= 4; ++i) {
+    const double phaseNumber = k + 0.25 * i;
+    const double phaseTD =
+        i == 0 ? moonPhase.startJulianDateTD() : Astro::MoonPhase::getPhaseJulianDay(phaseNumber);
+    report.phases.push_back({Astro::MoonPhase::phaseOfNumber(phaseNumber), phaseTD,
+                             Calendar::convertTDTToUTC(phaseTD)});
+  }
+  if (auto failure = computeIlluminatedFraction(jdTD, report.illuminatedFraction)) return *failure;
+  return report;
+}
+
+const char* jsonPhaseName(int phase) {
+  static const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
+  return phase >= 0 && phase < 4 ? names[phase] : "unknown";
+}
+
+const char* jsonPhaseName(Astro::LunarPhaseName name) {
+  static const char* const names[] = {"new",           "waxingCrescent", "firstQuarter", "waxingGibbous",
+                                      "full",          "waningGibbous",  "lastQuarter",  "waningCrescent"};
+  return names[static_cast<int>(name)];
+}
+
+const char* phaseNameKey(Astro::LunarPhaseName name) {
+  static const char* const keys[] = {"PHASE_NEW_MOON",      "PHASE_WAXING_CRESCENT", "PHASE_FIRST_QUARTER",
+                                     "PHASE_WAXING_GIBBOUS", "PHASE_FULL_MOON",       "PHASE_WANING_GIBBOUS",
+                                     "PHASE_LAST_QUARTER",  "PHASE_WANING_CRESCENT"};
+  return keys[static_cast<int>(name)];
+}
+
+}  // namespace Host

@@ -1,0 +1,195 @@
+// The status-bar module: `bar` prints the widget's own lines for waybar
+// (one JSON object), i3blocks (three lines) and one-line bars, on fixed
+// instants: a day, a night, a polar day and a polar night. Its next event
+// is checked against `events`, its lines against `update`, its Moon
+// against `moon --json`.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/host/HostRunner.h"
+#include "tests/platform/SettingsTestSupport.h"
+
+namespace {
+
+using HostTest::Json;
+using HostTest::RunResult;
+using HostTest::runHost;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, const std::string& separator) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : separator) + line;
+  return text;
+}
+
+struct Case {
+  const char* name;
+  const char* latitude;
+  const char* longitude;
+  const char* zone;
+  const char* now;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  const char* localDate;
+  const char* skyClass;
+};
+
+const Case kCases[] = {
+    {"Greenwich afternoon", "51.4769", "-0.0005", "Europe/London", "2024-03-05T14:00:00Z", "2024-03-05", "day"},
+    {"Greenwich late evening", "51.4769", "-0.0005", "Europe/London", "2024-03-05T23:30:00Z", "2024-03-05", "night"},
+    {"Tromsø midsummer", "69.6489", "18.9551", "Europe/Oslo", "2024-06-21T10:00:00Z", "2024-06-21", "polar-day"},
+    {"Tromsø midwinter", "69.6489", "18.9551", "Europe/Oslo", "2024-12-21T10:00:00Z", "2024-12-21", "polar-night"},
+};
+
+const char* phaseText(const std::string& name) {
+  static const std::map<std::string, const char*> texts = {
+      {"new", "New moon"},          {"waxingCrescent", "Waxing crescent"}, {"firstQuarter", "First quarter"},
+      {"waxingGibbous", "Waxing gibbous"}, {"full", "Full moon"},          {"waningGibbous", "Waning gibbous"},
+      {"lastQuarter", "Last quarter"}, {"waningCrescent", "Waning crescent"}};
+  return texts.at(name);
+}
+
+class HostBarCommandTest : public ::testing::Test {
+ protected:
+  RunResult run(const Case& row, std::vector<std::string> arguments, std::vector<std::string> environment = {},
+                bool atNow = true) const {
+    arguments.insert(arguments.begin(), {"--settings-dir", _settings.path(), "--time-zone", row.zone, "--style", "light"});
+    if (atNow) arguments.insert(arguments.begin(), {"--now", row.now});
+    environment.push_back("LANGUAGE=en");
+    return runHost(arguments, environment);
+  }
+  void store(const Case& row) const {
+    const RunResult stored = runHost({"--settings-dir", _settings.path(), "set-location", "--latitude", row.latitude,
+                                      "--longitude", row.longitude});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+  }
+  // What the bar's short text must be: the earliest of each body's next
+  // rise or set, from the day's records, else from the next day's.
+  std::string expectedNextEvent(const Case& row) const {
+    const RunResult listed = run(row, {"events", "--date", row.localDate, "--days", "2", "--json"}, {}, false);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> days = linesOf(listed.out);
+    const std::string now = std::string(row.now).substr(0, 19) + ".000Z";
+    std::optional<std::pair<std::string, std::string>> best;  // utc, text
+    for (const char* body : {"sun", "moon"}) {
+      for (const std::string& day : days) {
+        std::optional<std::pair<std::string, std::string>> next;
+        const Json records = Json::parse(day);
+        for (const Json& event : records.at(body).at("events")) {
+          const std::string type = event.at("type");
+          if ((type != "rise" && type != "set") || event.at("utc").get<std::string>() <= now) continue;
+          next = {event.at("utc"), std::string(body == std::string("sun") ? "☀" : "☾") +
+                                       (type == "rise" ? " ↑ " : " ↓ ") + event.at("local").get<std::string>()};
+          break;
+        }
+        if (!next) continue;
+        if (!best || next->first < best->first) best = next;
+        break;
+      }
+    }
+    return best ? best->second : "";
+  }
+  const std::string& settings() const { return _settings.path(); }
+
+ private:
+  SettingsTest::ScratchDirectory _settings;
+};
+
+TEST_F(HostBarCommandTest, WaybarGetsOneObjectWithTheDocumentedFields) {
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.name);
+    store(row);
+    const RunResult bar = run(row, {"bar", "--format", "waybar"});
+    ASSERT_EQ(bar.status, 0) << bar.err;
+    ASSERT_EQ(linesOf(bar.out).size(), 1u) << bar.out;
+    const Json object = Json::parse(bar.out);
+    EXPECT_EQ(HostTest::keys(object), (std::vector<std::string>{"text", "tooltip", "class", "percentage"}));
+    EXPECT_EQ(object.at("class"), row.skyClass);
+
+    const std::string next = expectedNextEvent(row);
+    if (next.empty())
+      EXPECT_EQ(object.at("text"), std::string(row.skyClass) == "polar-day" ? "☀ up all day" : "☀ down all day");
+    else
+      EXPECT_EQ(object.at("text"), next);
+
+    const RunResult moon = run(row, {"moon", "--json"});
+    ASSERT_EQ(moon.status, 0) << moon.err;
+    const Json phase = Json::parse(moon.out);
+    const int percent = static_cast<int>(std::lround(phase.at("illuminatedFraction").get<double>() * 100.0));
+    EXPECT_EQ(object.at("percentage"), percent);
+
+    // Every line of the widget as update prints it, then the Moon.
+    const RunResult update = run(row, {"update"});
+    ASSERT_EQ(update.status, 0) << update.err;
+    std::vector<std::string> tooltip = linesOf(update.out);
+    tooltip.push_back(std::string(phaseText(phase.at("phaseName"))) + ", " + std::to_string(percent) + "% illuminated");
+    EXPECT_EQ(object.at("tooltip"), joined(tooltip, "\n"));
+  }
+}
+
+TEST_F(HostBarCommandTest, I3blocksGetsThreeLinesAndTextBarsOne) {
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.name);
+    store(row);
+    const RunResult waybar = run(row, {"bar", "--format", "waybar"});
+    const RunResult blocks = run(row, {"bar", "--format", "i3blocks"});
+    ASSERT_EQ(blocks.status, 0) << blocks.err;
+    const std::vector<std::string> lines = linesOf(blocks.out);
+    ASSERT_EQ(lines.size(), 3u) << blocks.out;
+    EXPECT_EQ(blocks.out.back(), '\n');
+    // Full text: each body's next event, the short text among them.
+    const std::string shortText = Json::parse(waybar.out).at("text");
+    EXPECT_EQ(lines[1], shortText);
+    EXPECT_NE(lines[0].find(shortText), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("#[0-9A-F]{6}"))) << lines[2];
+
+    const RunResult text = run(row, {"bar"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const RunResult update = run(row, {"update"});
+    EXPECT_EQ(text.out, joined(linesOf(update.out), " · ") + "\n");
+  }
+}
+
+TEST_F(HostBarCommandTest, WaybarMarkupInATranslationShowsAsText) {
+  // A resources directory whose table titles the sunset with markup.
+  SettingsTest::ScratchDirectory resources;
+  const std::filesystem::path shipped = std::filesystem::path(CORVALA_TEST_DATA_DIR).parent_path().parent_path() / "resources";
+  std::filesystem::create_symlink(shipped / "VSOP87D.bin", resources.file("VSOP87D.bin"));
+  std::filesystem::create_symlink(shipped / "images", resources.file("images"));
+  std::filesystem::create_directory(resources.file("en.lproj"));
+  SettingsTest::writeFile(resources.file("en.lproj/Localizable.strings"),
+                          "\"SUNSET\" = \"Sun & <b>set</b>\";\n\"MOON_ILLUMINATED\" = \"%s <i>lit</i>\";\n");
+  const Case& row = kCases[0];
+  store(row);
+  const RunResult bar = run(row, {"bar", "--format", "waybar"}, {"CORVALA_RESOURCES=" + resources.path()});
+  ASSERT_EQ(bar.status, 0) << bar.err;
+  const std::string tooltip = Json::parse(bar.out).at("tooltip");
+  EXPECT_NE(tooltip.find("Sun &amp; &lt;b&gt;set&lt;/b&gt; "), std::string::npos) << tooltip;
+  EXPECT_NE(tooltip.find("% &lt;i&gt;lit&lt;/i&gt;"), std::string::npos) << tooltip;
+  EXPECT_EQ(tooltip.find('<'), std::string::npos) << tooltip;
+}
+
+TEST_F(HostBarCommandTest, FailuresAreReportedAsUpdateReportsThem) {
+  const Case& row = kCases[0];
+  const RunResult none = run(row, {"bar", "--format", "waybar"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_NE(none.err.find("no longitude stored"), std::string::npos) << none.err;
+  const RunResult format = run(row, {"bar", "--format", "polybar"});
+  EXPECT_EQ(format.status, 64);
+  EXPECT_NE(format.err.find("unknown format for --format: 'polybar' (waybar, i3blocks or text)"), std::string::npos)
+      << format.err;
+}
+
+}  // namespace

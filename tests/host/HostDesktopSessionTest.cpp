@@ -1,0 +1,290 @@
+// The program on a desktop's session bus: each case runs under
+// dbus-run-session (a bus of its own), with tests/host/session_bus.py
+// putting mock services on it: python3-dbusmock's notification server,
+// whose calls are logged, and the desktop portal's Settings interface
+// answering the colour scheme. Reminders of `watch --notify` (exactly one
+// per event, due at the right instant, a warning and no stop without a
+// server) and `--style auto` (dark, light, no preference, an older portal,
+// no portal, no bus).
+//
+// The instant is set with --now: each case is one watch at one instant,
+// updating several times over, so "once per event" is seen across updates
+// and "at the right time" across instants either side of the reminder's.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UserDefaults.h"
+#include "tests/host/HostRunner.h"
+#include "tests/platform/SettingsTestSupport.h"
+
+namespace {
+
+using HostTest::Json;
+using HostTest::RunResult;
+using HostTest::runCommand;
+using HostTest::runHost;
+
+// Debian's interpreter, the one python3-dbusmock is installed for.
+constexpr const char* kPython = "/usr/bin/python3";
+
+const std::string kSessionHelper = (std::filesystem::path(__FILE__).parent_path() / "session_bus.py").string();
+
+// Why the session tests cannot run here; empty when they can.
+std::string missingSessionTools() {
+  if (runCommand({"sh", "-c", "command -v dbus-run-session"}).status != 0)
+    return "dbus-run-session is missing (Debian package dbus; scripts/bootstrap installs it)";
+  if (runCommand({kPython, "-c", "import dbus, dbusmock"}).status != 0)
+    return std::string(kPython) + " lacks dbusmock (Debian package python3-dbusmock; scripts/bootstrap installs it)";
+  return "";
+}
+
+std::string isoUTC(std::time_t seconds) {
+  char buffer[32];
+  std::tm tm = {};
+  gmtime_r(&seconds, &tm);
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buffer;
+}
+
+std::time_t secondsOf(const std::string& utc) {
+  std::tm tm = {};
+  strptime(utc.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
+  return timegm(&tm);
+}
+
+struct Notification {
+  std::string icon;
+  std::string title;
+  std::string body;
+};
+
+// The Notify calls of the mock server's log.
+std::vector<Notification> notificationsIn(const std::string& log) {
+  static const std::regex call(R"re(Notify "[^"]*" \d+ "([^"]*)" "([^"]*)" "([^"]*)")re");
+  std::vector<Notification> found;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), call); it != std::sregex_iterator(); ++it)
+    found.push_back({(*it)[1], (*it)[2], (*it)[3]});
+  return found;
+}
+
+// Skips a test that needs a session bus of its own where the tools for it
+// are missing.
+#define SKIP_WITHOUT_SESSION_TOOLS()                                                   \
+  if (const std::string missing = missingSessionTools(); !missing.empty()) GTEST_SKIP() << missing
+
+int linesContaining(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class HostDesktopSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RunResult stored = runHost({"--settings-dir", _scratch.path(), "set-location", "--latitude", "51.4769",
+                                      "--longitude", "-0.0005", "--elevation", "46"});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+  }
+
+  struct Session {
+    bool notifications = false;
+    std::optional<int> colorScheme;  // the portal's answer; none: no portal
+    bool oldPortal = false;
+    std::optional<int> interruptAfterUpdates;  // for a watch: stop it after this many
+  };
+  // A watch stopped after `updates` updates, with or without a
+  // notification server.
+  static Session watching(bool notifications, int updates) {
+    Session session;
+    session.notifications = notifications;
+    session.interruptAfterUpdates = updates;
+    return session;
+  }
+  // The program under dbus-run-session with the session's mocks; the mock
+  // server's log in notificationLog().
+  RunResult runInSession(const Session& session, const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command = {"dbus-run-session", "--", kPython, kSessionHelper};
+    if (session.notifications) command.insert(command.end(), {"--notifications", notificationLogPath()});
+    if (session.colorScheme) command.insert(command.end(), {"--color-scheme", std::to_string(*session.colorScheme)});
+    if (session.oldPortal) command.push_back("--old-portal");
+    if (session.interruptAfterUpdates)
+      command.insert(command.end(), {"--interrupt-after-updates", std::to_string(*session.interruptAfterUpdates)});
+    command.insert(command.end(), {"--", CORVALA_HOST_EXE, "--settings-dir", _scratch.path(), "--time-zone", "Europe/London"});
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::filesystem::remove(notificationLogPath());
+    return runCommand(command, {"XDG_CACHE_HOME=" + cacheHome(), "LANGUAGE=en"});
+  }
+  std::string notificationLogPath() const { return _scratch.file("notifications.log"); }
+  std::vector<Notification> notificationsSent() const {
+    return notificationsIn(SettingsTest::readFile(notificationLogPath()));
+  }
+  std::string cacheHome() const { return _scratch.file("cache"); }
+  const std::string& settings() const { return _scratch.path(); }
+
+  // The day's rises and sets as `events` lists them: utc and the reminder
+  // they call for, title and body.
+  struct Event {
+    std::string utc;
+    Notification reminder;
+  };
+  std::vector<Event> eventsOf(const std::string& date) const {
+    const RunResult listed = runHost({"--settings-dir", _scratch.path(), "--time-zone", "Europe/London", "events",
+                                      "--date", date, "--json"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const Json day = Json::parse(listed.out);
+    std::vector<Event> events;
+    for (const char* body : {"sun", "moon"}) {
+      for (const Json& event : day.at(body).at("events")) {
+        const std::string type = event.at("type");
+        if ((type != "rise" && type != "set") || event.at("afterDayEnd").get<bool>()) continue;
+        const std::string title = std::string(body == std::string("sun") ? "Sun" : "Moon") + (type == "rise" ? "rise" : "set");
+        events.push_back({event.at("utc"), {"", title, (type == "rise" ? "Rises at " : "Sets at ") +
+                                                           event.at("local").get<std::string>()}});
+      }
+    }
+    return events;
+  }
+
+  // Whether the text the last update stored is drawn for the dark style:
+  // its values in white rather than black.
+  bool storedTextIsDark() const {
+    Platform::UserDefaults::setSettingsDirectory(_scratch.path());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    const auto data = store->dataForKey("rise_time_widget_text");
+    EXPECT_TRUE(data);
+    if (!data) return false;
+    const auto text = Platform::KeyedUnarchiver::unarchiveObjectWithData(*data);
+    EXPECT_TRUE(text && text->runs().size() >= 2);
+    if (!text || text->runs().size() < 2) return false;
+    double white = -1.0, alpha = 0.0;
+    EXPECT_TRUE(text->runs()[1].attributes.foregroundColor->getWhite(&white, &alpha));
+    return white == 1.0;
+  }
+
+ private:
+  SettingsTest::ScratchDirectory _scratch;
+};
+
+TEST_F(HostDesktopSessionTest, EveryEventOfTheDayIsRemindedOfOnce) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  // Half a minute into the day, a day ahead: every event is due at once,
+  // and the watch updates again and again.
+  const RunResult watch = runInSession(watching(true, 8),
+                                       {"--now", "2024-03-05T00:00:30Z", "watch", "--interval", "0.1", "--notify", "1440"});
+  EXPECT_EQ(watch.status, 0) << watch.err;
+  EXPECT_GT(linesContaining(watch.out, "Sunrise"), 2) << watch.out;
+  EXPECT_EQ(linesContaining(watch.err, "corvala-widget:"), 0) << watch.err;
+
+  std::multimap<std::string, std::string> expected;
+  for (const Event& event : eventsOf("2024-03-05")) expected.emplace(event.reminder.title, event.reminder.body);
+  ASSERT_EQ(expected.size(), 4u);
+  std::multimap<std::string, std::string> sent;
+  for (const Notification& notification : notificationsSent()) {
+    sent.emplace(notification.title, notification.body);
+    // The widget's moon picture, written where servers can read it.
+    const std::string icon = "file://" + cacheHome() + "/corvala/reminder-moon.png";
+    EXPECT_EQ(notification.icon, icon);
+    EXPECT_EQ(SettingsTest::readFile(icon.substr(7)).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  }
+  EXPECT_EQ(sent, expected);
+}
+
+TEST_F(HostDesktopSessionTest, AReminderIsSentOnlyWithinItsLeadTimeBeforeTheEvent) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  std::optional<Event> sunset;
+  for (const Event& event : eventsOf("2024-03-05"))
+    if (event.reminder.title == "Sunset") sunset = event;
+  ASSERT_TRUE(sunset);
+  const std::time_t at = secondsOf(sunset->utc);
+  struct Row {
+    const char* when;
+    std::time_t now;
+    bool sent;
+  };
+  const Row rows[] = {
+      {"31 minutes before", at - 31 * 60, false},
+      {"29 minutes before", at - 29 * 60, true},
+      {"a second before", at - 1, true},
+      {"a minute after", at + 60, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.when);
+    const RunResult watch = runInSession(watching(true, 3),
+                                         {"--now", isoUTC(row.now), "watch", "--interval", "0.1", "--notify", "30"});
+    EXPECT_EQ(watch.status, 0) << watch.err;
+    const std::vector<Notification> sent = notificationsSent();
+    ASSERT_EQ(sent.size(), row.sent ? 1u : 0u);
+    if (row.sent) {
+      EXPECT_EQ(sent[0].title, "Sunset");
+      EXPECT_EQ(sent[0].body, sunset->reminder.body);
+    }
+  }
+}
+
+TEST_F(HostDesktopSessionTest, WithoutANotificationServerWatchWarnsOnceAndGoesOn) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  const RunResult watch = runInSession(watching(false, 3),
+                                       {"--now", "2024-03-05T00:00:30Z", "watch", "--interval", "0.1", "--notify", "1440"});
+  EXPECT_EQ(watch.status, 0) << watch.err;
+  EXPECT_EQ(linesContaining(watch.err, "corvala-widget:"), 1) << watch.err;
+  EXPECT_NE(watch.err.find("corvala-widget: no reminders: no notification server answers on the session bus; watch "
+                           "goes on without them\n"),
+            std::string::npos)
+      << watch.err;
+  EXPECT_GT(linesContaining(watch.out, "Sunrise"), 2) << watch.out;
+}
+
+TEST_F(HostDesktopSessionTest, AutoStyleFollowsTheDesktopsColourScheme) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  auto portal = [](int colorScheme, bool oldPortal = false) {
+    Session session;
+    session.colorScheme = colorScheme;
+    session.oldPortal = oldPortal;
+    return session;
+  };
+  struct Row {
+    const char* what;
+    Session session;
+    const char* style;  // --style, or null for the default
+    bool dark;
+  };
+  const Row rows[] = {
+      {"prefer dark", portal(1), nullptr, true},
+      {"prefer light", portal(2), nullptr, false},
+      {"no preference", portal(0), nullptr, false},
+      {"an unknown value", portal(7), nullptr, false},
+      {"prefer dark, older portal", portal(1, true), nullptr, true},
+      {"prefer dark, auto asked for", portal(1), "auto", true},
+      {"no portal", Session{}, nullptr, false},
+      {"prefer dark, light asked for", portal(1), "light", false},
+      {"prefer light, dark asked for", portal(2), "dark", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> arguments = {"--now", "2024-03-05T12:00:00Z", "update"};
+    if (row.style) arguments.insert(arguments.begin(), {"--style", row.style});
+    const RunResult update = runInSession(row.session, arguments);
+    ASSERT_EQ(update.status, 0) << update.err;
+    EXPECT_EQ(storedTextIsDark(), row.dark);
+  }
+}
+
+TEST_F(HostDesktopSessionTest, AutoStyleWithoutABusIsLight) {
+  const RunResult update = runHost({"--settings-dir", settings(), "--now", "2024-03-05T12:00:00Z", "update"},
+                                   {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvala-bus"});
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_EQ(update.err, "");
+  EXPECT_FALSE(storedTextIsDark());
+}
+
+}  // namespace

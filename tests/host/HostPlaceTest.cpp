@@ -1,0 +1,191 @@
+// Places by name and the zone that goes with them: set-location --place
+// looks a city up in the gazetteer and stores its coordinates and zone in
+// one write; --list only prints; a name that matches nothing stores
+// nothing. Then which zone the widget's times are in, first wins:
+// --time-zone, TZ, the zone stored with the location, the system zone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/TimeZone.h"
+#include "platform/UserDefaults.h"
+#include "tests/host/HostRunner.h"
+#include "tests/platform/SettingsTestSupport.h"
+
+namespace {
+
+using HostTest::Json;
+using HostTest::RunResult;
+using HostTest::runHost;
+
+// glibc's putenv removes a variable given without '='.
+constexpr const char* kWithoutTZ = "TZ";
+
+struct StoredLocation {
+  std::optional<double> latitude, longitude, elevation;
+  std::optional<std::string> timeZone;
+};
+
+class HostPlaceTest : public ::testing::Test {
+ protected:
+  RunResult run(std::vector<std::string> arguments, std::vector<std::string> environment = {kWithoutTZ}) const {
+    arguments.insert(arguments.begin(), {"--settings-dir", _settings.path()});
+    return runHost(arguments, environment);
+  }
+  StoredLocation stored() const {
+    Platform::UserDefaults::setSettingsDirectory(_settings.path());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    const auto values =
+        store->dictionaryWithValuesForKeys({"viewer_latitude", "viewer_longitude", "viewer_elevation", "viewer_time_zone"});
+    auto number = [&](const char* key) -> std::optional<double> {
+      const Platform::Value& value = values.at(key);
+      return value.isNumber() ? std::optional<double>(value.doubleValue()) : std::nullopt;
+    };
+    return {number("viewer_latitude"), number("viewer_longitude"), number("viewer_elevation"),
+            values.at("viewer_time_zone").stringValue()};
+  }
+  void storeZoneText(const std::string& zone) const {
+    Platform::UserDefaults::setSettingsDirectory(_settings.path());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    ASSERT_TRUE(store->setObject(Platform::Value::ofText(zone), "viewer_time_zone"));
+  }
+
+ private:
+  SettingsTest::ScratchDirectory _settings;
+};
+
+TEST_F(HostPlaceTest, APlaceByNameStoresTheFirstMatchsCoordinatesAndZone) {
+  struct Row {
+    const char* name;
+    const char* printed;  // the line set-location prints
+    double latitude, longitude;
+    const char* zone;
+  };
+  const Row rows[] = {
+      {"Tromsø", "Tromsø, Troms og Finnmark, Norway (Europe/Oslo) 69.6489, 18.9551", 69.6489, 18.9551, "Europe/Oslo"},
+      // ASCII for an accented name, and case aside.
+      {"tromso", "Tromsø, Troms og Finnmark, Norway (Europe/Oslo) 69.6489, 18.9551", 69.6489, 18.9551, "Europe/Oslo"},
+      // Accents that the gazetteer's own spelling lacks.
+      {"Zürich", "Zurich, Canton of Zurich, Switzerland (Europe/Zurich) 47.3667, 8.5500", 47.3667, 8.55, "Europe/Zurich"},
+      {"Sao Paulo", "São Paulo, São Paulo, Brazil (America/Sao_Paulo) -23.5475, -46.6361", -23.5475, -46.6361,
+       "America/Sao_Paulo"},
+      // Several matches: the first, the largest.
+      {"London", "London, England, United Kingdom (Europe/London) 51.5085, -0.1257", 51.5085, -0.1257, "Europe/London"},
+      {"  Ushuaia ", "Ushuaia, Tierra del Fuego Province, Argentina (America/Argentina/Ushuaia) -54.8108, -68.3159",
+       -54.8108, -68.3159, "America/Argentina/Ushuaia"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const RunResult result = run({"set-location", "--place", row.name});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, std::string(row.printed) + "\n");
+    const StoredLocation location = stored();
+    ASSERT_TRUE(location.latitude && location.longitude && location.elevation);
+    EXPECT_NEAR(*location.latitude, row.latitude, 5e-5);
+    EXPECT_NEAR(*location.longitude, row.longitude, 5e-5);
+    EXPECT_EQ(*location.elevation, 0.0);
+    EXPECT_EQ(location.timeZone, row.zone);
+  }
+}
+
+TEST_F(HostPlaceTest, ElevationAndAnExplicitZoneGoWithThePlace) {
+  const RunResult result = run({"set-location", "--place", "Tromsø", "--elevation", "100", "--time-zone", "UTC"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "Tromsø, Troms og Finnmark, Norway (UTC) 69.6489, 18.9551, 100 m\n");
+  EXPECT_EQ(stored().elevation, 100.0);
+  EXPECT_EQ(stored().timeZone, "UTC");
+}
+
+TEST_F(HostPlaceTest, ListPrintsTheFirstTenMatchesAndStoresNothing) {
+  const RunResult result = run({"set-location", "--place", "Springfield", "--list"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(result.out.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 10u) << result.out;
+  EXPECT_EQ(lines[0], "Springfield, Missouri, United States of America (America/Chicago) 37.2153, -93.2982");
+  for (const std::string& line : lines) EXPECT_NE(line.find("Springfield"), std::string::npos) << line;
+  EXPECT_FALSE(stored().latitude);
+  EXPECT_FALSE(stored().timeZone);
+}
+
+TEST_F(HostPlaceTest, NoMatchExits64AndKeepsTheStoredLocation) {
+  ASSERT_EQ(run({"set-location", "--place", "Tromsø"}).status, 0);
+  for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
+           {"--place", "Xqzzyville"}, {"--place", "Xqzzyville", "--list"}}) {
+    arguments.insert(arguments.begin(), "set-location");
+    const RunResult result = run(arguments);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "corvala-widget: no place in the gazetteer matches 'Xqzzyville' (try another spelling, the English "
+              "name, or --latitude and --longitude)\n");
+  }
+  EXPECT_NEAR(stored().latitude.value_or(0), 69.6489, 5e-5);
+  EXPECT_EQ(stored().timeZone, "Europe/Oslo");
+}
+
+TEST_F(HostPlaceTest, CoordinatesStoreTheirZoneOrRemoveTheStoredOne) {
+  ASSERT_EQ(run({"set-location", "--latitude", "35.6895", "--longitude", "139.6917", "--time-zone", "Asia/Tokyo"}).status, 0);
+  EXPECT_EQ(stored().timeZone, "Asia/Tokyo");
+  const RunResult refused = run({"set-location", "--latitude", "1", "--longitude", "2", "--time-zone", "Mars/Olympus"});
+  EXPECT_EQ(refused.status, 64);
+  EXPECT_EQ(stored().timeZone, "Asia/Tokyo");
+  EXPECT_NEAR(stored().latitude.value_or(0), 35.6895, 1e-9);
+  ASSERT_EQ(run({"set-location", "--latitude", "1", "--longitude", "2"}).status, 0);
+  EXPECT_FALSE(stored().timeZone);
+  EXPECT_EQ(stored().latitude, 1.0);
+}
+
+TEST_F(HostPlaceTest, TheZoneComesFromTheOptionThenTZThenTheLocationThenTheSystem) {
+  // The system zone as the program finds it without TZ.
+  const char* ownTZ = std::getenv("TZ");
+  const std::string savedTZ = ownTZ ? ownTZ : "";
+  unsetenv("TZ");
+  Platform::TimeZone::setDefaultTimeZone(nullptr);
+  const std::string systemZone = Platform::TimeZone::defaultTimeZone()->name();
+  if (ownTZ) setenv("TZ", savedTZ.c_str(), 1);
+  Platform::TimeZone::setDefaultTimeZone(nullptr);
+
+  struct Row {
+    const char* option;  // --time-zone, or null
+    const char* tz;      // TZ, or null for none
+    const char* stored;  // the zone stored with the location, or null
+    std::string zone;    // the zone of the events
+    const char* warning; // on stderr, or null for nothing
+  };
+  const Row rows[] = {
+      {"Asia/Tokyo", "America/New_York", "Europe/Oslo", "Asia/Tokyo", nullptr},
+      {nullptr, "America/New_York", "Europe/Oslo", "America/New_York", nullptr},
+      // An empty TZ is set: UTC, as the C library reads it.
+      {nullptr, "", "Europe/Oslo", "UTC", nullptr},
+      {nullptr, nullptr, "Europe/Oslo", "Europe/Oslo", nullptr},
+      {nullptr, nullptr, nullptr, systemZone, nullptr},
+      // Never UTC in silence.
+      {nullptr, nullptr, "Mars/Olympus", systemZone, "viewer_time_zone = 'Mars/Olympus'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.option ? row.option : "-") + " " + (row.tz ? row.tz : "-") + " " +
+                 (row.stored ? row.stored : "-"));
+    ASSERT_EQ(run({"set-location", "--latitude", "69.6489", "--longitude", "18.9551"}).status, 0);
+    if (row.stored) storeZoneText(row.stored);
+    std::vector<std::string> arguments = {"events", "--date", "2024-03-05", "--json"};
+    if (row.option) arguments.insert(arguments.begin(), {"--time-zone", row.option});
+    const RunResult result = run(arguments, {row.tz ? "TZ=" + std::string(row.tz) : kWithoutTZ});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Json::parse(result.out).at("timeZone"), row.zone);
+    if (row.warning) {
+      EXPECT_NE(result.err.find(row.warning), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("using the system zone " + systemZone), std::string::npos) << result.err;
+    } else {
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
+}  // namespace
