@@ -25,7 +25,8 @@ endif()
 # The install test installs from this build tree with this CMake; the
 # manual page must be there to install.
 if(TARGET host_HostInstallTest)
-  target_compile_definitions(host_HostInstallTest PRIVATE CORVALA_CMAKE_COMMAND="${CMAKE_COMMAND}")
+  target_compile_definitions(host_HostInstallTest PRIVATE CORVALA_CMAKE_COMMAND="${CMAKE_COMMAND}"
+                                                         CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(TARGET corvala-widget-man)
     add_dependencies(host_HostInstallTest corvala-widget-man)
   endif()
