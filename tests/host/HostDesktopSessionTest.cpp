@@ -7,12 +7,14 @@
 // server) and `--style auto` (dark, light, no preference, an older portal,
 // no portal, no bus).
 //
-// The instant is set with --now: each case is one watch at one instant,
-// updating several times over, so "once per event" is seen across updates
-// and "at the right time" across instants either side of the reminder's.
+// The instant is set with --now (one watch at one instant, updating several
+// times over, so "once per event" is seen across updates and "at the right
+// time" across instants either side of the reminder's) or stepped by
+// `watch --simulate` through a day.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -228,6 +230,34 @@ TEST_F(HostDesktopSessionTest, AReminderIsSentOnlyWithinItsLeadTimeBeforeTheEven
       EXPECT_EQ(sent[0].title, "Sunset");
       EXPECT_EQ(sent[0].body, sunset->reminder.body);
     }
+  }
+}
+
+// On a simulated clock, 10-minute steps from midnight: a reminder goes out
+// at the first update inside its lead time, so a watch that ends at a
+// given instant has sent exactly the reminders due before it, in the order
+// of their events, and none twice.
+TEST_F(HostDesktopSessionTest, OnASimulatedClockEachReminderGoesOutWhenItIsDue) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  std::vector<Event> events = eventsOf("2024-03-05");
+  ASSERT_EQ(events.size(), 4u);
+  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.utc < b.utc; });
+  const std::time_t midnight = secondsOf("2024-03-05T00:00:00.000Z");
+  for (const int count : {1, 30, 61, 72, 144}) {
+    // The last update is at midnight + (count - 1) steps.
+    const std::time_t last = midnight + (count - 1) * 600;
+    SCOPED_TRACE("until " + isoUTC(last));
+    Session session;
+    session.notifications = true;
+    const RunResult watch = runInSession(session, {"watch", "--simulate", "2024-03-05T00:00:00Z", "--step", "10",
+                                                   "--count", std::to_string(count), "--notify", "30"});
+    EXPECT_EQ(watch.status, 0) << watch.err;
+    std::vector<std::string> due;
+    for (const Event& event : events)
+      if (secondsOf(event.utc) - 30 * 60 <= last) due.push_back(event.reminder.title);
+    std::vector<std::string> sent;
+    for (const Notification& notification : notificationsSent()) sent.push_back(notification.title);
+    EXPECT_EQ(sent, due);
   }
 }
 
