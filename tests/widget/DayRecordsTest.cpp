@@ -24,6 +24,7 @@
 #include "platform/TimeZone.h"
 #include "settings/SharedDefaults.h"
 #include "tests/platform/SettingsTestSupport.h"
+#include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
 
@@ -32,15 +33,7 @@ namespace {
 using Platform::Value;
 using Reason = Widget::DayRecordsFailure::Reason;
 
-// One scratch settings directory for the whole program: the shared store is
-// created once per process.
-class SettingsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Platform::UserDefaults::setSettingsDirectory(directory.path()); }
-  SettingsTest::ScratchDirectory directory;
-};
-SettingsEnvironment* const gSettings =
-    static_cast<SettingsEnvironment*>(::testing::AddGlobalTestEnvironment(new SettingsEnvironment));
+const SettingsTest::ScratchSettings* const gSettings = SettingsTest::ScratchSettings::add();
 
 // Julian date UTC, and TD, of a UTC clock time.
 double julianDateUTC(int year, int month, int day, int hour, int minute) {
@@ -167,7 +160,7 @@ TEST_F(DayRecordsTest, AStoreThatCannotBeReadIsNotMistakenForAnEmptyOne) {
   SettingsTest::writeFile(file, "this is no database");
   Platform::UserDefaults::setSettingsDirectory(directory.path());
   const std::shared_ptr<Platform::UserDefaults> damaged = Platform::UserDefaults::initWithSuiteName("damaged");
-  Platform::UserDefaults::setSettingsDirectory(gSettings->directory.path());
+  Platform::UserDefaults::setSettingsDirectory(gSettings->directory().path());
 
   const Widget::Outcome<Widget::ObserverLocation> read = Widget::storedLocation(*damaged);
   ASSERT_FALSE(read);

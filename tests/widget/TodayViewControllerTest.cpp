@@ -26,6 +26,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
 #include "tests/platform/SettingsTestSupport.h"
+#include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
 
@@ -45,15 +46,7 @@ double platformSeconds(int year, int month, int day, int hour, int minute, int s
   return static_cast<double>(timegm(&tm)) - Platform::Clock::unixTimeOfReferenceDate;
 }
 
-// One scratch settings directory for the whole program: the shared store is
-// created once per process.
-class SettingsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Platform::UserDefaults::setSettingsDirectory(directory.path()); }
-  SettingsTest::ScratchDirectory directory;
-};
-SettingsEnvironment* const gSettings =
-    static_cast<SettingsEnvironment*>(::testing::AddGlobalTestEnvironment(new SettingsEnvironment));
+const SettingsTest::ScratchSettings* const gSettings = SettingsTest::ScratchSettings::add();
 
 // A widget as the host has it: the controller with its label and image
 // view, owned by the test.
