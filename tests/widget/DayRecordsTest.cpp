@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/TimeZone.h"
 #include "settings/SharedDefaults.h"
+#include "tests/calendar/UnixUTC.h"
 #include "tests/platform/SettingsTestSupport.h"
 #include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
@@ -37,13 +37,7 @@ const SettingsTest::ScratchSettings* const gSettings = SettingsTest::ScratchSett
 
 // Julian date UTC, and TD, of a UTC clock time.
 double julianDateUTC(int year, int month, int day, int hour, int minute) {
-  std::tm tm = {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return 2440587.5 + static_cast<double>(timegm(&tm)) / 86400.0;
+  return 2440587.5 + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
 }
 double julianDateTD(int year, int month, int day, int hour, int minute) {
   return Calendar::convertUTCToTDT(julianDateUTC(year, month, day, hour, minute));
