@@ -118,6 +118,11 @@ int RiseSetData::risesAndSetsBefore(double endTD) const
     }));
 }
 
+bool RiseSetData::staysUpOrDownUntil(double endTD) const
+{
+    return _transitionsEndDateTD > _transitionsStartDateTD && risesAndSetsBefore(endTD) == 0;
+}
+
 void RiseSetData::getTimeStrings(double fromTD, double nowTD, bool shortTime,
                                  const TimeStringCallback& callback) const
 {

@@ -74,6 +74,11 @@ public:
     // How many rises and sets lie before endTD (Julian date TD); with the
     // span's end, those inside the span.
     int risesAndSetsBefore(double endTD) const;
+    // Whether the body neither rises nor sets from the span's start to
+    // endTD, staying up (isUpAtStartDate) or down all that time: the record
+    // has been computed (its span is not empty) and holds no rise or set
+    // before endTD. With the day's end, a body up or down all day.
+    bool staysUpOrDownUntil(double endTD) const;
 
     // Key and value for one event at eventTD seen at nowTD (Julian dates TD):
     // less than an hour ahead "…_IN" and the remaining time (2 significant

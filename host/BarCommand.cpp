@@ -57,8 +57,7 @@ const char* skyColour(Sky sky) {
 // day (the widget's "Sun up all day" line); otherwise whether the last
 // rise or set before now was a rise.
 Sky skyAt(const Astro::RiseSetData& sun, double dayEndTD, double nowTD) {
-  const bool computed = sun.getTransitionsEndDateTD() > sun.getTransitionsStartDateTD();
-  if (computed && sun.risesAndSetsBefore(dayEndTD) == 0) return sun.isUpAtStartDate() ? Sky::polarDay : Sky::polarNight;
+  if (sun.staysUpOrDownUntil(dayEndTD)) return sun.isUpAtStartDate() ? Sky::polarDay : Sky::polarNight;
   bool up = sun.isUpAtStartDate();
   for (const Astro::Transition& transition : sun.getTransitions())
     if (Astro::isRiseOrSet(transition._type) && transition._julianDateTD <= nowTD) up = transition._type == Astro::Rise;

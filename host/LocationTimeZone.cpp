@@ -30,11 +30,8 @@ void applyLocationTimeZone(const GlobalOptions& globals, std::ostream& err) {
         << " (store the location again with set-location)\n";
     return;
   }
-  if (zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback) {
-    err << "corvala-widget: time zone '" << name << "' (stored with the location) is not in the tz database at "
-        << Platform::TimeZone::databaseDirectory() << "; using ICU's built-in rules (tz "
-        << Platform::TimeZone::icuDataVersion() << "), which may be out of date\n";
-  }
+  if (zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
+    reportIcuFallback("'" + name + "' (stored with the location)", err);
   Application::setApplicationTimeZone(zone);
 }
 

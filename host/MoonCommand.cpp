@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/IlluminatedFraction.h"
 #include "astro/LunarPhaseInfo.h"
-#include "astro/MoonPhase.h"
-#include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
 #include "host/Messages.h"
@@ -20,7 +17,6 @@
 #include "platform/Bundle.h"
 #include "platform/Image.h"
 #include "widget/DayRecords.h"
-#include "widget/SolarSystemScene.h"
 
 namespace Host {
 

@@ -271,16 +271,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
   return line;
 }
 
-namespace {
-
-// The one line for a zone whose rules come from ICU's built-in data.
 void reportIcuFallback(const std::string& what, std::ostream& err) {
   err << "corvala-widget: time zone " << what << " is not in the tz database at "
       << Platform::TimeZone::databaseDirectory() << "; using ICU's built-in rules (tz "
       << Platform::TimeZone::icuDataVersion() << "), which may be out of date\n";
 }
-
-}  // namespace
 
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   Platform::TimeZone::Ptr zone;

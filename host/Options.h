@@ -115,6 +115,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
 // is replaced by the default after a warning on `err`.
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err);
 
+// The one line on `err` for a zone whose rules come from ICU's built-in
+// data, the tz database lacking it; `what` names the zone as it was given
+// ("'Europe/Kyiv'", "TZ='Europe/Kyiv'").
+void reportIcuFallback(const std::string& what, std::ostream& err);
+
 // Value parsers; each throws UsageError naming the option on a bad value.
 // A number is written in decimal as people write it: an optional sign,
 // digits with an optional decimal point, an optional exponent ("12",

@@ -64,10 +64,11 @@ Platform::Rect offsetRect(const Platform::Rect& rect, double dx, double dy) {
   return Platform::Rect{Platform::Point{rect.origin.x + dx, rect.origin.y + dy}, rect.size};
 }
 
-double parseInRange(const std::string& option, const std::string& text, double low, double high,
-                    const char* what) {
+// The widget's own bounds: a location these options take is one that the
+// widget takes when it is stored.
+double parseInRange(const std::string& option, const std::string& text, Widget::ValueRange range, const char* what) {
   const double value = parseNumber(option, text);
-  if (value < low || value > high)
+  if (value < range.low || value > range.high)
     throw UsageError("option " + option + " needs " + what + ", not '" + text + "'");
   return value;
 }
@@ -266,15 +267,15 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std:
 }
 
 double parseLatitude(const std::string& option, const std::string& text) {
-  return parseInRange(option, text, -90.0, 90.0, "a latitude from -90 to 90 degrees");
+  return parseInRange(option, text, Widget::kLatitudeRange, "a latitude from -90 to 90 degrees");
 }
 
 double parseLongitude(const std::string& option, const std::string& text) {
-  return parseInRange(option, text, -180.0, 180.0, "a longitude from -180 to 180 degrees");
+  return parseInRange(option, text, Widget::kLongitudeRange, "a longitude from -180 to 180 degrees");
 }
 
 double parseElevation(const std::string& option, const std::string& text) {
-  return parseInRange(option, text, -12000.0, 100000.0, "an elevation from -12000 to 100000 metres");
+  return parseInRange(option, text, Widget::kElevationRange, "an elevation from -12000 to 100000 metres");
 }
 
 }  // namespace Host

@@ -209,8 +209,7 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
         // blank. Its name stands where an event's title stands and its
         // state where the time does, so the line is styled like the others
         // and each language words the state to suit the body.
-        const bool computed = body.record.getTransitionsEndDateTD() > body.record.getTransitionsStartDateTD();
-        if (computed && body.record.risesAndSetsBefore(_localDayEndJulianDateTD) == 0) {
+        if (body.record.staysUpOrDownUntil(_localDayEndJulianDateTD)) {
             appendLine(Application::getLocalizedString(body.nameKey),
                        Application::getLocalizedString(body.record.isUpAtStartDate() ? body.upAllDayKey
                                                                                      : body.downAllDayKey));

@@ -172,6 +172,34 @@ TEST_F(RiseSetDataTest, FastMovingFromThreeRisesAndSetsADay)
     EXPECT_GT(record.getTransitions().back()._julianDateTD, kStart + 1.0);
 }
 
+TEST_F(RiseSetDataTest, StaysUpOrDownWithoutARiseOrSetBeforeTheEndOfAComputedSpan)
+{
+    // A record never computed says nothing of the body.
+    EXPECT_FALSE(Astro::RiseSetData().staysUpOrDownUntil(HUGE_VAL));
+    struct Case {
+        const char* name;
+        std::function<double(double)> altitude;
+        double untilTD;
+        bool stays;
+        bool upAtStart;
+    };
+    const Case cases[] = {
+        {"always up", [](double) { return 0.3; }, kStart + 1.0, true, true},
+        {"always down", [](double) { return -0.3; }, kStart + 1.0, true, false},
+        {"one rise, one set", periodic(1.2), kStart + 1.0, false, false},
+        // Its first rise is at 0.12.
+        {"before its first rise", periodic(1.2), kStart + 0.1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Graph g(c.altitude);
+        Astro::RiseSetData record;
+        ASSERT_TRUE(record.updateForDateRange(g.body, g.viewer, kStart, kStart + 1.0, 24));
+        EXPECT_EQ(record.staysUpOrDownUntil(c.untilTD), c.stays);
+        EXPECT_EQ(record.isUpAtStartDate(), c.upAtStart);
+    }
+}
+
 TEST_F(RiseSetDataTest, TimeStringsStopBeforeTheirEnd)
 {
     Graph g(periodic(0.92));

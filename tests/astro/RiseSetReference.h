@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "astro/Transitions.h"
 #include "astro/Twilight.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/calendar/UnixUTC.h"
 
 namespace RiseSetReference {
 
@@ -39,13 +39,7 @@ inline double parseUtc(const std::string& text)
     if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second) != 6) {
         return NAN;
     }
-    std::tm tm = {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return static_cast<double>(timegm(&tm)) + second;
+    return static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) + second;
 }
 
 struct Case {

@@ -24,6 +24,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
 #include "tests/host/HostRunner.h"
+#include "tests/host/WidgetCommandFixture.h"
 #include "tests/platform/SettingsTestSupport.h"
 
 namespace {
@@ -102,24 +103,11 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-class HostWidgetCommandsTest : public ::testing::Test {
+// The observatory's elevation, which these tests' times are for.
+constexpr const char* kGreenwichElevation = "46";
+
+class HostWidgetCommandsTest : public HostTest::WidgetCommandFixture {
  protected:
-  // The global options of every run: this test's settings, a fixed zone and
-  // instant (2024-03-05 09:00 at Greenwich).
-  std::vector<std::string> with(std::vector<std::string> arguments) const {
-    std::vector<std::string> line = {"--settings-dir", _settings.path(), "--time-zone", "Europe/London",
-                                     "--now",          "2024-03-05T09:00:00Z"};
-    line.insert(line.end(), arguments.begin(), arguments.end());
-    return line;
-  }
-  RunResult run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) const {
-    return runHost(with(arguments), environment);
-  }
-  void storeGreenwich() const {
-    const RunResult stored = run({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005", "--elevation", "46"});
-    ASSERT_EQ(stored.status, 0) << stored.err;
-  }
-  const std::string& settings() const { return _settings.path(); }
   // Writes a value into the shared store, as the main application does.
   void storeSetting(const Platform::Value& value, const char* key) const {
     Platform::UserDefaults::setSettingsDirectory(settings());
@@ -143,9 +131,6 @@ class HostWidgetCommandsTest : public ::testing::Test {
     }
     return text;
   }
-
- private:
-  SettingsTest::ScratchDirectory _settings;
 };
 
 TEST_F(HostWidgetCommandsTest, EveryCommandHasItsUsage) {
@@ -272,7 +257,7 @@ TEST_F(HostWidgetCommandsTest, UpdateFailsWithOneLineUntilALocationIsStored) {
   EXPECT_EQ(lineCount(before.err), 1) << before.err;
   EXPECT_NE(before.err.find("no longitude stored"), std::string::npos) << before.err;
 
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   const std::string png = settings() + "/widget.png";
   const RunResult after = run({"update", "--png", png});
   ASSERT_EQ(after.status, 0) << after.err;
@@ -314,7 +299,7 @@ TEST_F(HostWidgetCommandsTest, AMissingOrInvalidCoefficientFileFailsWithItsReaso
   EXPECT_EQ(given.status, 2);
   EXPECT_NE(given.err.find("coefficient file VSOP87D.bin is missing"), std::string::npos) << given.err;
 
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   for (const char* command : {"update", "events"}) {
     const RunResult missing = run({command}, environment);
     SCOPED_TRACE(command);
@@ -337,7 +322,7 @@ TEST_F(HostWidgetCommandsTest, AMissingOrInvalidCoefficientFileFailsWithItsReaso
 }
 
 TEST_F(HostWidgetCommandsTest, DamagedStoredTextShowsNothingAndIsReplaced) {
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   {
     Platform::UserDefaults::setSettingsDirectory(settings());
     Platform::UserDefaults& defaults = Application::sharedDefaults();
@@ -354,7 +339,7 @@ TEST_F(HostWidgetCommandsTest, DamagedStoredTextShowsNothingAndIsReplaced) {
 }
 
 TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeepsTheLastText) {
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   const RunResult good = run({"update"});
   ASSERT_EQ(good.status, 0) << good.err;
   struct Row {
@@ -374,7 +359,7 @@ TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeeps
   Platform::UserDefaults& defaults = Application::sharedDefaults();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.message);
-    storeGreenwich();
+    storeGreenwich(kGreenwichElevation);
     ASSERT_TRUE(defaults.setObject(row.value, row.key));
     for (const char* command : {"update", "events"}) {
       SCOPED_TRACE(command);
@@ -618,7 +603,7 @@ TEST_F(HostWidgetCommandsTest, TwilightListsTheSunsDawnsAndDusksAndAWhiteNightLa
 }
 
 TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting) {
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   // 2024-04-28 at Greenwich: the search puts sunset at 19:19:03 UTC, its
   // precise instant is 19:18:59, a minute earlier on the widget.
   const auto updateAt = [&](std::vector<std::string> extra) {
@@ -676,7 +661,7 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
   const RunResult none = run({"events"});
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("no longitude stored"), std::string::npos) << none.err;
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   const RunResult stored = run({"events", "--json"});
   ASSERT_EQ(stored.status, 0) << stored.err;
   const Json day = Json::parse(stored.out);
@@ -708,7 +693,7 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
 }
 
 TEST_F(HostWidgetCommandsTest, WatchUpdatesUntilAskedToStop) {
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     const std::string png = settings() + "/watch.png";
@@ -727,7 +712,7 @@ TEST_F(HostWidgetCommandsTest, WatchUpdatesUntilAskedToStop) {
 // before Greenwich's sunrise of 2026-12-18 (08:01:16 UTC), the time
 // remaining counts down from one update to the next.
 TEST_F(HostWidgetCommandsTest, WatchStartsItsClockAtNowAndLetsItRun) {
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   BackgroundRun watch({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", "2026-12-18T08:00:46Z",
                        "--color", "never", "watch", "--interval", "1"},
                       settings() + "/watch.out", settings() + "/watch.err");
@@ -758,7 +743,7 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
   };
   ASSERT_EQ(inLisbonStore(lisbon).status, 0);
   const std::string lisbonLines = inLisbonStore({"update"}).out;
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   const std::string greenwichLines = run({"update"}).out;
   ASSERT_NE(lisbonLines, greenwichLines);
 
@@ -778,7 +763,7 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
 // The store written over while watch runs: the updates fail naming the file,
 // and the file is left exactly as it is, the checkpoint at exit included.
 TEST_F(HostWidgetCommandsTest, WatchLeavesADamagedStoreUntouchedAndSaysSo) {
-  storeGreenwich();
+  storeGreenwich(kGreenwichElevation);
   const std::string greenwichLines = run({"update"}).out;
   BackgroundRun watch(with({"watch", "--interval", "0.2"}), settings() + "/watch.out", settings() + "/watch.err");
   ASSERT_TRUE(watch.started());

@@ -29,9 +29,12 @@ class WidgetCommandFixture : public ::testing::Test {
   RunResult run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) const {
     return runHost(with(arguments), environment);
   }
-  // The Royal Observatory, Greenwich, as set-location stores it.
-  void storeGreenwich() const {
-    const RunResult stored = run({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"});
+  // The Royal Observatory, Greenwich, as set-location stores it; with
+  // --elevation only when an elevation (metres, as typed) is given.
+  void storeGreenwich(const std::string& elevation = "") const {
+    std::vector<std::string> arguments = {"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"};
+    if (!elevation.empty()) arguments.insert(arguments.end(), {"--elevation", elevation});
+    const RunResult stored = run(arguments);
     ASSERT_EQ(stored.status, 0) << stored.err;
   }
   // The test's own handle on the store the program uses.

@@ -20,6 +20,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/TimeZone.h"
+#include "tests/calendar/UnixUTC.h"
 
 namespace ZoneTest {
 
@@ -147,16 +148,7 @@ inline std::vector<std::vector<std::int64_t>> cLibraryTransitions(const std::vec
 }
 
 // Unix seconds of a UTC civil time.
-inline std::int64_t unixUTC(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return static_cast<std::int64_t>(timegm(&tm));
-}
+using CalendarTest::unixUTC;
 
 constexpr double kReferenceUnix = 978307200.0;  // 2001-01-01T00:00:00Z
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,7 +22,9 @@
 #include "platform/Clock.h"
 #include "platform/TimeZone.h"
 #include "settings/SharedDefaults.h"
+#include "tests/calendar/UnixUTC.h"
 #include "tests/platform/SettingsTestSupport.h"
+#include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
 
@@ -32,25 +33,11 @@ namespace {
 using Platform::Value;
 using Reason = Widget::DayRecordsFailure::Reason;
 
-// One scratch settings directory for the whole program: the shared store is
-// created once per process.
-class SettingsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Platform::UserDefaults::setSettingsDirectory(directory.path()); }
-  SettingsTest::ScratchDirectory directory;
-};
-SettingsEnvironment* const gSettings =
-    static_cast<SettingsEnvironment*>(::testing::AddGlobalTestEnvironment(new SettingsEnvironment));
+const SettingsTest::ScratchSettings* const gSettings = SettingsTest::ScratchSettings::add();
 
 // Julian date UTC, and TD, of a UTC clock time.
 double julianDateUTC(int year, int month, int day, int hour, int minute) {
-  std::tm tm = {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return 2440587.5 + static_cast<double>(timegm(&tm)) / 86400.0;
+  return 2440587.5 + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
 }
 double julianDateTD(int year, int month, int day, int hour, int minute) {
   return Calendar::convertUTCToTDT(julianDateUTC(year, month, day, hour, minute));
@@ -167,7 +154,7 @@ TEST_F(DayRecordsTest, AStoreThatCannotBeReadIsNotMistakenForAnEmptyOne) {
   SettingsTest::writeFile(file, "this is no database");
   Platform::UserDefaults::setSettingsDirectory(directory.path());
   const std::shared_ptr<Platform::UserDefaults> damaged = Platform::UserDefaults::initWithSuiteName("damaged");
-  Platform::UserDefaults::setSettingsDirectory(gSettings->directory.path());
+  Platform::UserDefaults::setSettingsDirectory(gSettings->directory().path());
 
   const Widget::Outcome<Widget::ObserverLocation> read = Widget::storedLocation(*damaged);
   ASSERT_FALSE(read);

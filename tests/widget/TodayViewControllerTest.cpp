@@ -25,7 +25,9 @@
 #include "platform/TimeZone.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
+#include "tests/calendar/UnixUTC.h"
 #include "tests/platform/SettingsTestSupport.h"
+#include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
 
@@ -35,25 +37,11 @@ using Platform::Value;
 
 // Seconds since 2001-01-01 00:00:00 UTC of a UTC clock time.
 double platformSeconds(int year, int month, int day, int hour, int minute, int second = 0) {
-  std::tm tm = {};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return static_cast<double>(timegm(&tm)) - Platform::Clock::unixTimeOfReferenceDate;
+  return static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute, second)) -
+         Platform::Clock::unixTimeOfReferenceDate;
 }
 
-// One scratch settings directory for the whole program: the shared store is
-// created once per process.
-class SettingsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Platform::UserDefaults::setSettingsDirectory(directory.path()); }
-  SettingsTest::ScratchDirectory directory;
-};
-SettingsEnvironment* const gSettings =
-    static_cast<SettingsEnvironment*>(::testing::AddGlobalTestEnvironment(new SettingsEnvironment));
+const SettingsTest::ScratchSettings* const gSettings = SettingsTest::ScratchSettings::add();
 
 // A widget as the host has it: the controller with its label and image
 // view, owned by the test.
