@@ -10,9 +10,10 @@
 #include "calendar/JulianCalendar.h"
 #include "format/Format.h"
 #include "format/Resources.h"
-#include "host/RiseOrSet.h"
 #include "host/Json.h"
+#include "host/Messages.h"
 #include "host/MoonReport.h"
+#include "host/RiseOrSet.h"
 #include "host/WidgetHost.h"
 #include "widget/DayRecords.h"
 #include "widget/SolarSystemScene.h"
@@ -191,16 +192,16 @@ int runBar(const CommandContext& context) {
   const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller());
   const auto& text = runner.label()->attributedText();
   if (outcome.result != Platform::NCUpdateResultNewData || !widget || !text) {
-    context.err << "corvala-widget: update failed: " << updateFailureReason() << "\n";
+    reportError(context.err, "update failed: " + updateFailureReason());
     return 2;
   }
   // The bar still shows the lines; the next appearance will lack them.
-  if (const auto failure = settingsWriteFailure()) context.err << "corvala-widget: " << *failure << "\n";
+  if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
 
   const double nowTD = Calendar::getCurrentJulianDateTD();
   const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
   if (!moon) {
-    context.err << "corvala-widget: " << failureText(moon.failure()) << "\n";
+    reportError(context.err, failureText(moon.failure()));
     return 2;
   }
 

@@ -7,6 +7,7 @@
 #include "calendar/JulianCalendar.h"
 #include "format/Format.h"
 #include "format/Resources.h"
+#include "host/Messages.h"
 #include "platform/CacheDirectory.h"
 
 namespace Host {
@@ -25,7 +26,7 @@ EventReminders::EventReminders(double leadMinutes, std::ostream& err)
   std::string reason;
   _notifications = Platform::DesktopNotifications::connect("corvala-widget", reason);
   if (!_notifications)
-    _err << "corvala-widget: no reminders: " << reason << "; watch goes on without them\n";
+    reportError(_err, "no reminders: " + reason + "; watch goes on without them");
 }
 
 bool EventReminders::alreadySent(const RiseOrSet& event) const {
@@ -41,8 +42,7 @@ std::string EventReminders::iconFile(const Platform::ImagePtr& moonPicture) {
   const std::string path = Platform::CacheDirectory::path() + "/reminder-moon.png";
   if (Platform::CacheDirectory::create(reason) && moonPicture->writePNG(path)) return path;
   if (!_iconFailureReported) {
-    _err << "corvala-widget: reminders go without the moon picture: "
-         << (reason.empty() ? "cannot write " + path : reason) << "\n";
+    reportError(_err, "reminders go without the moon picture: " + (reason.empty() ? "cannot write " + path : reason));
     _iconFailureReported = true;
   }
   return "";
@@ -68,7 +68,7 @@ void EventReminders::remindAfterUpdate(const TodayViewController& widget, const 
     std::string reason;
     if (!_notifications->send(notification, reason)) {
       // Tried again at the next update while the event is still ahead.
-      _err << "corvala-widget: " << reason << "\n";
+      reportError(_err, reason);
       continue;
     }
     _sent.push_back(event);

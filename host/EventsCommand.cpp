@@ -226,7 +226,7 @@ int runEvents(const CommandContext& context) {
   Widget::Outcome<Widget::DayRecords> dayBefore =
       recordsAt(localNoonTD(addDays(*firstDate, -1)), {.precise = context.globals.precise});
   if (!dayBefore) {
-    context.err << "corvala-widget: " << failureText(dayBefore.failure()) << "\n";
+    reportError(context.err, failureText(dayBefore.failure()));
     return 2;
   }
   double previousDaylight = Astro::daylightSeconds(dayBefore->sun);

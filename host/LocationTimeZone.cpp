@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "host/Messages.h"
 #include "platform/TimeZone.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
@@ -16,18 +17,18 @@ void applyLocationTimeZone(const GlobalOptions& globals, std::ostream& err) {
   if (stored.isAbsent()) return;
   const std::string systemZone = Platform::TimeZone::defaultTimeZone()->name();
   if (!stored.isText()) {
-    err << "corvala-widget: the time zone stored with the location (" << kLocationTimeZoneKey << " in "
-        << store.path() << ") is not a text; using the system zone " << systemZone
-        << " (store the location again with set-location)\n";
+    reportError(err, std::string("the time zone stored with the location (") + kLocationTimeZoneKey + " in " +
+                         store.path() + ") is not a text; using the system zone " + systemZone +
+                         " (store the location again with set-location)");
     return;
   }
   const std::string name = stored.stringValue().value_or("");
   const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(name);
   if (!zone) {
-    err << "corvala-widget: the time zone stored with the location, " << kLocationTimeZoneKey << " = '" << name
-        << "' in " << store.path() << ", is unknown to the tz database at "
-        << Platform::TimeZone::databaseDirectory() << " and to ICU; using the system zone " << systemZone
-        << " (store the location again with set-location)\n";
+    reportError(err, std::string("the time zone stored with the location, ") + kLocationTimeZoneKey + " = '" + name +
+                         "' in " + store.path() + ", is unknown to the tz database at " +
+                         Platform::TimeZone::databaseDirectory() + " and to ICU; using the system zone " + systemZone +
+                         " (store the location again with set-location)");
     return;
   }
   if (zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)

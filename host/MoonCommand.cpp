@@ -102,7 +102,7 @@ int runMoon(const CommandContext& context) {
                            : Calendar::getCurrentJulianDateTD();
   const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD);
   if (!computed) {
-    context.err << "corvala-widget: " << failureText(computed.failure()) << "\n";
+    reportError(context.err, failureText(computed.failure()));
     return 2;
   }
   const MoonReport& report = *computed;

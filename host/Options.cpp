@@ -272,9 +272,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
 }
 
 void reportIcuFallback(const std::string& what, std::ostream& err) {
-  err << "corvala-widget: time zone " << what << " is not in the tz database at "
-      << Platform::TimeZone::databaseDirectory() << "; using ICU's built-in rules (tz "
-      << Platform::TimeZone::icuDataVersion() << "), which may be out of date\n";
+  reportError(err, "time zone " + what + " is not in the tz database at " + Platform::TimeZone::databaseDirectory() +
+                       "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() +
+                       "), which may be out of date");
 }
 
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {

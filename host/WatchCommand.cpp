@@ -5,10 +5,10 @@
 #include <memory>
 #include <thread>
 
+#include "host/EventReminders.h"
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/WatchSimulation.h"
-#include "host/EventReminders.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "platform/Clock.h"
@@ -117,7 +117,7 @@ int runWatch(const CommandContext& context) {
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), left));
     }
   }
-  if (simulation) context.err << "corvala-widget: " << simulation->summary(runner) << "\n";
+  if (simulation) reportError(context.err, simulation->summary(runner));
   runner.unloadPrincipalController();
   if (!context.out) return kExitFailure;
   // A simulation is a finite run: a failed update fails it, as it fails update.

@@ -145,10 +145,27 @@ TEST_F(HostMessagesTest, ACoefficientFileThatIsNotAFileSaysWhatItIs) {
 TEST_F(HostMessagesTest, WhatTheStoreHoldsIsShownEscaped) {
   storeGreenwich();
   ASSERT_TRUE(store().setObject(Platform::Value::ofText("\x1b[2J\x1b]0;owned\x07"), "viewer_longitude"));
-  const RunResult update = run({"update"});
-  EXPECT_EQ(update.status, 2);
-  EXPECT_EQ(update.err.find('\x1b'), std::string::npos) << update.err;
-  EXPECT_NE(update.err.find("\\x1B[2J\\x1B]0;owned\\x07"), std::string::npos) << update.err;
+  // Every command that reports a failed update.
+  for (const char* command : {"update", "bar", "events"}) {
+    SCOPED_TRACE(command);
+    const RunResult failed = run({command});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_EQ(failed.err.find('\x1b'), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("\\x1B[2J\\x1B]0;owned\\x07"), std::string::npos) << failed.err;
+  }
+  storeGreenwich();
+
+  // A zone stored with the location, used when neither --time-zone nor TZ
+  // is given.
+  ASSERT_TRUE(store().setObject(Platform::Value::ofText("Europe/\x1b]0;owned\x07"), "viewer_time_zone"));
+  HostTest::RunOptions withoutZone;
+  withoutZone.unset = {"TZ"};
+  const RunResult zone =
+      runHost({"--settings-dir", settings(), "--now", "2024-03-05T09:00:00Z", "update"}, withoutZone);
+  EXPECT_EQ(zone.status, 0) << zone.err;
+  EXPECT_EQ(zone.err.find('\x1b'), std::string::npos) << zone.err;
+  EXPECT_NE(zone.err.find("'Europe/\\x1B]0;owned\\x07'"), std::string::npos) << zone.err;
+  ASSERT_TRUE(store().setObject(Platform::Value(), "viewer_time_zone"));
 
   const Platform::Data text = Platform::KeyedArchiver::archivedDataWithRootObject(
       Platform::AttributedString("Sunrise \x1b[31m6:00\nSunset 18:00\xc2\x9b"));

@@ -145,10 +145,12 @@ void compare(const std::vector<Event>& reference, const std::vector<Event>& ours
       ADD_FAILURE() << want.body << " " << want.kind << " of reference line " << want.line << ": off by "
                     << difference << " s";
   }
-  for (std::size_t i = 0; i < ours.size(); ++i)
-    if (!used[i] && window.holds(ours[i].unixSeconds))
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    if (!used[i] && window.holds(ours[i].unixSeconds)) {
       EXPECT_TRUE(window.nearEdge(ours[i].unixSeconds))
           << "extra " << ours[i].body << " " << ours[i].kind << " at Unix time " << ours[i].unixSeconds;
+    }
+  }
 }
 
 struct Limit {

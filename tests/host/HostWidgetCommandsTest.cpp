@@ -547,7 +547,9 @@ TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefo
       EXPECT_NEAR(days[0].at("daylightChangeSeconds").get<double>(),
                   days[0].at("daylightSeconds").get<double>() - Json::parse(before.out).at("daylightSeconds").get<double>(),
                   0.002);
-      if (!std::isnan(row.daylight)) EXPECT_EQ(days[0].at("daylightChangeSeconds").get<double>(), 0.0);
+      if (!std::isnan(row.daylight)) {
+        EXPECT_EQ(days[0].at("daylightChangeSeconds").get<double>(), 0.0);
+      }
     }
   }
   // In March at Greenwich the days grow by about four minutes a day.
