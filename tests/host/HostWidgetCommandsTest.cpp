@@ -221,6 +221,40 @@ int runKilledAtSync(int n, const std::vector<std::string>& arguments) {
   return -1;
 }
 
+// The disk syncs (fdatasync, fsync) the program makes, counted by strace;
+// -1 when strace could not run it or the program failed.
+int syncsMadeBy(const std::vector<std::string>& arguments, const std::string& tracePath) {
+  std::vector<std::string> line = {"strace", "-f", "-o", tracePath, "-e", "trace=fdatasync,fsync", CORVALA_HOST_EXE};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  HostTest::RunOptions quiet;
+  quiet.executable = "strace";
+  // The leak checker cannot work under a tracer.
+  const char* asan = getenv("ASAN_OPTIONS");
+  quiet.environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
+  if (HostTest::runHost(std::vector<std::string>(line.begin() + 1, line.end()), quiet).status != 0) return -1;
+  int syncs = 0;
+  std::istringstream trace(SettingsTest::readFile(tracePath));
+  for (std::string call; std::getline(trace, call);) syncs += call.find("sync(") != std::string::npos;
+  return syncs;
+}
+
+// A status bar asks every few seconds: an update or a bar line that shows
+// what the store holds already writes nothing and syncs nothing, while a
+// changed text is still written durably.
+TEST_F(HostWidgetCommandsTest, AnUnchangedUpdateMakesNoDiskWrite) {
+  if (syncsMadeBy({"--help"}, settings() + "/help.trace") != 0) GTEST_SKIP() << "strace is missing or may not trace here";
+  storeGreenwich(kGreenwichElevation);
+  const std::string trace = settings() + "/update.trace";
+  EXPECT_GT(syncsMadeBy(with({"update"}), trace), 0) << "the first text was not stored durably";
+  EXPECT_EQ(syncsMadeBy(with({"update"}), trace), 0);
+  EXPECT_EQ(syncsMadeBy(with({"bar"}), trace), 0);
+  // An hour on, another text: stored again.
+  const std::vector<std::string> later = {"--settings-dir", settings(), "--time-zone", "Europe/London", "--now",
+                                          "2024-03-05T17:30:00Z", "update"};
+  EXPECT_GT(syncsMadeBy(later, trace), 0);
+  EXPECT_EQ(run({"appear"}).out, runHost(later).out);
+}
+
 // set-location killed at each of its disk syncs in turn, over no store and
 // over a stored location: the store then holds the old location or the new
 // one, never part of each.
