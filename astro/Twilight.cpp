@@ -4,18 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "astro/Object.h"
-#include "astro/PreciseTransitions.h"
-#include "astro/TopocentricPlace.h"
-#include "astro/TransformCache.h"
-#include "astro/Transitions.h"
+#include "astro/AltitudeCrossings.h"
 
 namespace Astro {
 
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kSameEventDays = 60.0 / 86400.0;
 
 struct Kind {
     TwilightType dawn;
@@ -63,49 +58,20 @@ double twilightAltitude(TwilightType type)
 std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,
                                                        const PreciseOptions& options)
 {
-    TopocentricPlace place(sun, viewer);
-    if (!place.isAvailable()) {
+    std::vector<double> altitudes;
+    for (const Kind& kind : kKinds) {
+        altitudes.push_back(kind.altitudeDegrees * kRadiansPerDegree);
+    }
+    const std::optional<std::vector<AltitudeCrossing>> crossings =
+        findAltitudeCrossings(sun, viewer, altitudes, startTD, endTD, options);
+    if (!crossings) {
         return std::nullopt;
     }
     std::vector<TwilightEvent> events;
-    if (!(endTD > startTD)) {
-        return events;
+    for (const AltitudeCrossing& crossing : *crossings) {
+        const Kind& kind = kKinds[std::find(altitudes.begin(), altitudes.end(), crossing._altitude) - altitudes.begin()];
+        events.push_back({crossing._rising ? kind.dawn : kind.dusk, crossing._julianDateTD});
     }
-
-    // One sampling for the three altitudes, as the documented search samples
-    // (the same step, one step past the end for the last segment's fourth
-    // sample, light time toward the observer).
-    const double interval = std::min(sun->getRiseSetSampleInterval(), (endTD - startTD) * 0.25);
-    TransformCache cache;
-    if (enableRelativity()) {
-        cache.enableRelativity(Retainer<Object>(viewer));
-    }
-    ViewingSamples samples;
-    if (!samples.getSamples(sun, viewer, startTD, endTD + interval, interval, cache, nullptr)) {
-        return events;
-    }
-
-    for (const Kind& kind : kKinds) {
-        const double altitude = kind.altitudeDegrees * kRadiansPerDegree;
-        Transitions crossings;
-        bool upAtStart = false;
-        crossings.getFromSamples(samples, altitude, -1, upAtStart, true);
-        for (const Transition& crossing : crossings) {
-            const bool dawn = crossing._type == Rise;
-            const double eventTD =
-                refineAltitudeCrossing(place, crossing._julianDateTD, dawn, altitude, options);
-            const TwilightType type = dawn ? kind.dawn : kind.dusk;
-            // Two segments' crossings may lead to one instant.
-            const bool seen = std::any_of(events.begin(), events.end(), [&](const TwilightEvent& e) {
-                return e._type == type && std::fabs(e._julianDateTD - eventTD) < kSameEventDays;
-            });
-            if (eventTD >= startTD && eventTD < endTD && !seen) {
-                events.push_back({type, eventTD});
-            }
-        }
-    }
-    std::sort(events.begin(), events.end(),
-              [](const TwilightEvent& a, const TwilightEvent& b) { return a._julianDateTD < b._julianDateTD; });
     return events;
 }
 

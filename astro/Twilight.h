@@ -6,11 +6,10 @@
 // — the definitions almanacs use. Dawn when the Sun climbs through the
 // altitude, dusk when it sinks through it.
 //
-// First guesses come from the documented hourly search run on one set of
-// samples for the three altitudes; each crossing is then refined as the
-// precise almanac refines rises and sets (PreciseTransitions.h). A day on
-// which the Sun never reaches an altitude (a white night for astronomical or
-// nautical twilight, a polar day or night) simply has no event of that kind.
+// The crossings are found by AltitudeCrossings.h, each however short (a
+// night of minutes below −18°); a day on which the Sun never reaches an
+// altitude (a white night for astronomical or nautical twilight, a polar day
+// or night) simply has no event of that kind.
 // Dates are Julian dates TD.
 
 #include <cstdint>

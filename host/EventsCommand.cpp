@@ -16,6 +16,7 @@
 #include "host/WidgetHost.h"
 #include "calendar/LocalDay.h"
 #include "host/LocationTimeZone.h"
+#include "host/SkyEvents.h"
 #include "widget/DayRecords.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
@@ -90,8 +91,40 @@ void writeEventJson(JsonWriter& json, const char* type, double julianDateTD, con
   json.endObject();
 }
 
+// "morning-golden-hour-start" as the listing's types are written:
+// "morningGoldenHourStart".
+std::string camelCase(const std::string& name) {
+  std::string text;
+  bool upper = false;
+  for (const char c : name) {
+    if (c == '-') {
+      upper = true;
+      continue;
+    }
+    text += upper ? static_cast<char>(c - 'a' + 'A') : c;
+    upper = false;
+  }
+  return text;
+}
+
+// The golden and blue hours' events among the day's crossings of −6°, −4°
+// and +6°, in time order: a crossing that ends one band and starts the
+// other is both, the end first.
+std::vector<std::pair<std::string, double>> goldenAndBlueHourEvents(const Widget::DayRecords& day) {
+  static const std::vector<SkyEventWay> ways = goldenAndBlueHourWays();
+  std::vector<std::pair<std::string, double>> events;
+  for (const Astro::AltitudeCrossing& crossing : day.sunCrossings)
+    for (const bool ends : {true, false})
+      for (const SkyEventWay& way : ways)
+        if (way.name.ends_with("-end") == ends && way.rising == crossing._rising &&
+            way.altitudeDegrees * 0.017453292519943295 == crossing._altitude)
+          events.emplace_back(camelCase(way.name), crossing._julianDateTD);
+  return events;
+}
+
 void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day,
-                     const std::vector<Astro::TwilightEvent>* twilight, const Platform::TimeZone& zone) {
+                     const std::vector<Astro::TwilightEvent>* twilight, bool goldenBlue,
+                     const Platform::TimeZone& zone) {
   json.beginObject();
   json.key("upAtStart").boolean(record.isUpAtStartDate());
   json.key("isFastMoving").boolean(record.isFastMoving());
@@ -103,6 +136,12 @@ void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const W
     json.key("twilight").beginArray();
     for (const Astro::TwilightEvent& event : *twilight)
       writeEventJson(json, Astro::twilightTypeName(event._type), event._julianDateTD, day, zone);
+    json.endArray();
+  }
+  if (goldenBlue) {
+    json.key("goldenBlue").beginArray();
+    for (const auto& [type, julianDateTD] : goldenAndBlueHourEvents(day))
+      writeEventJson(json, type.c_str(), julianDateTD, day, zone);
     json.endArray();
   }
   json.endObject();
@@ -126,6 +165,13 @@ void printRecordText(const char* name, const Astro::RiseSetData& record, const W
   if (record.getTransitions().empty()) out << "    no events\n";
   for (const Astro::Transition& event : record.getTransitions())
     printEventText(typeName(event._type), 13, event._julianDateTD, day, out);
+}
+
+void printGoldenBlueText(const Widget::DayRecords& day, std::ostream& out) {
+  out << "  Sun's golden and blue hours\n";
+  const std::vector<std::pair<std::string, double>> events = goldenAndBlueHourEvents(day);
+  if (events.empty()) out << "    no golden or blue hour\n";
+  for (const auto& [type, julianDateTD] : events) printEventText(type.c_str(), 22, julianDateTD, day, out);
 }
 
 void printTwilightText(const Widget::DayRecords& day, std::ostream& out) {
@@ -179,7 +225,11 @@ int runEvents(const CommandContext& context) {
   }
   const std::optional<Widget::ObserverLocation> givenLocation = locationFromOptions(context.options);
   const bool twilight = context.options.has("twilight");
-  const Widget::DayRecordsOptions recordsOptions{.precise = context.globals.precise, .twilight = twilight};
+  const bool goldenBlue = context.options.has("golden-blue");
+  Widget::DayRecordsOptions recordsOptions{.precise = context.globals.precise, .twilight = twilight};
+  if (goldenBlue)
+    recordsOptions.sunAltitudes =
+        recordsOptionsFor({skyEventNamed("golden-hour-start"), skyEventNamed("blue-hour-start")}).sunAltitudes;
 
   // The place and its zone from one snapshot of the store, as the widget
   // reads them; a given location keeps the stored zone's place in the order.
@@ -228,6 +278,7 @@ int runEvents(const CommandContext& context) {
   Widget::DayRecordsRequest before = first.dayAfter(-1);
   while (before.day.isSkipped()) before = before.dayAfter(-1);
   before.options.twilight = false;
+  before.options.sunAltitudes.clear();
   Widget::Outcome<Widget::DayRecords> dayBefore = Widget::recordsOfLocalDay(recordsScene, before);
   if (!dayBefore) {
     reportError(context.err, failureText(dayBefore.failure()));
@@ -257,9 +308,10 @@ int runEvents(const CommandContext& context) {
         json.key("daylightSeconds").number(milliseconds(day.daylightSeconds));
         json.key("daylightChangeSeconds").number(milliseconds(day.daylightChangeSeconds));
         json.key("sun");
-        writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr, *zone);
+        writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr, goldenBlue,
+                        *zone);
         json.key("moon");
-        writeRecordJson(json, day.records->moon, *day.records, nullptr, *zone);
+        writeRecordJson(json, day.records->moon, *day.records, nullptr, false, *zone);
       }
       json.endObject();
       context.out << json.text() << "\n";
@@ -276,6 +328,7 @@ int runEvents(const CommandContext& context) {
       printDaylightText(day, context.out);
       printRecordText("Sun", day.records->sun, *day.records, context.out);
       if (twilight) printTwilightText(*day.records, context.out);
+      if (goldenBlue) printGoldenBlueText(*day.records, context.out);
       printRecordText("Moon", day.records->moon, *day.records, context.out);
     }
   }
@@ -288,7 +341,7 @@ Command eventsCommand() {
   return Command{
       "events",
       "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--precise]"
-      " [--twilight] [--json]",
+      " [--twilight] [--golden-blue] [--json]",
       "the Sun's and the Moon's rise/set records of a local day, as the widget computes them",
       "Computes the Sun's and the Moon's records exactly as the widget does (the local day, from its\n"
       "first instant to the next day's in the zone, hourly samples) and lists every\n"
@@ -306,6 +359,9 @@ Command eventsCommand() {
           {"longitude", "DEG", "observer longitude instead of the stored one"},
           {"elevation", "M", "observer elevation in metres (default 0)"},
           {"twilight", "", "also the Sun's civil, nautical and astronomical dawn and dusk (precise)"},
+          {"golden-blue", "",
+           "also the golden hours (the Sun's centre from -4 to +6 degrees) and blue hours (-6 to -4), morning and "
+           "evening (precise)"},
           {"json", "", "print one JSON object per day instead of text"},
       },
       runEvents,

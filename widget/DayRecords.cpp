@@ -113,6 +113,15 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
             day.twilight = std::move(*twilight);
         }
     }
+    if (apparentPlaces && !request.options.sunAltitudes.empty()) {
+        std::optional<std::vector<Astro::AltitudeCrossing>> crossings = Astro::findAltitudeCrossings(
+            &scene.sun, &scene.viewer, request.options.sunAltitudes, day.sun.getTransitionsStartDateTD(),
+            day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays);
+        apparentPlaces = crossings.has_value();
+        if (crossings) {
+            day.sunCrossings = std::move(*crossings);
+        }
+    }
     if (opened) {
         scene.file.close();
     }

@@ -34,6 +34,7 @@
 #include <variant>
 #include <vector>
 
+#include "astro/AltitudeCrossings.h"
 #include "astro/Object.h"
 #include "astro/RiseSetData.h"
 #include "astro/SimpleViewer.h"
@@ -134,6 +135,11 @@ struct DayRecordsOptions {
     // The Sun's civil, nautical and astronomical dawn and dusk as well
     // (DayRecords::twilight), precise whatever `precise` says.
     bool twilight = false;
+    // Altitudes of the Sun's centre (radians, apparent, geometric,
+    // topocentric) whose every crossing is wanted as well
+    // (DayRecords::sunCrossings), precise whatever `precise` says: golden
+    // and blue hour, or any altitude.
+    std::vector<double> sunAltitudes = {};
 };
 
 struct DayRecordsRequest {
@@ -181,6 +187,10 @@ struct DayRecords {
     // that does not happen (a white night) is simply absent. Empty
     // otherwise.
     std::vector<Astro::TwilightEvent> twilight;
+    // With DayRecordsOptions::sunAltitudes: every crossing of those
+    // altitudes by the Sun's centre over the same stretch as the twilight,
+    // ascending by date (Astro::findAltitudeCrossings). Empty otherwise.
+    std::vector<Astro::AltitudeCrossing> sunCrossings;
 };
 
 // Opens `file` at the coefficient file among the application's resources.

@@ -1,0 +1,78 @@
+#pragma once
+
+// Every instant at which a body's altitude crosses given altitudes within a
+// span, however briefly: the Sun's twilight (Twilight.h), golden and blue
+// hour and any altitude a caller names.
+//
+// Why not the hourly search alone. Its cubics through hourly altitudes are
+// some 10" off near a culmination, so a threshold that the body passes by a
+// few arcseconds at its highest or lowest (a night of a few minutes below
+// −18° at 48.6° S in December, a Sun that just clears +6° at noon at 60.6° N
+// in winter) is stepped over. Here the search's culminations serve only as
+// guesses for the altitude's extremes: each extreme is found precisely
+// (golden-section search on the apparent place), and between two
+// neighbouring extremes the altitude is monotonic, so each threshold is
+// crossed there at most once, and exactly when the values at the two ends lie
+// on either side of it. Each such crossing is then closed in on within that
+// stretch (the Illinois variant of regula falsi).
+//
+// Altitudes are the apparent, geometric (unrefracted), topocentric altitude
+// of the body's centre (TopocentricPlace.h), radians. Dates are Julian dates
+// TD. Limits: an extreme must lie within an hour of a culmination the search
+// reports; near a pole, where the two daily extremes merge and vanish (within
+// some 0.1° of it), a wobble of the altitude smaller than the cubics show is
+// taken as monotonic.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "astro/PreciseOptions.h"
+
+namespace Astro {
+
+class Object;
+
+struct AltitudeCrossing {
+    double _altitude;     // the threshold crossed, radians (one of those asked for, as given)
+    bool _rising;         // climbing through it; sinking otherwise
+    double _julianDateTD; // the instant
+};
+
+// One extreme of a function of time, as found: where, its value, and
+// whether it is a maximum.
+struct FunctionExtreme {
+    double _julianDateTD;
+    double _value;
+    bool _maximum;
+};
+
+// The search over any continuous function of time (a body's altitude in the
+// sky; synthetic functions in the tests).
+//
+// `extremeGuesses` are instants near which `f` has a maximum (true) or a
+// minimum (false): every extreme of `f` inside (startTD, endTD) must lie
+// within `extremeWindowDays` of one of them. Each is refined by
+// golden-section search to a second; between those extremes, and the span's
+// ends, `f` is taken as monotonic. Every crossing of each level in
+// [startTD, endTD), ascending by date (at equal dates in the order of
+// `levels`); a crossing is found to PreciseOptions::toleranceSeconds. A
+// value that is not finite ends the search with what was found before it
+// (none of a stretch whose ends are not finite). The refined extremes are
+// put in `extremes` when it is given.
+std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, double startTD,
+                                                 double endTD, const std::vector<double>& levels,
+                                                 const std::vector<std::pair<double, bool>>& extremeGuesses,
+                                                 double extremeWindowDays, const PreciseOptions& options = {},
+                                                 std::vector<FunctionExtreme>* extremes = nullptr);
+
+// Every crossing of each of `altitudes` (radians) by the body's apparent
+// altitude in [startTD, endTD), ascending by date. The coefficient file must
+// be open. nullopt when the graph offers no apparent place; an empty or
+// reversed span gives none.
+std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body, Object* viewer,
+                                                                   const std::vector<double>& altitudes,
+                                                                   double startTD, double endTD,
+                                                                   const PreciseOptions& options = {});
+
+} // namespace Astro

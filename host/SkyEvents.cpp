@@ -1,0 +1,209 @@
+#include "host/SkyEvents.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/Options.h"
+
+namespace Host {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+SkyEventWay recordWay(const std::string& name, bool moon, Astro::TransitionType type) {
+  SkyEventWay way;
+  way.name = name;
+  way.moon = moon;
+  way.recordType = type;
+  return way;
+}
+
+SkyEventWay crossingWay(const std::string& name, double degrees, bool rising) {
+  SkyEventWay way;
+  way.name = name;
+  way.altitudeDegrees = degrees;
+  way.rising = rising;
+  return way;
+}
+
+// The named events with fixed ways, in the order skyEventNames lists them.
+const std::vector<SkyEvent>& namedEvents() {
+  static const std::vector<SkyEvent> table = [] {
+    std::vector<SkyEvent> events = {
+        {"sunrise", {recordWay("sunrise", false, Astro::Rise)}},
+        {"sunset", {recordWay("sunset", false, Astro::Set)}},
+        {"noon", {recordWay("noon", false, Astro::Transit)}},
+        {"midnight", {recordWay("midnight", false, Astro::LowerTransit)}},
+        {"moonrise", {recordWay("moonrise", true, Astro::Rise)}},
+        {"moonset", {recordWay("moonset", true, Astro::Set)}},
+        {"civil-dawn", {crossingWay("civil-dawn", -6.0, true)}},
+        {"civil-dusk", {crossingWay("civil-dusk", -6.0, false)}},
+        {"nautical-dawn", {crossingWay("nautical-dawn", -12.0, true)}},
+        {"nautical-dusk", {crossingWay("nautical-dusk", -12.0, false)}},
+        {"astronomical-dawn", {crossingWay("astronomical-dawn", -18.0, true)}},
+        {"astronomical-dusk", {crossingWay("astronomical-dusk", -18.0, false)}},
+    };
+    // The bands: the Sun's centre enters at `low` climbing (morning) and at
+    // `high` sinking (evening), and leaves the other way.
+    struct Band {
+      const char* name;
+      double low, high;
+    };
+    for (const Band& band : {Band{"golden-hour", -4.0, 6.0}, Band{"blue-hour", -6.0, -4.0}}) {
+      const std::string name = band.name;
+      const SkyEventWay morningStart = crossingWay("morning-" + name + "-start", band.low, true);
+      const SkyEventWay morningEnd = crossingWay("morning-" + name + "-end", band.high, true);
+      const SkyEventWay eveningStart = crossingWay("evening-" + name + "-start", band.high, false);
+      const SkyEventWay eveningEnd = crossingWay("evening-" + name + "-end", band.low, false);
+      events.push_back({name + "-start", {morningStart, eveningStart}});
+      events.push_back({name + "-end", {morningEnd, eveningEnd}});
+      for (const SkyEventWay& way : {morningStart, morningEnd, eveningStart, eveningEnd})
+        events.push_back({way.name, {way}});
+    }
+    return events;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::vector<SkyEventWay> goldenAndBlueHourWays() {
+  std::vector<SkyEventWay> ways;
+  for (const SkyEvent& event : namedEvents())
+    if (event.ways.size() == 1 && (event.name.rfind("morning-", 0) == 0 || event.name.rfind("evening-", 0) == 0))
+      ways.push_back(event.ways.front());
+  return ways;
+}
+
+std::string skyEventNames() {
+  std::string names;
+  for (const SkyEvent& event : namedEvents()) names += (names.empty() ? "" : ", ") + event.name;
+  return names + ", altitude:DEG[:rising|:setting]";
+}
+
+SkyEvent skyEventNamed(const std::string& name) {
+  for (const SkyEvent& event : namedEvents())
+    if (event.name == name) return event;
+  if (name.rfind("altitude:", 0) == 0) {
+    std::string degrees = name.substr(9);
+    std::optional<bool> rising;
+    for (const auto& [suffix, direction] : {std::pair{":rising", true}, std::pair{":setting", false}}) {
+      const std::string tail = suffix;
+      if (degrees.size() > tail.size() && degrees.compare(degrees.size() - tail.size(), tail.size(), tail) == 0) {
+        degrees.erase(degrees.size() - tail.size());
+        rising = direction;
+      }
+    }
+    if (degrees.find(':') != std::string::npos)
+      throw UsageError("malformed event '" + name + "': altitude:DEG, altitude:DEG:rising or altitude:DEG:setting");
+    double value = 0.0;
+    try {
+      value = parseNumber("altitude:", degrees);
+    } catch (const UsageError&) {
+      throw UsageError("malformed altitude in event '" + name + "': a number of degrees, such as altitude:-7.5");
+    }
+    if (value < -90.0 || value > 90.0)
+      throw UsageError("the altitude of event '" + name + "' must lie from -90 to 90 degrees");
+    SkyEvent event{name, {}};
+    if (!rising || *rising) event.ways.push_back(crossingWay("altitude:" + degrees + ":rising", value, true));
+    if (!rising || !*rising) event.ways.push_back(crossingWay("altitude:" + degrees + ":setting", value, false));
+    return event;
+  }
+  throw UsageError("unknown event '" + name + "' (" + skyEventNames() + ")");
+}
+
+double parseOffsetSeconds(const std::string& option, const std::string& text) {
+  const std::string problem = "option " + option + " needs a duration such as -30m, +1h30m or 90s, not '" + text + "'";
+  std::size_t i = 0;
+  double sign = 1.0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1.0 : 1.0;
+  if (i == text.size()) throw UsageError(problem);
+  double seconds = 0.0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+    if (i == start || i == text.size()) throw UsageError(problem);
+    const std::string number = text.substr(start, i - start);
+    // Only digits with at most one point: the number parser takes the rest.
+    if (std::count(number.begin(), number.end(), '.') > 1 || number == ".") throw UsageError(problem);
+    const double value = parseNumber(option, number);
+    switch (text[i++]) {
+      case 'd': seconds += value * 86400.0; break;
+      case 'h': seconds += value * 3600.0; break;
+      case 'm': seconds += value * 60.0; break;
+      case 's': seconds += value; break;
+      default: throw UsageError(problem);
+    }
+  }
+  if (seconds > kSearchHorizonDays * 86400.0)
+    throw UsageError("option " + option + " needs a duration of at most 366 days, not '" + text + "'");
+  return sign * seconds;
+}
+
+Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events) {
+  Widget::DayRecordsOptions options{.precise = true};
+  for (const SkyEvent& event : events)
+    for (const SkyEventWay& way : event.ways) {
+      if (way.recordType) continue;
+      const double altitude = way.altitudeDegrees * kRadiansPerDegree;
+      if (std::find(options.sunAltitudes.begin(), options.sunAltitudes.end(), altitude) == options.sunAltitudes.end())
+        options.sunAltitudes.push_back(altitude);
+    }
+  return options;
+}
+
+std::vector<SkyEventOccurrence> occurrencesOfDay(const Widget::DayRecords& day, const SkyEvent& event) {
+  std::vector<SkyEventOccurrence> found;
+  auto add = [&](const SkyEventWay& way, double julianDateTD) {
+    if (julianDateTD >= day.localDay.startTD && julianDateTD < day.localDay.endTD)
+      found.push_back({&event, &way, julianDateTD});
+  };
+  for (const SkyEventWay& way : event.ways) {
+    if (way.recordType) {
+      for (const Astro::Transition& transition : (way.moon ? day.moon : day.sun).getTransitions())
+        if (transition._type == *way.recordType) add(way, transition._julianDateTD);
+      continue;
+    }
+    const double altitude = way.altitudeDegrees * kRadiansPerDegree;
+    for (const Astro::AltitudeCrossing& crossing : day.sunCrossings)
+      if (crossing._altitude == altitude && crossing._rising == way.rising) add(way, crossing._julianDateTD);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const SkyEventOccurrence& a, const SkyEventOccurrence& b) {
+    return a.julianDateTD < b.julianDateTD;
+  });
+  return found;
+}
+
+Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
+    const Widget::DayRecordsScene& scene, const std::vector<SkyEvent>& events, const OccurrenceSearch& search) {
+  std::vector<std::vector<SkyEventOccurrence>> found(events.size());
+  // An occurrence counts when its instant lies after this one.
+  const double thresholdTD = search.afterTD - search.offsetDays;
+  std::vector<double> horizons(events.size(), thresholdTD + kSearchHorizonDays);
+  Widget::DayRecordsRequest request = Widget::DayRecordsRequest::forInstant(
+      search.zone, thresholdTD, search.location, recordsOptionsFor(events));
+  auto pending = [&] {
+    for (std::size_t i = 0; i < events.size(); ++i)
+      if (static_cast<int>(found[i].size()) < search.count && request.day.startTD <= horizons[i]) return true;
+    return false;
+  };
+  while (pending()) {
+    if (!request.day.isSkipped()) {
+      Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, request);
+      if (!day) return day.failure();
+      for (std::size_t i = 0; i < events.size(); ++i) {
+        for (const SkyEventOccurrence& occurrence : occurrencesOfDay(*day, events[i])) {
+          if (static_cast<int>(found[i].size()) >= search.count || occurrence.julianDateTD > horizons[i]) break;
+          if (!(occurrence.julianDateTD > thresholdTD)) continue;
+          found[i].push_back(occurrence);
+          horizons[i] = occurrence.julianDateTD + kSearchHorizonDays;
+        }
+      }
+    }
+    request = request.dayAfter();
+  }
+  return found;
+}
+
+}  // namespace Host

@@ -1,0 +1,111 @@
+// The events a user can name (next, wait, is, watch --notify-events,
+// events --format ics), and their occurrences, found through the widget's
+// one entry point for a local day's records (Widget::recordsOfLocalDay) on
+// the precise path, so that every instant agrees with events --precise.
+//
+// The names:
+//   sunrise, sunset            the Sun's precise rise and set (upper limb,
+//                              refraction of the records' convention)
+//   noon, midnight             the Sun's meridian passages (hour angle 0 h
+//                              and 12 h)
+//   moonrise, moonset          the Moon's precise rise and set
+//   civil-dawn, civil-dusk, nautical-dawn, nautical-dusk,
+//   astronomical-dawn, astronomical-dusk
+//                              the Sun's centre climbing or sinking through
+//                              −6°, −12°, −18°
+//   golden-hour-start, golden-hour-end
+//                              the Sun's centre entering or leaving the band
+//                              from −4° to +6°: in the morning it enters at
+//                              −4° and leaves at +6°, in the evening it
+//                              enters at +6° and leaves at −4°
+//   blue-hour-start, blue-hour-end
+//                              the same for the band from −6° to −4°:
+//                              morning −6° then −4°, evening −4° then −6°
+//   morning-golden-hour-start, morning-golden-hour-end,
+//   evening-golden-hour-start, evening-golden-hour-end,
+//   morning-blue-hour-start, morning-blue-hour-end,
+//   evening-blue-hour-start, evening-blue-hour-end
+//                              one of the two of each ("morning": the Sun
+//                              climbing, "evening": sinking)
+//   altitude:DEG[:rising|:setting]
+//                              the Sun's centre crossing DEG (−90 to 90),
+//                              either way unless one is named
+// The altitudes are the Sun's centre, apparent, geometric (unrefracted) and
+// topocentric, as the twilight's. An occurrence belongs to the local day
+// that holds its instant, in the zone of the request.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "astro/Transitions.h"
+#include "widget/DayRecords.h"
+
+namespace Host {
+
+// One way an event happens: a record's event, or a crossing of an altitude.
+struct SkyEventWay {
+  // The name of this way ("morning-golden-hour-start"; the event's own name
+  // when it has one way).
+  std::string name;
+  // A record's event: whose (the Moon's or the Sun's) and which type.
+  bool moon = false;
+  std::optional<Astro::TransitionType> recordType;
+  // Or a crossing of the Sun's centre: degrees, and the direction.
+  double altitudeDegrees = 0.0;
+  bool rising = false;
+};
+
+struct SkyEvent {
+  std::string name;  // as the user names it
+  std::vector<SkyEventWay> ways;
+};
+
+// The event of a name above; throws UsageError naming the problem and the
+// names there are.
+SkyEvent skyEventNamed(const std::string& name);
+
+// The eight ways of the golden and blue hours, morning and evening, start
+// and end ("morning-blue-hour-start", ...), as events --golden-blue lists
+// them.
+std::vector<SkyEventWay> goldenAndBlueHourWays();
+
+// Every name, for the usage texts: "sunrise, sunset, ...".
+std::string skyEventNames();
+
+// "DURATION" of --offset: an optional sign and one or more numbers with a
+// unit (d, h, m, s), such as -30m, +1h30m, 90s, -0.5h; seconds. Throws
+// UsageError naming `option`.
+double parseOffsetSeconds(const std::string& option, const std::string& text);
+
+struct SkyEventOccurrence {
+  const SkyEvent* event;
+  const SkyEventWay* way;
+  double julianDateTD;
+};
+
+// The options a day's request needs to hold every way of `events`, on the
+// precise path.
+Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events);
+
+// The occurrences of `event` in a day's records that belong to that day,
+// [localDay.startTD, localDay.endTD), ascending by date.
+std::vector<SkyEventOccurrence> occurrencesOfDay(const Widget::DayRecords& day, const SkyEvent& event);
+
+// The first `count` occurrences of each event whose instant plus
+// `offsetDays` lies after `afterTD`, searched day by day from the local day
+// of that instant, each no more than a year (366 days) after the one before
+// it (the first: after afterTD). An event with fewer has the ones found.
+struct OccurrenceSearch {
+  Platform::TimeZone::Ptr zone;
+  Widget::ObserverLocation location;
+  double afterTD = 0.0;
+  double offsetDays = 0.0;
+  int count = 1;
+};
+inline constexpr double kSearchHorizonDays = 366.0;
+Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
+    const Widget::DayRecordsScene& scene, const std::vector<SkyEvent>& events, const OccurrenceSearch& search);
+
+}  // namespace Host

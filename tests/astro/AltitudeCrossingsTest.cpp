@@ -1,0 +1,233 @@
+// Every crossing of an altitude, however short: the search on synthetic
+// functions, then the Sun's against PyEphem (tests/data/altitude/, see its
+// README) at ordinary places and where each kind of crossing just appears
+// and just disappears.
+#include "astro/AltitudeCrossings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "astro/TopocentricPlace.h"
+#include "astro/Twilight.h"
+#include "calendar/JulianCalendar.h"
+#include "tests/astro/EarthSky.h"
+#include "tests/astro/RiseSetReference.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kArcsecond = kRadiansPerDegree / 3600.0;
+
+// A day's altitude as a cosine: highest at noon (t = 0.5), `amplitude` about
+// `middle`, plus a drift.
+struct DailyCosine {
+    double middle, amplitude, drift;
+    double operator()(double t) const { return middle + drift * t - amplitude * std::cos(kTwoPi * t); }
+};
+
+TEST(AltitudeCrossingsTest, AShallowDipIsFoundWhereverItIsWithinTheWindowOfAGuess)
+{
+    // Highest at 0.5 by `amplitude` above the level less `depth`: a pair of
+    // crossings around noon when the top clears the level, none otherwise.
+    struct Case {
+        const char* name;
+        double depth; // of the top above the level, radians
+        int crossings;
+    };
+    const Case cases[] = {
+        {"clears by 1e-9 rad (0.0002\")", 1e-9, 2},
+        {"clears by 1\"", kArcsecond, 2},
+        {"clears by 1°", kRadiansPerDegree, 2},
+        {"falls short by 1e-9 rad", -1e-9, 0},
+        {"falls short by 1\"", -kArcsecond, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DailyCosine f{0.0, 0.3, 0.0};
+        const double level = 0.3 - c.depth;
+        // The guess is 20 minutes off the true maximum, as the search's
+        // cubics may be.
+        std::vector<Astro::FunctionExtreme> extremes;
+        const auto crossings = Astro::findLevelCrossings(f, 0.0, 1.0, {level}, {{0.5 + 20.0 / 1440.0, true}},
+                                                         1.0 / 24.0, {}, &extremes);
+        ASSERT_EQ(extremes.size(), 1u);
+        EXPECT_NEAR(extremes[0]._julianDateTD, 0.5, 1.0 / kSecondsPerDay);
+        ASSERT_EQ(static_cast<int>(crossings.size()), c.crossings);
+        if (c.crossings == 2) {
+            // cos(2πt) = −level/0.3: symmetric about noon.
+            const double half = std::acos(level / 0.3) / kTwoPi;
+            EXPECT_TRUE(crossings[0]._rising);
+            EXPECT_FALSE(crossings[1]._rising);
+            // A grazing crossing moves by Δh / slope for an error Δh of the
+            // function's own rounding (1e-16): its time is known only so well.
+            const double slope = kTwoPi * 0.3 * std::sin(kTwoPi * half);
+            const double limit = std::max(1e-4 / kSecondsPerDay, 2e-16 / slope);
+            EXPECT_NEAR(crossings[0]._julianDateTD, 0.5 - half, limit);
+            EXPECT_NEAR(crossings[1]._julianDateTD, 0.5 + half, limit);
+            EXPECT_EQ(crossings[0]._altitude, level);
+        }
+    }
+}
+
+TEST(AltitudeCrossingsTest, EveryLevelOfEveryMonotonicStretchInDateOrder)
+{
+    // Two days of a drifting cosine: minima at about 0, 1 and 2, maxima at
+    // about 0.5 and 1.5; a level above the first day's top is crossed only on
+    // the second.
+    const DailyCosine f{0.0, 1.0, 0.2};
+    std::vector<std::pair<double, bool>> guesses = {{0.0, false}, {0.5, true}, {1.0, false}, {1.5, true}, {2.0, false}};
+    const std::vector<double> levels = {0.0, 1.2};
+    const auto crossings = Astro::findLevelCrossings(f, 0.1, 2.0, levels, guesses, 1.0 / 24.0);
+    // 0.0: rises and sets each day; 1.2: only on day two (tops 1.1 and 1.3).
+    std::vector<std::pair<double, bool>> got;
+    for (const auto& c : crossings) {
+        got.emplace_back(c._altitude, c._rising);
+        EXPECT_NEAR(f(c._julianDateTD), c._altitude, 1e-12);
+    }
+    const std::vector<std::pair<double, bool>> want = {{0.0, true}, {0.0, false}, {0.0, true}, {1.2, true},
+                                                       {1.2, false}, {0.0, false}};
+    EXPECT_EQ(got, want);
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        EXPECT_LT(crossings[i - 1]._julianDateTD, crossings[i]._julianDateTD);
+    }
+    // A monotonic function with no guesses: one crossing per level it spans.
+    const auto ramp = Astro::findLevelCrossings([](double t) { return t - 0.25; }, 0.0, 1.0, {0.0, 0.5, 2.0}, {},
+                                                1.0 / 24.0);
+    ASSERT_EQ(ramp.size(), 2u);
+    EXPECT_NEAR(ramp[0]._julianDateTD, 0.25, 1e-9);
+    EXPECT_NEAR(ramp[1]._julianDateTD, 0.75, 1e-9);
+    // An empty span, and a function that is not finite, give none.
+    EXPECT_TRUE(Astro::findLevelCrossings(f, 1.0, 1.0, levels, guesses, 1.0 / 24.0).empty());
+    EXPECT_TRUE(Astro::findLevelCrossings([](double) { return NAN; }, 0.0, 1.0, levels, guesses, 1.0 / 24.0).empty());
+}
+
+// One case of tests/data/altitude/altitude_expected.txt and its crossings.
+struct ReferenceCase {
+    std::string id;
+    double latitude, longitude, elevation;
+    double startUnix, hours, altitudeDegrees;
+    std::string note;
+    std::vector<std::pair<bool, double>> crossings; // rising, Unix seconds
+};
+
+std::vector<ReferenceCase> readReference()
+{
+    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/altitude/altitude_expected.txt");
+    std::vector<ReferenceCase> cases;
+    std::map<std::string, std::size_t> index;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "case") {
+            ReferenceCase c;
+            std::string start;
+            words >> c.id >> c.latitude >> c.longitude >> c.elevation >> start >> c.hours >> c.altitudeDegrees >>
+                c.note;
+            c.startUnix = RiseSetReference::parseUtc(start);
+            index[c.id] = cases.size();
+            cases.push_back(c);
+        } else {
+            std::string direction, utc;
+            words >> direction >> utc;
+            cases.at(index.at(first)).crossings.emplace_back(direction == "rising", RiseSetReference::parseUtc(utc));
+        }
+    }
+    return cases;
+}
+
+double unixToTD(double unixSeconds)
+{
+    return Calendar::convertUTCToTDT(RiseSetReference::kUnixEpochJD + unixSeconds / kSecondsPerDay);
+}
+
+double tdToUnix(double julianDateTD)
+{
+    return (Calendar::convertTDTToUTC(julianDateTD) - RiseSetReference::kUnixEpochJD) * kSecondsPerDay;
+}
+
+TEST(AltitudeCrossingsTest, TheSunsCrossingsMatchPyEphemWhereverAKindAppearsOrDisappears)
+{
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    const std::vector<ReferenceCase> cases = readReference();
+    ASSERT_GE(cases.size(), 20u) << "the reference file is missing or short";
+    double worstOrdinary = 0.0;
+    int grazingPairs = 0;
+    for (const ReferenceCase& c : cases) {
+        SCOPED_TRACE(c.id + " (" + c.note + ")");
+        sky.viewer->setLocation(c.longitude, c.latitude, c.elevation);
+        const double startTD = unixToTD(c.startUnix);
+        const double endTD = unixToTD(c.startUnix + c.hours * 3600.0);
+        const double altitude = c.altitudeDegrees * kRadiansPerDegree;
+        const auto ours = Astro::findAltitudeCrossings(sky.sun.get(), sky.viewer.get(), {altitude}, startTD, endTD);
+        ASSERT_TRUE(ours);
+        ASSERT_EQ(ours->size(), c.crossings.size());
+        Astro::TopocentricPlace place(sky.sun.get(), sky.viewer.get());
+        for (std::size_t i = 0; i < ours->size(); ++i) {
+            const Astro::AltitudeCrossing& got = (*ours)[i];
+            EXPECT_EQ(got._rising, c.crossings[i].first) << "crossing " << i;
+            const double difference = tdToUnix(got._julianDateTD) - c.crossings[i].second;
+            // Ordinary crossings within 1 s. A grazing one moves by Δh / slope
+            // for a difference Δh between the two ephemerides' altitudes (a
+            // fraction of an arcsecond, some 7" per second of time at an
+            // ordinary crossing): its limit is 1" of altitude.
+            const double t = got._julianDateTD;
+            const double slopePerSecond =
+                std::fabs(place.at(t + 1.0 / kSecondsPerDay).altitude - place.at(t - 1.0 / kSecondsPerDay).altitude) /
+                2.0;
+            const double limit = c.note == "ordinary" ? 1.0 : std::max(1.0, kArcsecond / slopePerSecond);
+            EXPECT_LE(std::fabs(difference), limit)
+                << "crossing " << i << ": ours " << tdToUnix(got._julianDateTD) << ", PyEphem's "
+                << c.crossings[i].second << " (Unix seconds)";
+            if (c.note == "ordinary") {
+                worstOrdinary = std::max(worstOrdinary, std::fabs(difference));
+            }
+        }
+        if (c.note != "ordinary" && !c.crossings.empty()) {
+            ++grazingPairs;
+        }
+    }
+    EXPECT_GT(grazingPairs, 4) << "the grazing cases with a crossing pair are there";
+    std::printf("ordinary crossings: largest difference from PyEphem %.3f s\n", worstOrdinary);
+}
+
+TEST(AltitudeCrossingsTest, AShortNightIsTwilightOfItsOwn)
+{
+    // 12.6" below −18° at its lowest (tests/data/altitude, astronomical-shallow):
+    // the hourly search's cubics step over it; the twilight has it.
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    for (const ReferenceCase& c : readReference()) {
+        if (c.id != "astronomical-shallow") {
+            continue;
+        }
+        sky.viewer->setLocation(c.longitude, c.latitude, c.elevation);
+        const double startTD = unixToTD(c.startUnix);
+        const auto events = Astro::findTwilight(sky.sun.get(), sky.viewer.get(), startTD, startTD + 1.0);
+        ASSERT_TRUE(events);
+        std::vector<Astro::TwilightType> astronomical;
+        for (const Astro::TwilightEvent& e : *events) {
+            if (e._type == Astro::AstronomicalDusk || e._type == Astro::AstronomicalDawn) {
+                astronomical.push_back(e._type);
+            }
+        }
+        EXPECT_EQ(astronomical, (std::vector<Astro::TwilightType>{Astro::AstronomicalDusk, Astro::AstronomicalDawn}));
+        return;
+    }
+    FAIL() << "no case astronomical-shallow in the reference";
+}
+
+} // namespace
