@@ -48,7 +48,7 @@ std::vector<std::pair<std::string, std::string>> referenceCrossings(const std::s
 }
 
 TEST_F(HostSkyEventsTest, EventsListTheGoldenAndBlueHoursOnTheTwilightsOwnCrossings) {
-  const std::vector<std::string> greenwich = {"--time-zone", "Europe/London", "--precise", "events", "--date",
+  const std::vector<std::string> greenwich = {"--time-zone", "Europe/London", "events", "--date",
                                               "2024-03-05",  "--latitude",    "51.4769",   "--longitude", "-0.0005",
                                               "--elevation", "46",            "--json"};
   std::vector<std::string> arguments = greenwich;
