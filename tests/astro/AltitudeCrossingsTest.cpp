@@ -164,7 +164,7 @@ TEST(AltitudeCrossingsTest, TheSunsCrossingsMatchPyEphemWhereverAKindAppearsOrDi
     ASSERT_TRUE(sky.opened);
     const std::vector<ReferenceCase> cases = readReference();
     ASSERT_GE(cases.size(), 20u) << "the reference file is missing or short";
-    double worstOrdinary = 0.0;
+    double worstOrdinary = 0.0, worstGrazing = 0.0;
     int grazingPairs = 0;
     for (const ReferenceCase& c : cases) {
         SCOPED_TRACE(c.id + " (" + c.note + ")");
@@ -192,16 +192,16 @@ TEST(AltitudeCrossingsTest, TheSunsCrossingsMatchPyEphemWhereverAKindAppearsOrDi
             EXPECT_LE(std::fabs(difference), limit)
                 << "crossing " << i << ": ours " << tdToUnix(got._julianDateTD) << ", PyEphem's "
                 << c.crossings[i].second << " (Unix seconds)";
-            if (c.note == "ordinary") {
-                worstOrdinary = std::max(worstOrdinary, std::fabs(difference));
-            }
+            double& worst = c.note == "ordinary" ? worstOrdinary : worstGrazing;
+            worst = std::max(worst, std::fabs(difference));
         }
         if (c.note != "ordinary" && !c.crossings.empty()) {
             ++grazingPairs;
         }
     }
     EXPECT_GT(grazingPairs, 4) << "the grazing cases with a crossing pair are there";
-    std::printf("ordinary crossings: largest difference from PyEphem %.3f s\n", worstOrdinary);
+    std::printf("largest difference from PyEphem: %.3f s (ordinary crossings), %.3f s (grazing)\n", worstOrdinary,
+                worstGrazing);
 }
 
 TEST(AltitudeCrossingsTest, AShortNightIsTwilightOfItsOwn)
