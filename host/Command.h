@@ -38,6 +38,9 @@ struct Command {
   std::string description;
   std::vector<OptionSpec> options;
   int (*run)(const CommandContext& context);
+  // Whether it takes arguments that are not options (ParsedOptions::operands);
+  // for any other command one is a usage error.
+  bool takesOperands = false;
 };
 
 // Every subcommand, in the order the program's usage lists them.

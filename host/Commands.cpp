@@ -2,6 +2,7 @@
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
+#include "host/NextCommand.h"
 #include "host/WidgetCommands.h"
 
 namespace Host {
@@ -30,6 +31,7 @@ const std::vector<Command>& commands() {
       updateCommand(),
       appearCommand(),
       eventsCommand(),
+      nextCommand(),
       watchCommand(),
       barCommand(),
       setLocationCommand(),

@@ -258,8 +258,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     } else if (line.command == "help" && !helpTopic) {
       if (!commandOptions(argument)) throw UsageError("unknown command '" + argument + "'");
       helpTopic = argument;
-    } else {
+    } else if (line.command == "help") {
       throw UsageError("unexpected argument '" + argument + "'");
+    } else {
+      line.options.addOperand(argument);
     }
   }
   // "help COMMAND" is "COMMAND --help"; "help" alone the program's usage,

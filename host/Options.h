@@ -30,6 +30,8 @@ inline constexpr int kExitFailure = 1;
 // The widget could not update (or compute its records): the host's
 // failure result.
 inline constexpr int kExitUpdateFailure = 2;
+// An event asked for (next, wait) does not happen within a year.
+inline constexpr int kExitNoEvent = 3;
 inline constexpr int kExitUsage = 64;
 
 class UsageError : public std::runtime_error {
@@ -53,10 +55,15 @@ class ParsedOptions {
   std::optional<std::string> value(const std::string& name) const;
   void setValue(const std::string& name, const std::string& value);
   void setFlag(const std::string& name);
+  // The arguments after the command that are not options (next's events),
+  // in order; a command that takes none refuses them.
+  const std::vector<std::string>& operands() const { return _operands; }
+  void addOperand(const std::string& operand) { _operands.push_back(operand); }
 
  private:
   std::map<std::string, std::string> _values;
   std::set<std::string> _flags;
+  std::vector<std::string> _operands;
 };
 
 // Whether the desktop's colour scheme is dark (DesktopStyle.cpp): asked

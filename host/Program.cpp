@@ -85,6 +85,7 @@ std::string exitStatusText() {
       {"2",
        "the widget could not update (or compute its records): no location stored, the coefficient file "
        "missing or damaged, or the settings store unusable"},
+      {"3", "next and wait: an event asked for does not happen within a year"},
       {"64", "bad usage: an unknown command or option, or a value that is refused"},
   });
 }
@@ -155,6 +156,8 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
     return finishOutput(kExitSuccess, out, err);
   }
   if (!command) return usageFailure("no command given", err);
+  if (!command->takesOperands && !line.options.operands().empty())
+    return usageFailure("unexpected argument '" + line.options.operands().front() + "'", err);
 
   try {
     applyGlobalOptions(line.globals, err);

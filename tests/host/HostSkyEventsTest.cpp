@@ -114,3 +114,197 @@ TEST_F(HostSkyEventsTest, EventsListTheGoldenAndBlueHoursOnTheTwilightsOwnCrossi
 }
 
 }  // namespace
+
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS.sssZ" of Unix milliseconds.
+std::string isoMilliseconds(long long ms) {
+  const std::time_t seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+  std::tm fields = {};
+  gmtime_r(&seconds, &fields);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", fields.tm_year + 1900, fields.tm_mon + 1,
+                fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec, static_cast<int>(ms - seconds * 1000LL));
+  return text;
+}
+
+long long milliseconds(const std::string& utc) { return std::llround(unixSeconds(utc) * 1000.0); }
+
+// The named events a day of `events --twilight --golden-blue --json` lists,
+// by name, as next prints them ("golden-hour-start" as the morning's or the
+// evening's, "evening-golden-hour-start 2024-...Z"): the day's own (not
+// after its end).
+std::map<std::string, std::vector<std::string>> namedEventsOfDay(const Json& day) {
+  std::map<std::string, std::vector<std::string>> named;
+  const std::map<std::string, std::string> sunNames = {
+      {"rise", "sunrise"}, {"set", "sunset"}, {"transit", "noon"}, {"lowerTransit", "midnight"}};
+  const std::map<std::string, std::string> moonNames = {{"rise", "moonrise"}, {"set", "moonset"}};
+  auto add = [&](const std::string& name, const Json& event, const std::string& way = "") {
+    if (!event.at("afterDayEnd").get<bool>())
+      named[name].push_back((way.empty() ? name : way) + " " + event.at("utc").get<std::string>());
+  };
+  for (const Json& event : day.at("sun").at("events")) add(sunNames.at(event.at("type").get<std::string>()), event);
+  for (const Json& event : day.at("moon").at("events")) {
+    const auto it = moonNames.find(event.at("type").get<std::string>());
+    if (it != moonNames.end()) add(it->second, event);
+  }
+  // civilDawn -> civil-dawn, morningGoldenHourStart -> morning-golden-hour-start
+  auto dashed = [](const std::string& camel) {
+    std::string text;
+    for (const char c : camel) {
+      if (c >= 'A' && c <= 'Z') text += '-', text += static_cast<char>(c - 'A' + 'a');
+      else text += c;
+    }
+    return text;
+  };
+  for (const Json& event : day.at("sun").at("twilight")) add(dashed(event.at("type").get<std::string>()), event);
+  for (const Json& event : day.at("sun").at("goldenBlue")) {
+    const std::string name = dashed(event.at("type").get<std::string>());
+    add(name, event);
+    // golden-hour-start is either morning's or evening's.
+    add(name.substr(name.find('-') + 1), event, name);
+  }
+  return named;
+}
+
+TEST_F(HostSkyEventsTest, NextGivesTheInstantsOfEventsToTheMillisecondForEveryKindWithOffsets) {
+  struct Place {
+    const char* name;
+    const char* zone;
+    const char* latitude;
+    const char* longitude;
+    const char* date;
+  };
+  const Place places[] = {
+      // Ordinary, on the day the clocks go forward (23 hours).
+      {"Greenwich, spring change", "Europe/London", "51.4769", "-0.0005", "2024-03-31"},
+      // Southern, on the day the clocks go back (25 hours).
+      {"Sydney, autumn change", "Australia/Sydney", "-33.8688", "151.2093", "2024-04-07"},
+      // The midnight sun's first day: a sunset the day before, none after.
+      {"Longyearbyen, the midnight sun begins", "Arctic/Longyearbyen", "78.22", "15.65", "2024-04-19"},
+      // Deep polar night: the Sun climbs to −11.7°.
+      {"Longyearbyen, polar night", "Arctic/Longyearbyen", "78.22", "15.65", "2024-12-21"},
+  };
+  int checked = 0;
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    const std::vector<std::string> at = {"--time-zone", place.zone, "--latitude", place.latitude, "--longitude",
+                                         place.longitude};
+    auto command = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.end(), at.begin(), at.end());
+      return runHost(arguments);
+    };
+    const RunResult listed =
+        command({"events", "--date", place.date, "--days", "2", "--twilight", "--golden-blue", "--json"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    const auto today = namedEventsOfDay(Json::parse(first));
+    const auto tomorrow = namedEventsOfDay(Json::parse(second));
+    for (const auto& [name, instants] : today) {
+      SCOPED_TRACE(name);
+      const auto instantOf = [](const std::string& line) { return milliseconds(line.substr(line.find(' ') + 1)); };
+      const long long event = instantOf(instants.front());
+      // A second before it: the event itself, to the millisecond.
+      RunResult next = command({"--now", isoMilliseconds(event - 1000), "next", name});
+      ASSERT_EQ(next.status, 0) << next.err;
+      EXPECT_EQ(next.out, instants.front() + "\n");
+      // A second after the day's last one: the next day's first.
+      const long long last = instantOf(instants.back());
+      const auto later = tomorrow.find(name);
+      if (later != tomorrow.end()) {
+        next = command({"--now", isoMilliseconds(last + 1000), "next", name});
+        ASSERT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(next.out, later->second.front() + "\n");
+      }
+      ++checked;
+    }
+    // Offsets before and after the event: the shifted instant, while it is
+    // still ahead; once it has passed, the next occurrence's.
+    for (const char* name : {"sunrise", "sunset", "civil-dusk", "noon"}) {
+      const auto it = today.find(name);
+      if (it == today.end()) continue;
+      const std::string& line = it->second.front();
+      const long long event = milliseconds(line.substr(line.find(' ') + 1));
+      for (const auto& [offset, shift] : {std::pair{"-30m", -1800000LL}, std::pair{"+1h30m", 5400000LL}}) {
+        SCOPED_TRACE(std::string(name) + " " + offset);
+        RunResult next = command({"--now", isoMilliseconds(event + shift - 1000), "next", name, "--offset", offset,
+                                  "--format", "unix"});
+        ASSERT_EQ(next.status, 0) << next.err;
+        const std::string prefix = std::string(name) + " ";
+        ASSERT_EQ(next.out.rfind(prefix, 0), 0u) << next.out;
+        EXPECT_NEAR(std::stod(next.out.substr(prefix.size())) * 1000.0, static_cast<double>(event + shift), 1.0);
+        next = command({"--now", isoMilliseconds(event + shift + 1000), "next", name, "--offset", offset, "--json"});
+        ASSERT_EQ(next.status, 0) << next.err;
+        const Json found = Json::parse(next.out);
+        EXPECT_GT(milliseconds(found.at("eventUtc").get<std::string>()), event) << next.out;
+        EXPECT_EQ(found.at("offsetSeconds").get<double>(), static_cast<double>(shift) / 1000.0);
+      }
+    }
+  }
+  EXPECT_GT(checked, 40) << "kinds checked over the four places";
+}
+
+TEST_F(HostSkyEventsTest, NextWaitsForAPolarDaysSunsetAndSaysWhenAnEventDoesNotComeWithinAYear) {
+  // At 80° N in June the Sun sets again in late August: that day's sunset,
+  // and none on the day before.
+  const RunResult sunset = runHost({"--time-zone", "UTC", "--now", "2024-06-10T00:00:00Z", "next", "sunset",
+                                    "--json", "--latitude", "80", "--longitude", "0"});
+  ASSERT_EQ(sunset.status, 0) << sunset.err;
+  const Json found = Json::parse(sunset.out);
+  const std::string utc = found.at("utc").get<std::string>();
+  const std::string date = utc.substr(0, 10);
+  EXPECT_GT(date, "2024-08-01");
+  const RunResult days = runHost({"--time-zone", "UTC", "events", "--latitude", "80", "--longitude", "0", "--date",
+                                  "2024-06-10", "--days", "90", "--json"});
+  ASSERT_EQ(days.status, 0) << days.err;
+  std::istringstream lines(days.out);
+  std::string line, firstSet;
+  while (std::getline(lines, line) && firstSet.empty()) {
+    const Json day = Json::parse(line);
+    for (const Json& event : day.at("sun").at("events"))
+      if (event.at("type") == "set" && firstSet.empty()) firstSet = event.at("utc").get<std::string>();
+  }
+  EXPECT_EQ(firstSet, utc);
+
+  // The Sun never climbs to 80° at 60° N: said plainly, status 3; the other
+  // events asked for are still given.
+  const RunResult never = runHost({"--time-zone", "UTC", "--now", "2024-06-10T00:00:00Z", "next", "sunrise",
+                                   "altitude:80", "--latitude", "60", "--longitude", "0"});
+  EXPECT_EQ(never.status, 3) << never.err;
+  EXPECT_EQ(never.out.rfind("sunrise 2024-06-10T", 0), 0u) << never.out;
+  EXPECT_NE(never.err.find("altitude:80 does not happen within 366 days of 2024-06-10T00:00:00Z at 60.0000, 0.0000"),
+            std::string::npos)
+      << never.err;
+}
+
+TEST_F(HostSkyEventsTest, NextRefusesWhatItCannotRead) {
+  storeGreenwich();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"next"}, "next needs at least one event"},
+      {{"next", "dusk"}, "unknown event 'dusk' (sunrise, sunset,"},
+      {{"next", "altitude:"}, "malformed altitude in event 'altitude:'"},
+      {{"next", "altitude:91"}, "the altitude of event 'altitude:91' must lie from -90 to 90 degrees"},
+      {{"next", "altitude:5:up"}, "malformed event 'altitude:5:up'"},
+      {{"next", "sunset", "--offset", "30"}, "option --offset needs a duration such as -30m"},
+      {{"next", "sunset", "--offset", "400d"}, "option --offset needs a duration of at most 366 days"},
+      {{"next", "sunset", "--count", "0"}, "option --count needs a whole number from 1 to 1000"},
+      {{"next", "sunset", "--format", "rfc"}, "unknown format for --format: 'rfc'"},
+      {{"next", "sunset", "--json", "--format", "unix"}, "options --json and --format exclude each other"},
+      {{"update", "sunset"}, "unexpected argument 'sunset'"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const RunResult result = run(arguments);
+    EXPECT_EQ(result.status, 64) << arguments.back();
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty());
+  }
+  // The stored place when none is given, with offsets in every unit.
+  const RunResult stored = run({"next", "sunset", "--offset", "-1h2m3.5s"});
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  EXPECT_EQ(stored.out, "sunset 2024-03-05T16:46:01.911Z\n");
+}
+
+}  // namespace
