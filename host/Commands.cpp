@@ -1,6 +1,7 @@
 #include "host/BarCommand.h"
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
+#include "host/IsCommand.h"
 #include "host/MoonCommand.h"
 #include "host/NextCommand.h"
 #include "host/WidgetCommands.h"
@@ -32,6 +33,7 @@ const std::vector<Command>& commands() {
       appearCommand(),
       eventsCommand(),
       nextCommand(),
+      isCommand(),
       watchCommand(),
       barCommand(),
       setLocationCommand(),

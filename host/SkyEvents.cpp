@@ -184,6 +184,8 @@ Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
   Widget::DayRecordsRequest request = Widget::DayRecordsRequest::forInstant(
       search.zone, thresholdTD, search.location, recordsOptionsFor(events));
   auto pending = [&] {
+    if (search.firstOfAny && std::any_of(found.begin(), found.end(), [](const auto& list) { return !list.empty(); }))
+      return false;
     for (std::size_t i = 0; i < events.size(); ++i)
       if (static_cast<int>(found[i].size()) < search.count && request.day.startTD <= horizons[i]) return true;
     return false;

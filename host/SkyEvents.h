@@ -124,6 +124,9 @@ struct OccurrenceSearch {
   double afterTD = 0.0;
   double offsetDays = 0.0;
   int count = 1;
+  // Only the earliest of them matters (is: the next change): the search
+  // ends with the first day that holds an occurrence of any.
+  bool firstOfAny = false;
 };
 inline constexpr double kSearchHorizonDays = 366.0;
 Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(

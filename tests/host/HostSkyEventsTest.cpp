@@ -2,7 +2,10 @@
 // hours of events, and next, is and wait on the same precise records.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -305,6 +308,111 @@ TEST_F(HostSkyEventsTest, NextRefusesWhatItCannotRead) {
   const RunResult stored = run({"next", "sunset", "--offset", "-1h2m3.5s"});
   ASSERT_EQ(stored.status, 0) << stored.err;
   EXPECT_EQ(stored.out, "sunset 2024-03-05T16:46:01.911Z\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostSkyEventsTest, IsSaysWhetherTheSkyIsInAStateByItsExitStatus) {
+  // Greenwich, 2024-03-05 (events --twilight --golden-blue): astronomical
+  // dawn 04:44:40, civil dawn and the blue hour 06:02:15, the golden hour
+  // 06:15:05, sunrise 06:35:31, its end 07:20:30; the Moon up from 04:17:39
+  // to 10:47:55.
+  storeGreenwich("46");
+  struct Row {
+    const char* now;
+    const char* condition;
+    int status;
+  };
+  const Row rows[] = {
+      {"2024-03-05T12:00:00Z", "day", 0},
+      {"2024-03-05T12:00:00Z", "night", 1},
+      {"2024-03-05T12:00:00Z", "twilight", 1},
+      {"2024-03-05T12:00:00Z", "golden-hour", 1},
+      {"2024-03-05T12:00:00Z", "moon-up", 1},
+      {"2024-03-05T09:00:00Z", "moon-up", 0},
+      {"2024-03-05T04:00:00Z", "night", 0},
+      {"2024-03-05T04:00:00Z", "twilight", 1},
+      {"2024-03-05T04:00:00Z", "astronomical-twilight", 1},
+      {"2024-03-05T05:00:00Z", "astronomical-twilight", 0},
+      {"2024-03-05T05:40:00Z", "nautical-twilight", 0},
+      {"2024-03-05T05:40:00Z", "civil-twilight", 1},
+      {"2024-03-05T06:10:00Z", "blue-hour", 0},
+      {"2024-03-05T06:10:00Z", "civil-twilight", 0},
+      {"2024-03-05T06:10:00Z", "golden-hour", 1},
+      {"2024-03-05T06:25:00Z", "golden-hour", 0},
+      {"2024-03-05T06:25:00Z", "twilight", 0},
+      {"2024-03-05T06:25:00Z", "day", 1},
+      // Two seconds either side of the precise sunrise (06:35:30.681).
+      {"2024-03-05T06:35:28.7Z", "day", 1},
+      {"2024-03-05T06:35:32.7Z", "day", 0},
+      {"2024-03-05T06:35:32.7Z", "golden-hour", 0},
+      {"2024-03-05T07:21:00Z", "golden-hour", 1},
+  };
+  for (const Row& row : rows) {
+    const RunResult result =
+        runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", row.now, "is", row.condition});
+    EXPECT_EQ(result.status, row.status) << row.now << " " << row.condition << ": " << result.err;
+    EXPECT_TRUE(result.out.empty());
+  }
+}
+
+TEST_F(HostSkyEventsTest, IsJsonGivesTheStateAndTheNextChangeAndWritesNothing) {
+  storeGreenwich("46");
+  const std::string store = settings() + "/TEAMID.group.app.corvala.sqlite";
+  const std::string before = HostTest::readWholeFile(store);
+  struct stat was = {};
+  ASSERT_EQ(stat(store.c_str(), &was), 0);
+
+  const RunResult result = run({"is", "day", "--json"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const Json state = Json::parse(result.out);
+  EXPECT_EQ(HostTest::keys(state),
+            (std::vector<std::string>{"condition", "holds", "phase", "sunAltitude", "nextChange"}));
+  EXPECT_EQ(state.at("condition"), "day");
+  EXPECT_TRUE(state.at("holds").get<bool>());
+  EXPECT_EQ(state.at("phase"), "day");
+  EXPECT_NEAR(state.at("sunAltitude").get<double>(), 19.68, 0.01);
+  // The next change is next's sunset, to the millisecond.
+  const RunResult sunset = run({"next", "sunset"});
+  ASSERT_EQ(sunset.status, 0) << sunset.err;
+  EXPECT_EQ("sunset " + state.at("nextChange").at("utc").get<std::string>() + "\n", sunset.out);
+  EXPECT_EQ(state.at("nextChange").at("event"), "sunset");
+
+  // Before dawn: the phase by the Sun's depth; the Moon's altitude for moon-up.
+  const RunResult dark = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now",
+                                  "2024-03-05T04:00:00Z", "is", "moon-up", "--json"});
+  EXPECT_EQ(dark.status, 1) << dark.err;
+  const Json night = Json::parse(dark.out);
+  EXPECT_EQ(night.at("phase"), "astronomicalNight");
+  EXPECT_LT(night.at("moonAltitude").get<double>(), 0.0);
+  EXPECT_EQ(night.at("nextChange").at("event"), "moonrise");
+  // A polar day's next change is its sunset, months away; at the pole in
+  // June, none within a year for golden hour ends: null.
+  const RunResult polar = runHost({"--time-zone", "UTC", "--now", "2024-06-10T00:00:00Z", "is", "night", "--json",
+                                   "--latitude", "80", "--longitude", "0"});
+  EXPECT_EQ(polar.status, 1) << polar.err;
+  EXPECT_EQ(Json::parse(polar.out).at("nextChange").at("utc").get<std::string>().substr(0, 7), "2024-08");
+
+  // Nothing was written: the store's bytes and time, and no file beside it.
+  struct stat is = {};
+  ASSERT_EQ(stat(store.c_str(), &is), 0);
+  EXPECT_EQ(HostTest::readWholeFile(store), before);
+  EXPECT_EQ(is.st_mtim.tv_sec, was.st_mtim.tv_sec);
+  EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(settings())) ++files;
+  EXPECT_EQ(files, 1);
+
+  // Usage: one condition of the list.
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"is"}, {"is", "dusk"}, {"is", "day", "night"}}) {
+    const RunResult bad = run(arguments);
+    EXPECT_EQ(bad.status, 64) << bad.err;
+  }
+  // No location at all: it cannot be computed.
+  const RunResult none = runHost({"--settings-dir", settings() + "/nowhere", "is", "day"});
+  EXPECT_EQ(none.status, 2) << none.err;
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The commands that scripts and bars poll, as whole processes: `is` and
+// `next` against a cold `update` (a fresh process that creates the widget
+// and computes its day), each run as a bar runs it, at Greenwich with the
+// location stored. The counters are the ratios of their mean times to the
+// update's (the target is at most 1.5).
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string settingsDirectory()
+{
+    static const std::string directory = [] {
+        char pattern[] = "/tmp/corvala-bench-poll-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return directory;
+}
+
+// Runs the program with the arguments, output to /dev/null; its seconds.
+double runSeconds(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> line = {CORVALA_HOST_EXE, "--settings-dir", settingsDirectory(), "--time-zone",
+                                     "Europe/London", "--now", "2024-03-05T09:00:00Z", "--style", "light"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : line) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PollingCommandsAgainstColdUpdate(benchmark::State& state)
+{
+    static const bool stored =
+        runSeconds({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005", "--elevation", "46"}) > 0.0;
+    benchmark::DoNotOptimize(stored);
+    double update = 0.0, isDay = 0.0, isJson = 0.0, next = 0.0, nextMany = 0.0;
+    for (auto _ : state) {
+        update += runSeconds({"update"});
+        isDay += runSeconds({"is", "day"});
+        isJson += runSeconds({"is", "golden-hour", "--json"});
+        next += runSeconds({"next", "sunset"});
+        nextMany += runSeconds({"next", "sunrise", "civil-dusk", "golden-hour-start", "moonrise"});
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["update_ms"] = 1000.0 * update / n;
+    state.counters["is_ratio"] = isDay / update;
+    state.counters["is_json_ratio"] = isJson / update;
+    state.counters["next_ratio"] = next / update;
+    state.counters["next_four_ratio"] = nextMany / update;
+}
+BENCHMARK(BM_PollingCommandsAgainstColdUpdate)->Unit(benchmark::kMillisecond);
+
+} // namespace

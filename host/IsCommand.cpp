@@ -1,0 +1,182 @@
+#include "host/IsCommand.h"
+
+#include <cmath>
+#include <optional>
+
+#include "astro/TopocentricPlace.h"
+#include "calendar/Date.h"
+#include "calendar/JulianCalendar.h"
+#include "host/Json.h"
+#include "host/Messages.h"
+#include "host/ObserverOptions.h"
+#include "host/SkyEvents.h"
+#include "host/TimeText.h"
+#include "host/WidgetHost.h"
+
+namespace Host {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// A condition: whether it holds for the Sun's altitude (degrees) and its
+// rise/set altitude, or the Moon's; and the events at which it changes.
+struct Condition {
+  const char* name;
+  bool moon;
+  // Holds for an altitude in [low, high), with the body's rise/set altitude
+  // standing for NaN bounds (low NaN: from it; high NaN: below it).
+  double low;
+  double high;
+  std::vector<const char*> changes;
+};
+
+constexpr double kRiseSet = NAN;
+
+const std::vector<Condition>& conditions() {
+  static const std::vector<Condition> table = {
+      {"day", false, kRiseSet, 90.1, {"sunrise", "sunset"}},
+      {"night", false, -90.1, kRiseSet, {"sunrise", "sunset"}},
+      {"twilight", false, -18.0, kRiseSet, {"sunrise", "sunset", "astronomical-dawn", "astronomical-dusk"}},
+      {"civil-twilight", false, -6.0, kRiseSet, {"sunrise", "sunset", "civil-dawn", "civil-dusk"}},
+      {"nautical-twilight", false, -12.0, -6.0, {"civil-dawn", "civil-dusk", "nautical-dawn", "nautical-dusk"}},
+      {"astronomical-twilight",
+       false,
+       -18.0,
+       -12.0,
+       {"nautical-dawn", "nautical-dusk", "astronomical-dawn", "astronomical-dusk"}},
+      {"golden-hour", false, -4.0, 6.0, {"golden-hour-start", "golden-hour-end"}},
+      {"blue-hour", false, -6.0, -4.0, {"blue-hour-start", "blue-hour-end"}},
+      {"moon-up", true, kRiseSet, 90.1, {"moonrise", "moonset"}},
+  };
+  return table;
+}
+
+std::string conditionNames() {
+  std::string names;
+  for (const Condition& condition : conditions()) names += (names.empty() ? "" : "|") + std::string(condition.name);
+  return names;
+}
+
+bool holds(const Condition& condition, double altitude, double riseSet) {
+  const double low = std::isnan(condition.low) ? riseSet : condition.low;
+  const double high = std::isnan(condition.high) ? riseSet : condition.high;
+  return altitude >= low && altitude < high;
+}
+
+// The Sun's phase by its altitude (degrees): day above its rise/set
+// altitude, then the three twilights, then the astronomical night.
+const char* sunPhase(double altitude, double riseSet) {
+  if (altitude >= riseSet) return "day";
+  if (altitude >= -6.0) return "civilTwilight";
+  if (altitude >= -12.0) return "nauticalTwilight";
+  if (altitude >= -18.0) return "astronomicalTwilight";
+  return "astronomicalNight";
+}
+
+int runIs(const CommandContext& context) {
+  const std::vector<std::string>& operands = context.options.operands();
+  if (operands.size() != 1)
+    throw UsageError(operands.empty() ? "is needs a condition (" + conditionNames() + ")"
+                                      : "is takes one condition, not '" + operands[1] + "' as well");
+  const Condition* condition = nullptr;
+  for (const Condition& c : conditions())
+    if (operands.front() == c.name) condition = &c;
+  if (!condition) throw UsageError("unknown condition '" + operands.front() + "' (" + conditionNames() + ")");
+  const bool json = context.options.has("json");
+
+  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
+  if (!observer) {
+    reportError(context.err, failureText(observer.failure()));
+    return kExitUpdateFailure;
+  }
+  SkyScene scene;
+  if (const auto failure = scene.open()) {
+    reportError(context.err, failureText(*failure));
+    return kExitUpdateFailure;
+  }
+  const Widget::ObserverLocation& location = observer->location;
+  scene.objects().viewer->setLocation(location.longitude, location.latitude, location.elevation);
+  const double nowTD = Calendar::getCurrentJulianDateTD();
+  Astro::TopocentricPlace sun(scene.objects().sun.get(), scene.objects().viewer.get());
+  Astro::TopocentricPlace moon(scene.objects().moon.get(), scene.objects().viewer.get());
+  const double sunAltitude = sun.at(nowTD).altitude * kDegreesPerRadian;
+  const double sunRiseSet = sun.riseSetAltitude(nowTD) * kDegreesPerRadian;
+  const double moonAltitude = condition->moon ? moon.at(nowTD).altitude * kDegreesPerRadian : NAN;
+  const double moonRiseSet = condition->moon ? moon.riseSetAltitude(nowTD) * kDegreesPerRadian : NAN;
+  if (!std::isfinite(sunAltitude) || (condition->moon && !std::isfinite(moonAltitude))) {
+    reportError(context.err, "the positions of the Sun and the Moon cannot be computed");
+    return kExitUpdateFailure;
+  }
+  const bool itHolds = condition->moon ? holds(*condition, moonAltitude, moonRiseSet)
+                                       : holds(*condition, sunAltitude, sunRiseSet);
+  if (!json) return itHolds ? kExitSuccess : kExitFailure;
+
+  // The next change: the first of the events at which the condition flips.
+  std::vector<SkyEvent> changes;
+  for (const char* name : condition->changes) changes.push_back(skyEventNamed(name));
+  OccurrenceSearch search{observer->zone, location, nowTD, 0.0, 1};
+  search.firstOfAny = true;
+  const auto found = findOccurrences(scene.records(), changes, search);
+  if (!found) {
+    reportError(context.err, failureText(found.failure()));
+    return kExitUpdateFailure;
+  }
+  std::optional<SkyEventOccurrence> next;
+  for (const auto& list : *found)
+    if (!list.empty() && (!next || list.front().julianDateTD < next->julianDateTD)) next = list.front();
+
+  JsonWriter out;
+  out.beginObject();
+  out.key("condition").string(condition->name);
+  out.key("holds").boolean(itHolds);
+  out.key("phase").string(sunPhase(sunAltitude, sunRiseSet));
+  out.key("sunAltitude").number(std::round(sunAltitude * 1e6) / 1e6);
+  if (condition->moon) out.key("moonAltitude").number(std::round(moonAltitude * 1e6) / 1e6);
+  out.key("nextChange");
+  if (next) {
+    const double utc = Calendar::convertTDTToUTC(next->julianDateTD);
+    out.beginObject();
+    out.key("event").string(next->way->name);
+    out.key("julianDateTD").number(next->julianDateTD);
+    out.key("utc").string(isoUTCString(utc, 3));
+    out.key("localISO").string(isoLocalString(utc, *observer->zone));
+    out.key("local").string(Calendar::Date::getShortTimeString(utc));
+    out.endObject();
+  } else {
+    out.null();
+  }
+  out.endObject();
+  context.out << out.text() << "\n";
+  return itHolds ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+Command isCommand() {
+  std::vector<OptionSpec> options = {
+      {"json", "",
+       "also print the state: whether it holds, the Sun's phase and altitude, and the next change"},
+  };
+  for (const OptionSpec& option : observerOptionSpecs()) options.push_back(option);
+  return Command{
+      "is",
+      "is " + conditionNames() + " [--json] [--latitude DEG --longitude DEG [--elevation M]]",
+      "whether the sky is in a state now, as the exit status, for scripts and bars",
+      "Exits with 0 when the condition holds now (or at --now) at the stored location (or\n"
+      "--latitude and --longitude), 1 when it does not, 2 when it cannot be computed. day: the Sun\n"
+      "above its rise/set altitude (between sunrise and sunset); night: not day; twilight: the Sun\n"
+      "below that and its centre at or above -18 degrees; civil-twilight, nautical-twilight,\n"
+      "astronomical-twilight: down to -6, from -6 to -12, from -12 to -18; golden-hour: the Sun's\n"
+      "centre from -4 to +6 degrees; blue-hour: from -6 to -4; moon-up: the Moon above its\n"
+      "rise/set altitude. Nothing is written to the settings store, so it may be polled every few\n"
+      "seconds. With --json, one object: the condition, whether it holds, the Sun's phase and\n"
+      "altitude (degrees, its centre, geometric), and the next change (the next event at which\n"
+      "it flips, or null when none comes within 366 days).",
+      options,
+      runIs,
+      true,
+  };
+}
+
+}  // namespace Host
