@@ -4,6 +4,7 @@
 #include "host/IsCommand.h"
 #include "host/MoonCommand.h"
 #include "host/NextCommand.h"
+#include "host/WaitCommand.h"
 #include "host/WidgetCommands.h"
 
 namespace Host {
@@ -34,6 +35,7 @@ const std::vector<Command>& commands() {
       eventsCommand(),
       nextCommand(),
       isCommand(),
+      waitCommand(),
       watchCommand(),
       barCommand(),
       setLocationCommand(),

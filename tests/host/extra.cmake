@@ -31,3 +31,13 @@ if(TARGET host_HostInstallTest)
     add_dependencies(host_HostInstallTest corvala-widget-man)
   endif()
 endif()
+
+# wait's loop runs on a simulated clock in-process.
+if(TARGET host_HostWaitTest)
+  target_sources(host_HostWaitTest PRIVATE
+    "${CMAKE_SOURCE_DIR}/host/WaitLoop.cpp"
+    "${CMAKE_SOURCE_DIR}/host/SkyEvents.cpp"
+    "${CMAKE_SOURCE_DIR}/host/Options.cpp"
+    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
+    "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
+endif()

@@ -1,0 +1,70 @@
+#include "host/WaitLoop.h"
+
+#include "calendar/JulianCalendar.h"
+#include "host/TimeText.h"
+#include "platform/Clock.h"
+#include "platform/WallClockTimer.h"
+#include "settings/SharedDefaults.h"
+
+namespace Host {
+
+double SystemWaitClock::now() { return Platform::Clock::now(); }
+
+void SystemWaitClock::sleepUntil(double until, double maxSeconds) {
+  // The installed clock may stand apart from the system's (--now): the
+  // same distance ahead on the system clock.
+  Platform::WallClockTimer::sleepUntil(Platform::Clock::systemNow() + (until - Platform::Clock::now()), maxSeconds);
+}
+
+EventTarget::EventTarget(SkyEvent event, double offsetSeconds, double since,
+                         std::optional<Widget::ObserverLocation> given, ZoneFor zoneFor)
+    : _events{std::move(event)},
+      _offsetSeconds(offsetSeconds),
+      _since(since),
+      _given(std::move(given)),
+      _zoneFor(std::move(zoneFor)) {}
+
+Widget::Outcome<std::optional<double>> EventTarget::instant() {
+  const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
+  if (!_given && !settings.location) return settings.location.failure();
+  if (!_opened) {
+    if (auto failure = _scene.open()) return *failure;
+    _opened = true;
+  }
+  const double sinceTD = Calendar::convertUTCToTDT(julianDateUTCFromPlatformSeconds(_since));
+  const auto found = findOccurrences(
+      _scene.records(), _events,
+      {_zoneFor(settings), _given ? *_given : *settings.location, sinceTD, _offsetSeconds / 86400.0, 1});
+  if (!found) return found.failure();
+  if (found->front().empty()) return std::optional<double>();
+  const double eventUTC = Calendar::convertTDTToUTC(found->front().front().julianDateTD);
+  return std::optional<double>(platformSecondsFromJulianDateUTC(eventUTC) + _offsetSeconds);
+}
+
+WaitOutcome waitForTarget(WaitClock& clock, const std::function<Widget::Outcome<std::optional<double>>()>& target,
+                          double stepSeconds) {
+  WaitOutcome outcome;
+  for (;;) {
+    Widget::Outcome<std::optional<double>> instant = target();
+    if (!instant) {
+      outcome.end = WaitOutcome::End::failed;
+      outcome.failure = instant.failure();
+      return outcome;
+    }
+    if (!*instant) {
+      outcome.end = WaitOutcome::End::noEvent;
+      return outcome;
+    }
+    outcome.target = **instant;
+    const double now = clock.now();
+    if (now >= outcome.target) {
+      outcome.end = WaitOutcome::End::reached;
+      outcome.wokeAt = now;
+      return outcome;
+    }
+    clock.sleepUntil(outcome.target, stepSeconds);
+    ++outcome.sleeps;
+  }
+}
+
+}  // namespace Host

@@ -1,0 +1,83 @@
+// How wait waits: for an instant of the wall clock, looking again after
+// every wake (the instant reached, the clock set, a bounded step), and
+// taking the instant afresh each time from the store's snapshot, so that a
+// location stored while it waits moves the instant.
+//
+// The clock is an interface so that the loop runs on a simulated clock in
+// the tests, with jumps and location changes and no real waiting; the
+// program's own is the platform clock with the wall-clock timer
+// (Platform::WallClockTimer).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "host/SkyEvents.h"
+#include "widget/ObserverSettings.h"
+
+namespace Host {
+
+class WaitClock {
+ public:
+  virtual ~WaitClock() = default;
+  // The instant, platform seconds.
+  virtual double now() = 0;
+  // Sleeps until now() reaches `until` (platform seconds), for at most
+  // `maxSeconds`, or until the clock is set; may return early.
+  virtual void sleepUntil(double until, double maxSeconds) = 0;
+};
+
+// Platform::Clock (a --now clock runs on from its instant) and the
+// wall-clock timer.
+class SystemWaitClock : public WaitClock {
+ public:
+  double now() override;
+  void sleepUntil(double until, double maxSeconds) override;
+};
+
+// The instant to wait for, taken afresh at each call: the location of
+// `given` or else the store's (one snapshot, as the widget reads it), the
+// zone that `zoneFor` names for that snapshot, and the first occurrence of
+// the event whose instant plus the offset lies after `since` (platform
+// seconds, the instant the wait began: a clock set back meanwhile does not
+// move it).
+class EventTarget {
+ public:
+  using ZoneFor = std::function<Platform::TimeZone::Ptr(const Widget::ObserverSettings&)>;
+  EventTarget(SkyEvent event, double offsetSeconds, double since, std::optional<Widget::ObserverLocation> given,
+              ZoneFor zoneFor);
+
+  // The shifted instant, platform seconds; none when the event does not
+  // come within 366 days; or why it cannot be had.
+  Widget::Outcome<std::optional<double>> instant();
+
+ private:
+  std::vector<SkyEvent> _events;
+  double _offsetSeconds;
+  double _since;
+  std::optional<Widget::ObserverLocation> _given;
+  ZoneFor _zoneFor;
+  SkyScene _scene;
+  bool _opened = false;
+};
+
+struct WaitOutcome {
+  enum class End { reached, noEvent, failed };
+  End end = End::failed;
+  // With reached: the instant waited for and the clock's reading on waking.
+  double target = 0.0;
+  double wokeAt = 0.0;
+  // With failed: why.
+  std::optional<Widget::DayRecordsFailure> failure;
+  // Sleeps made (each bounded by the step).
+  long sleeps = 0;
+};
+
+// Waits until the clock reaches the target's instant, asking the target
+// again after every wake, sleeping at most `stepSeconds` at a time.
+WaitOutcome waitForTarget(WaitClock& clock, const std::function<Widget::Outcome<std::optional<double>>()>& target,
+                          double stepSeconds);
+
+}  // namespace Host
