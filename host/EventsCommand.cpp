@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "astro/DayLength.h"
@@ -17,6 +18,7 @@
 #include "calendar/LocalDay.h"
 #include "host/LocationTimeZone.h"
 #include "host/SkyEvents.h"
+#include "platform/CalendarFile.h"
 #include "widget/DayRecords.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
@@ -110,16 +112,63 @@ std::string camelCase(const std::string& name) {
 // The golden and blue hours' events among the day's crossings of −6°, −4°
 // and +6°, in time order: a crossing that ends one band and starts the
 // other is both, the end first.
-std::vector<std::pair<std::string, double>> goldenAndBlueHourEvents(const Widget::DayRecords& day) {
+std::vector<std::pair<const SkyEventWay*, double>> goldenAndBlueHourEvents(const Widget::DayRecords& day) {
   static const std::vector<SkyEventWay> ways = goldenAndBlueHourWays();
-  std::vector<std::pair<std::string, double>> events;
+  std::vector<std::pair<const SkyEventWay*, double>> events;
   for (const Astro::AltitudeCrossing& crossing : day.sunCrossings)
     for (const bool ends : {true, false})
       for (const SkyEventWay& way : ways)
         if (way.name.ends_with("-end") == ends && way.rising == crossing._rising &&
             way.altitudeDegrees * 0.017453292519943295 == crossing._altitude)
-          events.emplace_back(camelCase(way.name), crossing._julianDateTD);
+          events.emplace_back(&way, crossing._julianDateTD);
   return events;
+}
+
+// The listed days' events as calendar entries: the Sun's and the Moon's
+// rises and sets, and the twilight and the golden and blue hours when
+// listed, each of its own day only; a stable UID from the date, the event
+// and the place, so that a calendar importing the file again updates its
+// entries instead of adding them twice.
+std::vector<Platform::CalendarEntry> calendarEntries(const std::vector<ListedDay>& listed,
+                                                     const Widget::ObserverLocation& location, bool twilight,
+                                                     bool goldenBlue, std::optional<int> alarmMinutes) {
+  char place[96];
+  std::snprintf(place, sizeof place, "%.4f° %s, %.4f° %s", std::fabs(location.latitude),
+                location.latitude < 0.0 ? "S" : "N", std::fabs(location.longitude),
+                location.longitude < 0.0 ? "W" : "E");
+  char where[64];
+  std::snprintf(where, sizeof where, "%.4f%s%.4f%s", std::fabs(location.latitude), location.latitude < 0.0 ? "S" : "N",
+                std::fabs(location.longitude), location.longitude < 0.0 ? "W" : "E");
+  std::vector<Platform::CalendarEntry> entries;
+  for (const ListedDay& day : listed) {
+    if (!day.records) continue;
+    std::vector<std::pair<const SkyEventWay*, double>> events;
+    for (const bool moon : {false, true})
+      for (const Astro::Transition& event : (moon ? day.records->moon : day.records->sun).getTransitions())
+        if (Astro::isRiseOrSet(event._type)) events.emplace_back(recordEventWay(moon, event._type), event._julianDateTD);
+    if (twilight)
+      for (const Astro::TwilightEvent& event : day.records->twilight)
+        events.emplace_back(twilightWay(event._type), event._julianDateTD);
+    if (goldenBlue)
+      for (const auto& event : goldenAndBlueHourEvents(*day.records)) events.push_back(event);
+    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::map<std::string, int> seen;
+    for (const auto& [way, julianDateTD] : events) {
+      if (!way || afterDayEnd(julianDateTD, *day.records)) continue;
+      const int n = ++seen[way->name];
+      Platform::CalendarEntry entry;
+      entry.uid = dateText(day.day) + "-" + way->name + (n > 1 ? "-" + std::to_string(n) : "") + "-" + where +
+                  "@corvala-widget";
+      entry.startSeconds = platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(julianDateTD));
+      entry.summary = skyEventTitle(*way);
+      entry.location = place;
+      entry.latitude = location.latitude;
+      entry.longitude = location.longitude;
+      entry.alarmMinutesBefore = alarmMinutes;
+      entries.push_back(std::move(entry));
+    }
+  }
+  return entries;
 }
 
 void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day,
@@ -140,8 +189,8 @@ void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const W
   }
   if (goldenBlue) {
     json.key("goldenBlue").beginArray();
-    for (const auto& [type, julianDateTD] : goldenAndBlueHourEvents(day))
-      writeEventJson(json, type.c_str(), julianDateTD, day, zone);
+    for (const auto& [way, julianDateTD] : goldenAndBlueHourEvents(day))
+      writeEventJson(json, camelCase(way->name).c_str(), julianDateTD, day, zone);
     json.endArray();
   }
   json.endObject();
@@ -169,9 +218,9 @@ void printRecordText(const char* name, const Astro::RiseSetData& record, const W
 
 void printGoldenBlueText(const Widget::DayRecords& day, std::ostream& out) {
   out << "  Sun's golden and blue hours\n";
-  const std::vector<std::pair<std::string, double>> events = goldenAndBlueHourEvents(day);
+  const auto events = goldenAndBlueHourEvents(day);
   if (events.empty()) out << "    no golden or blue hour\n";
-  for (const auto& [type, julianDateTD] : events) printEventText(type.c_str(), 22, julianDateTD, day, out);
+  for (const auto& [way, julianDateTD] : events) printEventText(camelCase(way->name).c_str(), 22, julianDateTD, day, out);
 }
 
 void printTwilightText(const Widget::DayRecords& day, std::ostream& out) {
@@ -232,6 +281,21 @@ int runEvents(const CommandContext& context) {
     throw UsageError("options --records and --precise exclude each other: the widget's records are the hourly search's");
   const bool precise = !records;
   const bool goldenBlue = context.options.has("golden-blue");
+  const std::string format = context.options.value("format").value_or(context.options.has("json") ? "json" : "text");
+  if (format != "text" && format != "json" && format != "ics")
+    throw UsageError("unknown format for --format: '" + format + "' (text, json or ics)");
+  if (context.options.has("json") && context.options.value("format") && format != "json")
+    throw UsageError("options --json and --format " + format + " exclude each other");
+  std::optional<int> alarmMinutes;
+  if (const auto text = context.options.value("alarm")) {
+    if (format != "ics") throw UsageError("option --alarm goes with --format ics");
+    const double value = parseNumber("--alarm", *text);
+    if (value != std::floor(value) || value < 0 || value > 10080)
+      throw UsageError("option --alarm needs whole minutes from 0 to 10080, not '" + *text + "'");
+    alarmMinutes = static_cast<int>(value);
+  }
+  if (format == "ics" && records)
+    throw UsageError("options --records and --format ics exclude each other: a calendar takes the precise instants");
   Widget::DayRecordsOptions recordsOptions{.precise = precise, .twilight = twilight};
   if (goldenBlue)
     recordsOptions.sunAltitudes =
@@ -298,8 +362,20 @@ int runEvents(const CommandContext& context) {
     previousDaylight = day.daylightSeconds;
   }
 
+  if (format == "ics") {
+    std::string error;
+    const std::string calendar = Platform::CalendarFile::text(
+        calendarEntries(listed, location, twilight, goldenBlue, alarmMinutes),
+        platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(Calendar::getCurrentJulianDateTD())), error);
+    if (calendar.empty()) {
+      reportError(context.err, "cannot write the calendar: " + error);
+      return kExitUpdateFailure;
+    }
+    context.out << calendar;
+    return kExitSuccess;
+  }
   for (const ListedDay& day : listed) {
-    if (context.options.has("json")) {
+    if (format == "json") {
       JsonWriter json;
       json.beginObject();
       json.key("date").string(dateText(day.day));
@@ -347,7 +423,7 @@ Command eventsCommand() {
   return Command{
       "events",
       "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--records]"
-      " [--twilight] [--golden-blue] [--json]",
+      " [--twilight] [--golden-blue] [--json | --format text|json|ics [--alarm MINUTES]]",
       "the Sun's and the Moon's events of a local day: precise instants, or the widget's own records",
       "Lists the Sun's and the Moon's events of a local day (from its first instant to the next\n"
       "day's in the zone): every rise, set and transit with its Julian date TD, UTC instant and\n"
@@ -372,6 +448,10 @@ Command eventsCommand() {
            "also the golden hours (the Sun's centre from -4 to +6 degrees) and blue hours (-6 to -4), morning and "
            "evening (precise)"},
           {"json", "", "print one JSON object per day instead of text"},
+          {"format", "text|json|ics",
+           "text (default), json (as --json) or ics: an iCalendar file of the days' rises and sets (and the twilight, "
+           "golden and blue hours asked for), one event each, in UTC"},
+          {"alarm", "MINUTES", "with --format ics: a reminder this many minutes before each event"},
       },
       runEvents,
   };

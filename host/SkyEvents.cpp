@@ -1,8 +1,12 @@
 #include "host/SkyEvents.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
+#include "format/Format.h"
+#include "format/Resources.h"
 #include "host/Options.h"
 
 namespace Host {
@@ -74,6 +78,35 @@ std::vector<SkyEventWay> goldenAndBlueHourWays() {
     if (event.ways.size() == 1 && (event.name.rfind("morning-", 0) == 0 || event.name.rfind("evening-", 0) == 0))
       ways.push_back(event.ways.front());
   return ways;
+}
+
+std::string skyEventTitle(const SkyEventWay& way) {
+  if (!way.recordType && way.name.rfind("altitude:", 0) == 0) {
+    char degrees[32];
+    std::snprintf(degrees, sizeof degrees, "%g°", way.altitudeDegrees);
+    return Format::stringf(Application::getLocalizedString(way.rising ? "SUN_CLIMBING_THROUGH" : "SUN_SINKING_THROUGH"),
+                           degrees);
+  }
+  std::string key;
+  for (const char c : way.name) key += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return Application::getLocalizedString(key);
+}
+
+const SkyEventWay* recordEventWay(bool moon, Astro::TransitionType type) {
+  for (const SkyEvent& event : namedEvents())
+    for (const SkyEventWay& way : event.ways)
+      if (way.recordType == type && way.moon == moon) return &way;
+  return nullptr;
+}
+
+const SkyEventWay* twilightWay(Astro::TwilightType type) {
+  // "civilDawn" is the way "civil-dawn".
+  std::string name;
+  for (const char* c = Astro::twilightTypeName(type); *c; ++c)
+    name += *c >= 'A' && *c <= 'Z' ? std::string("-") + static_cast<char>(*c - 'A' + 'a') : std::string(1, *c);
+  for (const SkyEvent& event : namedEvents())
+    if (event.name == name) return &event.ways.front();
+  return nullptr;
 }
 
 std::string skyEventNames() {

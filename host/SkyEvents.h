@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "astro/Transitions.h"
+#include "astro/Twilight.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "widget/DayRecords.h"
 #include "widget/SolarSystemScene.h"
@@ -72,6 +73,15 @@ SkyEvent skyEventNamed(const std::string& name);
 // and end ("morning-blue-hour-start", ...), as events --golden-blue lists
 // them.
 std::vector<SkyEventWay> goldenAndBlueHourWays();
+
+// The way's title in the user's language ("Sunset", "Evening golden hour
+// begins", "Sun climbing through -7.5°"), from the localized table.
+std::string skyEventTitle(const SkyEventWay& way);
+
+// The way of a record's event (the Sun's or the Moon's rise and set, the
+// Sun's transits) or of a twilight's type; null for any other.
+const SkyEventWay* recordEventWay(bool moon, Astro::TransitionType type);
+const SkyEventWay* twilightWay(Astro::TwilightType type);
 
 // Every name, for the usage texts: "sunrise, sunset, ...".
 std::string skyEventNames();
