@@ -29,10 +29,9 @@ EventReminders::EventReminders(double leadMinutes, std::ostream& err)
     reportError(_err, "no reminders: " + reason + "; watch goes on without them");
 }
 
-bool EventReminders::alreadySent(const RiseOrSet& event) const {
-  return std::any_of(_sent.begin(), _sent.end(), [&](const RiseOrSet& sent) {
-    return sent.body == event.body && sent.type == event.type &&
-           std::fabs(sent.julianDateTD - event.julianDateTD) < kSameEventDays;
+bool EventReminders::alreadySent(const Event& event) const {
+  return std::any_of(_sent.begin(), _sent.end(), [&](const Event& sent) {
+    return sent.kind == event.kind && std::fabs(sent.julianDateTD - event.julianDateTD) < kSameEventDays;
   });
 }
 
@@ -50,21 +49,26 @@ std::string EventReminders::iconFile(const Platform::ImagePtr& moonPicture) {
 
 void EventReminders::remindAfterUpdate(const TodayViewController& widget, const Platform::ImagePtr& moonPicture) {
   if (!_notifications) return;
-  const double nowTD = Calendar::getCurrentJulianDateTD();
-  // Sent reminders of events a day past cannot come again.
-  std::erase_if(_sent, [&](const RiseOrSet& sent) { return sent.julianDateTD < nowTD - 1.0; });
-
   // The records hold the day's events and those of the hour after it: a
   // reminder due before midnight for an event just after it is sent then.
+  std::vector<Event> events;
   for (const RiseOrSet& event : risesAndSets(widget.sunRiseSetData(), widget.moonRiseSetData())) {
-    if (!(event.julianDateTD - _leadDays <= nowTD && nowTD < event.julianDateTD) || alreadySent(event)) continue;
     const std::string time = Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
-    const Platform::DesktopNotifications::Notification notification{
-        Application::getLocalizedString(event.titleKey()),
-        Format::stringf(Application::getLocalizedString(event.type == Astro::Rise ? "RISES_AT" : "SETS_AT"),
-                        time.c_str()),
-        iconFile(moonPicture),
-    };
+    events.push_back({event.titleKey(), event.julianDateTD, Application::getLocalizedString(event.titleKey()),
+                      Format::stringf(Application::getLocalizedString(event.type == Astro::Rise ? "RISES_AT" : "SETS_AT"),
+                                      time.c_str())});
+  }
+  remind(events, moonPicture);
+}
+
+void EventReminders::remind(const std::vector<Event>& events, const Platform::ImagePtr& moonPicture) {
+  if (!_notifications) return;
+  const double nowTD = Calendar::getCurrentJulianDateTD();
+  // Sent reminders of events a day past cannot come again.
+  std::erase_if(_sent, [&](const Event& sent) { return sent.julianDateTD < nowTD - 1.0; });
+  for (const Event& event : events) {
+    if (!(event.julianDateTD - _leadDays <= nowTD && nowTD < event.julianDateTD) || alreadySent(event)) continue;
+    const Platform::DesktopNotifications::Notification notification{event.title, event.body, iconFile(moonPicture)};
     std::string reason;
     if (!_notifications->send(notification, reason)) {
       // Tried again at the next update while the event is still ahead.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -34,14 +35,27 @@ class EventReminders {
   // whose event is less than the lead time ahead and not yet past.
   void remindAfterUpdate(const TodayViewController& widget, const Platform::ImagePtr& moonPicture);
 
+  // One event to remind of: `kind` names it for sending it once (events
+  // of one kind are hours apart), `title` and `body` are the notification's.
+  struct Event {
+    std::string kind;
+    double julianDateTD;
+    std::string title;
+    std::string body;
+  };
+  // The same for events of the caller's own (watch --notify-events).
+  void remind(const std::vector<Event>& events, const Platform::ImagePtr& moonPicture);
+
+  double leadDays() const { return _leadDays; }
+
  private:
-  bool alreadySent(const RiseOrSet& event) const;
+  bool alreadySent(const Event& event) const;
   std::string iconFile(const Platform::ImagePtr& moonPicture);
 
   double _leadDays;
   std::ostream& _err;
   std::unique_ptr<Platform::DesktopNotifications> _notifications;
-  std::vector<RiseOrSet> _sent;
+  std::vector<Event> _sent;
   bool _iconFailureReported = false;
 };
 

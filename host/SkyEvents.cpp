@@ -213,7 +213,7 @@ Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
   std::vector<std::vector<SkyEventOccurrence>> found(events.size());
   // An occurrence counts when its instant lies after this one.
   const double thresholdTD = search.afterTD - search.offsetDays;
-  std::vector<double> horizons(events.size(), thresholdTD + kSearchHorizonDays);
+  std::vector<double> horizons(events.size(), std::min(search.untilTD, thresholdTD + kSearchHorizonDays));
   Widget::DayRecordsRequest request = Widget::DayRecordsRequest::forInstant(
       search.zone, thresholdTD, search.location, recordsOptionsFor(events));
   auto pending = [&] {
@@ -232,7 +232,7 @@ Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
           if (static_cast<int>(found[i].size()) >= search.count || occurrence.julianDateTD > horizons[i]) break;
           if (!(occurrence.julianDateTD > thresholdTD)) continue;
           found[i].push_back(occurrence);
-          horizons[i] = occurrence.julianDateTD + kSearchHorizonDays;
+          horizons[i] = std::min(search.untilTD, occurrence.julianDateTD + kSearchHorizonDays);
         }
       }
     }

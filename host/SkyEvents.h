@@ -35,6 +35,7 @@
 // that holds its instant, in the zone of the request.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +138,9 @@ struct OccurrenceSearch {
   // Only the earliest of them matters (is: the next change): the search
   // ends with the first day that holds an occurrence of any.
   bool firstOfAny = false;
+  // No occurrence after this instant (Julian date TD) is wanted: the search
+  // ends there (watch's reminders, which look a lead time ahead).
+  double untilTD = INFINITY;
 };
 inline constexpr double kSearchHorizonDays = 366.0;
 Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(

@@ -8,7 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "calendar/JulianCalendar.h"
 #include "host/EventReminders.h"
+#include "host/SkyReminders.h"
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/WatchSimulation.h"
@@ -61,6 +63,11 @@ int runWatch(const CommandContext& context) {
     reminderMinutes = parseNumber("--notify", *text);
     if (!(*reminderMinutes > 0.0) || *reminderMinutes > 1440.0)
       throw UsageError("option --notify needs minutes above 0 and at most 1440, not '" + *text + "'");
+  }
+  std::unique_ptr<SkyReminders> skyReminders;
+  if (const auto text = context.options.value("notify-events")) {
+    if (!reminderMinutes) throw UsageError("option --notify-events goes with --notify MINUTES");
+    skyReminders = std::make_unique<SkyReminders>(skyEventList("--notify-events", *text), context.globals);
   }
   const std::string pngPath = pngPathOption(context.options);
   // A picture after every update would run the PNG files together.
@@ -124,7 +131,13 @@ int runWatch(const CommandContext& context) {
         std::string reason;
         if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) reportError(context.err, reason);
       }
-      if (reminders) {
+      if (reminders && skyReminders && reminders->active()) {
+        std::string problem;
+        const auto upcoming =
+            skyReminders->upcoming(Calendar::getCurrentJulianDateTD(), reminders->leadDays(), problem);
+        if (!problem.empty()) reportError(context.err, "no reminders now: " + problem);
+        reminders->remind(upcoming, runner.imageView() ? runner.imageView()->image() : nullptr);
+      } else if (reminders) {
         if (const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller()))
           reminders->remindAfterUpdate(*widget, runner.imageView() ? runner.imageView()->image() : nullptr);
       }
@@ -161,7 +174,8 @@ int runWatch(const CommandContext& context) {
 Command watchCommand() {
   return Command{
       "watch",
-      "watch [--interval SECONDS] [--simulate START [--step MINUTES]] [--count N] [--png FILE] [--notify MINUTES]",
+      "watch [--interval SECONDS] [--simulate START [--step MINUTES]] [--count N] [--png FILE]"
+      " [--notify MINUTES [--notify-events LIST]]",
       "refresh the widget as a host does, an update every interval, until interrupted",
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
       "seconds), redrawing its lines (and the picture with --png) after each. When standard\n"
@@ -176,7 +190,9 @@ Command watchCommand() {
       "one day's); a line on standard error then counts the updates, the failed ones\n"
       "and the recomputations of the records, and the status is 2 when any failed.\n"
       "--notify sends a desktop notification MINUTES before each sunrise, sunset, moonrise and moonset, once\n"
-      "per event; without a notification server one line on standard error says so and the watch goes on.",
+      "per event; without a notification server one line on standard error says so and the watch goes on.\n"
+      "With --notify-events the reminders are of the named events listed instead (as next names\n"
+      "them: sunset,civil-dusk,golden-hour-start), at the stored location, on the precise path.",
       {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
           {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
@@ -184,6 +200,9 @@ Command watchCommand() {
           {"count", "N", "end after N updates (with --simulate default: a day's; otherwise no limit)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
           {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
+          {"notify-events", "LIST",
+           "with --notify: remind of these named events instead, separated by commas, such as "
+           "sunset,civil-dusk,golden-hour-start (the names of next)"},
       },
       runWatch,
   };

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,57 @@ TEST_F(HostDesktopSessionTest, OnASimulatedClockEachReminderGoesOutWhenItIsDue) 
     std::vector<std::string> sent;
     for (const Notification& notification : notificationsSent()) sent.push_back(notification.title);
     EXPECT_EQ(sent, due);
+  }
+}
+
+// --notify-events: reminders of the named events instead of the rises and
+// sets, each when it is due, at the instants next gives, titled in the
+// user's language.
+TEST_F(HostDesktopSessionTest, NamedEventsAreRemindedOfWhenDue) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  const std::vector<std::string> names = {"golden-hour-start", "noon", "civil-dusk"};
+  std::vector<std::pair<std::time_t, Notification>> events;
+  for (const std::string& name : names) {
+    const RunResult next = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now",
+                                    "2024-03-05T00:00:00Z", "next", name, "--count", "2", "--json"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    std::istringstream lines(next.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const Json found = Json::parse(line);
+      const std::time_t at = secondsOf(found.at("utc").get<std::string>());
+      const std::string type = found.at("type").get<std::string>();
+      const std::map<std::string, std::string> titles = {{"morning-golden-hour-start", "Morning golden hour begins"},
+                                                         {"evening-golden-hour-start", "Evening golden hour begins"},
+                                                         {"noon", "Solar noon"},
+                                                         {"civil-dusk", "Civil dusk"}};
+      events.push_back({at, {"", titles.at(type), "At " + found.at("local").get<std::string>()}});
+    }
+  }
+  std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::time_t midnight = secondsOf("2024-03-05T00:00:00.000Z");
+  for (const int count : {40, 144}) {
+    const std::time_t last = midnight + (count - 1) * 600;
+    SCOPED_TRACE("until " + isoUTC(last));
+    Session session;
+    session.notifications = true;
+    const RunResult watch =
+        runInSession(session, {"watch", "--simulate", "2024-03-05T00:00:00Z", "--step", "10", "--count",
+                               std::to_string(count), "--notify", "30", "--notify-events", "golden-hour-start,noon,civil-dusk"});
+    EXPECT_EQ(watch.status, 0) << watch.err;
+    std::vector<std::pair<std::string, std::string>> due, sent;
+    for (const auto& [at, reminder] : events)
+      if (at - 30 * 60 <= last) due.emplace_back(reminder.title, reminder.body);
+    for (const Notification& notification : notificationsSent()) sent.emplace_back(notification.title, notification.body);
+    EXPECT_EQ(sent, due);
+  }
+  // Only with --notify, and only names next knows.
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"watch", "--notify-events", "sunset"},
+                                                                     {"watch", "--notify", "5", "--notify-events", "dusk"},
+                                                                     {"watch", "--notify", "5", "--notify-events", "sunset,"}}) {
+    std::vector<std::string> line = {"--settings-dir", settings()};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    EXPECT_EQ(runHost(line).status, 64) << arguments.back();
   }
 }
 

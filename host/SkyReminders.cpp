@@ -1,0 +1,72 @@
+#include "host/SkyReminders.h"
+
+#include <algorithm>
+
+#include "calendar/Date.h"
+#include "calendar/JulianCalendar.h"
+#include "format/Format.h"
+#include "format/Resources.h"
+#include "host/LocationTimeZone.h"
+#include "settings/SharedDefaults.h"
+#include "widget/ObserverSettings.h"
+
+namespace Host {
+
+std::vector<SkyEvent> skyEventList(const std::string& option, const std::string& text) {
+  std::vector<SkyEvent> events;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string name = text.substr(start, comma - start);
+    if (name.empty()) throw UsageError("option " + option + " needs event names separated by commas, not '" + text + "'");
+    events.push_back(skyEventNamed(name));
+    start = comma + 1;
+  }
+  return events;
+}
+
+SkyReminders::SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals)
+    : _events(std::move(events)), _globals(globals) {}
+
+std::vector<EventReminders::Event> SkyReminders::upcoming(double nowTD, double leadDays, std::string& problem) {
+  std::vector<EventReminders::Event> reminders;
+  const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
+  if (!settings.location) {
+    problem = settings.location.failure().message;
+    return reminders;
+  }
+  if (!_opened) {
+    if (const auto failure = _scene.open()) {
+      problem = failure->message;
+      return reminders;
+    }
+    _opened = true;
+  }
+  // The widget's update has said what there is to say about the zone.
+  const Platform::TimeZone::Ptr zone =
+      Widget::resolveTimeZone(hostTimeZone(_globals), settings.timeZone, Application::sharedDefaults().path(),
+                              Platform::TimeZone::defaultTimeZone())
+          .zone;
+  OccurrenceSearch search{zone, *settings.location, nowTD, 0.0, 8};
+  search.untilTD = nowTD + leadDays;
+  const auto found = findOccurrences(_scene.records(), _events, search);
+  if (!found) {
+    problem = found.failure().message;
+    return reminders;
+  }
+  for (const auto& occurrences : *found)
+    for (const SkyEventOccurrence& occurrence : occurrences) {
+      const SkyEventWay& way = *occurrence.way;
+      const std::string time = Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(occurrence.julianDateTD));
+      const char* phrase = way.recordType == Astro::Rise  ? "RISES_AT"
+                           : way.recordType == Astro::Set ? "SETS_AT"
+                                                          : "EVENT_AT";
+      reminders.push_back({way.name, occurrence.julianDateTD, skyEventTitle(way),
+                           Format::stringf(Application::getLocalizedString(phrase), time.c_str())});
+    }
+  std::stable_sort(reminders.begin(), reminders.end(),
+                   [](const auto& a, const auto& b) { return a.julianDateTD < b.julianDateTD; });
+  return reminders;
+}
+
+}  // namespace Host

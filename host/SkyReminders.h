@@ -1,0 +1,37 @@
+// The reminders of watch --notify-events: the named events of the sky
+// (SkyEvents.h) that lie within the lead time ahead, at the location and
+// zone the store holds at each call (as the widget reads them), found on
+// the precise path as next finds them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/EventReminders.h"
+#include "host/Options.h"
+#include "host/SkyEvents.h"
+
+namespace Host {
+
+// "sunset,civil-dusk,golden-hour-start": the events of --notify-events.
+// Throws UsageError for an empty list or an unknown name.
+std::vector<SkyEvent> skyEventList(const std::string& option, const std::string& text);
+
+class SkyReminders {
+ public:
+  SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals);
+
+  // The occurrences after nowTD and up to leadDays later, in time order,
+  // titled as the calendar titles them, the body naming the clock time;
+  // none, with `problem` set, when they cannot be had (no location, no
+  // coefficient file).
+  std::vector<EventReminders::Event> upcoming(double nowTD, double leadDays, std::string& problem);
+
+ private:
+  std::vector<SkyEvent> _events;
+  const GlobalOptions& _globals;
+  SkyScene _scene;
+  bool _opened = false;
+};
+
+}  // namespace Host
