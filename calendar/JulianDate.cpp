@@ -126,6 +126,15 @@ void resetCachedTimeFormatters() {
     longFormatters().reset();
 }
 
+void useHourCycle(int hours) {
+    const Platform::Locale current = Platform::Locale::currentLocale();
+    const Platform::Locale wanted = current.withHourCycle(hours);
+    if (wanted != current) {
+        Platform::Locale::setCurrentLocale(wanted);
+        resetCachedTimeFormatters();
+    }
+}
+
 double localJulianDateUTC(const Platform::DateComponents& components) {
     using Platform::DateComponents;
     if (!DateComponents::isDefined(components.year) || !DateComponents::isDefined(components.month) ||

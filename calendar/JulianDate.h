@@ -49,6 +49,11 @@ std::string longTimeStringForTimeZone(const Platform::Date& date, const Platform
 // formatters otherwise keep the locale and pattern they were made with.
 void resetCachedTimeFormatters();
 
+// Puts the current locale's clock on `hours` (12 or 24; 0: the locale's
+// own, Platform::Locale::withHourCycle) and, when that changes it, drops the
+// cached formatters, so that every time text, AM/PM included, follows.
+void useHourCycle(int hours);
+
 // ---- Date components --------------------------------------------------
 
 // Local Julian date of the components: Julian calendar up to 5 October

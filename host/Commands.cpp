@@ -1,6 +1,7 @@
 #include "host/BarCommand.h"
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
+#include "host/HourCycleCommand.h"
 #include "host/IsCommand.h"
 #include "host/MoonCommand.h"
 #include "host/NextCommand.h"
@@ -39,6 +40,7 @@ const std::vector<Command>& commands() {
       watchCommand(),
       barCommand(),
       setLocationCommand(),
+      setHourCycleCommand(),
       moonCommand(),
       galleryCommand(),
       helpCommand(),

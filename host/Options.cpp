@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "calendar/JulianDate.h"
+#include "settings/SharedDefaults.h"
 #include "host/Messages.h"
 #include "host/TimeText.h"
 #include "platform/Clock.h"
@@ -55,6 +57,9 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
        "colour the widget's lines: auto (on a terminal, unless NO_COLOR is set or TERM is dumb), "
        "always or never (default: auto)"},
       {"precise", "", "precise event times: every event of the records refined (default: the hourly search)"},
+      {"hour-cycle", "12|24",
+       "the clock's hours whatever the locale: 12 (with AM and PM) or 24 (default: the stored hour_cycle, else the "
+       "locale's)"},
   };
   return specs;
 }
@@ -158,6 +163,10 @@ void storeGlobal(GlobalOptions& globals, const std::string& name, const std::str
   } else if (name == "scale") {
     if (globals.scale) throw UsageError("option --scale given more than once");
     globals.scale = parseScale("--scale", value);
+  } else if (name == "hour-cycle") {
+    if (value != "12" && value != "24") throw UsageError("option --hour-cycle needs 12 or 24, not '" + value + "'");
+    if (globals.hourCycle) throw UsageError("option --hour-cycle given more than once");
+    globals.hourCycle = value == "12" ? 12 : 24;
   } else if (name == "precise") {
     if (globals.precise) throw UsageError("option --precise given more than once");
     globals.precise = true;
@@ -334,6 +343,11 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   }
   if (globals.scale) Platform::Screen::setScale(*globals.scale);
   if (globals.settingsDirectory) Platform::UserDefaults::setSettingsDirectory(*globals.settingsDirectory);
+  // After the locale and the store: --hour-cycle, else the stored choice,
+  // for every command's clock times (the widget reads the key again at
+  // each update).
+  JulianDate::useHourCycle(globals.hourCycle ? *globals.hourCycle
+                                             : Widget::readObserverSettings(Application::sharedDefaults()).hourCycle);
 }
 
 }  // namespace Host

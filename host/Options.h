@@ -83,6 +83,7 @@ struct GlobalOptions {
   std::optional<std::string> textSize;           // --text-size CATEGORY
   std::optional<double> scale;                   // --scale N (checked when parsed)
   bool precise = false;                          // --precise (a flag)
+  std::optional<int> hourCycle;                  // --hour-cycle 12|24
 
   // The style: --style dark or light as given; auto (the default) asks
   // the desktop once per process (desktopPrefersDarkStyle).

@@ -108,6 +108,7 @@ void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals)
     throw std::runtime_error("the widget controller could not be created");
   if (auto* controller = dynamic_cast<TodayViewController*>(runner.controller())) {
     controller->setAlwaysPreciseEventTimes(globals.precise);
+    controller->setHourCycle(globals.hourCycle.value_or(0));
     controller->setHostTimeZone(hostTimeZone(globals));
   }
   runner.label()->setFont(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody));

@@ -109,6 +109,26 @@ std::string Locale::countryCode() const {
     return icu::Locale(_identifier.c_str()).getCountry();
 }
 
+Locale Locale::withHourCycle(int hours) const {
+    icu::Locale locale(_identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("hours", hours == 12 ? "h12" : hours == 24 ? "h23" : "", status);
+    Locale result;
+    result._identifier = U_SUCCESS(status) ? locale.getName() : _identifier;
+    return result;
+}
+
+int Locale::hourCycle() const {
+    char value[8] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = icu::Locale(_identifier.c_str()).getKeywordValue("hours", value, sizeof value, status);
+    if (U_FAILURE(status) || length == 0) {
+        return 0;
+    }
+    const std::string cycle(value, static_cast<std::size_t>(length));
+    return cycle == "h11" || cycle == "h12" ? 12 : cycle == "h23" || cycle == "h24" ? 24 : 0;
+}
+
 std::string Locale::decimalSeparator() const {
     return symbol(_identifier, icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, ".");
 }

@@ -41,6 +41,14 @@ public:
     // The country code, "DE" for "de_DE"; empty when there is none.
     std::string countryCode() const;
 
+    // The same locale with its clock on 12 hours (1 to 12 with AM and PM,
+    // ICU's hour cycle h12) or 24 (0 to 23, h23), through ICU's "hours"
+    // keyword (BCP 47 "-u-hc-"), which the pattern generator follows for
+    // every "j" pattern; 0 drops the keyword, back to the locale's own.
+    Locale withHourCycle(int hours) const;
+    // 12, 24, or 0 when the locale keeps its own.
+    int hourCycle() const;
+
     // Number punctuation of the locale as UTF-8 text, from ICU's
     // DecimalFormatSymbols: "." and "," for en_US, "," and "." for de_DE,
     // "," and U+202F for fr_FR.

@@ -66,7 +66,7 @@ ObserverSettings readObserverSettings(const Platform::UserDefaults& store)
     // observer on the equator, at a place nobody chose. Only a missing
     // elevation reads as 0.
     const std::map<std::string, Platform::Value> stored = store.dictionaryWithValuesForKeys(
-        {kLongitudeKey, kLatitudeKey, kElevationKey, kTimeZoneKey, kPreciseEventTimesKey});
+        {kLongitudeKey, kLatitudeKey, kElevationKey, kTimeZoneKey, kPreciseEventTimesKey, kHourCycleKey});
     const Outcome<double> longitude = storedNumber(stored.at(kLongitudeKey), kLongitude, store.path());
     const Outcome<double> latitude = storedNumber(stored.at(kLatitudeKey), kLatitude, store.path());
     const Outcome<double> elevation = storedNumber(stored.at(kElevationKey), kElevation, store.path(), 0.0);
@@ -81,7 +81,13 @@ ObserverSettings readObserverSettings(const Platform::UserDefaults& store)
         }
         return ObserverLocation{*longitude, *latitude, *elevation};
     };
-    return ObserverSettings{location(), stored.at(kTimeZoneKey), stored.at(kPreciseEventTimesKey).boolValue()};
+    const Platform::Value& cycle = stored.at(kHourCycleKey);
+    const std::optional<std::string> cycleText = cycle.isText() ? cycle.stringValue() : std::nullopt;
+    const int hourCycle = cycle.isNumber() ? (cycle.doubleValue() == 12.0 ? 12 : cycle.doubleValue() == 24.0 ? 24 : 0)
+                          : cycleText    ? (*cycleText == "12" ? 12 : *cycleText == "24" ? 24 : 0)
+                                         : 0;
+    return ObserverSettings{location(), stored.at(kTimeZoneKey), stored.at(kPreciseEventTimesKey).boolValue(),
+                            hourCycle};
 }
 
 Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)

@@ -8,8 +8,8 @@
 //
 // Keys: "viewer_longitude", "viewer_latitude" (degrees, required),
 // "viewer_elevation" (metres, 0 when absent), "viewer_time_zone" (an IANA
-// identifier, optional) and "precise_event_times" (a bool, false when
-// absent).
+// identifier, optional), "precise_event_times" (a bool, false when
+// absent) and "hour_cycle" (12 or 24, optional).
 #pragma once
 
 #include <optional>
@@ -24,6 +24,9 @@ namespace Widget {
 
 inline constexpr const char* kTimeZoneKey = "viewer_time_zone";
 inline constexpr const char* kPreciseEventTimesKey = "precise_event_times";
+// The clock's hours, whatever the locale says: 12 or 24 (a number, or a
+// text "12" or "24"); anything else, or nothing, leaves the locale's own.
+inline constexpr const char* kHourCycleKey = "hour_cycle";
 
 struct ObserverSettings {
     // The location, or why none can be used: a longitude and a latitude
@@ -36,6 +39,8 @@ struct ObserverSettings {
     Platform::Value timeZone;
     // "precise_event_times".
     bool precise = false;
+    // "hour_cycle": 12, 24, or 0 for the locale's own.
+    int hourCycle = 0;
 };
 
 ObserverSettings readObserverSettings(const Platform::UserDefaults& store);

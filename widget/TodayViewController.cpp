@@ -2,6 +2,7 @@
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/JulianDate.h"
 #include "format/FontHelpers.h"
 #include "format/Resources.h"
 #include "imaging/CorvalaImageHelpers.h"
@@ -94,6 +95,7 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     }
     const Widget::ObserverLocation& location = *settings.location;
     const Platform::TimeZone::Ptr zone = timeZoneForUpdate(settings.timeZone, store.path());
+    JulianDate::useHourCycle(_hourCycle ? _hourCycle : settings.hourCycle);
 
     _viewer->setLocation(location.longitude, location.latitude, location.elevation);
     _southernHemisphere = location.latitude < 0.0;

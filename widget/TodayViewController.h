@@ -138,6 +138,10 @@ public:
     // says (the host program's --precise). Off by default: the key alone
     // decides.
     void setAlwaysPreciseEventTimes(bool always) { _alwaysPreciseEventTimes = always; }
+    // The host's choice of the clock's hours (12 or 24; the host program's
+    // --hour-cycle) over the stored "hour_cycle"; 0 (the default): the key
+    // decides at every update, and without it the locale.
+    void setHourCycle(int hours) { _hourCycle = hours; }
     bool alwaysPreciseEventTimes() const { return _alwaysPreciseEventTimes; }
     // Whether the records as they stand were refined; false before the
     // first recomputation.
@@ -195,6 +199,7 @@ private:
     std::optional<Widget::ObserverLocation> _recordsLocation;
     bool _recordsPrecise = false;
     bool _alwaysPreciseEventTimes = false;
+    int _hourCycle = 0;
     int _recomputationCount = 0;
     std::optional<Widget::DayRecordsFailure> _lastUpdateFailure;
     std::optional<Widget::DayRecordsRequest> _dayRequest;

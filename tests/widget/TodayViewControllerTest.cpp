@@ -732,3 +732,57 @@ TEST_F(TodayViewControllerTest, ViewsThatAreGoneAreLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TodayViewControllerTest, TheClockFollowsTheStoredHourCycleAtEveryUpdateAndTheHostsOverIt) {
+  storeGreenwich();
+  HostedWidget widget;
+  // On 12 hours "Sunrise 6:35 AM" (the zone's name may follow), on 24
+  // "Sunrise 06:35".
+  const auto on12 = [](const std::string& line) {
+    return line.rfind("Sunrise 6:35", 0) == 0 && line.find("AM") != std::string::npos;
+  };
+  const auto on24 = [](const std::string& line) {
+    return line.rfind("Sunrise 06:35", 0) == 0 && line.find("AM") == std::string::npos;
+  };
+  Platform::Locale::setCurrentLocale(Platform::Locale("en_US"));
+  JulianDate::resetCachedTimeFormatters();
+  struct Step {
+    const char* stored;  // the key's value; null: absent
+    int host;            // setHourCycle
+    bool twelve;
+  };
+  const Step steps[] = {
+      {nullptr, 0, true}, {"24", 0, false}, {nullptr, 0, true}, {"12", 0, true}, {"12", 24, false}, {"bogus", 0, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.stored ? step.stored : "(none)") + ", host " + std::to_string(step.host));
+    if (step.stored && std::string(step.stored) == "24")
+      defaults().setInteger(24, Widget::kHourCycleKey);
+    else if (step.stored)
+      defaults().setValue(Platform::Value::ofText(step.stored), Widget::kHourCycleKey);
+    else
+      defaults().removeObjectForKey(Widget::kHourCycleKey);
+    widget.controller->setHourCycle(step.host);
+    ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+    const std::string line = lines(widget.text()).at(0);
+    EXPECT_TRUE(step.twelve ? on12(line) : on24(line)) << line;
+  }
+  // German keeps 24 hours of its own and takes 12 when asked, its AM
+  // marker from the locale.
+  Platform::Locale::setCurrentLocale(Platform::Locale("de_DE"));
+  JulianDate::resetCachedTimeFormatters();
+  widget.controller->setHourCycle(0);
+  defaults().removeObjectForKey(Widget::kHourCycleKey);
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_TRUE(on24(lines(widget.text()).at(0))) << widget.text();
+  defaults().setInteger(12, Widget::kHourCycleKey);
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  EXPECT_TRUE(on12(lines(widget.text()).at(0))) << widget.text();
+  defaults().removeObjectForKey(Widget::kHourCycleKey);
+  Platform::Locale::resetCurrentLocale();
+  JulianDate::resetCachedTimeFormatters();
+}
+
+}  // namespace
