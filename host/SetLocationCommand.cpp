@@ -4,6 +4,7 @@
 #include "host/Messages.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
+#include "platform/DesktopLocation.h"
 #include "platform/Gazetteer.h"
 #include "platform/TimeZone.h"
 #include "settings/SharedDefaults.h"
@@ -105,7 +106,62 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
   return kExitSuccess;
 }
 
+// set-location --auto: the desktop's location service's position, stored
+// with the zone of the nearest city of the gazetteer (or --time-zone's) and
+// its altitude when the service knows it (or --elevation's).
+int runSetAutomatically(const CommandContext& context, std::optional<double> elevation, double timeoutSeconds) {
+  const Platform::DesktopLocation::Result found = Platform::DesktopLocation::locate("corvala-widget", timeoutSeconds);
+  if (!found.position) {
+    reportError(context.err, found.reason + "; nothing stored (set-location --place NAME or --latitude and "
+                                            "--longitude store a place by hand)");
+    return kExitUpdateFailure;
+  }
+  const Platform::DesktopPosition& position = *found.position;
+  if (!(position.latitude >= Widget::kLatitudeRange.low && position.latitude <= Widget::kLatitudeRange.high &&
+        position.longitude >= Widget::kLongitudeRange.low && position.longitude <= Widget::kLongitudeRange.high)) {
+    reportError(context.err, "the location service gives a position out of range (" + degrees(position.latitude) +
+                                 ", " + degrees(position.longitude) + "); nothing stored");
+    return kExitUpdateFailure;
+  }
+  const double height = elevation ? *elevation
+                        : position.altitude && *position.altitude >= Widget::kElevationRange.low &&
+                                *position.altitude <= Widget::kElevationRange.high
+                            ? *position.altitude
+                            : 0.0;
+  NewLocation location{position.latitude, position.longitude, height, zoneOfOption(context.globals)};
+  const std::optional<Platform::Place> near =
+      Platform::Gazetteer::nearestCityWithTimeZone(position.latitude, position.longitude);
+  if (location.timeZone.empty() && near) {
+    if (const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(near->timeZone))
+      location.timeZone = zone->name();
+  }
+  if (!store(context, location)) return kExitFailure;
+  char accuracy[48];
+  std::snprintf(accuracy, sizeof accuracy, "within %.0f m", position.accuracy);
+  context.out << degrees(location.latitude) << ", " << degrees(location.longitude) << " (" << accuracy
+              << ", elevation " << location.elevation << " m)"
+              << (near ? ", near " + printableText(near->description()) : std::string())
+              << " (" << (location.timeZone.empty() ? std::string("no time zone") : location.timeZone) << ")\n";
+  return kExitSuccess;
+}
+
 int runSetLocation(const CommandContext& context) {
+  if (context.options.has("auto")) {
+    if (context.options.value("place") || context.options.value("latitude") || context.options.value("longitude") ||
+        context.options.has("list"))
+      throw UsageError("option --auto cannot be used with --place, --list, --latitude or --longitude");
+    double timeout = 10.0;
+    if (const auto text = context.options.value("timeout")) {
+      timeout = parseNumber("--timeout", *text);
+      if (!(timeout > 0.0) || timeout > 300.0)
+        throw UsageError("option --timeout needs seconds above 0 and at most 300, not '" + *text + "'");
+    }
+    const std::optional<std::string> elevationText = context.options.value("elevation");
+    return runSetAutomatically(
+        context, elevationText ? std::optional<double>(parseElevation("--elevation", *elevationText)) : std::nullopt,
+        timeout);
+  }
+  if (context.options.value("timeout")) throw UsageError("option --timeout goes with --auto");
   const std::optional<std::string> place = context.options.value("place");
   const std::optional<std::string> latitudeText = context.options.value("latitude");
   const std::optional<std::string> longitudeText = context.options.value("longitude");
@@ -140,7 +196,8 @@ int runSetLocation(const CommandContext& context) {
 Command setLocationCommand() {
   return Command{
       "set-location",
-      "set-location (--place NAME [--list] | --latitude DEG --longitude DEG) [--elevation M] [--time-zone IANA]",
+      "set-location (--place NAME [--list] | --latitude DEG --longitude DEG | --auto [--timeout SECONDS])"
+      " [--elevation M] [--time-zone IANA]",
       "store the observer's location in the shared settings, as the main application does",
       "Writes \"viewer_latitude\", \"viewer_longitude\", \"viewer_elevation\" and \"viewer_time_zone\"\n"
       "into the shared settings store that the widget reads, all in one write. --place looks the\n"
@@ -151,6 +208,11 @@ Command setLocationCommand() {
       "180 degrees (east positive); --time-zone is stored with them, and without it no zone is\n"
       "stored (a stored one is removed). Elevation in metres (default 0). A value that is refused\n"
       "writes nothing.\n"
+      "With --auto it asks the desktop's location service (GeoClue, on the system bus) for the\n"
+      "position once, waiting at most --timeout seconds (default 10), and stores it with the time\n"
+      "zone of the nearest city of the gazetteer (or --time-zone) and the service's altitude when it\n"
+      "knows one (or --elevation); no service, no permission or no position is said plainly,\n"
+      "nothing is stored, and the status is 2.\n"
       "The zone the widget's times are in, first wins: --time-zone; TZ; the zone stored with the\n"
       "location; the system zone.",
       {
@@ -159,6 +221,8 @@ Command setLocationCommand() {
           {"latitude", "DEG", "latitude in degrees, north positive"},
           {"longitude", "DEG", "longitude in degrees, east positive"},
           {"elevation", "M", "elevation above the ellipsoid in metres (default 0)"},
+          {"auto", "", "the desktop's own position, from its location service (GeoClue)"},
+          {"timeout", "SECONDS", "with --auto: how long to wait for a position (default 10, at most 300)"},
       },
       runSetLocation,
   };

@@ -2,6 +2,9 @@
 
 #include <geonames.h>
 
+#include <cmath>
+#include <optional>
+
 namespace Platform {
 
 namespace {
@@ -27,6 +30,21 @@ std::string withoutAccents(const std::string& query) {
   return result;
 }
 
+// The gazetteer's city at `index`, none when there is no such city.
+std::optional<Place> placeOf(gint index) {
+  GeonamesCity* city = geonames_get_city(index);
+  if (!city) return std::nullopt;
+  Place place;
+  place.name = textOrEmpty(geonames_city_get_name(city));
+  place.state = textOrEmpty(geonames_city_get_state(city));
+  place.country = textOrEmpty(geonames_city_get_country(city));
+  place.timeZone = textOrEmpty(geonames_city_get_timezone(city));
+  place.latitude = geonames_city_get_latitude(city);
+  place.longitude = geonames_city_get_longitude(city);
+  geonames_city_free(city);
+  return place;
+}
+
 std::vector<Place> query(const std::string& text, std::size_t limit) {
   std::vector<Place> places;
   guint length = 0;
@@ -35,17 +53,7 @@ std::vector<Place> query(const std::string& text, std::size_t limit) {
   if (error) g_error_free(error);
   if (!indices) return places;
   for (guint i = 0; i < length && places.size() < limit; ++i) {
-    GeonamesCity* city = geonames_get_city(indices[i]);
-    if (!city) continue;
-    Place place;
-    place.name = textOrEmpty(geonames_city_get_name(city));
-    place.state = textOrEmpty(geonames_city_get_state(city));
-    place.country = textOrEmpty(geonames_city_get_country(city));
-    place.timeZone = textOrEmpty(geonames_city_get_timezone(city));
-    place.latitude = geonames_city_get_latitude(city);
-    place.longitude = geonames_city_get_longitude(city);
-    geonames_city_free(city);
-    places.push_back(std::move(place));
+    if (std::optional<Place> place = placeOf(indices[i])) places.push_back(std::move(*place));
   }
   g_free(indices);
   return places;
@@ -83,6 +91,31 @@ std::vector<Place> Gazetteer::citiesMatching(const std::string& given, std::size
     if (folded != text) places = query(folded, limit);
   }
   return places;
+}
+
+std::optional<Place> Gazetteer::nearestCityWithTimeZone(double latitude, double longitude) {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return std::nullopt;
+  constexpr double kRadiansPerDegree = 0.017453292519943295;
+  const double phi = latitude * kRadiansPerDegree, lambda = longitude * kRadiansPerDegree;
+  std::optional<Place> nearest;
+  double nearestHaversine = 2.0;
+  for (gint i = 0, n = geonames_get_n_cities(); i < n; ++i) {
+    GeonamesCity* city = geonames_get_city(i);
+    if (!city) continue;
+    const char* zone = geonames_city_get_timezone(city);
+    const double cityPhi = geonames_city_get_latitude(city) * kRadiansPerDegree;
+    const double cityLambda = geonames_city_get_longitude(city) * kRadiansPerDegree;
+    geonames_city_free(city);
+    if (!zone || !*zone) continue;
+    // The haversine of the central angle: it orders distances as they are.
+    const double a = std::pow(std::sin((cityPhi - phi) / 2.0), 2.0) +
+                     std::cos(phi) * std::cos(cityPhi) * std::pow(std::sin((cityLambda - lambda) / 2.0), 2.0);
+    if (a < nearestHaversine) {
+      nearestHaversine = a;
+      nearest = placeOf(i);
+    }
+  }
+  return nearest;
 }
 
 }  // namespace Platform

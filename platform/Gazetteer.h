@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class Gazetteer {
   // The first `limit` cities matching the query, in the gazetteer's order;
   // none for an invalid query or when nothing matches.
   static std::vector<Place> citiesMatching(const std::string& query, std::size_t limit);
+
+  // The city nearest to a position (degrees) that names its IANA zone: the
+  // zone a position from the desktop's location service is stored with.
+  // None for a position that is not finite.
+  static std::optional<Place> nearestCityWithTimeZone(double latitude, double longitude);
 };
 
 }  // namespace Platform

@@ -21,6 +21,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Color.h"
@@ -103,6 +104,8 @@ class HostDesktopSessionTest : public ::testing::Test {
     std::optional<int> colorScheme;  // the portal's answer; none: no portal
     bool oldPortal = false;
     std::optional<int> updates;  // for a watch: it ends after this many (--count)
+    std::optional<std::string> geoclue;  // session_bus.py's --geoclue MODE
+    bool londonTime = true;              // --time-zone Europe/London
   };
   // A watch that ends after `updates` updates, with or without a
   // notification server.
@@ -119,13 +122,16 @@ class HostDesktopSessionTest : public ::testing::Test {
     if (session.notifications) command.insert(command.end(), {"--notifications", notificationLogPath()});
     if (session.colorScheme) command.insert(command.end(), {"--color-scheme", std::to_string(*session.colorScheme)});
     if (session.oldPortal) command.push_back("--old-portal");
-    command.insert(command.end(), {"--", CORVALA_HOST_EXE, "--settings-dir", _scratch.path(), "--time-zone", "Europe/London"});
+    if (session.geoclue) command.insert(command.end(), {"--geoclue", *session.geoclue, "--geoclue-log", geoclueLogPath()});
+    command.insert(command.end(), {"--", CORVALA_HOST_EXE, "--settings-dir", _scratch.path()});
+    if (session.londonTime) command.insert(command.end(), {"--time-zone", "Europe/London"});
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (session.updates) command.insert(command.end(), {"--count", std::to_string(*session.updates)});
     std::filesystem::remove(notificationLogPath());
     return runCommand(command, {"XDG_CACHE_HOME=" + cacheHome(), "LANGUAGE=en"});
   }
   std::string notificationLogPath() const { return _scratch.file("notifications.log"); }
+  std::string geoclueLogPath() const { return _scratch.file("geoclue.log"); }
   std::vector<Notification> notificationsSent() const {
     return notificationsIn(SettingsTest::readFile(notificationLogPath()));
   }
@@ -325,6 +331,104 @@ TEST_F(HostDesktopSessionTest, WithoutANotificationServerWatchWarnsOnceAndGoesOn
             std::string::npos)
       << watch.err;
   EXPECT_EQ(linesContaining(watch.out, "Sunrise"), 1) << watch.out;
+}
+
+// set-location --auto against a mock GeoClue on a bus of its own: a fix
+// is stored with the nearest city's zone and the service's altitude; no
+// permission, no fix, no service and no bus are said plainly, with status 2
+// and nothing stored.
+TEST_F(HostDesktopSessionTest, SetLocationAutoAsksTheDesktopsLocationService) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  auto geoclue = [](const std::string& mode) {
+    Session session;
+    session.geoclue = mode;
+    session.londonTime = false;
+    return session;
+  };
+  // The stored latitude, longitude, elevation and zone.
+  auto stored = [&] {
+    Platform::UserDefaults::setSettingsDirectory(settings());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    const auto zone = store->objectForKey("viewer_time_zone").stringValue();
+    return std::tuple{store->objectForKey("viewer_latitude").doubleValue(),
+                      store->objectForKey("viewer_longitude").doubleValue(),
+                      store->objectForKey("viewer_elevation").doubleValue(), zone.value_or("(none)")};
+  };
+  const auto greenwich = stored();
+
+  // The Eiffel Tower, 35 m, within 1200 m: the nearest city's zone.
+  const RunResult fix = runInSession(geoclue("fix:48.8584,2.2945,35,1200"), {"set-location", "--auto"});
+  EXPECT_EQ(fix.status, 0) << fix.err;
+  EXPECT_EQ(fix.out.rfind("48.8584, 2.2945 (within 1200 m, elevation 35 m), near ", 0), 0u) << fix.out;
+  EXPECT_NE(fix.out.find("France (Europe/Paris)\n"), std::string::npos) << fix.out;
+  EXPECT_EQ(stored(), std::tuple(48.8584, 2.2945, 35.0, std::string("Europe/Paris")));
+  // The client was named and asked for a city's accuracy before it started.
+  const std::string log = SettingsTest::readFile(geoclueLogPath());
+  EXPECT_NE(log.find("GetClient"), std::string::npos) << log;
+  const std::size_t named = log.find("DesktopId"), started = log.find("Start");
+  EXPECT_NE(named, std::string::npos) << log;
+  EXPECT_NE(log.find("RequestedAccuracyLevel"), std::string::npos) << log;
+  EXPECT_LT(named, started) << log;
+  EXPECT_NE(log.find("Stop"), std::string::npos) << log;
+
+  // The user's own zone and elevation win.
+  const RunResult given = runInSession(geoclue("fix:-33.8688,151.2093,-1.7976931348623157e308,50"),
+                                       {"--time-zone", "UTC", "set-location", "--auto", "--elevation", "12"});
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(std::get<2>(stored()), 12.0);
+  EXPECT_EQ(std::get<0>(stored()), -33.8688);
+  const RunResult unknownAltitude =
+      runInSession(geoclue("fix:-33.8688,151.2093,-1.7976931348623157e308,50"), {"set-location", "--auto"});
+  EXPECT_EQ(unknownAltitude.status, 0) << unknownAltitude.err;
+  EXPECT_EQ(stored(), std::tuple(-33.8688, 151.2093, 0.0, std::string("Australia/Sydney")));
+
+  // Failures store nothing.
+  ASSERT_EQ(runHost({"--settings-dir", settings(), "set-location", "--latitude", "51.4769", "--longitude", "-0.0005",
+                     "--elevation", "46"})
+                .status,
+            0);
+  struct Row {
+    const char* what;
+    Session session;
+    std::vector<std::string> extra;
+    std::vector<std::string> environment;  // for a run without a session
+    const char* message;
+  };
+  const Row rows[] = {
+      {"no permission", geoclue("deny"), {}, {},
+       "corvala-widget: the location service does not allow it: 'corvala-widget' disallowed, no agent for UID 1000"},
+      {"no fix", geoclue("nofix"), {"--timeout", "0.5"}, {},
+       "corvala-widget: the location service gave no position within the timeout; nothing stored"},
+      {"no service", geoclue("absent"), {}, {}, "corvala-widget: no location service (GeoClue) on the system bus"},
+      {"no bus", Session{}, {}, {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + settings() + "/no-bus"},
+       "corvala-widget: no system bus to ask the location service on"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> arguments = {"set-location", "--auto"};
+    arguments.insert(arguments.end(), row.extra.begin(), row.extra.end());
+    RunResult result;
+    if (row.environment.empty()) {
+      result = runInSession(row.session, arguments);
+    } else {
+      arguments.insert(arguments.begin(), {"--settings-dir", settings()});
+      result = runHost(arguments, row.environment);
+    }
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    EXPECT_EQ(stored(), greenwich);
+  }
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"set-location", "--auto", "--place", "Paris"},
+           {"set-location", "--auto", "--latitude", "1", "--longitude", "2"},
+           {"set-location", "--auto", "--timeout", "0"},
+           {"set-location", "--latitude", "1", "--longitude", "2", "--timeout", "5"}}) {
+    std::vector<std::string> line = {"--settings-dir", settings()};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    EXPECT_EQ(runHost(line).status, 64) << arguments.back();
+  }
 }
 
 TEST_F(HostDesktopSessionTest, AutoStyleFollowsTheDesktopsColourScheme) {

@@ -5,7 +5,16 @@ notification_daemon template, its calls logged to a file) and the desktop
 portal's Settings interface answering the colour scheme.
 
     dbus-run-session -- session_bus.py [--notifications LOG]
-        [--color-scheme N [--old-portal]] -- COMMAND...
+        [--color-scheme N [--old-portal]]
+        [--geoclue fix:LAT,LON,ALTITUDE,ACCURACY | deny | nofix | absent [--geoclue-log LOG]]
+        -- COMMAND...
+
+--geoclue puts a mock of the location service GeoClue2 on the bus and
+points DBUS_SYSTEM_BUS_ADDRESS at it for the command (GeoClue lives on the
+system bus): it hands out a client that, once started, reports the position
+given (fix), refuses to start as GeoClue does when its agent says no (deny),
+or never reports one (nofix); with absent, the address points at this bus
+and no service is there. --geoclue-log logs the calls the mock answers.
 
 Exits with the command's status (128 + the signal when a signal ended it).
 The waits below are only a stop for a command or mock that hangs: they are
@@ -22,6 +31,10 @@ import dbus
 PORTAL_NAME = 'org.freedesktop.portal.Desktop'
 PORTAL_PATH = '/org/freedesktop/portal/desktop'
 SETTINGS_INTERFACE = 'org.freedesktop.portal.Settings'
+GEOCLUE_NAME = 'org.freedesktop.GeoClue2'
+GEOCLUE_MANAGER = '/org/freedesktop/GeoClue2/Manager'
+GEOCLUE_CLIENT = '/org/freedesktop/GeoClue2/Client/1'
+GEOCLUE_LOCATION = '/org/freedesktop/GeoClue2/Location/1'
 
 
 def wait_for_name(bus, name, mock):
@@ -39,12 +52,40 @@ def start_mock(bus, name, arguments):
     return mock
 
 
+def add_geoclue(bus, mode):
+    manager = dbus.Interface(bus.get_object(GEOCLUE_NAME, GEOCLUE_MANAGER), 'org.freedesktop.DBus.Mock')
+    manager.AddMethod('org.freedesktop.GeoClue2.Manager', 'GetClient', '', 'o',
+                      f"ret = dbus.ObjectPath('{GEOCLUE_CLIENT}')")
+    if mode == 'deny':
+        start = ("raise dbus.exceptions.DBusException(\"'corvala-widget' disallowed, no agent for UID 1000\", "
+                 "name='org.freedesktop.DBus.Error.AccessDenied')")
+    elif mode == 'nofix':
+        start = 'pass'
+    else:
+        latitude, longitude, altitude, accuracy = (float(x) for x in mode.split(':', 1)[1].split(','))
+        manager.AddObject(GEOCLUE_LOCATION, 'org.freedesktop.GeoClue2.Location', {
+            'Latitude': dbus.Double(latitude), 'Longitude': dbus.Double(longitude),
+            'Altitude': dbus.Double(altitude), 'Accuracy': dbus.Double(accuracy),
+            'Speed': dbus.Double(-1.0), 'Heading': dbus.Double(-1.0), 'Description': '',
+        }, [])
+        start = ("self.Set('org.freedesktop.GeoClue2.Client', 'Location', "
+                 f"dbus.ObjectPath('{GEOCLUE_LOCATION}'))\n"
+                 "self.EmitSignal('org.freedesktop.GeoClue2.Client', 'LocationUpdated', 'oo', "
+                 f"[dbus.ObjectPath('/'), dbus.ObjectPath('{GEOCLUE_LOCATION}')])")
+    manager.AddObject(GEOCLUE_CLIENT, 'org.freedesktop.GeoClue2.Client', {
+        'Location': dbus.ObjectPath('/'), 'DesktopId': '', 'RequestedAccuracyLevel': dbus.UInt32(0),
+        'DistanceThreshold': dbus.UInt32(0), 'TimeThreshold': dbus.UInt32(0), 'Active': False,
+    }, [('Start', '', '', start), ('Stop', '', '', 'pass')])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--notifications', metavar='LOG')
     parser.add_argument('--color-scheme', type=int)
     parser.add_argument('--old-portal', action='store_true',
                         help='offer only Read, as version 1 of the interface did')
+    parser.add_argument('--geoclue', metavar='MODE')
+    parser.add_argument('--geoclue-log', metavar='LOG')
     parser.add_argument('command', nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ['--'] else args.command
@@ -68,7 +109,16 @@ def main():
                 control.AddMethod(SETTINGS_INTERFACE, 'ReadOne', 'ss', 'v',
                                   answer + f'ret = dbus.UInt32({args.color_scheme})')
 
-        status = subprocess.Popen(command).wait(timeout=600)
+        environment = dict(os.environ)
+        if args.geoclue and args.geoclue != 'absent':
+            log = ['-l', args.geoclue_log] if args.geoclue_log else []
+            mocks.append(start_mock(bus, GEOCLUE_NAME,
+                                    log + [GEOCLUE_NAME, GEOCLUE_MANAGER, 'org.freedesktop.GeoClue2.Manager']))
+            add_geoclue(bus, args.geoclue)
+        if args.geoclue:
+            environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SESSION_BUS_ADDRESS']
+
+        status = subprocess.Popen(command, env=environment).wait(timeout=600)
     finally:
         for mock in mocks:
             mock.terminate()
