@@ -13,6 +13,9 @@ namespace {
 constexpr std::uint32_t kMagic = 0x950412de;
 constexpr std::uint32_t kSwappedMagic = 0xde120495;
 constexpr std::size_t kHeaderBytes = 28;
+// Far more than any catalogue of names (the largest is some hundreds of
+// kilobytes): a larger file is not one.
+constexpr std::uintmax_t kMaximumBytes = 64u << 20;
 
 std::uint32_t swapped(std::uint32_t value) {
   return (value >> 24) | ((value >> 8) & 0xff00) | ((value << 8) & 0xff0000) | (value << 24);
@@ -30,6 +33,10 @@ bool MessageCatalog::read(const std::string& path, std::string& reason) {
   }
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > kMaximumBytes) {
+    reason = path + " is too large for a message catalogue";
+    return false;
+  }
   if (!error) {
     _bytes.resize(static_cast<std::size_t>(size));
     in.read(_bytes.data(), static_cast<std::streamsize>(_bytes.size()));
