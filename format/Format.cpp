@@ -74,7 +74,7 @@ constexpr DurationUnit kDurationUnits[] = {
 
 }  // namespace
 
-std::string toPrecision(double x, int p) { return toPrecision(x, p, Application::userLocale); }
+std::string toPrecision(double x, int p) { return toPrecision(x, p, Application::currentUserLocale()); }
 
 std::string toPrecision(double x, int p, const std::locale& locale) {
     if (x == 0 || p <= 0) {

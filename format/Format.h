@@ -1,7 +1,8 @@
 #pragma once
 // Numbers and durations as display text, and printf-style formatting into a
 // std::string of any length. Texts are UTF-8. Numbers follow the user's
-// punctuation (Application::userLocale); duration phrases come from the
+// punctuation, that of the current locale at each call
+// (Application::currentUserLocale); duration phrases come from the
 // localized table (Application::getLocalizedString).
 
 #include <cstdarg>

@@ -15,6 +15,7 @@
 #include "host/MoonReport.h"
 #include "host/RiseOrSet.h"
 #include "host/WidgetHost.h"
+#include "platform/Locale.h"
 #include "widget/DayRecords.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
@@ -211,7 +212,7 @@ int runBar(const CommandContext& context) {
   bar.illuminatedPercent = static_cast<int>(std::lround(moon->illuminatedFraction * 100.0));
   bar.moonLine = Application::getLocalizedString(phaseNameKey(moon->phaseName)) + ", " +
                  Format::stringf(Application::getLocalizedString("MOON_ILLUMINATED"),
-                                 (std::to_string(bar.illuminatedPercent) + "%").c_str());
+                                 Platform::Locale::currentLocale().percentText(bar.illuminatedPercent).c_str());
 
   UpcomingEvents upcoming(*widget, nowTD);
   std::vector<std::string> eachBody;

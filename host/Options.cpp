@@ -45,7 +45,8 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
        "system zone)"},
       {"locale", "ID",
        "locale of the clock formats and numbers, such as de_DE (default: from LC_ALL, LC_TIME or LANG; "
-       "the language of the texts follows LANGUAGE and LC_MESSAGES)"},
+       "the language of the texts follows LANGUAGE and LC_MESSAGES); the listings of events and moon write "
+       "their numbers as C does, for scripts"},
       {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
       {"style", "auto|light|dark", "appearance of the widget (default: auto, the desktop's colour scheme, else light)"},
       {"text-size", "CATEGORY", "preferred text size, such as large or accessibilityExtraLarge"},

@@ -26,7 +26,7 @@ std::locale localeFor(const char* identifier) {
 // The decimal point the user's locale writes (texts below are built with it
 // so that they hold on any machine).
 std::string userPoint() {
-    return std::string(1, std::use_facet<std::numpunct<char>>(Application::userLocale).decimal_point());
+    return std::string(1, std::use_facet<std::numpunct<char>>(Application::currentUserLocale()).decimal_point());
 }
 
 }  // namespace
@@ -87,6 +87,29 @@ TEST(Format, ToPrecisionBeyondSixtyFourBitRounding) {
 
 TEST(Format, ToPrecisionUsesTheUserLocale) {
     EXPECT_EQ(Format::toPrecision(0.5, 3), "0" + userPoint() + "50");
+}
+
+// The current locale as it stands at each call: set after start-up (as the
+// host's --locale sets it), it decides every number from then on.
+TEST(Format, NumbersFollowTheCurrentLocaleWhenItIsSetLater) {
+    ASSERT_TRUE(gEnglish);
+    struct Case {
+        const char* locale;
+        const char* number;
+        const char* duration;  // 9.4 minutes
+    };
+    const Case cases[] = {
+        {"de_DE", "1.234,5", "9,4 min"},
+        {"fr_FR", "1 234,5", "9,4 min"},
+        {"en_US", "1,234.5", "9.4 min"},
+        {"ja_JP", "1,234.5", "9.4 min"},
+    };
+    for (const Case& c : cases) {
+        Platform::Locale::setCurrentLocale(Platform::Locale(c.locale));
+        EXPECT_EQ(Format::toPrecision(1234.5, 5), c.number) << c.locale;
+        EXPECT_EQ(Format::formatElapsedTime(9.4 / 1440, 2), c.duration) << c.locale;
+    }
+    Platform::Locale::resetCurrentLocale();
 }
 
 TEST(Format, ToPrettyPrecisionWritesPowersOfTen) {
