@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace Format {
 
@@ -37,6 +38,14 @@ std::string toPrettyPrecision(double value, int digits);
 // table (each holds one "%s" for the number). A zero duration gives "0".
 // A key missing from the table stands in as the phrase.
 std::string formatElapsedTime(double days, int digits);
+
+// A localized format with its texts put in: each "%s" takes the next text,
+// "%1$s", "%2$s" ... the text of that number (so that a translation may
+// reorder them), "%%" is "%". A localized format is outside data: any
+// other conversion, or one without a text, is copied as it stands, never
+// handed to printf. "In %1$s, at %2$s" with {"15 min", "8:04 PM"} gives
+// "In 15 min, at 8:04 PM".
+std::string substituteTexts(const std::string& format, const std::vector<std::string>& texts);
 
 // printf-style formatting; `out` receives the whole text, however long.
 // When the formatting itself fails (an invalid conversion, a text longer

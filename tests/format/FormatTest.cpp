@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <locale>
+#include <string>
+#include <vector>
 
 #include "format/UserLocale.h"
 #include "platform/Bundle.h"
@@ -165,6 +167,27 @@ TEST(Format, FormatElapsedTimePicksTheUnit) {
     for (const Case& c : cases) {
         EXPECT_EQ(Format::formatElapsedTime(c.days, c.digits), c.want) << c.name;
     }
+}
+
+TEST(Format, SubstituteTextsPutsTextsInOrderOrByNumberAndNothingElse) {
+    struct Case {
+        const char* format;
+        std::vector<std::string> texts;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"In %1$s, at %2$s", {"15 min", "8:04 PM"}, "In 15 min, at 8:04 PM"},
+        {"%2$s, dans %1$s", {"15 min", "20:04"}, "20:04, dans 15 min"},
+        {"%s and %s", {"a", "b"}, "a and b"},
+        {"%s sec", {"5"}, "5 sec"},
+        {"100%% %s", {"x"}, "100% x"},
+        // What has no text, or is no text conversion, stays as it stands.
+        {"%s %s", {"a"}, "a %s"},
+        {"%3$s %d %n %", {"a", "b"}, "%3$s %d %n %"},
+        {"%1$s%1$s", {"a"}, "aa"},
+        {"", {"a"}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Format::substituteTexts(c.format, c.texts), c.want) << c.format;
 }
 
 TEST(Format, StringfDeliversTextsOfAnyLength) {
