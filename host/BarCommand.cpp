@@ -119,9 +119,25 @@ class UpcomingEvents {
   std::optional<std::vector<RiseOrSet>> _tomorrow;
 };
 
+// The Moon's phase before the bar's text (--moon-phase): its emoji, as the
+// widget's picture turned for the southern hemisphere (a waxing crescent
+// lit on the left there), or for bars without an emoji font the phase's
+// name in the user's language.
+std::string withMoonPhase(const std::string& text, const std::string& form, Astro::LunarPhaseName phase,
+                          bool southern) {
+  if (form.empty()) return text;
+  if (form == "name") return Application::getLocalizedString(phaseNameKey(phase)) + kLineSeparator + text;
+  // New moon to waning crescent, U+1F311 to U+1F318.
+  static const char* const emoji[] = {"\U0001F311", "\U0001F312", "\U0001F313", "\U0001F314",
+                                      "\U0001F315", "\U0001F316", "\U0001F317", "\U0001F318"};
+  const int index = static_cast<int>(phase);
+  return std::string(emoji[southern ? (8 - index) % 8 : index]) + " " + text;
+}
+
 // What every format is made of.
 struct BarContent {
   std::vector<std::string> lines;  // the widget's lines, as update prints them
+  std::string oneLine;             // for one-line bars: the lines joined
   std::string nextEvent;           // "☀ ↓ 3:51 PM"
   std::string nextOfEach;          // the Sun's next and the Moon's next
   std::string moonLine;            // "Waxing crescent, 23% illuminated"
@@ -179,12 +195,15 @@ void printI3blocks(const BarContent& bar, std::ostream& out) {
   out << bar.nextOfEach << "\n" << bar.nextEvent << "\n" << skyColour(bar.sky) << "\n";
 }
 
-void printText(const BarContent& bar, std::ostream& out) { out << joined(bar.lines, kLineSeparator) << "\n"; }
+void printText(const BarContent& bar, std::ostream& out) { out << bar.oneLine << "\n"; }
 
 int runBar(const CommandContext& context) {
   const std::string format = context.options.value("format").value_or("text");
   if (format != "waybar" && format != "i3blocks" && format != "text")
     throw UsageError("unknown format for --format: '" + format + "' (waybar, i3blocks or text)");
+  const std::string moonPhase = context.options.value("moon-phase").value_or("");
+  if (context.options.has("moon-phase") && moonPhase != "emoji" && moonPhase != "name")
+    throw UsageError("unknown form for --moon-phase: '" + moonPhase + "' (emoji or name)");
 
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
@@ -226,6 +245,9 @@ int runBar(const CommandContext& context) {
                     Application::getLocalizedString(bar.sky == Sky::polarDay ? "SUN_UP_ALL_DAY" : "SUN_DOWN_ALL_DAY");
   }
   bar.nextOfEach = eachBody.empty() ? bar.nextEvent : joined(eachBody, "  ");
+  bar.nextEvent = withMoonPhase(bar.nextEvent, moonPhase, moon->phaseName, widget->southernHemisphere());
+  bar.nextOfEach = withMoonPhase(bar.nextOfEach, moonPhase, moon->phaseName, widget->southernHemisphere());
+  bar.oneLine = withMoonPhase(joined(bar.lines, kLineSeparator), moonPhase, moon->phaseName, widget->southernHemisphere());
 
   if (format == "waybar")
     printWaybar(bar, context.out);
@@ -241,7 +263,7 @@ int runBar(const CommandContext& context) {
 Command barCommand() {
   return Command{
       "bar",
-      "bar [--format waybar|i3blocks|text]",
+      "bar [--format waybar|i3blocks|text] [--moon-phase emoji|name]",
       "the widget's lines once, for a status bar (waybar, i3blocks, polybar)",
       "Updates the widget as `update` does and prints its lines for a status bar, once; bars run\n"
       "it on an interval. waybar: one JSON object for a custom module with \"return-type\": \"json\":\n"
@@ -249,10 +271,13 @@ Command barCommand() {
       "line of the widget and the Moon's phase and illumination), class (day, night, polar-day or\n"
       "polar-night) and percentage (the Moon's illuminated part, 0 to 100). i3blocks: three lines,\n"
       "the full text (each body's next event), the short text (the next event) and a colour.\n"
-      "text (the default): the widget's lines on one line, for polybar and the like. Exit status\n"
-      "2 when the update fails, as for update.",
+      "text (the default): the widget's lines on one line, for polybar and the like.\n"
+      "--moon-phase puts the Moon's phase before the text: emoji, its picture (🌑 to 🌘, turned\n"
+      "for the southern hemisphere as the widget's picture is), or name, the phase's name for\n"
+      "bars without an emoji font. Exit status 2 when the update fails, as for update.",
       {
           {"format", "waybar|i3blocks|text", "what the bar reads (default: text)"},
+          {"moon-phase", "emoji|name", "the Moon's phase before the text, as a picture or by name (default: none)"},
       },
       runBar,
   };
