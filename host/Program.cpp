@@ -74,7 +74,9 @@ std::vector<std::pair<std::string, std::string>> optionRows(const std::vector<Op
 std::string globalOptionsText() {
   std::vector<std::pair<std::string, std::string>> rows = optionRows(globalOptionSpecs());
   rows.emplace_back("--help, -h", "print the usage of the program or of the command and exit");
-  rows.emplace_back("--version", "print the program's version and the coefficient file's format and exit");
+  rows.emplace_back("--version",
+                    "print the program's version, the coefficient file's format, the tz database's release and "
+                    "directory, and exit");
   rows.emplace_back("--", "end of the options: every argument after it is taken as it stands");
   return describeList(rows);
 }

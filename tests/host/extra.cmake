@@ -31,3 +31,8 @@ if(TARGET host_HostInstallTest)
     add_dependencies(host_HostInstallTest corvala-widget-man)
   endif()
 endif()
+
+# The scripts' test runs copies of scripts/ from the source tree.
+if(TARGET host_HostScriptsTest)
+  target_compile_definitions(host_HostScriptsTest PRIVATE CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
