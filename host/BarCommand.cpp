@@ -276,8 +276,9 @@ Command barCommand() {
       "for the southern hemisphere as the widget's picture is), or name, the phase's name for\n"
       "bars without an emoji font. Exit status 2 when the update fails, as for update.",
       {
-          {"format", "waybar|i3blocks|text", "what the bar reads (default: text)"},
-          {"moon-phase", "emoji|name", "the Moon's phase before the text, as a picture or by name (default: none)"},
+          {"format", "waybar|i3blocks|text", "what the bar reads (default: text)", ValueKind::choice},
+          {"moon-phase", "emoji|name", "the Moon's phase before the text, as a picture or by name (default: none)",
+           ValueKind::choice},
       },
       runBar,
   };

@@ -1,4 +1,5 @@
 #include "host/BarCommand.h"
+#include "host/BashCompletion.h"
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
@@ -35,6 +36,7 @@ const std::vector<Command>& commands() {
       setLocationCommand(),
       moonCommand(),
       galleryCommand(),
+      completionCommand(),
       helpCommand(),
   };
   return table;

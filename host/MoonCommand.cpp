@@ -156,11 +156,12 @@ Command moonCommand() {
       "--now: the current instant. The picture is turned for the southern hemisphere as the widget's\n"
       "is: when the stored location's latitude is below 0, unless --southern or --northern says.",
       {
-          {"date", "YYYY-MM-DD", "local noon of this day in the application time zone"},
+          {"date", "YYYY-MM-DD", "local noon of this day in the time zone of the times shown"},
           {"southern", "", "the picture as seen from the southern hemisphere (turned by 180°), whatever is stored"},
           {"northern", "", "the picture as seen from the northern hemisphere, whatever is stored"},
-          {"png", "FILE", "write the widget's large moon picture as a PNG file (- for standard output, "
-                          "instead of the report)"},
+          {"png", "FILE",
+           "write the widget's large moon picture as a PNG file (- for standard output, instead of the report)",
+           ValueKind::pngFile},
           {"json", "", "print one JSON object instead of text"},
       },
       runMoon,

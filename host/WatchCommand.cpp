@@ -131,9 +131,10 @@ Command watchCommand() {
   return Command{
       "watch",
       "watch [--interval SECONDS] [--simulate START [--step MINUTES] [--count N]] [--png FILE] [--notify MINUTES]",
-      "refresh the widget as a host does, an update every interval, until interrupted",
-      "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
-      "seconds), redrawing its lines (and the picture with --png) after each. With --now the\n"
+      "keep the widget fresh: an update every interval until interrupted, with reminders",
+      "Creates the widget, shows it, and updates it every interval (default 60 seconds),\n"
+      "redrawing its lines (and the picture with --png) after each; the user service of\n"
+      "systemd runs it for the desktop. With --now the\n"
       "clock starts at that instant and runs on. A failed update is\n"
       "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
       "interrupt (SIGINT) or a termination request (SIGTERM), and with status 1 when standard\n"
@@ -149,7 +150,7 @@ Command watchCommand() {
           {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
           {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
           {"count", "N", "with --simulate: how many updates (default: a day's)"},
-          {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
+          {"png", "FILE", "also redraw a picture of the widget (PNG) after each update", ValueKind::pngFile},
           {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
       },
       runWatch,
