@@ -9,6 +9,7 @@
 #include "astro/LunarPhaseInfo.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
+#include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/TimeText.h"
@@ -106,6 +107,8 @@ int runMoon(const CommandContext& context) {
     if (const Widget::Outcome<Widget::ObserverLocation> stored = Widget::storedLocation(Application::sharedDefaults()))
       southern = stored->latitude < 0.0;
   }
+  // Local noon of --date and the phases' local times in the place's zone.
+  applyLocationTimeZone(context.globals, context.err);
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))
                            : Calendar::getCurrentJulianDateTD();
