@@ -250,7 +250,8 @@ City cityOf(GeonamesCity* record) {
   if (g_variant_is_of_type(record, G_VARIANT_TYPE(kCityRecordType))) {
     const gchar *id, *name, *stateCode, *state, *countryCode, *country, *zone;
     guint32 population = 0;
-    g_variant_get(record, kCityRecordType, &id, &name, &stateCode, &state, &countryCode, &country, &zone,
+    // "&s": the texts stay the record's own, copied below.
+    g_variant_get(record, "(&s&s&s&s&s&s&sudd)", &id, &name, &stateCode, &state, &countryCode, &country, &zone,
                   &population, &place.latitude, &place.longitude);
     city.id = id;
     city.stateCode = stateCode;
