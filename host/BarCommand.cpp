@@ -273,9 +273,9 @@ Command barCommand() {
       "polar-night) and percentage (the Moon's illuminated part, 0 to 100). i3blocks: three lines,\n"
       "the full text (each body's next event), the short text (the next event) and a colour.\n"
       "text (the default): the widget's lines on one line, for polybar and the like.\n"
-      "--moon-phase puts the Moon's phase before the text: emoji, its picture (🌑 to 🌘, turned\n"
-      "for the southern hemisphere as the widget's picture is), or name, the phase's name for\n"
-      "bars without an emoji font. Exit status 2 when the update fails, as for update.",
+      "--moon-phase puts the Moon's phase before the text: emoji, the phase's emoji (turned for\n"
+      "the southern hemisphere as the widget's picture is), or name, the phase's name for bars\n"
+      "without an emoji font. Exit status 2 when the update fails, as for update.",
       {
           {"format", "waybar|i3blocks|text", "what the bar reads (default: text)", ValueKind::choice},
           {"moon-phase", "emoji|name", "the Moon's phase before the text, as a picture or by name (default: none)",

@@ -46,7 +46,7 @@ TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo) {
         {"25 hours in Berlin", "Europe/Berlin", {2017, 10, 29}, {2017, 10, 28, 22, 0}, {2017, 10, 29, 23, 0}},
         // Midnight skipped: the day begins with the change, at 01:00.
         {"Beirut", "Asia/Beirut", {2027, 3, 28}, {2027, 3, 27, 22, 0}, {2027, 3, 28, 21, 0}},
-        {"Havana", "America/Havana", {2027, 3, 14}, {2027, 3, 14, 5, 0}, {2027, 3, 15, 4, 0}},
+        {"Havana", "America/Havana", {2024, 3, 10}, {2024, 3, 10, 5, 0}, {2024, 3, 11, 4, 0}},
         {"Santiago", "America/Santiago", {2027, 9, 5}, {2027, 9, 5, 4, 0}, {2027, 9, 6, 3, 0}},
         {"Cairo", "Africa/Cairo", {2026, 4, 24}, {2026, 4, 23, 22, 0}, {2026, 4, 24, 21, 0}},
         {"Sydney, back", "Australia/Sydney", {2026, 4, 5}, {2026, 4, 4, 13, 0}, {2026, 4, 5, 14, 0}},

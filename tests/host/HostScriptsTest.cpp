@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -46,9 +47,14 @@ case $format in *Status*) printf 'install ok installed' ;; *Version*) printf '%s
     stub("apt-cache", R"sh(echo "$*" >>"$TREE/apt.log"
 printf 'tzdata:\n  Installed: %s\n  Candidate: %s\n' "$(cat "$TREE/installed-tzdata")" "$(cat "$TREE/candidate")")sh");
     stub("apt-get", R"sh(echo "$*" >>"$TREE/apt.log"
-[ "$1" = update ] && [ -e "$TREE/offline" ] && exit 100
+[ -e "$TREE/offline" ] && [ "$1" = update -o "$1" = install ] && exit 100
 exit 0)sh");
     stub("sudo", R"sh(exec "$@")sh");
+    // apt's own setting names where the package lists are: lists/ here,
+    // read today or long ago as a case needs.
+    stub("apt-config", R"sh(echo "lists_dir='$TREE/lists/'")sh");
+    std::filesystem::create_directories(_tree.file("lists"));
+    setListsAge(false);
     // CMake: configuring makes build.ninja; building prints a build's
     // progress and makes a program that prints the widget's lines.
     stub("cmake", R"sh(echo "$*" >>"$TREE/cmake.log"
@@ -76,6 +82,13 @@ esac)sh");
       if (name != "tzdata") list += name + " 1.0\n";
     list += "tzdata " + SettingsTest::readFile(_tree.file("installed-tzdata")) + "\n";
     SettingsTest::writeFile(_tree.file("installed.txt"), list);
+  }
+  // The package lists as read a minute or two days ago.
+  void setListsAge(bool old) const {
+    const std::string release = _tree.file("lists/deb.debian.org_debian_dists_bookworm_InRelease");
+    SettingsTest::writeFile(release, "");
+    std::filesystem::last_write_time(release, std::filesystem::file_time_type::clock::now() -
+                                                  (old ? std::chrono::hours(48) : std::chrono::minutes(1)));
   }
   void setTzdata(const std::string& installed, const std::string& candidate) const {
     SettingsTest::writeFile(_tree.file("installed-tzdata"), installed);
@@ -158,38 +171,51 @@ TEST_F(HostScriptsTest, BootstrapBringsTzdataToDebiansCurrentRelease) {
     const char* what;
     const char* installed;
     const char* candidate;
+    bool oldLists;
     bool offline;
-    bool upgraded;
+    bool listsRead;  // apt-get update
+    bool upgraded;   // apt-get install --only-upgrade tzdata, and it worked
   };
   const Row rows[] = {
-      {"an old release", "2025b-0+deb12u2", "2026f-0+deb12u1", false, true},
-      {"the current release", "2026f-0+deb12u1", "2026f-0+deb12u1", false, false},
-      {"newer than the lists know", "2026f-0+deb12u1", "2026b-0+deb12u1", false, false},
-      {"no candidate", "2025b-0+deb12u2", "(none)", false, false},
-      // Without the archive the lists may be old: the old release stays,
-      // with a warning, and the machine still bootstraps.
-      {"offline", "2026f-0+deb12u1", "2026f-0+deb12u1", true, false},
+      {"an old release", "2025b-0+deb12u2", "2026f-0+deb12u1", false, false, false, true},
+      {"an old release, lists of long ago", "2025b-0+deb12u2", "2026f-0+deb12u1", true, false, true, true},
+      {"the current release", "2026f-0+deb12u1", "2026f-0+deb12u1", true, false, true, false},
+      {"newer than the lists know", "2026f-0+deb12u1", "2026b-0+deb12u1", false, false, false, false},
+      {"no candidate", "2025b-0+deb12u2", "(none)", false, false, false, false},
+      // Without the archive the old rules stay, with a warning, and the
+      // machine still bootstraps.
+      {"offline", "2025b-0+deb12u2", "2026f-0+deb12u1", true, true, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     setTzdata(row.installed, row.candidate);
     installEverything();
+    setListsAge(row.oldLists);
     std::filesystem::remove(tree() + "/apt.log");
     std::filesystem::remove(tree() + "/offline");
     if (row.offline) SettingsTest::writeFile(tree() + "/offline", "");
     const RunResult result = run({"scripts/bootstrap"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(aptLog().find("install -y -qq --only-upgrade tzdata") != std::string::npos, row.upgraded) << aptLog();
+    const std::string log = aptLog();
+    const std::size_t update = log.find("update");
+    const std::size_t upgrade = log.find("install -y -qq --only-upgrade tzdata");
+    EXPECT_EQ(update != std::string::npos, row.listsRead) << log;
+    if (row.listsRead && upgrade != std::string::npos) {
+      EXPECT_LT(update, upgrade);
+    }
     if (row.upgraded) {
+      EXPECT_NE(upgrade, std::string::npos) << log;
       EXPECT_NE(result.out.find(std::string("bootstrap: upgrading tzdata ") + row.installed + " to " + row.candidate),
                 std::string::npos)
           << result.out;
-      // The current release is known only from lists of today: read when
-      // older, before the upgrade.
-      const std::size_t update = aptLog().find("update");
-      if (update != std::string::npos) {
-        EXPECT_LT(update, aptLog().find("--only-upgrade"));
-      }
+    } else if (!row.offline) {
+      EXPECT_EQ(upgrade, std::string::npos) << log;
+    }
+    if (row.offline) {
+      EXPECT_NE(result.err.find("bootstrap: cannot read the package lists; tzdata stays as it is"), std::string::npos)
+          << result.err;
+      EXPECT_NE(result.err.find("bootstrap: cannot upgrade tzdata; it stays at 2025b-0+deb12u2"), std::string::npos)
+          << result.err;
     }
   }
 }
