@@ -140,8 +140,9 @@ class HostDesktopSessionTest : public ::testing::Test {
   std::string sunIcon() const { return "file://" + cacheHome() + "/corvala/reminder-sun.png"; }
   std::string moonIcon() const { return "file://" + cacheHome() + "/corvala/reminder-moon.png"; }
 
-  // The day's rises and sets as `events` lists them: utc, local clock time
-  // in the language's locale, and the reminder's title and icon.
+  // The day's rises and sets as the widget's records hold them
+  // (`events --records`): utc, local clock time in the language's locale,
+  // and the reminder's title and icon.
   struct Event {
     std::string utc;
     std::string local;
@@ -149,7 +150,7 @@ class HostDesktopSessionTest : public ::testing::Test {
   };
   std::vector<Event> eventsOf(const std::string& date, const std::string& language = "en") const {
     const RunResult listed = runHost({"--settings-dir", _scratch.path(), "--time-zone", "Europe/London", "--locale",
-                                      localeOf(language), "events", "--date", date, "--json"},
+                                      localeOf(language), "events", "--date", date, "--json", "--records"},
                                      {"LANGUAGE=" + language});
     EXPECT_EQ(listed.status, 0) << listed.err;
     const Json day = Json::parse(listed.out);
