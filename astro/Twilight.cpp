@@ -93,7 +93,7 @@ std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* view
         for (const Transition& crossing : crossings) {
             const bool dawn = crossing._type == Rise;
             const double eventTD =
-                refineAltitudeCrossing(place, crossing._julianDateTD, dawn, altitude, options);
+                refineAltitudeCrossing(place, crossing._julianDateTD, dawn, altitude, options).at;
             const TwilightType type = dawn ? kind.dawn : kind.dusk;
             // Two segments' crossings may lead to one instant.
             const bool seen = std::any_of(events.begin(), events.end(), [&](const TwilightEvent& e) {
