@@ -40,7 +40,8 @@
 // to every search made for one result, so that they share one budget.
 
 #include <functional>
-#include <limits>
+
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -57,10 +58,10 @@ struct UpwardCrossing {
 
     Status status = Status::noCrossing;
     // Where the function crosses zero; NaN unless found.
-    double at = std::numeric_limits<double>::quiet_NaN();
+    double at = Math::kNaN;
     // The function's slope there, per unit of the variable, from the last
     // secant step; NaN when a bracket closed instead, or unless found.
-    double slope = std::numeric_limits<double>::quiet_NaN();
+    double slope = Math::kNaN;
     // Calls of the function made.
     int evaluations = 0;
 

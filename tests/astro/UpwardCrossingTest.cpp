@@ -4,7 +4,8 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
+
+#include "toolbox/MathConstants.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr double kSecond = 1.0 / 86400.0;
 const Astro::CrossingSearch kSearch{
     .guess = 0.0, .window = 2.0 / 24.0, .tolerance = 1e-4 * kSecond, .firstStep = 10.0 * kSecond,
     .scanStep = 10.0 / 1440.0};
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Math::kNaN;
 
 struct Case {
     const char* name;
