@@ -193,7 +193,7 @@ int runBar(const CommandContext& context) {
   const auto& text = runner.label()->attributedText();
   if (outcome.result != Platform::NCUpdateResultNewData || !widget || !text) {
     reportError(context.err, "update failed: " + updateFailureReason());
-    return 2;
+    return kExitUpdateFailure;
   }
   // The bar still shows the lines; the next appearance will lack them.
   if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
@@ -202,7 +202,7 @@ int runBar(const CommandContext& context) {
   const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
   if (!moon) {
     reportError(context.err, failureText(moon.failure()));
-    return 2;
+    return kExitUpdateFailure;
   }
 
   BarContent bar;

@@ -227,7 +227,7 @@ int runEvents(const CommandContext& context) {
       recordsAt(localNoonTD(addDays(*firstDate, -1)), {.precise = context.globals.precise});
   if (!dayBefore) {
     reportError(context.err, failureText(dayBefore.failure()));
-    return 2;
+    return kExitUpdateFailure;
   }
   double previousDaylight = Astro::daylightSeconds(dayBefore->sun);
   for (ListedDay& day : listed) {
