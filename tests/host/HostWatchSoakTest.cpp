@@ -238,10 +238,18 @@ TEST(HostWatchSimulateTest, CountsItsUpdatesAndRecomputationsWithoutWaiting) {
   EXPECT_EQ(result.err,
             "corvala-widget: simulated 432 updates from 2025-03-08T05:00:00Z to 2025-03-11T04:50:00Z: 0 failed, "
             "5 recomputations of the records\n");
-  // Each update printed its lines, separated by an empty line.
-  std::size_t blocks = 1;
-  for (std::size_t at = result.out.find("\n\n"); at != std::string::npos; at = result.out.find("\n\n", at + 2)) ++blocks;
-  EXPECT_EQ(blocks, 432u);
+  // Off a terminal a block of lines is printed when it differs from the
+  // one before, separated from it by an empty line: the minutes counted
+  // down before each event, the clock times after it.
+  std::vector<std::string> blocks;
+  for (std::size_t start = 0; start < result.out.size();) {
+    const std::size_t end = result.out.find("\n\n", start);
+    blocks.push_back(result.out.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start));
+    start = end == std::string::npos ? result.out.size() : end + 2;
+  }
+  EXPECT_GT(blocks.size(), 10u);
+  EXPECT_LT(blocks.size(), 432u);
+  for (std::size_t i = 1; i < blocks.size(); ++i) EXPECT_NE(blocks[i], blocks[i - 1]) << "block " << i;
 }
 
 TEST(HostWatchSimulateTest, RefusesOptionsThatDoNotFitASimulation) {
@@ -251,7 +259,7 @@ TEST(HostWatchSimulateTest, RefusesOptionsThatDoNotFitASimulation) {
   };
   const Case cases[] = {
       {{"watch", "--step", "5"}, "option --step needs --simulate"},
-      {{"watch", "--count", "5"}, "option --count needs --simulate"},
+      {{"watch", "--count", "0"}, "option --count needs a whole number"},
       {{"watch", "--simulate", "2025-01-01T00:00Z", "--interval", "5"}, "--interval and --simulate exclude each other"},
       {{"--now", "2025-01-01T00:00Z", "watch", "--simulate", "2025-01-01T00:00Z"}, "--now and --simulate exclude each other"},
       {{"watch", "--simulate", "2025-13-01T00:00Z"}, "malformed instant for --simulate"},
