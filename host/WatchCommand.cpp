@@ -92,9 +92,16 @@ int runWatch(const CommandContext& context) {
   // the block after the failure's message says the widget is back.
   std::optional<std::string> printedLines;
   bool printedAny = false;
+  std::optional<std::string> zoneNotice;
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
     ++updates;
+    // Said once, and again only when it changes: the stored zone is read at
+    // every update.
+    if (std::optional<std::string> notice = timeZoneNotice(); notice != zoneNotice) {
+      if (notice) reportError(context.err, *notice);
+      zoneNotice = std::move(notice);
+    }
     if (simulation) simulation->recordUpdate(outcome.result == Platform::NCUpdateResultNewData);
     if (terminal) context.out << "\x1b[H\x1b[2J";
     if (outcome.result != Platform::NCUpdateResultNewData) {
