@@ -46,6 +46,16 @@ double residualSeconds(Astro::TopocentricPlace& place, const Astro::Transition& 
     return offset(t) / rate;
 }
 
+// The last event of `type` among `events`; NaN when there is none.
+double lastOfType(const Astro::Transitions& events, Astro::TransitionType type)
+{
+    double found = NAN;
+    for (const Astro::Transition& t : events) {
+        if (t._type == type) found = t._julianDateTD;
+    }
+    return found;
+}
+
 struct Day {
     Day(Astro::Object* body, const EarthSky& sky)
     {
@@ -206,10 +216,7 @@ TEST(PreciseTransitionsTest, OneBudgetForAllSearchesOfAnEvent)
     ASSERT_TRUE(sky.opened);
     sky.viewer->setLocation(-0.0005, 51.4769, 46.0);
     Day day(sky.moon.get(), sky);
-    double moonrise = NAN;
-    for (const Astro::Transition& t : day.record.getTransitions()) {
-        if (t._type == Astro::Rise) moonrise = t._julianDateTD;
-    }
+    const double moonrise = lastOfType(day.record.getTransitions(), Astro::Rise);
     ASSERT_FALSE(std::isnan(moonrise));
     // Far enough off for the Moon's distance, and so its semi-diameter, to
     // move the threshold by more than the slope may carry.
@@ -243,10 +250,7 @@ TEST(PreciseTransitionsTest, AnEventNotFoundSaysWhy)
     ASSERT_TRUE(sky.opened);
     sky.viewer->setLocation(-0.0005, 51.4769, 46.0);
     Day day(sky.sun.get(), sky);
-    double noon = NAN;
-    for (const Astro::Transition& t : day.record.getTransitions()) {
-        if (t._type == Astro::Transit) noon = t._julianDateTD;
-    }
+    const double noon = lastOfType(day.record.getTransitions(), Astro::Transit);
     ASSERT_FALSE(std::isnan(noon));
     Astro::TopocentricPlace place(sky.sun.get(), sky.viewer.get());
     EXPECT_EQ(Astro::refineRiseOrSet(place, noon, true).status, Status::noCrossing) << "a rise at noon";
