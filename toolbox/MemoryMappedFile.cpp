@@ -45,9 +45,9 @@ std::string grouped(unsigned long long value)
     return out;
 }
 
-std::int64_t nanoseconds(std::int64_t seconds, std::int64_t nanoseconds)
+std::int64_t nanosecondsOf(const struct timespec& time)
 {
-    return seconds * 1000000000 + nanoseconds;
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 } // namespace
@@ -106,8 +106,7 @@ bool MemoryMappedFile::open(const std::string& path, std::uint64_t offset, std::
     _identity.modifiedNanoseconds = status.st_mtim.tv_nsec;
     _identity.changedSeconds = status.st_ctim.tv_sec;
     _identity.changedNanoseconds = status.st_ctim.tv_nsec;
-    _identitySettled = nanoseconds(status.st_ctim.tv_sec, status.st_ctim.tv_nsec) + kSettledSeconds * 1000000000 <=
-                       nanoseconds(now.tv_sec, now.tv_nsec);
+    _identitySettled = nanosecondsOf(status.st_ctim) + kSettledSeconds * 1000000000 <= nanosecondsOf(now);
 
     const std::uint64_t mapLength = length != 0 ? length : static_cast<std::uint64_t>(status.st_size);
     _size = mapLength;

@@ -62,10 +62,12 @@ std::uint32_t u32At(const unsigned char* bytes)
 }
 
 // The files whose contents passed the checksum and the scan of the terms in
-// this process, by identity. A command that computes a year of days opens
-// the file for each: summing its 0.7 MB each time cost more than the
-// searches themselves. A process sees one or two such files; the oldest
-// entry makes room past a few.
+// this process, by identity. The widget opens the file for each
+// recomputation of its records (once a local day, for as long as `watch`
+// runs), and the day's entry point for each day it is handed the file
+// closed: summing its 0.7 MB at each opening cost more than the day's
+// searches. A process sees one or two such files; the oldest entry makes
+// room past a few.
 class SoundContents {
 public:
     bool contains(const Toolbox::FileIdentity& identity)
