@@ -52,12 +52,16 @@ int lineCount(const std::string& text) {
 // output and standard error going to files.
 class BackgroundRun {
  public:
-  BackgroundRun(std::vector<std::string> arguments, std::string outPath, std::string errPath)
+  // `environment`: "NAME=value" entries added to the test's own
+  // environment, a bare "NAME" removing one.
+  BackgroundRun(std::vector<std::string> arguments, std::string outPath, std::string errPath,
+                std::vector<std::string> environment = {})
       : _outPath(std::move(outPath)), _errPath(std::move(errPath)) {
     arguments.insert(arguments.begin(), CORVALA_HOST_EXE);
     std::vector<char*> argv = SettingsTest::argvOf(arguments);
     _pid = fork();
     if (_pid == 0) {
+      for (std::string& entry : environment) putenv(entry.data());
       freopen(_outPath.c_str(), "w", stdout);
       freopen(_errPath.c_str(), "w", stderr);
       execv(argv[0], argv.data());
@@ -560,7 +564,7 @@ TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefo
       SCOPED_TRACE(std::string(row.name) + (precise ? ", precise" : ""));
       std::vector<std::string> arguments = {"--time-zone", row.zone, "events", "--date", row.date, "--days", "2",
                                             "--latitude", row.latitude, "--longitude", row.longitude, "--json"};
-      if (precise) arguments.push_back("--precise");
+      if (!precise) arguments.push_back("--records");
       const RunResult listed = runHost(arguments);
       ASSERT_EQ(listed.status, 0) << listed.err;
       const std::vector<Json> days = jsonLines(listed.out);
@@ -589,7 +593,7 @@ TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefo
   }
   // In March at Greenwich the days grow by about four minutes a day.
   const RunResult text = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",
-                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46"});
+                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46", "--records"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("\n  Daylight 11 h 12 min 35.3 s, 3 min 56.0 s longer than the day before\n"),
             std::string::npos)
@@ -662,10 +666,12 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
       if (event.at("type") == "set") return event.at("local").get<std::string>();
     return std::string("no sunset");
   };
-  const std::string searched = sunsetListed({"events", "--json"});
-  const std::string precise = sunsetListed({"--precise", "events", "--json"});
+  // The listing is refined unless the widget's records are asked for.
+  const std::string searched = sunsetListed({"events", "--json", "--records"});
+  const std::string precise = sunsetListed({"events", "--json"});
   ASSERT_NE(searched, precise);
   EXPECT_EQ(sunsetListed({"events", "--json", "--precise"}), precise);
+  EXPECT_EQ(sunsetListed({"--precise", "events", "--json"}), precise);
 
   struct Row {
     const char* name;
@@ -691,7 +697,9 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
   }
   // The listing follows its options, not the widget's setting.
   storeSetting(Platform::Value::ofBool(true), "precise_event_times");
-  EXPECT_EQ(sunsetListed({"events", "--json"}), searched);
+  EXPECT_EQ(sunsetListed({"events", "--json", "--records"}), searched);
+  storeSetting(Platform::Value::ofBool(false), "precise_event_times");
+  EXPECT_EQ(sunsetListed({"events", "--json"}), precise);
 }
 
 TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
@@ -718,6 +726,7 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
       {"events", "--latitude", "100", "--longitude", "0"},
       {"events", "--precise", "--precise"},
       {"events", "--precise=yes"},
+      {"events", "--records", "--precise"},
       {"watch", "--interval", "0"},
       {"update", "--png", ""},
   };
@@ -828,6 +837,47 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
   for (std::string line; std::getline(errors, line);)
     EXPECT_NE(line.find("no longitude stored"), std::string::npos) << line;
   EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
+}
+
+// The user service runs watch with no zone of its own: a move to another
+// place and zone, stored by a second process, shows at the next update in
+// the new zone's day and clock, exactly as a fresh update shows it.
+TEST_F(HostWidgetCommandsTest, WatchFollowsALocationStoredWithAnotherZone) {
+  const std::vector<std::string> withoutZone = {"--settings-dir", settings(), "--now", "2024-03-05T09:00:00Z"};
+  const auto runWithoutZone = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), withoutZone.begin(), withoutZone.end());
+    return runHost(arguments, {"TZ"});
+  };
+  ASSERT_EQ(runWithoutZone({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005", "--time-zone",
+                            "Europe/London"})
+                .status,
+            0);
+  const std::string london = runWithoutZone({"update"}).out;
+  std::vector<std::string> watchArguments = withoutZone;
+  watchArguments.insert(watchArguments.end(), {"watch", "--interval", "0.2"});
+  BackgroundRun watch(watchArguments, settings() + "/watch.out", settings() + "/watch.err", {"TZ"});
+  ASSERT_TRUE(watch.started());
+  ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), london); })) << watch.output();
+
+  ASSERT_EQ(runWithoutZone({"set-location", "--latitude", "35.68", "--longitude", "139.69", "--time-zone",
+                            "Asia/Tokyo"})
+                .status,
+            0);
+  // A fresh process at the same instant as the watch's next update: the
+  // watch's clock runs on from --now, so the fresh one is asked at the
+  // instant of each attempt.
+  std::string tokyo;
+  EXPECT_TRUE(watch.waitFor([&] {
+    const std::string shown = watch.output();
+    if (shown.find("GMT+9") == std::string::npos) return false;
+    tokyo = shown.substr(shown.rfind("\n\n") == std::string::npos ? 0 : shown.rfind("\n\n") + 2);
+    return true;
+  })) << "watch kept London's day and clock:\n" << watch.output();
+  EXPECT_EQ(watch.stop(SIGTERM), 0);
+  EXPECT_EQ(watch.errors(), "");
+  EXPECT_EQ(tokyo, runWithoutZone({"update"}).out);
+  EXPECT_EQ(runWithoutZone({"appear"}).out, tokyo) << "the stored text is not the new place's";
+  EXPECT_NE(tokyo.find("Sunrise 6:"), std::string::npos) << tokyo;
 }
 
 // The store written over while watch runs: the updates fail naming the file,
