@@ -6,12 +6,12 @@
 // the first two as a ratio (the target is at most 2); on a shared machine
 // the ratio counter of BM_YearOfRecordsRefinementRatio is the steadier one.
 // BM_YearOfEventsDays and BM_YearOfEventsPreciseRatio measure the same
-// through the day's entry point, as `events --days 365` and
-// `events --precise --days 365` make their records: the coefficient file
-// mapped for each day, the observer placed, both bodies searched (and
-// refined). BM_YearOfEventsCheckedOnceRatio pairs the year of records as
-// the entry point makes them now, the file's contents checked once for the
-// process, with the same year checked in full at every opening, as before.
+// through the day's entry point, as `events --records --days 365` and
+// `events --days 365` make their records: the observer placed, both bodies
+// searched (and refined), and here the coefficient file mapped for each day,
+// as the widget maps it for each recomputation. BM_YearOfEventsCheckedOnceRatio
+// pairs that year of records, the file's contents checked once for the
+// process, with the same year checked in full at every opening.
 
 #include <benchmark/benchmark.h>
 
