@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "astro/AltitudeCrossings.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 
 struct Kind {
     TwilightType dawn;
@@ -52,7 +52,7 @@ double twilightAltitude(TwilightType type)
             return kind.altitudeDegrees * kRadiansPerDegree;
         }
     }
-    return std::numeric_limits<double>::quiet_NaN();
+    return Math::kNaN;
 }
 
 std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,

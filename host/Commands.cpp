@@ -1,4 +1,5 @@
 #include "host/BarCommand.h"
+#include "host/BashCompletion.h"
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
 #include "host/HourCycleCommand.h"
@@ -43,6 +44,7 @@ const std::vector<Command>& commands() {
       setHourCycleCommand(),
       moonCommand(),
       galleryCommand(),
+      completionCommand(),
       helpCommand(),
   };
   return table;

@@ -450,7 +450,8 @@ Command eventsCommand() {
           {"json", "", "print one JSON object per day instead of text"},
           {"format", "text|json|ics",
            "text (default), json (as --json) or ics: an iCalendar file of the days' rises and sets (and the twilight, "
-           "golden and blue hours asked for), one event each, in UTC"},
+           "golden and blue hours asked for), one event each, in UTC",
+           ValueKind::choice},
           {"alarm", "MINUTES", "with --format ics: a reminder this many minutes before each event"},
       },
       runEvents,

@@ -115,7 +115,8 @@ Command nextCommand() {
       {"count", "N", "the next N occurrences of each event (default 1, at most 1000)"},
       {"format", "iso|unix|local",
        "iso: UTC to the millisecond (default); unix: seconds since 1970 to the millisecond; local: local time with its "
-       "offset, to the second"},
+       "offset, to the second",
+       ValueKind::choice},
       {"json", "", "one JSON object per occurrence, one per line"},
   };
   for (const OptionSpec& option : observerOptionSpecs()) options.push_back(option);

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
-#include "format/Format.h"
-#include "format/Resources.h"
 #include "host/LocationTimeZone.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
@@ -57,12 +54,8 @@ std::vector<EventReminders::Event> SkyReminders::upcoming(double nowTD, double l
   for (const auto& occurrences : *found)
     for (const SkyEventOccurrence& occurrence : occurrences) {
       const SkyEventWay& way = *occurrence.way;
-      const std::string time = Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(occurrence.julianDateTD));
-      const char* phrase = way.recordType == Astro::Rise  ? "RISES_AT"
-                           : way.recordType == Astro::Set ? "SETS_AT"
-                                                          : "EVENT_AT";
       reminders.push_back({way.name, occurrence.julianDateTD, skyEventTitle(way),
-                           Format::stringf(Application::getLocalizedString(phrase), time.c_str())});
+                           way.moon ? RiseOrSet::Body::moon : RiseOrSet::Body::sun});
     }
   std::stable_sort(reminders.begin(), reminders.end(),
                    [](const auto& a, const auto& b) { return a.julianDateTD < b.julianDateTD; });

@@ -22,7 +22,8 @@ class SkyReminders {
   SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals);
 
   // The occurrences after nowTD and up to leadDays later, in time order,
-  // titled as the calendar titles them, the body naming the clock time;
+  // titled as the calendar titles them, with the Sun's picture (the Moon's
+  // for its rises and sets);
   // none, with `problem` set, when they cannot be had (no location, no
   // coefficient file).
   std::vector<EventReminders::Event> upcoming(double nowTD, double leadDays, std::string& problem);

@@ -165,7 +165,7 @@ int runWatch(const CommandContext& context) {
   runner.unloadPrincipalController();
   if (!context.out) return kExitFailure;
   // A simulation is a finite run: a failed update fails it, as it fails update.
-  if (simulation && simulation->anyFailed()) return 2;
+  if (simulation && simulation->anyFailed()) return kExitUpdateFailure;
   return kExitSuccess;
 }
 
@@ -176,9 +176,10 @@ Command watchCommand() {
       "watch",
       "watch [--interval SECONDS] [--simulate START [--step MINUTES]] [--count N] [--png FILE]"
       " [--notify MINUTES [--notify-events LIST]]",
-      "refresh the widget as a host does, an update every interval, until interrupted",
-      "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
-      "seconds), redrawing its lines (and the picture with --png) after each. When standard\n"
+      "keep the widget fresh: an update every interval until interrupted, with reminders",
+      "Creates the widget, shows it, and updates it every interval (default 60 seconds),\n"
+      "redrawing its lines (and the picture with --png) after each; the user service of\n"
+      "systemd runs it for the desktop. When standard\n"
       "output is not a terminal (a log, the user service's journal) the lines are printed at\n"
       "the first update and then only when they change, each new block after an empty line.\n"
       "With --now the first update is at that instant and the clock runs on from there. A\n"
@@ -198,7 +199,7 @@ Command watchCommand() {
           {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
           {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
           {"count", "N", "end after N updates (with --simulate default: a day's; otherwise no limit)"},
-          {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
+          {"png", "FILE", "also redraw a picture of the widget (PNG) after each update", ValueKind::pngFile},
           {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
           {"notify-events", "LIST",
            "with --notify: remind of these named events instead, separated by commas, such as "
