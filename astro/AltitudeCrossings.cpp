@@ -7,6 +7,8 @@
 #include "astro/TopocentricPlace.h"
 #include "astro/TransformCache.h"
 #include "astro/Transitions.h"
+#include "astro/UpwardCrossing.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -57,40 +59,17 @@ FunctionExtreme refineExtreme(const std::function<double(double)>& f, double gue
 }
 
 // The one upward zero of g in the stretch [a, b] on which g(a) < 0 <= g(b)
-// and g is monotonic, by the Illinois variant of regula falsi (Dahlquist and
-// Björck, Numerical Methods, 6.2.3), each step kept half a tolerance inside
-// the bracket so that every evaluation narrows it. When the budget runs out
-// first the bracket's best point is given: the crossing is certain, it lies
-// inside the bracket.
+// and g is monotonic (UpwardCrossing.h's closing in, on offsets from a, which
+// keep every digit of the small steps at the end); NaN when the budget ran
+// out or g was not finite.
 double closeIn(const std::function<double(double)>& g, double a, double ga, double b, double gb,
                const PreciseOptions& options)
 {
-    const double tolerance = options.toleranceSeconds / kSecondsPerDay;
-    // Offsets from a keep every digit of the small steps at the end.
-    double lo = 0.0, glo = ga, hi = b - a, ghi = gb;
-    int side = 0;
-    for (int budget = options.maxEvaluationsPerEvent; budget > 0 && hi - lo >= tolerance; --budget) {
-        double s = lo + (hi - lo) * glo / (glo - ghi);
-        s = std::clamp(s, lo + 0.5 * tolerance, hi - 0.5 * tolerance);
-        const double gs = g(a + s);
-        if (!std::isfinite(gs)) {
-            break;
-        }
-        if (gs < 0.0) {
-            lo = s, glo = gs;
-            if (side == -1) {
-                ghi *= 0.5;
-            }
-            side = -1;
-        } else {
-            hi = s, ghi = gs;
-            if (side == 1) {
-                glo *= 0.5;
-            }
-            side = 1;
-        }
-    }
-    return a + (ghi == glo ? 0.5 * (lo + hi) : lo + (hi - lo) * glo / (glo - ghi));
+    int budget = options.maxEvaluationsPerEvent;
+    const UpwardCrossing crossing = closeInOnUpwardCrossing([&](double offset) { return g(a + offset); }, 0.0, ga,
+                                                            b - a, gb, options.toleranceSeconds / kSecondsPerDay,
+                                                            budget);
+    return crossing ? a + crossing.at : Math::kNaN;
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 // neighbouring extremes the altitude is monotonic, so each threshold is
 // crossed there at most once, and exactly when the values at the two ends lie
 // on either side of it. Each such crossing is then closed in on within that
-// stretch (the Illinois variant of regula falsi).
+// stretch (closeInOnUpwardCrossing, UpwardCrossing.h: the Illinois variant of
+// regula falsi).
 //
 // Altitudes are the apparent, geometric (unrefracted), topocentric altitude
 // of the body's centre (TopocentricPlace.h), radians. Dates are Julian dates
@@ -56,9 +57,11 @@ struct FunctionExtreme {
 // golden-section search to a second; between those extremes, and the span's
 // ends, `f` is taken as monotonic. Every crossing of each level in
 // [startTD, endTD), ascending by date (at equal dates in the order of
-// `levels`); a crossing is found to PreciseOptions::toleranceSeconds. A
-// value that is not finite ends the search with what was found before it
-// (none of a stretch whose ends are not finite). The refined extremes are
+// `levels`); a crossing is found to PreciseOptions::toleranceSeconds within
+// PreciseOptions::maxEvaluationsPerEvent evaluations (some ten are used; one
+// that runs out, or meets a value that is not finite, is left out). A value
+// that is not finite at a knot ends the search with what was found before
+// it. The refined extremes are
 // put in `extremes` when it is given.
 std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, double startTD,
                                                  double endTD, const std::vector<double>& levels,

@@ -126,6 +126,24 @@ UpwardCrossing findUpwardCrossing(const std::function<double(double)>& function,
         return answer(metNonFinite ? Status::notFinite : Status::noCrossing);
     }
 
+    // The bracket, on the offsets; the evaluations go on counting.
+    const UpwardCrossing closed = closeInOnUpwardCrossing(
+        [&](double offset) {
+            ++evaluations;
+            return function(search.guess + offset);
+        },
+        a, ga, b, gb, tolerance, budget);
+    return answer(closed.status, closed.at);
+}
+
+UpwardCrossing closeInOnUpwardCrossing(const std::function<double(double)>& function, double a, double ga, double b,
+                                       double gb, double tolerance, int& budget)
+{
+    using Status = UpwardCrossing::Status;
+    int evaluations = 0;
+    auto answer = [&](Status status, double at = Math::kNaN) {
+        return UpwardCrossing{status, status == Status::found ? at : Math::kNaN, Math::kNaN, evaluations};
+    };
     // The bracket itself is the measure here: a step of regula falsi can be
     // small while one end stays far.
     int side = 0;
@@ -138,7 +156,9 @@ UpwardCrossing findUpwardCrossing(const std::function<double(double)>& function,
         }
         const double s =
             std::clamp((a * gb - b * ga) / (gb - ga), a + 0.5 * tolerance, b - 0.5 * tolerance);
-        const double gs = g(s);
+        --budget;
+        ++evaluations;
+        const double gs = function(s);
         if (!std::isfinite(gs)) {
             return answer(Status::notFinite);
         }

@@ -74,4 +74,13 @@ const char* upwardCrossingStatusName(UpwardCrossing::Status status);
 UpwardCrossing findUpwardCrossing(const std::function<double(double)>& function, const CrossingSearch& search,
                                   int& budget);
 
+// The closing in alone, for a caller that has a bracket already: the
+// upward crossing inside [a, b], at whose ends the function is ga < 0 and
+// gb >= 0, by the same Illinois steps, to within `tolerance`; found (no
+// slope), budgetSpent or notFinite. The function is taken as continuous
+// there: a caller that knows it to be monotonic on [a, b] gets its one
+// crossing.
+UpwardCrossing closeInOnUpwardCrossing(const std::function<double(double)>& function, double a, double ga, double b,
+                                       double gb, double tolerance, int& budget);
+
 } // namespace Astro

@@ -17,8 +17,10 @@
 #include "host/WidgetHost.h"
 #include "calendar/LocalDay.h"
 #include "host/LocationTimeZone.h"
+#include "host/ObserverOptions.h"
 #include "host/SkyEvents.h"
 #include "platform/CalendarFile.h"
+#include "toolbox/MathConstants.h"
 #include "widget/DayRecords.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
@@ -53,23 +55,6 @@ std::string dateText(const Calendar::LocalDay& day) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", day.year, day.month, day.day);
   return buffer;
-}
-
-// The location of --latitude, --longitude and --elevation; none when none
-// of them is given.
-std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options) {
-  const auto latitude = options.value("latitude");
-  const auto longitude = options.value("longitude");
-  const auto elevation = options.value("elevation");
-  if (!latitude && !longitude && !elevation) return std::nullopt;
-  if (elevation && !latitude && !longitude)
-    throw UsageError("option --elevation needs --latitude and --longitude (the stored location has its own elevation)");
-  if (!latitude || !longitude) throw UsageError("options --latitude and --longitude go together");
-  Widget::ObserverLocation location;
-  location.latitude = parseLatitude("--latitude", *latitude);
-  location.longitude = parseLongitude("--longitude", *longitude);
-  if (elevation) location.elevation = parseElevation("--elevation", *elevation);
-  return location;
 }
 
 // The search also reports the hour after the day's end: those events
@@ -119,7 +104,7 @@ std::vector<std::pair<const SkyEventWay*, double>> goldenAndBlueHourEvents(const
     for (const bool ends : {true, false})
       for (const SkyEventWay& way : ways)
         if (way.name.ends_with("-end") == ends && way.rising == crossing._rising &&
-            way.altitudeDegrees * 0.017453292519943295 == crossing._altitude)
+            way.altitudeDegrees * Math::kRadiansPerDegree == crossing._altitude)
           events.emplace_back(&way, crossing._julianDateTD);
   return events;
 }

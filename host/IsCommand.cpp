@@ -12,12 +12,13 @@
 #include "host/SkyEvents.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
+#include "toolbox/MathConstants.h"
 
 namespace Host {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using Math::kDegreesPerRadian;
 
 // A condition: whether it holds for the Sun's altitude (degrees) and its
 // rise/set altitude, or the Moon's; and the events at which it changes.
@@ -31,7 +32,7 @@ struct Condition {
   std::vector<const char*> changes;
 };
 
-constexpr double kRiseSet = NAN;
+constexpr double kRiseSet = Math::kNaN;
 
 const std::vector<Condition>& conditions() {
   static const std::vector<Condition> table = {
@@ -102,8 +103,8 @@ int runIs(const CommandContext& context) {
   Astro::TopocentricPlace moon(scene.objects().moon.get(), scene.objects().viewer.get());
   const double sunAltitude = sun.at(nowTD).altitude * kDegreesPerRadian;
   const double sunRiseSet = sun.riseSetAltitude(nowTD) * kDegreesPerRadian;
-  const double moonAltitude = condition->moon ? moon.at(nowTD).altitude * kDegreesPerRadian : NAN;
-  const double moonRiseSet = condition->moon ? moon.riseSetAltitude(nowTD) * kDegreesPerRadian : NAN;
+  const double moonAltitude = condition->moon ? moon.at(nowTD).altitude * kDegreesPerRadian : Math::kNaN;
+  const double moonRiseSet = condition->moon ? moon.riseSetAltitude(nowTD) * kDegreesPerRadian : Math::kNaN;
   if (!std::isfinite(sunAltitude) || (condition->moon && !std::isfinite(moonAltitude))) {
     reportError(context.err, "the positions of the Sun and the Moon cannot be computed");
     return kExitUpdateFailure;

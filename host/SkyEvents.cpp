@@ -8,12 +8,13 @@
 #include "format/Format.h"
 #include "format/Resources.h"
 #include "host/Options.h"
+#include "toolbox/MathConstants.h"
 
 namespace Host {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 
 SkyEventWay recordWay(const std::string& name, bool moon, Astro::TransitionType type) {
   SkyEventWay way;
