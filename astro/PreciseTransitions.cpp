@@ -184,7 +184,7 @@ double refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper
 std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
                                              const PreciseOptions& options)
 {
-    TopocentricPlace place(body, viewer);
+    TopocentricPlace place(body, viewer, options.clock);
     if (!place.isAvailable()) {
         return std::nullopt;
     }

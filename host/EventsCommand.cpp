@@ -11,6 +11,7 @@
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
 #include "host/Messages.h"
+#include "host/ObserverOptions.h"
 #include "host/TimeText.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
@@ -66,23 +67,6 @@ CivilDate localDateOf(double localMidnightTD) {
                                       date.year, true);
   date.day = static_cast<int>(std::floor(day));
   return date;
-}
-
-// The location of --latitude, --longitude and --elevation; none when none
-// of them is given.
-std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options) {
-  const auto latitude = options.value("latitude");
-  const auto longitude = options.value("longitude");
-  const auto elevation = options.value("elevation");
-  if (!latitude && !longitude && !elevation) return std::nullopt;
-  if (elevation && !latitude && !longitude)
-    throw UsageError("option --elevation needs --latitude and --longitude (the stored location has its own elevation)");
-  if (!latitude || !longitude) throw UsageError("options --latitude and --longitude go together");
-  Widget::ObserverLocation location;
-  location.latitude = parseLatitude("--latitude", *latitude);
-  location.longitude = parseLongitude("--longitude", *longitude);
-  if (elevation) location.elevation = parseElevation("--elevation", *elevation);
-  return location;
 }
 
 // The search also reports the hour after the day's end: those events
@@ -195,6 +179,7 @@ int runEvents(const CommandContext& context) {
   const std::optional<Widget::ObserverLocation> location = locationFromOptions(context.options);
   const bool twilight = context.options.has("twilight");
   const Widget::DayRecordsOptions recordsOptions{.precise = context.globals.precise, .twilight = twilight};
+  if (recordsOptions.precise || recordsOptions.twilight) warnWithoutPreciseClock(context.err);
 
   // One scene for all the days; the entry point places the observer and
   // maps the coefficient file for each.

@@ -8,6 +8,7 @@
 #include "format/Resources.h"
 #include "platform/Bundle.h"
 #include "settings/SharedDefaults.h"
+#include "widget/PreciseClock.h"
 
 namespace Widget {
 
@@ -176,14 +177,15 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     day.sun.updateFromMidnightOfDate(&scene.sun, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);
     day.moon.updateFromMidnightOfDate(&scene.moon, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);
     bool apparentPlaces = true;
+    const Astro::PreciseOptions precise{.clock = systemPreciseClock().get()};
     if (request.options.precise) {
-        apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer) &&
-                         day.moon.refineEvents(&scene.moon, &scene.viewer);
+        apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer, precise) &&
+                         day.moon.refineEvents(&scene.moon, &scene.viewer, precise);
     }
     if (apparentPlaces && request.options.twilight) {
         std::optional<std::vector<Astro::TwilightEvent>> twilight =
             Astro::findTwilight(&scene.sun, &scene.viewer, day.sun.getTransitionsStartDateTD(),
-                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays);
+                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise);
         apparentPlaces = twilight.has_value();
         if (twilight) {
             day.twilight = std::move(*twilight);

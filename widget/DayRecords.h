@@ -120,8 +120,10 @@ struct DayRecordsOptions {
     // Every event of both records refined to its precise instant
     // (Astro::RiseSetData::refineEvents): rises and sets on the exact
     // apparent altitude, transits as meridian passages. The widget's
-    // setting "precise_event_times" and the host's --precise. Off, the
-    // records are the hourly search's, bit for bit as they always were.
+    // setting "precise_event_times" and the host's --precise. The sky is
+    // then on the system's leap-second clock (systemPreciseClock(),
+    // widget/PreciseClock.h), as is the twilight's. Off, the records are
+    // the hourly search's, bit for bit as they always were.
     bool precise = false;
     // The Sun's civil, nautical and astronomical dawn and dusk as well
     // (DayRecords::twilight), precise whatever `precise` says.

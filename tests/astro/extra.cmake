@@ -4,3 +4,8 @@ if(NOT CORVALA_TEST_FILTER)
   target_link_libraries(astro_RiseSetAccuracyReport PRIVATE corvala_widget)
   target_compile_definitions(astro_RiseSetAccuracyReport PRIVATE CORVALA_TEST_DATA_DIR="${CORVALA_TEST_DATA_DIR}")
 endif()
+# The almanac's accuracy test takes the precise path's clock as the widget
+# makes it (widget/PreciseClock.h).
+if(TARGET astro_PreciseAlmanacAccuracyTest)
+  target_link_libraries(astro_PreciseAlmanacAccuracyTest PRIVATE corvala_widget)
+endif()

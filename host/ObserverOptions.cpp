@@ -1,0 +1,36 @@
+#include "host/ObserverOptions.h"
+
+#include "host/WidgetHost.h"
+#include "settings/SharedDefaults.h"
+
+namespace Host {
+
+std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options) {
+  const auto latitude = options.value("latitude");
+  const auto longitude = options.value("longitude");
+  const auto elevation = options.value("elevation");
+  if (!latitude && !longitude && !elevation) return std::nullopt;
+  if (elevation && !latitude && !longitude)
+    throw UsageError("option --elevation needs --latitude and --longitude (the stored location has its own elevation)");
+  if (!latitude || !longitude) throw UsageError("options --latitude and --longitude go together");
+  Widget::ObserverLocation location;
+  location.latitude = parseLatitude("--latitude", *latitude);
+  location.longitude = parseLongitude("--longitude", *longitude);
+  if (elevation) location.elevation = parseElevation("--elevation", *elevation);
+  return location;
+}
+
+Widget::Outcome<Widget::ObserverLocation> observerLocation(const ParsedOptions& options) {
+  if (std::optional<Widget::ObserverLocation> given = locationFromOptions(options)) return *given;
+  return Widget::storedLocation(Application::sharedDefaults());
+}
+
+std::vector<OptionSpec> observerOptionSpecs() {
+  return {
+      {"latitude", "DEG", "observer latitude instead of the stored one"},
+      {"longitude", "DEG", "observer longitude instead of the stored one"},
+      {"elevation", "M", "observer elevation in metres (default 0)"},
+  };
+}
+
+}  // namespace Host
