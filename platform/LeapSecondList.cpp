@@ -18,6 +18,9 @@ constexpr std::int64_t kNtpSecondsAtUnixEpoch = 2208988800;
 // Leap seconds began on 1972-01-01 at TAI − UTC = 10 s.
 constexpr std::int64_t kFirstStepUnixSeconds = 63072000;
 constexpr int kFirstTaiMinusUTC = 10;
+// No list speaks of instants this late (2200-01-01): a number past it is
+// damage, not a promise.
+constexpr std::int64_t kLatestUnixSeconds = 7258118400;
 // A list longer than this is no leap-second list.
 constexpr std::size_t kMaxBytes = 1 << 20;
 
@@ -67,6 +70,7 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
             if (expiresNtp) return fault("a second expiry line");
             if (!parseInteger(nextWord(rest), ntp) || !trimmed(rest).empty())
                 return fault("the expiry is not a whole number of seconds");
+            if (ntp - kNtpSecondsAtUnixEpoch > kLatestUnixSeconds) return fault("the expiry is after 2200");
             expiresNtp = ntp;
             continue;
         }
@@ -80,6 +84,7 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
             !trimmed(fields).empty())
             return fault("an entry is two whole numbers, the instant (NTP seconds) and TAI - UTC");
         const Step step{ntp - kNtpSecondsAtUnixEpoch, taiMinusUTC};
+        if (step.unixSeconds > kLatestUnixSeconds) return fault("an instant after 2200");
         if (list._steps.empty()) {
             if (step.unixSeconds != kFirstStepUnixSeconds || step.taiMinusUTC != kFirstTaiMinusUTC)
                 return fault("the first entry is not 1972-01-01 at 10 s");

@@ -14,7 +14,8 @@
 //
 // The file is checked, not trusted: an entry that is not two integers,
 // instants that do not increase, a first entry other than 1972's 10 s, a
-// step of other than one second, a missing or misplaced expiry all refuse
+// step of other than one second, an instant or expiry after 2200, a
+// missing or misplaced expiry all refuse
 // the whole list, with the line and the fault. The "#h" hash line is not
 // checked (it guards against transmission errors, which the checks above
 // catch as well as a hash can for a list of this shape).

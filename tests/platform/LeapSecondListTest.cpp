@@ -80,6 +80,8 @@ TEST(LeapSecondList, ADamagedListIsRefusedWithTheLineOfItsFault) {
         {"a repeated instant", kHead + "2303683200 13\n" + kExpiry, "line 4: the instants do not increase"},
         {"a step of two seconds", kHead + "2400000000 14\n" + kExpiry,
          "line 4: TAI - UTC changes by other than one second"},
+        {"an expiry after 2200", kHead + "#@\t9467107201\n", "line 4: the expiry is after 2200"},
+        {"an instant after 2200", kHead + "9999999999 13\n#@\t9999999999\n", "line 4: an instant after 2200"},
         {"no step at all", kHead + "2400000000 12\n" + kExpiry, "line 4: TAI - UTC changes by other than one second"},
         {"a zone file's bytes", std::string("TZif2\0\0\0", 8), "line 1: an entry is two whole numbers"},
     };
