@@ -2,6 +2,7 @@
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
+#include "host/PlanetsCommand.h"
 #include "host/WidgetCommands.h"
 
 namespace Host {
@@ -34,6 +35,7 @@ const std::vector<Command>& commands() {
       barCommand(),
       setLocationCommand(),
       moonCommand(),
+      planetsCommand(),
       galleryCommand(),
       helpCommand(),
   };

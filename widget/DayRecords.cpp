@@ -132,7 +132,8 @@ Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
     return ObserverLocation{*longitude, *latitude, *elevation};
 }
 
-std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file)
+std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file,
+                                                    std::initializer_list<std::uint32_t> requiredBodies)
 {
     const std::string path = Application::getResourcePath(kCoefficientFileName);
     if (path.empty()) {
@@ -148,7 +149,7 @@ std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile
                                  std::string("the coefficient file ") + kCoefficientFileName + " is missing from " +
                                      bundle.resourcesDirectory()};
     }
-    if (!file.open(path)) {
+    if (!file.open(path, requiredBodies)) {
         return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileDamaged,
                                  "the coefficient file " + path + " is invalid: " + file.error()};
     }

@@ -187,10 +187,13 @@ double nextLocalMidnightTD(double instantTD);
 // storeUnusable (the store's file cannot be read).
 Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store);
 
-// Opens `file` at the coefficient file among the application's resources.
+// Opens `file` at the coefficient file among the application's resources,
+// holding at least `requiredBodies` (VSOPBinaryFile::open).
 // Failures: coefficientFileMissing, coefficientFileDamaged (the file is
 // left closed).
-std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file);
+std::optional<DayRecordsFailure> openCoefficientFile(
+    Astro::VSOP::VSOPBinaryFile& file,
+    std::initializer_list<std::uint32_t> requiredBodies = {Astro::VSOP::kEarthBodyIndex});
 
 // The records of the local day of request.instantTD at the request's
 // location (or the stored one). Places the observer there, maps the

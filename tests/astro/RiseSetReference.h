@@ -57,10 +57,10 @@ struct Event {
     int line = 0; // of the reference file; 0 for ours
 };
 
-// The cases of riseset_cases.txt in `directory`.
-inline std::vector<Case> readCases(const std::string& directory)
+// The cases of a file of that layout ("<id> <lat> <lon> <elev> <zone> <date>").
+inline std::vector<Case> readCasesFile(const std::string& path)
 {
-    std::ifstream in(directory + "/riseset_cases.txt");
+    std::ifstream in(path);
     std::vector<Case> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -76,6 +76,9 @@ inline std::vector<Case> readCases(const std::string& directory)
     }
     return cases;
 }
+
+// The cases of riseset_cases.txt in `directory`.
+inline std::vector<Case> readCases(const std::string& directory) { return readCasesFile(directory + "/riseset_cases.txt"); }
 
 // The events of file `name` in `directory`, by case id. Window lines
 // ("# P001 window 2027-06-12T17:00:00+00:00 + 24 h") give the local
@@ -105,6 +108,23 @@ inline std::map<std::string, std::vector<Event>> readEvents(const std::string& d
         }
     }
     return events;
+}
+
+// The lines "# <id> window START END" of the file at `path`: each case's
+// window, Unix seconds.
+inline std::map<std::string, std::pair<double, double>> readWindowSpans(const std::string& path)
+{
+    std::ifstream in(path);
+    std::map<std::string, std::pair<double, double>> windows;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string hash, id, word, start, end;
+        if (fields >> hash >> id >> word >> start >> end && hash == "#" && word == "window") {
+            windows[id] = {parseUtc(start), parseUtc(end)};
+        }
+    }
+    return windows;
 }
 
 // A Julian date TD of ours as Unix seconds (UTC), as the references give

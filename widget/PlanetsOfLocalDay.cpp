@@ -1,0 +1,106 @@
+#include "widget/PlanetsOfLocalDay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "astro/BodyEvents.h"
+#include "astro/TopocentricPlace.h"
+#include "astro/Twilight.h"
+#include "calendar/JulianCalendar.h"
+#include "settings/SharedDefaults.h"
+#include "widget/PreciseClock.h"
+#include "widget/SolarSystemScene.h"
+
+namespace Widget {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// The spans of [startTD, endTD) with the Sun's centre below −12°.
+std::optional<std::vector<Astro::SkySpan>> darkSpans(Astro::Object* sun, Astro::Object* viewer, double startTD,
+                                                     double endTD, const Astro::PreciseOptions& options)
+{
+    const auto twilight = Astro::findTwilight(sun, viewer, startTD, endTD, options);
+    Astro::TopocentricPlace place(sun, viewer, options.clock);
+    if (!twilight || !place.isAvailable()) {
+        return std::nullopt;
+    }
+    std::vector<Astro::SkyChange> changes;
+    for (const Astro::TwilightEvent& event : *twilight) {
+        if (event._type == Astro::NauticalDusk || event._type == Astro::NauticalDawn) {
+            changes.push_back({event._julianDateTD, event._type == Astro::NauticalDusk});
+        }
+    }
+    const bool darkAtStart = place.at(startTD).altitude < kDarkSunAltitudeDegrees * kRadiansPerDegree;
+    return Astro::spansOf(darkAtStart, std::move(changes), startTD, endTD);
+}
+
+} // namespace
+
+Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
+{
+    PlanetsOfDay day;
+    if (request.location) {
+        day.location = *request.location;
+    } else {
+        Outcome<ObserverLocation> stored = storedLocation(Application::sharedDefaults());
+        if (!stored) {
+            return stored.failure();
+        }
+        day.location = *stored;
+    }
+    day.magnitudeLimit = request.magnitudeLimit;
+    day.localMidnightTD = localMidnightTD(request.instantTD);
+    day.localDayEndTD = nextLocalMidnightTD(request.instantTD);
+    day.tonight = {day.localMidnightTD + 0.5, day.localDayEndTD + 0.5};
+
+    Astro::VSOP::VSOPBinaryFile file;
+    SolarSystemScene scene(&file);
+    scene.viewer->setLocation(day.location.longitude, day.location.latitude, day.location.elevation);
+    if (auto failure = openCoefficientFile(file, Astro::kAllPlanetBodies)) {
+        return *failure;
+    }
+    const PreciseClock& clock = systemPreciseClock();
+    const Astro::PreciseOptions options{.clock = clock.get()};
+    const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
+    const double dayEndUTC = Calendar::convertTDTToUTC(day.localDayEndTD);
+    const double dayEndTT = clock.clock ? clock.clock->convertUTCToTT(dayEndUTC) : day.localDayEndTD;
+
+    std::optional<std::vector<Astro::SkySpan>> dark =
+        darkSpans(scene.sun.get(), scene.viewer.get(), day.tonight.startTD, day.tonight.endTD, options);
+    bool apparentPlaces = dark.has_value();
+    if (dark) {
+        day.dark = std::move(*dark);
+    }
+    for (const Astro::Planet planet : Astro::kPlanets) {
+        if (!apparentPlaces) {
+            break;
+        }
+        const Retainer<Astro::VSOPEcObject> body = Astro::makePlanetObject(planet, file, scene.solarSystem.get());
+        // One search from the day's start to tonight's end covers both.
+        const auto events = Astro::findBodyEvents(body.get(), scene.viewer.get(), day.localMidnightTD,
+                                                  day.tonight.endTD, altitude, options);
+        if (!events) {
+            apparentPlaces = false;
+            break;
+        }
+        Astro::Transitions ofDay;
+        std::copy_if(events->events.begin(), events->events.end(), std::back_inserter(ofDay),
+                     [&](const Astro::Transition& e) { return e._julianDateTD < day.localDayEndTD; });
+        const std::vector<Astro::SkySpan> upTonight = Astro::overlaps(events->up, {day.tonight});
+        PlanetOfDay entry{planet, std::move(ofDay), events->upAtStart, Astro::planetAspect(file, planet, dayEndTT),
+                          Astro::overlaps(day.dark, upTonight)};
+        entry.visibleTonight = !entry.upInTheDark.empty() && entry.aspect.magnitude <= day.magnitudeLimit;
+        day.planets.push_back(std::move(entry));
+    }
+    file.close();
+    if (!apparentPlaces) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
+                                 "the scene offers no apparent places, so the planets cannot be had"};
+    }
+    return day;
+}
+
+} // namespace Widget
