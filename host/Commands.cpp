@@ -3,6 +3,7 @@
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
 #include "host/PlanetsCommand.h"
+#include "host/SeasonsCommand.h"
 #include "host/WidgetCommands.h"
 
 namespace Host {
@@ -36,6 +37,7 @@ const std::vector<Command>& commands() {
       setLocationCommand(),
       moonCommand(),
       planetsCommand(),
+      seasonsCommand(),
       galleryCommand(),
       helpCommand(),
   };
