@@ -101,7 +101,7 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
 {
     ++_evaluations;
     if (!isAvailable()) {
-        return {kNaN, kNaN, kNaN};
+        return {kNaN, kNaN, kNaN, {kNaN, kNaN, kNaN}};
     }
 
     // The date of the ephemerides and the Earth's rotation angle (see the
@@ -162,7 +162,7 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     if (hourAngle <= -3.141592653589793) {
         hourAngle += kTwoPi;
     }
-    return {altitude, hourAngle, distance};
+    return {altitude, hourAngle, distance, h / h.length()};
 }
 
 double TopocentricPlace::riseSetAltitude(double julianDateTD)

@@ -77,6 +77,9 @@ public:
         double hourAngle;
         // Observer to body, astronomical units.
         double distance;
+        // Toward the body, a unit vector in the observer's frame (x east,
+        // y up, z north; apparent, as the altitude).
+        CVector3<double> direction;
     };
 
     // `clock` (may be null, see above) must outlive the place.

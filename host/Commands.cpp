@@ -1,4 +1,5 @@
 #include "host/BarCommand.h"
+#include "host/EclipsesCommand.h"
 #include "host/Command.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
@@ -38,6 +39,7 @@ const std::vector<Command>& commands() {
       moonCommand(),
       planetsCommand(),
       seasonsCommand(),
+      eclipsesCommand(),
       galleryCommand(),
       helpCommand(),
   };
