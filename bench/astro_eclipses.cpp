@@ -7,7 +7,6 @@
 
 #include "astro/LunarEclipse.h"
 #include "astro/SolarEclipse.h"
-#include "calendar/ApplicationTimeZone.h"
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
 #include "widget/EclipsesOfYears.h"
@@ -22,10 +21,9 @@ constexpr double kTenYears = 3652.5;
 
 void BM_EclipsesOfTenYears(benchmark::State& state)
 {
-    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
     const Widget::ObserverLocation greenwich{-0.0005, 51.4769, 46.0};
     for (auto _ : state) {
-        const auto found = Widget::eclipsesOfYears({.instantTD = kStartTD, .years = 10, .location = greenwich});
+        const auto found = Widget::eclipsesOfYears({.startTD = kStartTD, .years = 10, .location = greenwich});
         if (!found) {
             state.SkipWithError(found.failure().message.c_str());
             return;

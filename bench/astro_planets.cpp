@@ -12,7 +12,7 @@
 #include "astro/BodyEvents.h"
 #include "astro/Planet.h"
 #include "astro/PlanetAspect.h"
-#include "calendar/ApplicationTimeZone.h"
+#include "calendar/LocalDay.h"
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
 #include "widget/PlanetsOfLocalDay.h"
@@ -27,11 +27,12 @@ constexpr double kRiseSetAltitude = -34.0 / 60.0 * 0.017453292519943295;
 
 void BM_YearOfPlanets(benchmark::State& state)
 {
-    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
+    const Platform::TimeZone::Ptr london = Platform::TimeZone::timeZoneWithName("Europe/London");
     const Widget::ObserverLocation greenwich{-0.0005, 51.4769, 46.0};
     for (auto _ : state) {
         for (int day = 0; day < 365; ++day) {
-            const auto planets = Widget::planetsOfLocalDay({.instantTD = kFirstNoonTD + day, .location = greenwich});
+            const auto planets = Widget::planetsOfLocalDay(
+                {.day = Calendar::localDayOfInstant(*london, kFirstNoonTD + day), .location = greenwich});
             if (!planets) {
                 state.SkipWithError(planets.failure().message.c_str());
                 return;

@@ -8,7 +8,6 @@
 
 #include "astro/LunarApsides.h"
 #include "astro/Seasons.h"
-#include "calendar/ApplicationTimeZone.h"
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
 #include "widget/SeasonsOfYear.h"
@@ -17,10 +16,10 @@ namespace {
 
 void BM_SeasonsOfYear(benchmark::State& state)
 {
-    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
+    const Platform::TimeZone::Ptr london = Platform::TimeZone::timeZoneWithName("Europe/London");
     int year = 2000;
     for (auto _ : state) {
-        const auto sky = Widget::seasonsOfYear(year++);
+        const auto sky = Widget::seasonsOfYear(*london, year++);
         if (!sky) {
             state.SkipWithError(sky.failure().message.c_str());
             return;

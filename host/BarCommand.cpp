@@ -100,14 +100,14 @@ class UpcomingEvents {
     return std::nullopt;
   }
 
+  // The day after the widget's, asked for as the widget asked for its own:
+  // the same zone, place and options (precise times among them).
   std::vector<RiseOrSet> recordsOfNextDay() const {
+    if (!_widget.dayRequest()) return {};
     Astro::VSOP::VSOPBinaryFile file;
     Widget::SolarSystemScene scene(&file);
-    // A second past the day's end: the next day's midnight at or before it
-    // is that end itself.
-    const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(
-        {file, *scene.sun, *scene.moon, *scene.viewer},
-        {.instantTD = _widget.localDayEndJulianDateTD() + 1.0 / 86400.0});
+    const Widget::Outcome<Widget::DayRecords> day =
+        Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer}, _widget.dayRequest()->dayAfter(1));
     if (!day) return {};
     return risesAndSets(day->sun, day->moon);
   }
@@ -189,6 +189,7 @@ int runBar(const CommandContext& context) {
   loadWidget(runner, context.globals);
   runner.appear();
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+  if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
   const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller());
   const auto& text = runner.label()->attributedText();
   if (outcome.result != Platform::NCUpdateResultNewData || !widget || !text) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
@@ -23,20 +23,20 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kMaxYears = 100;
 
 // An instant, or null for a contact the eclipse lacks.
-void instantOrNull(JsonWriter& json, const char* key, double julianDateTD) {
+void instantOrNull(JsonWriter& json, const char* key, double julianDateTD, const Platform::TimeZone& zone) {
   json.key(key);
   if (std::isnan(julianDateTD))
     json.null();
   else
-    writeInstantJson(json, julianDateTD);
+    writeInstantJson(json, julianDateTD, zone);
 }
 
-void printJson(const Widget::Eclipses& eclipses, int years, std::ostream& out) {
+void printJson(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
   JsonWriter json;
   json.beginObject();
-  json.key("from").string(localDateText(eclipses.startTD));
+  json.key("from").string(localDateText(eclipses.startTD, zone));
   json.key("years").integer(years);
-  json.key("timeZone").string(Application::applicationTimeZone()->name());
+  json.key("timeZone").string(zone.name());
   json.key("latitude").number(eclipses.location.latitude);
   json.key("longitude").number(eclipses.location.longitude);
   json.key("elevation").number(eclipses.location.elevation);
@@ -45,13 +45,13 @@ void printJson(const Widget::Eclipses& eclipses, int years, std::ostream& out) {
     const Astro::LunarEclipse& e = seen.eclipse;
     json.beginObject();
     json.key("type").string(Astro::lunarEclipseTypeName(e.type));
-    instantOrNull(json, "penumbralBegin", e.penumbralBegin);
-    instantOrNull(json, "partialBegin", e.partialBegin);
-    instantOrNull(json, "totalBegin", e.totalBegin);
-    instantOrNull(json, "maximum", e.maximum);
-    instantOrNull(json, "totalEnd", e.totalEnd);
-    instantOrNull(json, "partialEnd", e.partialEnd);
-    instantOrNull(json, "penumbralEnd", e.penumbralEnd);
+    instantOrNull(json, "penumbralBegin", e.penumbralBegin, zone);
+    instantOrNull(json, "partialBegin", e.partialBegin, zone);
+    instantOrNull(json, "totalBegin", e.totalBegin, zone);
+    instantOrNull(json, "maximum", e.maximum, zone);
+    instantOrNull(json, "totalEnd", e.totalEnd, zone);
+    instantOrNull(json, "partialEnd", e.partialEnd, zone);
+    instantOrNull(json, "penumbralEnd", e.penumbralEnd, zone);
     json.key("umbralMagnitude").number(rounded(e.umbralMagnitude, 4));
     json.key("penumbralMagnitude").number(rounded(e.penumbralMagnitude, 4));
     json.key("moonAltitudeDegrees").number(rounded(seen.moonAltitudeAtMaximum * kDegreesPerRadian, 2));
@@ -63,11 +63,11 @@ void printJson(const Widget::Eclipses& eclipses, int years, std::ostream& out) {
   for (const Astro::LocalSolarEclipse& e : eclipses.solar) {
     json.beginObject();
     json.key("type").string(Astro::solarEclipseTypeName(e.type));
-    instantOrNull(json, "firstContact", e.firstContactTD);
-    instantOrNull(json, "secondContact", e.secondContactTD);
-    instantOrNull(json, "maximum", e.maximumTD);
-    instantOrNull(json, "thirdContact", e.thirdContactTD);
-    instantOrNull(json, "fourthContact", e.fourthContactTD);
+    instantOrNull(json, "firstContact", e.firstContactTD, zone);
+    instantOrNull(json, "secondContact", e.secondContactTD, zone);
+    instantOrNull(json, "maximum", e.maximumTD, zone);
+    instantOrNull(json, "thirdContact", e.thirdContactTD, zone);
+    instantOrNull(json, "fourthContact", e.fourthContactTD, zone);
     json.key("magnitude").number(rounded(e.magnitude, 4));
     json.key("obscuration").number(rounded(e.obscuration, 4));
     json.key("sunAltitudeDegrees").number(rounded(e.sunAltitudeAtMaximum * kDegreesPerRadian, 2));
@@ -86,12 +86,12 @@ void printContact(const char* name, double julianDateTD, std::ostream& out) {
   out << "      " << label << instantText(julianDateTD) << "\n";
 }
 
-void printText(const Widget::Eclipses& eclipses, int years, std::ostream& out) {
+void printText(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
   char heading[240];
   std::snprintf(heading, sizeof heading,
                 "Eclipses from %s for %d year%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
-                localDateText(eclipses.startTD).c_str(), years, years == 1 ? "" : "s",
-                Application::applicationTimeZone()->name().c_str(), eclipses.location.latitude,
+                localDateText(eclipses.startTD, zone).c_str(), years, years == 1 ? "" : "s", zone.name().c_str(),
+                eclipses.location.latitude,
                 eclipses.location.longitude, eclipses.location.elevation);
   out << heading << "\n  Lunar eclipses\n";
   if (eclipses.lunar.empty()) out << "    none\n";
@@ -99,7 +99,7 @@ void printText(const Widget::Eclipses& eclipses, int years, std::ostream& out) {
     const Astro::LunarEclipse& e = seen.eclipse;
     char line[200];
     std::snprintf(line, sizeof line, "    %s %s, umbral magnitude %.3f, penumbral %.3f; the Moon %s here at the maximum\n",
-                  isoLocalString(Calendar::convertTDTToUTC(e.maximum)).substr(0, 10).c_str(),
+                  localDateText(e.maximum, zone).c_str(),
                   Astro::lunarEclipseTypeName(e.type), e.umbralMagnitude, e.penumbralMagnitude,
                   seen.moonUpAtMaximum ? "up" : "below the horizon");
     out << line;
@@ -116,7 +116,7 @@ void printText(const Widget::Eclipses& eclipses, int years, std::ostream& out) {
   for (const Astro::LocalSolarEclipse& e : eclipses.solar) {
     char line[200];
     std::snprintf(line, sizeof line, "    %s %s, magnitude %.3f, %.1f%% of the Sun covered; the Sun %.1f° %s\n",
-                  isoLocalString(Calendar::convertTDTToUTC(e.maximumTD)).substr(0, 10).c_str(),
+                  localDateText(e.maximumTD, zone).c_str(),
                   Astro::solarEclipseTypeName(e.type), e.magnitude, e.obscuration * 100.0,
                   e.sunAltitudeAtMaximum * kDegreesPerRadian,
                   e.maximumVisible ? "high at the maximum" : "at the maximum, below the horizon");
@@ -145,21 +145,27 @@ int runEclipses(const CommandContext& context) {
                        ", not '" + *yearsOption + "'");
     years = static_cast<int>(value);
   }
-  const std::optional<Widget::ObserverLocation> location = locationFromOptions(context.options);
+  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
+  if (!observer) {
+    reportError(context.err, failureText(observer.failure()));
+    return kExitUpdateFailure;
+  }
   warnWithoutPreciseClock(context.err);
 
-  const double instantTD =
-      date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date)) : Calendar::getCurrentJulianDateTD();
+  const Platform::TimeZone& zone = *observer->zone;
+  const Calendar::LocalDay first =
+      date ? Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(date->day, date->month, date->year, true))
+           : Calendar::localDayOfInstant(zone, Calendar::getCurrentJulianDateTD());
   const Widget::Outcome<Widget::Eclipses> eclipses =
-      Widget::eclipsesOfYears({.instantTD = instantTD, .years = years, .location = location});
+      Widget::eclipsesOfYears({.startTD = first.startTD, .years = years, .location = observer->location});
   if (!eclipses) {
     reportError(context.err, failureText(eclipses.failure()));
     return kExitUpdateFailure;
   }
   if (context.options.has("json"))
-    printJson(*eclipses, years, context.out);
+    printJson(*eclipses, years, zone, context.out);
   else
-    printText(*eclipses, years, context.out);
+    printText(*eclipses, years, zone, context.out);
   return kExitSuccess;
 }
 
@@ -176,7 +182,7 @@ Command eclipsesCommand() {
       "eclipses",
       "eclipses [--date YYYY-MM-DD] [--years N] [--latitude DEG --longitude DEG [--elevation M]] [--json]",
       "the lunar eclipses of the coming years, and the solar eclipses seen from the place",
-      "Searches N years from local midnight of the first day for eclipses: every lunar eclipse\n"
+      "Searches N years from the first instant of the first day for eclipses: every lunar eclipse\n"
       "(penumbral, partial or total) with its contacts (the Moon entering and leaving the\n"
       "penumbra and the umbra), its greatest eclipse and magnitudes, and whether the Moon is up\n"
       "at the place then; and every solar eclipse that can be seen from the place (the Sun above\n"

@@ -1,7 +1,10 @@
 #include "host/ObserverOptions.h"
 
+#include "calendar/ApplicationTimeZone.h"
+#include "host/LocationTimeZone.h"
 #include "host/WidgetHost.h"
 #include "settings/SharedDefaults.h"
+#include "widget/ObserverSettings.h"
 
 namespace Host {
 
@@ -20,9 +23,13 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
   return location;
 }
 
-Widget::Outcome<Widget::ObserverLocation> observerLocation(const ParsedOptions& options) {
-  if (std::optional<Widget::ObserverLocation> given = locationFromOptions(options)) return *given;
-  return Widget::storedLocation(Application::sharedDefaults());
+Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context) {
+  const std::optional<Widget::ObserverLocation> given = locationFromOptions(context.options);
+  const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
+  if (!given && !settings.location) return settings.location.failure();
+  SkyObserver observer{given ? *given : *settings.location, resolvedTimeZone(context.globals, settings, context.err)};
+  Application::setApplicationTimeZone(observer.zone);
+  return observer;
 }
 
 std::vector<OptionSpec> observerOptionSpecs() {

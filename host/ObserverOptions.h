@@ -1,12 +1,15 @@
-// Where a command computes for: the observer of --latitude, --longitude and
-// --elevation, else the location stored in the shared settings as the
-// widget reads it.
+// Where and in which zone a sky command computes: the observer of
+// --latitude, --longitude and --elevation, else the location stored in the
+// shared settings as the widget reads it; the zone by the program's order
+// (LocationTimeZone.h), from the same snapshot of the store.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "host/Command.h"
 #include "host/Options.h"
+#include "platform/TimeZone.h"
 #include "widget/DayRecords.h"
 
 namespace Host {
@@ -15,9 +18,17 @@ namespace Host {
 // of them is given. Throws UsageError for a half-given or bad location.
 std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options);
 
-// The location of the options, else the stored one (Widget::storedLocation
-// of the shared settings), or why there is none.
-Widget::Outcome<Widget::ObserverLocation> observerLocation(const ParsedOptions& options);
+struct SkyObserver {
+    Widget::ObserverLocation location;
+    Platform::TimeZone::Ptr zone;
+};
+
+// The location of the options, else the stored one, and the zone, which
+// it installs as the application time zone (the clock times are
+// formatted in it); a notice about the stored zone goes to the context's
+// err. Failure: no usable location (noLocation, storeUnusable). Throws
+// UsageError as locationFromOptions.
+Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context);
 
 // The three options, for a command's table.
 std::vector<OptionSpec> observerOptionSpecs();

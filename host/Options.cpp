@@ -17,6 +17,7 @@
 #include "platform/PreferredFont.h"
 #include "platform/Screen.h"
 #include "platform/TimeZone.h"
+#include "widget/ObserverSettings.h"
 #include "platform/UserDefaults.h"
 
 namespace Host {
@@ -271,11 +272,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
   return line;
 }
 
-void reportIcuFallback(const std::string& what, std::ostream& err) {
-  reportError(err, "time zone " + what + " is not in the tz database at " + Platform::TimeZone::databaseDirectory() +
-                       "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() +
-                       "), which may be out of date");
-}
+void reportIcuFallback(const std::string& what, std::ostream& err) { reportError(err, Widget::icuFallbackNotice(what)); }
 
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   Platform::TimeZone::Ptr zone;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
@@ -37,30 +37,42 @@ std::string displayName(Astro::Planet planet) {
   return name;
 }
 
-void writeSpansJson(JsonWriter& json, const std::vector<Astro::SkySpan>& spans) {
+std::string dateText(const Calendar::LocalDay& day) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+  return text;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+void writeSpansJson(JsonWriter& json, const std::vector<Astro::SkySpan>& spans, const Platform::TimeZone& zone) {
   json.beginArray();
   for (const Astro::SkySpan& span : spans) {
     json.beginObject();
     json.key("from");
-    writeInstantJson(json, span.startTD);
+    writeInstantJson(json, span.startTD, zone);
     json.key("to");
-    writeInstantJson(json, span.endTD);
+    writeInstantJson(json, span.endTD, zone);
     json.endObject();
   }
   json.endArray();
 }
 
-void printJson(const Widget::PlanetsOfDay& day, std::ostream& out) {
+void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, std::ostream& out) {
   JsonWriter json;
   json.beginObject();
-  json.key("date").string(localDateText(day.localMidnightTD));
-  json.key("timeZone").string(Application::applicationTimeZone()->name());
+  json.key("date").string(dateText(day.day));
+  json.key("timeZone").string(zone.name());
   json.key("latitude").number(day.location.latitude);
   json.key("longitude").number(day.location.longitude);
   json.key("elevation").number(day.location.elevation);
   json.key("magnitudeLimit").number(day.magnitudeLimit);
   json.key("dark");
-  writeSpansJson(json, day.dark);
+  writeSpansJson(json, day.dark, zone);
   json.key("planets").beginArray();
   for (const Widget::PlanetOfDay& planet : day.planets) {
     const Astro::PlanetAspect& aspect = planet.aspect;
@@ -72,7 +84,7 @@ void printJson(const Widget::PlanetsOfDay& day, std::ostream& out) {
       json.beginObject();
       json.key("type").string(eventName(event._type));
       json.key("instant");
-      writeInstantJson(json, event._julianDateTD);
+      writeInstantJson(json, event._julianDateTD, zone);
       json.endObject();
     }
     json.endArray();
@@ -83,18 +95,12 @@ void printJson(const Widget::PlanetsOfDay& day, std::ostream& out) {
     json.key("distanceAU").number(rounded(aspect.earthDistance, 6));
     json.key("visibleTonight").boolean(planet.visibleTonight);
     json.key("upInTheDark");
-    writeSpansJson(json, planet.upInTheDark);
+    writeSpansJson(json, planet.upInTheDark, zone);
     json.endObject();
   }
   json.endArray();
   json.endObject();
   out << json.text() << "\n";
-}
-
-std::string fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
 }
 
 std::string spansText(const std::vector<Astro::SkySpan>& spans) {
@@ -106,10 +112,10 @@ std::string spansText(const std::vector<Astro::SkySpan>& spans) {
   return text;
 }
 
-void printText(const Widget::PlanetsOfDay& day, std::ostream& out) {
+void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, std::ostream& out) {
   char heading[200];
   std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
-                localDateText(day.localMidnightTD).c_str(), Application::applicationTimeZone()->name().c_str(),
+                dateText(day.day).c_str(), zone.name().c_str(),
                 day.location.latitude, day.location.longitude, day.location.elevation);
   out << heading << "\n";
   out << "  Dark tonight (the Sun below -12°): " << (day.dark.empty() ? "never" : spansText(day.dark)) << "\n";
@@ -149,21 +155,27 @@ int runPlanets(const CommandContext& context) {
     if (limit < -30.0 || limit > 30.0)
       throw UsageError("option --limit needs a magnitude from -30 to 30, not '" + *limitOption + "'");
   }
-  const std::optional<Widget::ObserverLocation> location = locationFromOptions(context.options);
+  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
+  if (!observer) {
+    reportError(context.err, failureText(observer.failure()));
+    return kExitUpdateFailure;
+  }
   warnWithoutPreciseClock(context.err);
 
-  const double instantTD =
-      date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date)) : Calendar::getCurrentJulianDateTD();
-  const Widget::Outcome<Widget::PlanetsOfDay> day =
-      Widget::planetsOfLocalDay({.instantTD = instantTD, .location = location, .magnitudeLimit = limit});
-  if (!day) {
-    reportError(context.err, failureText(day.failure()));
+  const Platform::TimeZone& zone = *observer->zone;
+  const Calendar::LocalDay day =
+      date ? Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(date->day, date->month, date->year, true))
+           : Calendar::localDayOfInstant(zone, Calendar::getCurrentJulianDateTD());
+  const Widget::Outcome<Widget::PlanetsOfDay> planets =
+      Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
+  if (!planets) {
+    reportError(context.err, failureText(planets.failure()));
     return kExitUpdateFailure;
   }
   if (context.options.has("json"))
-    printJson(*day, context.out);
+    printJson(*planets, zone, context.out);
   else
-    printText(*day, context.out);
+    printText(*planets, zone, context.out);
   return kExitSuccess;
 }
 

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
 #include "host/Json.h"
+#include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/MoonReport.h"
 #include "host/SkyInstant.h"
@@ -28,17 +31,17 @@ const char* phaseText(int phase) {
   return names[phase & 3];
 }
 
-void printJson(const Widget::SeasonsOfYear& year, std::ostream& out) {
+void printJson(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone, std::ostream& out) {
   JsonWriter json;
   json.beginObject();
   json.key("year").integer(year.year);
-  json.key("timeZone").string(Application::applicationTimeZone()->name());
+  json.key("timeZone").string(zone.name());
   json.key("seasons").beginArray();
   for (const Widget::SeasonOfYear& season : year.seasons) {
     json.beginObject();
     json.key("type").string(Astro::seasonName(season.season));
     json.key("instant");
-    writeInstantJson(json, season.julianDateTD);
+    writeInstantJson(json, season.julianDateTD, zone);
     json.endObject();
   }
   json.endArray();
@@ -47,7 +50,7 @@ void printJson(const Widget::SeasonsOfYear& year, std::ostream& out) {
     json.beginObject();
     json.key("name").string(jsonPhaseName(phase.phase));
     json.key("instant");
-    writeInstantJson(json, phase.julianDateTD);
+    writeInstantJson(json, phase.julianDateTD, zone);
     json.endObject();
   }
   json.endArray();
@@ -56,7 +59,7 @@ void printJson(const Widget::SeasonsOfYear& year, std::ostream& out) {
     json.beginObject();
     json.key("type").string(apsis.perigee ? "perigee" : "apogee");
     json.key("instant");
-    writeInstantJson(json, apsis.julianDateTD);
+    writeInstantJson(json, apsis.julianDateTD, zone);
     json.key("distanceKm").number(rounded(apsis.distanceKm, 1));
     json.endObject();
   }
@@ -65,8 +68,8 @@ void printJson(const Widget::SeasonsOfYear& year, std::ostream& out) {
   out << json.text() << "\n";
 }
 
-void printText(const Widget::SeasonsOfYear& year, std::ostream& out) {
-  out << year.year << "  " << Application::applicationTimeZone()->name() << "\n";
+void printText(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone, std::ostream& out) {
+  out << year.year << "  " << zone.name() << "\n";
   out << "  Seasons\n";
   for (const Widget::SeasonOfYear& season : year.seasons) {
     std::string name = seasonText(season.season);
@@ -89,26 +92,27 @@ void printText(const Widget::SeasonsOfYear& year, std::ostream& out) {
 }
 
 int runSeasons(const CommandContext& context) {
-  int yearNumber = 0;
+  std::optional<int> yearNumber;
   if (const auto yearOption = context.options.value("year")) {
     const double value = parseNumber("--year", *yearOption);
     if (value != std::floor(value) || value < 1 || value > 9998)
       throw UsageError("option --year needs a whole year from 1 to 9998, not '" + *yearOption + "'");
     yearNumber = static_cast<int>(value);
-  } else {
-    // The local year of now.
-    yearNumber = std::stoi(isoLocalString(Calendar::convertTDTToUTC(Calendar::getCurrentJulianDateTD())).substr(0, 4));
   }
+  applyLocationTimeZone(context.globals, context.err);
+  const Platform::TimeZone::Ptr zone = Application::applicationTimeZone();
+  // Without --year, the zone's year of now.
+  if (!yearNumber) yearNumber = Calendar::localDayOfInstant(*zone, Calendar::getCurrentJulianDateTD()).year;
   warnWithoutPreciseClock(context.err);
-  const Widget::Outcome<Widget::SeasonsOfYear> year = Widget::seasonsOfYear(yearNumber);
+  const Widget::Outcome<Widget::SeasonsOfYear> year = Widget::seasonsOfYear(*zone, *yearNumber);
   if (!year) {
     reportError(context.err, failureText(year.failure()));
     return kExitUpdateFailure;
   }
   if (context.options.has("json"))
-    printJson(*year, context.out);
+    printJson(*year, *zone, context.out);
   else
-    printText(*year, context.out);
+    printText(*year, *zone, context.out);
   return kExitSuccess;
 }
 
@@ -122,8 +126,9 @@ Command seasonsCommand() {
       "Lists the equinoxes and solstices of a year (the Sun's apparent longitude at 0°, 90°, 180°\n"
       "and 270°), the Moon's new moons, first quarters, full moons and last quarters, and its\n"
       "perigees and apogees with the distance between the Earth's and the Moon's centres, each in\n"
-      "local time (the application time zone) and UTC. The year is the local year from 1 January\n"
-      "(default: the current one). With --json, one object.",
+      "local time and UTC. The year is the local year from 1 January (default: the current one)\n"
+      "in the program's zone (--time-zone, TZ, the zone stored with the location, the system's).\n"
+      "With --json, one object.",
       {
           {"year", "YYYY", "the year (default: this year)"},
           {"json", "", "print one JSON object instead of text"},

@@ -8,13 +8,13 @@
 
 namespace Host {
 
-void writeInstantJson(JsonWriter& json, double julianDateTD) {
+void writeInstantJson(JsonWriter& json, double julianDateTD, const Platform::TimeZone& zone) {
   const double utc = Calendar::convertTDTToUTC(julianDateTD);
   json.beginObject();
   json.key("julianDateTD").number(julianDateTD);
   json.key("utc").string(isoUTCString(utc, 3));
   json.key("local").string(Calendar::Date::getShortTimeString(utc));
-  json.key("localISO").string(isoLocalString(utc));
+  json.key("localISO").string(isoLocalString(utc, zone));
   json.endObject();
 }
 
@@ -23,9 +23,8 @@ std::string instantText(double julianDateTD) {
   return Calendar::Date::getShortTimeString(utc) + " (" + isoUTCString(utc) + ")";
 }
 
-std::string localDateText(double localMidnightTD) {
-  // A quarter day past midnight keeps away from the day's edges.
-  return isoLocalString(Calendar::convertTDTToUTC(localMidnightTD) + 0.25).substr(0, 10);
+std::string localDateText(double julianDateTD, const Platform::TimeZone& zone) {
+  return isoLocalString(Calendar::convertTDTToUTC(julianDateTD), zone).substr(0, 10);
 }
 
 double rounded(double value, int decimals) {

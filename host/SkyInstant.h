@@ -8,18 +8,19 @@
 #include <string>
 
 #include "host/Json.h"
+#include "platform/TimeZone.h"
 
 namespace Host {
 
-// {"julianDateTD":…, "utc":"…Z", "local":"…", "localISO":"…"}
-void writeInstantJson(JsonWriter& json, double julianDateTD);
+// {"julianDateTD":…, "utc":"…Z", "local":"…", "localISO":"…"}, the local
+// times in `zone` (the application time zone's short time).
+void writeInstantJson(JsonWriter& json, double julianDateTD, const Platform::TimeZone& zone);
 
 // "6:41 AM GMT (2025-03-14T06:41:12Z)"
 std::string instantText(double julianDateTD);
 
-// "YYYY-MM-DD": the local date of the day that begins at a local midnight
-// (Julian date TD), in the application time zone.
-std::string localDateText(double localMidnightTD);
+// "YYYY-MM-DD": the local date of an instant in `zone`.
+std::string localDateText(double julianDateTD, const Platform::TimeZone& zone);
 
 // The value rounded to `decimals` decimals, for figures that are not worth
 // more (a magnitude, an angle in degrees).

@@ -82,6 +82,28 @@ public:
     // "GMT+1" where the locale has no abbreviation).
     std::string abbreviationForDate(double secondsSinceReferenceDate) const;
 
+    // How a reading of the zone's wall clock maps to instants. The reading
+    // is given as platform seconds of that wall time read as if it were
+    // UTC (2001-01-01 00:00:00 local is 0).
+    struct LocalTimeInstants {
+        enum class Kind {
+            unique,    // the reading happens once
+            repeated,  // twice, the clocks having been turned back over it
+            skipped,   // never: the clocks jumped over it
+        };
+        Kind kind = Kind::unique;
+        // unique: the instant; repeated: the earlier one (the offset before
+        // the change); skipped: the transition, the first instant after
+        // the gap.
+        double first = 0.0;
+        // unique: the instant; repeated: the later one; skipped: the
+        // reading taken with the offset before the gap, which lands after
+        // the gap as far as the reading lies into it (a lenient clock).
+        double second = 0.0;
+    };
+    // Whole seconds are exact; a fraction of a second is carried through.
+    LocalTimeInstants instantsForLocalTime(double localSecondsSinceReferenceDate) const;
+
     ~TimeZone();
     TimeZone(const TimeZone&) = delete;
     TimeZone& operator=(const TimeZone&) = delete;

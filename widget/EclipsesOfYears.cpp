@@ -4,7 +4,6 @@
 
 #include "astro/TopocentricPlace.h"
 #include "calendar/JulianCalendar.h"
-#include "settings/SharedDefaults.h"
 #include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 
@@ -19,17 +18,9 @@ constexpr double kDaysPerYear = 365.25;
 Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
 {
     Eclipses result;
-    if (request.location) {
-        result.location = *request.location;
-    } else {
-        Outcome<ObserverLocation> stored = storedLocation(Application::sharedDefaults());
-        if (!stored) {
-            return stored.failure();
-        }
-        result.location = *stored;
-    }
-    result.startTD = localMidnightTD(request.instantTD);
-    result.endTD = result.startTD + request.years * kDaysPerYear;
+    result.location = request.location;
+    result.startTD = request.startTD;
+    result.endTD = request.startTD + request.years * kDaysPerYear;
 
     const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
     const auto toTT = [&](double julianDateTD) {

@@ -6,10 +6,10 @@
 //
 // Everything on the precise path's clock (PreciseClock.h); instants come out
 // as Julian dates TD on the engine's scale (UTC plus the documented ΔT).
-// The span begins at the local midnight of the request's instant.
+// The caller gives the span's first instant (a local day's, say) and the
+// place; nothing here looks them up.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "astro/LunarEclipse.h"
@@ -37,16 +37,15 @@ struct Eclipses {
 };
 
 struct EclipsesRequest {
-    // Any instant of the span's first local day, Julian date TD.
-    double instantTD = 0.0;
-    // Years (of 365.25 days) from that day's local midnight, 1 to 100.
+    // The span's first instant, Julian date TD.
+    double startTD = 0.0;
+    // Years of 365.25 days from it, 1 to 100.
     int years = 5;
-    // None: the location stored in the shared settings.
-    std::optional<ObserverLocation> location = std::nullopt;
+    ObserverLocation location;
 };
 
-// Failures: those of storedLocation, coefficientFileMissing,
-// coefficientFileDamaged, preciseUnavailable.
+// Failures: coefficientFileMissing, coefficientFileDamaged,
+// preciseUnavailable.
 Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request);
 
 } // namespace Widget

@@ -8,7 +8,6 @@
 #include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "calendar/JulianCalendar.h"
-#include "settings/SharedDefaults.h"
 #include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 
@@ -41,38 +40,33 @@ std::optional<std::vector<Astro::SkySpan>> darkSpans(Astro::Object* sun, Astro::
 
 Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
 {
-    PlanetsOfDay day;
-    if (request.location) {
-        day.location = *request.location;
-    } else {
-        Outcome<ObserverLocation> stored = storedLocation(Application::sharedDefaults());
-        if (!stored) {
-            return stored.failure();
-        }
-        day.location = *stored;
+    PlanetsOfDay result;
+    result.day = request.day;
+    result.location = request.location;
+    result.magnitudeLimit = request.magnitudeLimit;
+    if (request.day.isSkipped()) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::daySkipped,
+                                 "the zone's clocks jump over the whole date, which has no planets to list"};
     }
-    day.magnitudeLimit = request.magnitudeLimit;
-    day.localMidnightTD = localMidnightTD(request.instantTD);
-    day.localDayEndTD = nextLocalMidnightTD(request.instantTD);
-    day.tonight = {day.localMidnightTD + 0.5, day.localDayEndTD + 0.5};
+    result.tonight = {request.day.startTD + 0.5, request.day.endTD + 0.5};
 
     Astro::VSOP::VSOPBinaryFile file;
     SolarSystemScene scene(&file);
-    scene.viewer->setLocation(day.location.longitude, day.location.latitude, day.location.elevation);
+    scene.viewer->setLocation(result.location.longitude, result.location.latitude, result.location.elevation);
     if (auto failure = openCoefficientFile(file, Astro::kAllPlanetBodies)) {
         return *failure;
     }
     const PreciseClock& clock = systemPreciseClock();
     const Astro::PreciseOptions options{.clock = clock.get()};
     const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
-    const double dayEndUTC = Calendar::convertTDTToUTC(day.localDayEndTD);
-    const double dayEndTT = clock.clock ? clock.clock->convertUTCToTT(dayEndUTC) : day.localDayEndTD;
+    const double dayEndUTC = Calendar::convertTDTToUTC(result.day.endTD);
+    const double dayEndTT = clock.clock ? clock.clock->convertUTCToTT(dayEndUTC) : result.day.endTD;
 
     std::optional<std::vector<Astro::SkySpan>> dark =
-        darkSpans(scene.sun.get(), scene.viewer.get(), day.tonight.startTD, day.tonight.endTD, options);
+        darkSpans(scene.sun.get(), scene.viewer.get(), result.tonight.startTD, result.tonight.endTD, options);
     bool apparentPlaces = dark.has_value();
     if (dark) {
-        day.dark = std::move(*dark);
+        result.dark = std::move(*dark);
     }
     for (const Astro::Planet planet : Astro::kPlanets) {
         if (!apparentPlaces) {
@@ -80,27 +74,27 @@ Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
         }
         const Retainer<Astro::VSOPEcObject> body = Astro::makePlanetObject(planet, file, scene.solarSystem.get());
         // One search from the day's start to tonight's end covers both.
-        const auto events = Astro::findBodyEvents(body.get(), scene.viewer.get(), day.localMidnightTD,
-                                                  day.tonight.endTD, altitude, options);
+        const auto events = Astro::findBodyEvents(body.get(), scene.viewer.get(), result.day.startTD,
+                                                  result.tonight.endTD, altitude, options);
         if (!events) {
             apparentPlaces = false;
             break;
         }
         Astro::Transitions ofDay;
         std::copy_if(events->events.begin(), events->events.end(), std::back_inserter(ofDay),
-                     [&](const Astro::Transition& e) { return e._julianDateTD < day.localDayEndTD; });
-        const std::vector<Astro::SkySpan> upTonight = Astro::overlaps(events->up, {day.tonight});
+                     [&](const Astro::Transition& e) { return e._julianDateTD < result.day.endTD; });
+        const std::vector<Astro::SkySpan> upTonight = Astro::overlaps(events->up, {result.tonight});
         PlanetOfDay entry{planet, std::move(ofDay), events->upAtStart, Astro::planetAspect(file, planet, dayEndTT),
-                          Astro::overlaps(day.dark, upTonight)};
-        entry.visibleTonight = !entry.upInTheDark.empty() && entry.aspect.magnitude <= day.magnitudeLimit;
-        day.planets.push_back(std::move(entry));
+                          Astro::overlaps(result.dark, upTonight)};
+        entry.visibleTonight = !entry.upInTheDark.empty() && entry.aspect.magnitude <= result.magnitudeLimit;
+        result.planets.push_back(std::move(entry));
     }
     file.close();
     if (!apparentPlaces) {
         return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
                                  "the scene offers no apparent places, so the planets cannot be had"};
     }
-    return day;
+    return result;
 }
 
 } // namespace Widget

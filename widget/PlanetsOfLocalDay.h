@@ -1,23 +1,23 @@
 // The planets of a local day: for Mercury to Neptune, the rises, sets and
-// meridian transits of the day, how each appears at the midnight that
-// ends it (magnitude, elongation, phase), and when each can be seen
-// tonight. The one entry point for the host's `planets` listing (and any
-// other caller), as DayRecords.h is for the Sun and the Moon.
+// meridian transits of the day, how each appears at the day's end
+// (magnitude, elongation, phase), and when each can be seen tonight. The
+// one entry point for the host's `planets` listing (and any other caller),
+// as DayRecords.h is for the Sun and the Moon; like it, it is given the day
+// and the place and looks up neither.
 //
-//   const Widget::Outcome<Widget::PlanetsOfDay> day = Widget::planetsOfLocalDay({.instantTD = nowTD});
+//   const Widget::Outcome<Widget::PlanetsOfDay> planets =
+//       Widget::planetsOfLocalDay({.day = Calendar::localDayOfInstant(*zone, nowTD), .location = place});
 //
-// The local day is that of the application time zone, as for the records
-// (localMidnightTD to nextLocalMidnightTD of the instant). Everything is
-// precise, on the system's leap-second clock (PreciseClock.h):
+// Everything is precise, on the system's leap-second clock (PreciseClock.h):
 // - rises and sets: the centre at a geometric topocentric altitude of
 //   −34′ (the almanacs' refraction at the horizon; a planet's disc, under
 //   a minute of arc, is taken as a point); transits: meridian passages;
-// - tonight: from local noon of the day to local noon of the next (a day
-//   on which the offset changes moves the second noon by its hour). It is
-//   dark while the Sun's centre is below −12° (nautical twilight's end), and
-//   a planet can be seen while it is above its rise/set altitude in the
-//   dark and is at least as bright as the limit (its magnitude at the
-//   midnight that ends the day).
+// - tonight: from half a day after the day's first instant (local noon, or
+//   an hour from it on a day whose offset changes) to half a day after the
+//   next day's. It is dark while the Sun's centre is below −12° (nautical
+//   twilight's end), and a planet can be seen while it is above its
+//   rise/set altitude in the dark and is at least as bright as the limit
+//   (its magnitude at the day's end).
 #pragma once
 
 #include <optional>
@@ -27,6 +27,7 @@
 #include "astro/PlanetAspect.h"
 #include "astro/SkySpans.h"
 #include "astro/Transitions.h"
+#include "calendar/LocalDay.h"
 #include "widget/DayRecords.h"
 
 namespace Widget {
@@ -55,8 +56,7 @@ struct PlanetOfDay {
 };
 
 struct PlanetsOfDay {
-    double localMidnightTD = 0.0; // the day's start, Julian date TD
-    double localDayEndTD = 0.0;   // the next local midnight
+    Calendar::LocalDay day;
     ObserverLocation location;
     double magnitudeLimit = kDefaultMagnitudeLimit;
     // Tonight's window and its dark spans (the Sun below −12°).
@@ -67,15 +67,13 @@ struct PlanetsOfDay {
 };
 
 struct PlanetsRequest {
-    // Any instant of the wanted local day, Julian date TD.
-    double instantTD = 0.0;
-    // None: the location stored in the shared settings.
-    std::optional<ObserverLocation> location = std::nullopt;
+    Calendar::LocalDay day;
+    ObserverLocation location;
     double magnitudeLimit = kDefaultMagnitudeLimit;
 };
 
-// Failures: those of storedLocation, coefficientFileMissing,
-// coefficientFileDamaged (a file without all eight planets among them).
+// Failures: daySkipped, coefficientFileMissing, coefficientFileDamaged (a
+// file without all eight planets among them), preciseUnavailable.
 Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request);
 
 } // namespace Widget

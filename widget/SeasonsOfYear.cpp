@@ -5,6 +5,7 @@
 #include "astro/LunarApsides.h"
 #include "astro/MoonPhase.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
 #include "widget/PreciseClock.h"
 
 namespace Widget {
@@ -16,21 +17,20 @@ namespace {
 constexpr double kLunationZeroTD = 2451550.09766;
 constexpr double kSynodicMonth = 29.530588861;
 
-// Local midnight (application time zone) of 1 January of `year`, TD.
-double newYearTD(int year)
+// The first instant of 1 January of `year` in `zone`, TD.
+double newYearTD(const Platform::TimeZone& zone, int year)
 {
-    const double noonUTC = Calendar::dayMonthYearToDays(1, 1, year, true);
-    return localMidnightTD(Calendar::convertUTCToTDT(noonUTC - Calendar::gmtOffsetForJulianDateUTC(noonUTC)));
+    return Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(1, 1, year, true)).startTD;
 }
 
 } // namespace
 
-Outcome<SeasonsOfYear> seasonsOfYear(int year)
+Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
 {
     SeasonsOfYear result;
     result.year = year;
-    result.startTD = newYearTD(year);
-    result.endTD = newYearTD(year + 1);
+    result.startTD = newYearTD(zone, year);
+    result.endTD = newYearTD(zone, year + 1);
 
     const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
     // Dynamical time and the engine's TD for the same instant.

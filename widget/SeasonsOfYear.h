@@ -2,8 +2,8 @@
 // the Moon's principal phases and its perigees and apogees with their
 // distances, the one entry point for the host's `seasons` listing.
 //
-// The year is the local year of the application time zone (from local
-// midnight of 1 January to that of the next). Instants come out as Julian
+// The year is the local year of the zone given (from the first instant of
+// 1 January to that of the next, by the zone's rules, Calendar::LocalDay). Instants come out as Julian
 // dates TD on the engine's scale (UTC plus the documented ΔT, as every
 // record), computed on the precise path's clock (PreciseClock.h): the
 // seasons from the full VSOP87 series (astro/Seasons.h), the phases from
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "astro/Seasons.h"
+#include "platform/TimeZone.h"
 #include "widget/DayRecords.h"
 
 namespace Widget {
@@ -37,15 +38,15 @@ struct ApsisOfYear {
 
 struct SeasonsOfYear {
     int year = 0;
-    double startTD = 0.0; // local midnight of 1 January
-    double endTD = 0.0;   // local midnight of the next 1 January
+    double startTD = 0.0; // the first instant of 1 January
+    double endTD = 0.0;   // that of the next 1 January
     std::vector<SeasonOfYear> seasons; // March equinox to December solstice
     std::vector<PhaseOfYear> phases;   // ascending
     std::vector<ApsisOfYear> apsides;  // ascending
 };
 
-// `year` from 1 to 9999. Failures: coefficientFileMissing,
+// `year` from 1 to 9998 in `zone`. Failures: coefficientFileMissing,
 // coefficientFileDamaged.
-Outcome<SeasonsOfYear> seasonsOfYear(int year);
+Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year);
 
 } // namespace Widget

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/UserDefaults.h"
 #include "tests/host/HostRunner.h"
 #include "tests/platform/SettingsTestSupport.h"
 
@@ -76,13 +77,16 @@ class HostBarCommandTest : public ::testing::Test {
   }
   // What the bar's short text must be: the earliest of each body's next
   // rise or set, from the day's records, else from the next day's.
-  std::string expectedNextEvent(const Case& row) const {
-    const RunResult listed = run(row, {"events", "--date", row.localDate, "--days", "2", "--json"}, {}, false);
+  // `globals`: more global options for the listing (--precise).
+  std::string expectedNextEvent(const Case& row, std::vector<std::string> globals = {},
+                                std::vector<const char*> bodies = {"sun", "moon"}) const {
+    globals.insert(globals.end(), {"events", "--date", row.localDate, "--days", "2", "--json"});
+    const RunResult listed = run(row, globals, {}, false);
     EXPECT_EQ(listed.status, 0) << listed.err;
     const std::vector<std::string> days = linesOf(listed.out);
     const std::string now = std::string(row.now).substr(0, 19) + ".000Z";
     std::optional<std::pair<std::string, std::string>> best;  // utc, text
-    for (const char* body : {"sun", "moon"}) {
+    for (const char* body : bodies) {
       for (const std::string& day : days) {
         std::optional<std::pair<std::string, std::string>> next;
         const Json records = Json::parse(day);
@@ -178,6 +182,32 @@ TEST_F(HostBarCommandTest, WaybarMarkupInATranslationShowsAsText) {
   EXPECT_NE(tooltip.find("Sun &amp; &lt;b&gt;set&lt;/b&gt; "), std::string::npos) << tooltip;
   EXPECT_NE(tooltip.find("% &lt;i&gt;lit&lt;/i&gt;"), std::string::npos) << tooltip;
   EXPECT_EQ(tooltip.find('<'), std::string::npos) << tooltip;
+}
+
+// Precise times, asked for with --precise or by the stored setting, reach
+// the next day's event too: after sunset at Greenwich on 2026-12-22 the
+// Sun's next event is the sunrise of the 23rd, whose minute the refinement
+// changes.
+TEST_F(HostBarCommandTest, PreciseTimesReachTheNextDaysEvent) {
+  const Case row{"Greenwich after sunset", "51.4769", "-0.0005", "Europe/London", "2026-12-22T20:00:00Z", "2026-12-22",
+                 "night"};
+  store(row);
+  const std::string searched = expectedNextEvent(row, {}, {"sun"});
+  const std::string refined = expectedNextEvent(row, {"--precise"}, {"sun"});
+  ASSERT_NE(searched, refined) << "the day no longer tells the two apart";
+  const auto sunOfBar = [&](std::vector<std::string> globals) {
+    globals.insert(globals.end(), {"bar", "--format", "i3blocks"});
+    const RunResult bar = run(row, globals);
+    EXPECT_EQ(bar.status, 0) << bar.err;
+    return linesOf(bar.out).at(0);
+  };
+  EXPECT_EQ(sunOfBar({}).rfind(searched, 0), 0u) << sunOfBar({});
+  EXPECT_EQ(sunOfBar({"--precise"}).rfind(refined, 0), 0u) << sunOfBar({"--precise"});
+  Platform::UserDefaults::setSettingsDirectory(settings());
+  ASSERT_TRUE(Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM)
+                  ->setObject(Platform::Value::ofBool(true), "precise_event_times"));
+  Platform::UserDefaults::setSettingsDirectory("");
+  EXPECT_EQ(sunOfBar({}).rfind(refined, 0), 0u) << sunOfBar({});
 }
 
 TEST_F(HostBarCommandTest, FailuresAreReportedAsUpdateReportsThem) {

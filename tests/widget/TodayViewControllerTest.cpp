@@ -30,6 +30,7 @@
 #include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
+#include "widget/ObserverSettings.h"
 
 namespace {
 
@@ -290,7 +291,9 @@ TEST_F(TodayViewControllerTest, ThePreciseSettingRefinesTheRecordsAndAChangeOfIt
   const auto recordsOfTheDay = [&](bool precise) {
     Widget::Outcome<Widget::DayRecords> day =
         Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer},
-                                  {.instantTD = nowTD, .options = {.precise = precise}});
+                                  Widget::DayRecordsRequest::forInstant(Application::applicationTimeZone(), nowTD,
+                                                                        *Widget::storedLocation(Application::sharedDefaults()),
+                                                                        {.precise = precise}));
     EXPECT_TRUE(day);
     return std::move(*day);
   };
