@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/IntervalSearch.h"
 #include "astro/Luna.h"
 
 namespace Astro {
@@ -21,26 +22,6 @@ double distanceKm(double julianDateTT)
     return metres / 1000.0;
 }
 
-// Golden-section search for the minimum of sign · distance in [a, b].
-double extreme(double a, double b, double sign)
-{
-    const double g = 0.6180339887498949;
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double fc = sign * distanceKm(c), fd = sign * distanceKm(d);
-    while (b - a > kSettledDays) {
-        if (fc < fd) {
-            b = d, d = c, fd = fc;
-            c = b - g * (b - a);
-            fc = sign * distanceKm(c);
-        } else {
-            a = c, c = d, fc = fd;
-            d = a + g * (b - a);
-            fd = sign * distanceKm(d);
-        }
-    }
-    return 0.5 * (a + b);
-}
-
 } // namespace
 
 std::vector<LunarApsis> lunarApsides(double startTT, double endTT)
@@ -56,7 +37,8 @@ std::vector<LunarApsis> lunarApsides(double startTT, double endTT)
         const bool minimum = d1 < d0 && d1 <= d2;
         const bool maximum = d1 > d0 && d1 >= d2;
         if (minimum || maximum) {
-            const double t = extreme(t0, t2, minimum ? 1.0 : -1.0);
+            const double sign = minimum ? 1.0 : -1.0;
+            const double t = leastIn([&](double x) { return sign * distanceKm(x); }, t0, t2, kSettledDays);
             if (t >= startTT && t < endTT) {
                 apsides.push_back({minimum, t, distanceKm(t)});
             }

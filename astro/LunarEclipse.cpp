@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "astro/CVector3.h"
+#include "astro/IntervalSearch.h"
 #include "astro/Luna.h"
 #include "astro/MoonPhase.h"
 
@@ -47,39 +48,6 @@ CVector3<double> earthAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
 double angleBetween(const CVector3<double>& a, const CVector3<double>& b)
 {
     return std::atan2(a.cross(b).length(), a.dot(b));
-}
-
-// Golden-section search for the least of f in [a, b].
-template <typename F>
-double least(F&& f, double a, double b)
-{
-    const double g = 0.6180339887498949;
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double fc = f(c), fd = f(d);
-    while (b - a > kSettledDays) {
-        if (fc < fd) {
-            b = d, d = c, fd = fc;
-            c = b - g * (b - a);
-            fc = f(c);
-        } else {
-            a = c, c = d, fc = fd;
-            d = a + g * (b - a);
-            fd = f(d);
-        }
-    }
-    return 0.5 * (a + b);
-}
-
-// Where g changes sign between a (g(a) of one sign) and b, by bisection.
-template <typename G>
-double crossing(G&& g, double a, double b)
-{
-    const bool negativeAtA = g(a) < 0.0;
-    while (b - a > kSettledDays) {
-        const double m = 0.5 * (a + b);
-        ((g(m) < 0.0) == negativeAtA ? a : b) = m;
-    }
-    return 0.5 * (a + b);
 }
 
 } // namespace
@@ -134,7 +102,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
             continue;
         }
         // The least distance lies within an hour or two of the full moon.
-        const double maximum = least(fromAxis, fullMoon - 0.25, fullMoon + 0.25);
+        const double maximum = leastIn(fromAxis, fullMoon - 0.25, fullMoon + 0.25, kSettledDays);
         if (!(maximum >= startTT && maximum < endTT)) {
             continue;
         }
@@ -159,8 +127,8 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
                 begin = end = kNaN;
                 return;
             }
-            begin = crossing(g, maximum - 0.25, maximum);
-            end = crossing(g, maximum, maximum + 0.25);
+            begin = signChangeIn(g, maximum - 0.25, maximum, kSettledDays);
+            end = signChangeIn(g, maximum, maximum + 0.25, kSettledDays);
         };
         contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBegin,
                  e.penumbralEnd);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "astro/IntervalSearch.h"
 #include "astro/Luna.h"
 #include "astro/MoonPhase.h"
 #include "astro/TopocentricPlace.h"
@@ -115,14 +116,7 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         const Discs d = sky.at(t);
         return d.apart - std::fabs(d.sun - d.moon);
     };
-    const auto crossing = [](auto&& g, double a, double b) {
-        const bool negativeAtA = g(a) < 0.0;
-        while (b - a > kSettledDays) {
-            const double m = 0.5 * (a + b);
-            ((g(m) < 0.0) == negativeAtA ? a : b) = m;
-        }
-        return 0.5 * (a + b);
-    };
+    const auto crossing = [](auto&& g, double a, double b) { return signChangeIn(g, a, b, kSettledDays); };
 
     for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonth) - 1.0;; k += 1.0) {
         const double newMoon = MoonPhase::getPhaseJulianDay(k);
@@ -143,22 +137,8 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
                 best = t, bestApart = apart;
             }
         }
-        double a = best - kStepDays, b = best + kStepDays;
-        const double g = 0.6180339887498949;
-        double c = b - g * (b - a), d = a + g * (b - a);
-        double fc = sky.at(c).apart, fd = sky.at(d).apart;
-        while (b - a > kSettledDays) {
-            if (fc < fd) {
-                b = d, d = c, fd = fc;
-                c = b - g * (b - a);
-                fc = sky.at(c).apart;
-            } else {
-                a = c, c = d, fc = fd;
-                d = a + g * (b - a);
-                fd = sky.at(d).apart;
-            }
-        }
-        const double maximum = 0.5 * (a + b);
+        const double maximum =
+            leastIn([&](double t) { return sky.at(t).apart; }, best - kStepDays, best + kStepDays, kSettledDays);
         if (!(maximum >= startTD && maximum < endTD) || !(outer(maximum) < 0.0)) {
             continue;
         }

@@ -130,13 +130,7 @@ void printText(const Widget::Eclipses& eclipses, int years, const Platform::Time
 }
 
 int runEclipses(const CommandContext& context) {
-  const std::optional<std::string> dateOption = context.options.value("date");
-  if (dateOption && context.globals.now) throw UsageError("options --date and --now cannot be used together");
-  std::optional<CivilDate> date;
-  if (dateOption) {
-    date = parseCivilDate(*dateOption);
-    if (!date) throw UsageError("malformed date for --date: '" + *dateOption + "' (YYYY-MM-DD)");
-  }
+  const std::optional<CivilDate> date = dateFromOptions(context);
   int years = 5;
   if (const auto yearsOption = context.options.value("years")) {
     const double value = parseNumber("--years", *yearsOption);
@@ -153,9 +147,7 @@ int runEclipses(const CommandContext& context) {
   warnWithoutPreciseClock(context.err);
 
   const Platform::TimeZone& zone = *observer->zone;
-  const Calendar::LocalDay first =
-      date ? Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(date->day, date->month, date->year, true))
-           : Calendar::localDayOfInstant(zone, Calendar::getCurrentJulianDateTD());
+  const Calendar::LocalDay first = localDayOf(date, zone);
   const Widget::Outcome<Widget::Eclipses> eclipses =
       Widget::eclipsesOfYears({.startTD = first.startTD, .years = years, .location = observer->location});
   if (!eclipses) {

@@ -1,6 +1,7 @@
 #include "host/ObserverOptions.h"
 
 #include "calendar/ApplicationTimeZone.h"
+#include "calendar/JulianCalendar.h"
 #include "host/LocationTimeZone.h"
 #include "host/WidgetHost.h"
 #include "settings/SharedDefaults.h"
@@ -30,6 +31,20 @@ Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context) {
   SkyObserver observer{given ? *given : *settings.location, resolvedTimeZone(context.globals, settings, context.err)};
   Application::setApplicationTimeZone(observer.zone);
   return observer;
+}
+
+std::optional<CivilDate> dateFromOptions(const CommandContext& context) {
+  const std::optional<std::string> text = context.options.value("date");
+  if (!text) return std::nullopt;
+  if (context.globals.now) throw UsageError("options --date and --now cannot be used together");
+  const std::optional<CivilDate> date = parseCivilDate(*text);
+  if (!date) throw UsageError("malformed date for --date: '" + *text + "' (YYYY-MM-DD)");
+  return date;
+}
+
+Calendar::LocalDay localDayOf(const std::optional<CivilDate>& date, const Platform::TimeZone& zone) {
+  if (!date) return Calendar::localDayOfInstant(zone, Calendar::getCurrentJulianDateTD());
+  return Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(date->day, date->month, date->year, true));
 }
 
 std::vector<OptionSpec> observerOptionSpecs() {

@@ -142,13 +142,7 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
 }
 
 int runPlanets(const CommandContext& context) {
-  const std::optional<std::string> dateOption = context.options.value("date");
-  if (dateOption && context.globals.now) throw UsageError("options --date and --now cannot be used together");
-  std::optional<CivilDate> date;
-  if (dateOption) {
-    date = parseCivilDate(*dateOption);
-    if (!date) throw UsageError("malformed date for --date: '" + *dateOption + "' (YYYY-MM-DD)");
-  }
+  const std::optional<CivilDate> date = dateFromOptions(context);
   double limit = Widget::kDefaultMagnitudeLimit;
   if (const auto limitOption = context.options.value("limit")) {
     limit = parseNumber("--limit", *limitOption);
@@ -163,9 +157,7 @@ int runPlanets(const CommandContext& context) {
   warnWithoutPreciseClock(context.err);
 
   const Platform::TimeZone& zone = *observer->zone;
-  const Calendar::LocalDay day =
-      date ? Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(date->day, date->month, date->year, true))
-           : Calendar::localDayOfInstant(zone, Calendar::getCurrentJulianDateTD());
+  const Calendar::LocalDay day = localDayOf(date, zone);
   const Widget::Outcome<Widget::PlanetsOfDay> planets =
       Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
   if (!planets) {

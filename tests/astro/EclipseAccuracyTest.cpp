@@ -49,22 +49,7 @@ double julianDateTT(const std::string& utc, double deltaT)
     return RiseSetReference::kUnixEpochJD + (RiseSetReference::parseUtc(utc) + deltaT) / kSecondsPerDay;
 }
 
-struct Figures {
-    std::vector<double> values;
-    double signedSum = 0.0;
-    void add(double v)
-    {
-        values.push_back(std::fabs(v));
-        signedSum += v;
-    }
-    double median() const { return RiseSetReference::median(values); }
-    double worst() const { return values.empty() ? NAN : *std::max_element(values.begin(), values.end()); }
-    void print(const char* what, const char* unit) const
-    {
-        std::printf("%-26s %3zu: median %8.3f %s, worst %8.3f %s, mean signed %+8.3f %s\n", what, values.size(),
-                    median(), unit, worst(), unit, signedSum / values.size(), unit);
-    }
-};
+using Figures = RiseSetReference::Differences;
 
 } // namespace
 

@@ -179,6 +179,25 @@ inline double percentile(std::vector<double> values, double p)
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
+// Differences from a reference, gathered for their figures.
+struct Differences {
+    std::vector<double> values; // |ours − theirs|
+    double signedSum = 0.0;
+    void add(double difference)
+    {
+        values.push_back(std::fabs(difference));
+        signedSum += difference;
+    }
+    double median() const { return RiseSetReference::median(values); }
+    double worst() const { return values.empty() ? NAN : *std::max_element(values.begin(), values.end()); }
+    // "what   n: median …, worst …, mean signed …" on standard output.
+    void print(const char* what, const char* unit) const
+    {
+        std::printf("%-30s %4zu: median %8.3f %s, worst %8.3f %s, mean signed %+8.3f %s\n", what, values.size(),
+                    median(), unit, worst(), unit, values.empty() ? NAN : signedSum / values.size(), unit);
+    }
+};
+
 // What a comparison found: the matched pairs' differences (ours minus
 // theirs, seconds), and the events of either side that found no partner
 // away from the window's edges.

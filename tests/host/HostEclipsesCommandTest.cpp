@@ -96,8 +96,9 @@ TEST(HostEclipsesCommand, TheTotalSolarEclipseOf2024AtDallasAndTheTotalLunarOf20
     EXPECT_EQ(lunar.at("type").get<std::string>(), row[0]);
     expectInstant(lunar.at("maximum"), row[1], 16.0, "maximum");
     for (int c = 0; c < 6; ++c) expectInstant(lunar.at(keys[c]), row[2 + c], 46.0, keys[c]);
-    if (row[0] != "penumbral")
+    if (row[0] != "penumbral") {
       EXPECT_NEAR(lunar.at("umbralMagnitude").get<double>(), std::stod(row[8]), 0.005);
+    }
     EXPECT_NEAR(lunar.at("penumbralMagnitude").get<double>(), std::stod(row[9]), 0.005);
   }
   // 2025-03-14 06:58 UTC: night at Dallas, the Moon up; 2025-09-07 18:12
