@@ -219,7 +219,8 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
         // moonrise just after midnight appeared under today and again
         // under tomorrow. From −1, before every event, to the day's end.
         body.record.getTimeStrings(
-            {.fromTD = -1.0, .untilTD = _localDayEndJulianDateTD, .nowTD = nowTD, .shortTime = true},
+            {.fromTD = -1.0, .untilTD = _localDayEndJulianDateTD, .nowTD = nowTD, .shortTime = true,
+             .widgetLines = true},
             [&](std::string, std::string value, Astro::TransitionType type) {
                 if (!Astro::isRiseOrSet(type)) {
                     return; // transits are not shown

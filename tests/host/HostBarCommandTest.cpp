@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -36,6 +37,24 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
   return text;
 }
 
+// "Mon" for "2026-06-22".
+std::string weekdayOf(const std::string& date) {
+  std::tm tm{};
+  strptime((date + "T12:00:00").c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
+  timegm(&tm);
+  static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  return names[tm.tm_wday];
+}
+
+// The bar's text when neither body rises or sets today or tomorrow: the
+// Sun's state, as the class names it.
+std::string sunStateOf(const std::string& skyClass) {
+  if (skyClass == "day") return "☀ up";
+  if (skyClass == "night") return "☀ down";
+  if (skyClass == "polar-day") return "☀ up all day";
+  return "☀ down all day";
+}
+
 struct Case {
   const char* name;
   const char* latitude;
@@ -51,6 +70,13 @@ const Case kCases[] = {
     {"Greenwich late evening", "51.4769", "-0.0005", "Europe/London", "2024-03-05T23:30:00Z", "2024-03-05", "night"},
     {"Tromsø midsummer", "69.6489", "18.9551", "Europe/Oslo", "2024-06-21T10:00:00Z", "2024-06-21", "polar-day"},
     {"Tromsø midwinter", "69.6489", "18.9551", "Europe/Oslo", "2024-12-21T10:00:00Z", "2024-12-21", "polar-night"},
+    // The day the midnight sun begins: the Sun rose at 1:39 AM and sets
+    // again only in August. It is up, as the class says.
+    {"Longyearbyen, the midnight sun begins", "78.2232", "15.6267", "Arctic/Longyearbyen", "2026-04-18T12:00:00Z",
+     "2026-04-18", "day"},
+    // Midsummer: the Moon's next event is after midnight, on Monday.
+    {"Longyearbyen midsummer", "78.2232", "15.6267", "Arctic/Longyearbyen", "2026-06-21T12:00:00Z", "2026-06-21",
+     "polar-day"},
 };
 
 const char* phaseText(const std::string& name) {
@@ -93,8 +119,12 @@ class HostBarCommandTest : public ::testing::Test {
         for (const Json& event : records.at(body).at("events")) {
           const std::string type = event.at("type");
           if ((type != "rise" && type != "set") || event.at("utc").get<std::string>() <= now) continue;
+          // An event on another local date than today's names its weekday.
+          const std::string localDate = event.at("localISO").get<std::string>().substr(0, 10);
           next = {event.at("utc"), std::string(body == std::string("sun") ? "☀" : "☾") +
-                                       (type == "rise" ? " ↑ " : " ↓ ") + event.at("local").get<std::string>()};
+                                       (type == "rise" ? " ↑ " : " ↓ ") +
+                                       (localDate == row.localDate ? "" : weekdayOf(localDate) + " ") +
+                                       event.at("local").get<std::string>()};
           break;
         }
         if (!next) continue;
@@ -122,10 +152,7 @@ TEST_F(HostBarCommandTest, WaybarGetsOneObjectWithTheDocumentedFields) {
     EXPECT_EQ(object.at("class"), row.skyClass);
 
     const std::string next = expectedNextEvent(row);
-    if (next.empty())
-      EXPECT_EQ(object.at("text"), std::string(row.skyClass) == "polar-day" ? "☀ up all day" : "☀ down all day");
-    else
-      EXPECT_EQ(object.at("text"), next);
+    EXPECT_EQ(object.at("text"), next.empty() ? sunStateOf(row.skyClass) : next);
 
     const RunResult moon = run(row, {"moon", "--json"});
     ASSERT_EQ(moon.status, 0) << moon.err;
@@ -208,6 +235,24 @@ TEST_F(HostBarCommandTest, PreciseTimesReachTheNextDaysEvent) {
                   ->setObject(Platform::Value::ofBool(true), "precise_event_times"));
   Platform::UserDefaults::setSettingsDirectory("");
   EXPECT_EQ(sunOfBar({}).rfind(refined, 0), 0u) << sunOfBar({});
+}
+
+// The weekday of an event on another day is the locale's.
+TEST_F(HostBarCommandTest, TheWeekdayOfAnEventOnAnotherDayIsLocalized) {
+  const Case& row = kCases[5];
+  store(row);
+  struct Language {
+    const char* locale;
+    const char* begins;
+  };
+  for (const Language& language : {Language{"en_US", "☾ ↓ Mon "}, Language{"de_DE", "☾ ↓ Mo "},
+                                   Language{"fr_FR", "☾ ↓ lun. "}, Language{"ja_JP", "☾ ↓ 月 "}}) {
+    SCOPED_TRACE(language.locale);
+    const RunResult bar = run(row, {"--locale", language.locale, "bar", "--format", "waybar"});
+    ASSERT_EQ(bar.status, 0) << bar.err;
+    const std::string text = Json::parse(bar.out).at("text");
+    EXPECT_EQ(text.rfind(language.begins, 0), 0u) << text;
+  }
 }
 
 TEST_F(HostBarCommandTest, FailuresAreReportedAsUpdateReportsThem) {
