@@ -163,7 +163,13 @@ int runEvents(const CommandContext& context) {
   }
   const std::optional<Widget::ObserverLocation> givenLocation = locationFromOptions(context.options);
   const bool twilight = context.options.has("twilight");
-  const Widget::DayRecordsOptions recordsOptions{.precise = context.globals.precise, .twilight = twilight};
+  // A listing is read as an almanac: refined instants, unless the widget's
+  // own records are asked for as they stand.
+  const bool records = context.options.has("records");
+  if (records && context.globals.precise)
+    throw UsageError("options --records and --precise exclude each other: the widget's records are the hourly search's");
+  const bool precise = !records;
+  const Widget::DayRecordsOptions recordsOptions{.precise = precise, .twilight = twilight};
   if (recordsOptions.precise || recordsOptions.twilight) warnWithoutPreciseClock(context.err);
 
   // The place and its zone from one snapshot of the store, as the widget
@@ -252,7 +258,7 @@ int runEvents(const CommandContext& context) {
       char heading[200];
       std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m%s",
                     dateText(day.day).c_str(), zone->name().c_str(), location.latitude, location.longitude,
-                    location.elevation, context.globals.precise ? ", precise" : "");
+                    location.elevation, precise ? ", precise" : ", the widget's records");
       context.out << heading << "\n";
       if (!day.records) {
         context.out << "  skipped: the clocks of " << zone->name() << " jump over this whole date\n";
@@ -272,24 +278,27 @@ int runEvents(const CommandContext& context) {
 Command eventsCommand() {
   return Command{
       "events",
-      "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--precise]"
+      "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--records]"
       " [--twilight] [--json]",
-      "the Sun's and the Moon's rise/set records of a local day, as the widget computes them",
-      "Computes the Sun's and the Moon's records exactly as the widget does (the local day, from its\n"
-      "first instant to the next day's in the zone, hourly samples) and lists every\n"
-      "event of each (rises, sets and transits) with its Julian date TD, UTC instant and local\n"
-      "short time; events of the hour after the day's end, which the widget does not show, are\n"
+      "the Sun's and the Moon's events of a local day: precise instants, or the widget's own records",
+      "Lists the Sun's and the Moon's events of a local day (from its first instant to the next\n"
+      "day's in the zone): every rise, set and transit with its Julian date TD, UTC instant and\n"
+      "local short time, each refined to its precise instant (rises and sets to the millisecond,\n"
+      "transits as meridian passages), as an almanac gives them. With --records, the widget's own\n"
+      "records as they stand instead: the hourly search's events exactly as the widget computes\n"
+      "them (the widget and bar follow the stored precise_event_times setting or --precise, not\n"
+      "this option). Events of the hour after the day's end, which belong to the next day, are\n"
       "marked. Each day also gives its daylight (sunrise to sunset; 0 or 24 hours when the Sun\n"
       "neither rises nor sets) and the change from the day before. Default: today (the local day\n"
-      "of the current instant) at the stored location. With the global option --precise every\n"
-      "event is refined to its precise instant (rises and sets to the millisecond, transits as\n"
-      "meridian passages), and the daylight follows. With --json, one object per day, one per line.",
+      "of the current instant) at the stored location. With --json, one object per day, one per\n"
+      "line. A date the zone's clocks jump over is listed as skipped.",
       {
           {"date", "YYYY-MM-DD", "the local day (default: today)"},
           {"days", "N", "the N days from that day (default 1)"},
           {"latitude", "DEG", "observer latitude instead of the stored one"},
           {"longitude", "DEG", "observer longitude instead of the stored one"},
           {"elevation", "M", "observer elevation in metres (default 0)"},
+          {"records", "", "the widget's records as they are (the hourly search), not refined"},
           {"twilight", "", "also the Sun's civil, nautical and astronomical dawn and dusk (precise)"},
           {"json", "", "print one JSON object per day instead of text"},
       },

@@ -29,7 +29,9 @@ Platform::TimeZone::Ptr zoneNamed(const char* name) {
 
 // The first instants were found independently of the program: the first
 // minute whose wall clock shows the date, scanning UTC minute by minute
-// with Python's zoneinfo over the same tz database.
+// with Python's zoneinfo over the same tz database. Past dates only: a
+// release of the database may change the rules of years to come (Cuba's
+// clocks stayed forward after March 2026), never those of the past.
 TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo) {
     struct Row {
         const char* what;
@@ -45,9 +47,9 @@ TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo) {
         {"summer time ends", "Europe/London", {2026, 10, 25}, {2026, 10, 24, 23, 0}, {2026, 10, 26, 0, 0}},
         {"25 hours in Berlin", "Europe/Berlin", {2017, 10, 29}, {2017, 10, 28, 22, 0}, {2017, 10, 29, 23, 0}},
         // Midnight skipped: the day begins with the change, at 01:00.
-        {"Beirut", "Asia/Beirut", {2027, 3, 28}, {2027, 3, 27, 22, 0}, {2027, 3, 28, 21, 0}},
-        {"Havana", "America/Havana", {2027, 3, 14}, {2027, 3, 14, 5, 0}, {2027, 3, 15, 4, 0}},
-        {"Santiago", "America/Santiago", {2027, 9, 5}, {2027, 9, 5, 4, 0}, {2027, 9, 6, 3, 0}},
+        {"Beirut", "Asia/Beirut", {2026, 3, 29}, {2026, 3, 28, 22, 0}, {2026, 3, 29, 21, 0}},
+        {"Havana", "America/Havana", {2026, 3, 8}, {2026, 3, 8, 5, 0}, {2026, 3, 9, 4, 0}},
+        {"Santiago", "America/Santiago", {2026, 9, 6}, {2026, 9, 6, 4, 0}, {2026, 9, 7, 3, 0}},
         {"Cairo", "Africa/Cairo", {2026, 4, 24}, {2026, 4, 23, 22, 0}, {2026, 4, 24, 21, 0}},
         {"Sydney, back", "Australia/Sydney", {2026, 4, 5}, {2026, 4, 4, 13, 0}, {2026, 4, 5, 14, 0}},
         {"Sydney, forward", "Australia/Sydney", {2026, 10, 4}, {2026, 10, 3, 14, 0}, {2026, 10, 4, 13, 0}},

@@ -102,12 +102,13 @@ class HostBarCommandTest : public ::testing::Test {
     ASSERT_EQ(stored.status, 0) << stored.err;
   }
   // What the bar's short text must be: the earliest of each body's next
-  // rise or set, from the day's records, else from the next day's.
-  // `globals`: more global options for the listing (--precise).
-  std::string expectedNextEvent(const Case& row, std::vector<std::string> globals = {},
+  // rise or set, from the day's records, else from the next day's: the
+  // widget's records as they stand, or refined.
+  std::string expectedNextEvent(const Case& row, bool precise = false,
                                 std::vector<const char*> bodies = {"sun", "moon"}) const {
-    globals.insert(globals.end(), {"events", "--date", row.localDate, "--days", "2", "--json"});
-    const RunResult listed = run(row, globals, {}, false);
+    std::vector<std::string> arguments = {"events", "--date", row.localDate, "--days", "2", "--json"};
+    if (!precise) arguments.push_back("--records");
+    const RunResult listed = run(row, arguments, {}, false);
     EXPECT_EQ(listed.status, 0) << listed.err;
     const std::vector<std::string> days = linesOf(listed.out);
     const std::string now = std::string(row.now).substr(0, 19) + ".000Z";
@@ -219,8 +220,8 @@ TEST_F(HostBarCommandTest, PreciseTimesReachTheNextDaysEvent) {
   const Case row{"Greenwich after sunset", "51.4769", "-0.0005", "Europe/London", "2026-12-22T20:00:00Z", "2026-12-22",
                  "night"};
   store(row);
-  const std::string searched = expectedNextEvent(row, {}, {"sun"});
-  const std::string refined = expectedNextEvent(row, {"--precise"}, {"sun"});
+  const std::string searched = expectedNextEvent(row, false, {"sun"});
+  const std::string refined = expectedNextEvent(row, true, {"sun"});
   ASSERT_NE(searched, refined) << "the day no longer tells the two apart";
   const auto sunOfBar = [&](std::vector<std::string> globals) {
     globals.insert(globals.end(), {"bar", "--format", "i3blocks"});

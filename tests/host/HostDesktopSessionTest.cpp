@@ -131,7 +131,8 @@ class HostDesktopSessionTest : public ::testing::Test {
   std::string cacheHome() const { return _scratch.file("cache"); }
   const std::string& settings() const { return _scratch.path(); }
 
-  // The day's rises and sets as `events` lists them: utc and the reminder
+  // The day's rises and sets as the widget's records hold them
+  // (`events --records`): utc and the reminder
   // they call for, title and body.
   struct Event {
     std::string utc;
@@ -139,7 +140,7 @@ class HostDesktopSessionTest : public ::testing::Test {
   };
   std::vector<Event> eventsOf(const std::string& date) const {
     const RunResult listed = runHost({"--settings-dir", _scratch.path(), "--time-zone", "Europe/London", "events",
-                                      "--date", date, "--json"});
+                                      "--date", date, "--json", "--records"});
     EXPECT_EQ(listed.status, 0) << listed.err;
     const Json day = Json::parse(listed.out);
     std::vector<Event> events;

@@ -28,10 +28,12 @@ struct Row {
   int date[3];  // the day of the change
 };
 
+// Past dates only: a release of the tz database may change the rules of
+// years to come, never those of the past.
 const Row kRows[] = {
-    {"Asia/Beirut", "33.89", "35.50", {2027, 3, 28}},
-    {"America/Havana", "23.11", "-82.37", {2027, 3, 14}},
-    {"America/Santiago", "-33.45", "-70.66", {2027, 9, 5}},
+    {"Asia/Beirut", "33.89", "35.50", {2026, 3, 29}},
+    {"America/Havana", "23.11", "-82.37", {2026, 3, 8}},
+    {"America/Santiago", "-33.45", "-70.66", {2026, 9, 6}},
     {"Europe/London", "51.4769", "-0.0005", {2026, 3, 29}},
     {"Europe/London", "51.4769", "-0.0005", {2026, 10, 25}},
     {"Europe/Berlin", "52.52", "13.40", {2017, 10, 29}},
@@ -80,10 +82,13 @@ class HostLocalDayTest : public ::testing::Test {
     arguments.insert(arguments.begin(), {"--settings-dir", _settings.path(), "--time-zone", row.zone});
     return runHost(arguments, {"LANGUAGE=en"});
   }
-  // The days from the day before the change to the day after.
-  std::vector<Json> listedDays(const Row& row) const {
-    const RunResult listed = run(row, {"events", "--date", dateAfter(row.date, -1), "--days", "3", "--json",
-                                       "--latitude", row.latitude, "--longitude", row.longitude});
+  // The days from the day before the change to the day after: refined, or
+  // the widget's own records.
+  std::vector<Json> listedDays(const Row& row, bool records = false) const {
+    std::vector<std::string> arguments = {"events", "--date", dateAfter(row.date, -1), "--days", "3", "--json",
+                                          "--latitude", row.latitude, "--longitude", row.longitude};
+    if (records) arguments.push_back("--records");
+    const RunResult listed = run(row, arguments);
     EXPECT_EQ(listed.status, 0) << listed.err;
     std::vector<Json> days;
     std::size_t start = 0;
@@ -99,7 +104,9 @@ class HostLocalDayTest : public ::testing::Test {
 TEST_F(HostLocalDayTest, EveryEventIsListedOnceUnderItsOwnLocalDate) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(std::string(row.zone) + " " + dateText(row.date[0], row.date[1], row.date[2]));
-    const std::vector<Json> days = listedDays(row);
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the widget's records" : "refined");
+    const std::vector<Json> days = listedDays(row, records);
     ASSERT_EQ(days.size(), 3u);
     std::vector<Listed> events;
     for (int k = 0; k < 3; ++k) {
@@ -131,6 +138,7 @@ TEST_F(HostLocalDayTest, EveryEventIsListedOnceUnderItsOwnLocalDate) {
       }
     }
   }
+  }
 }
 
 // At the end of the day of the change every event of the day is past: the
@@ -140,7 +148,7 @@ TEST_F(HostLocalDayTest, TheWidgetShowsTheRisesAndSetsOfItsOwnDate) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(std::string(row.zone) + " " + dateText(row.date[0], row.date[1], row.date[2]));
     ASSERT_EQ(run(row, {"set-location", "--latitude", row.latitude, "--longitude", row.longitude}).status, 0);
-    const Json day = listedDays(row).at(1);
+    const Json day = listedDays(row, true).at(1);
     // A minute before the next day: the last event of the day lies before.
     double lastSeconds = 0.0;
     std::vector<std::string> expected;

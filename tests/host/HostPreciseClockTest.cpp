@@ -1,8 +1,8 @@
 // The precise path's clock through the program: the leap-second list comes
 // from the tz database's directory (a scratch TZDIR here, holding the UTC
 // zone and the frozen list of tests/data/deltat/ or a damaged one or none);
-// without a usable list --precise says so once and takes the polynomial,
-// and the default records never look at the list.
+// without a usable list the refined events say so once and take the
+// polynomial, and the widget's records (--records) never look at the list.
 
 #include <cmath>
 #include <filesystem>
@@ -71,12 +71,12 @@ protected:
 
 TEST_F(HostPreciseClock, WithoutAUsableListPreciseTimesSaySoAndTakeThePolynomial) {
     useFrozenList();
-    const HostTest::RunResult clocked = events({"--precise"});
+    const HostTest::RunResult clocked = events({});
     ASSERT_EQ(clocked.status, 0) << clocked.err;
     EXPECT_EQ(clocked.err, "");
 
     fs::remove(_dir + "/leap-seconds.list");
-    const HostTest::RunResult missing = events({"--precise"});
+    const HostTest::RunResult missing = events({});
     ASSERT_EQ(missing.status, 0) << missing.err;
     EXPECT_EQ(missing.err, warning("cannot open: No such file or directory"));
     // The polynomial's ΔT is 5.5 s above the list's in 2025: the Moon's rise
@@ -94,9 +94,9 @@ TEST_F(HostPreciseClock, WithoutAUsableListPreciseTimesSaySoAndTakeThePolynomial
 
 TEST_F(HostPreciseClock, TheDefaultRecordsNeverReadTheList) {
     useFrozenList();
-    const HostTest::RunResult withList = events({});
+    const HostTest::RunResult withList = events({"--records"});
     fs::remove(_dir + "/leap-seconds.list");
-    const HostTest::RunResult withoutList = events({});
+    const HostTest::RunResult withoutList = events({"--records"});
     ASSERT_EQ(withList.status, 0) << withList.err;
     EXPECT_EQ(withoutList.err, "");
     EXPECT_EQ(withoutList.out, withList.out);

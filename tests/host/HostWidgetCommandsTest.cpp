@@ -564,7 +564,7 @@ TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefo
       SCOPED_TRACE(std::string(row.name) + (precise ? ", precise" : ""));
       std::vector<std::string> arguments = {"--time-zone", row.zone, "events", "--date", row.date, "--days", "2",
                                             "--latitude", row.latitude, "--longitude", row.longitude, "--json"};
-      if (precise) arguments.push_back("--precise");
+      if (!precise) arguments.push_back("--records");
       const RunResult listed = runHost(arguments);
       ASSERT_EQ(listed.status, 0) << listed.err;
       const std::vector<Json> days = jsonLines(listed.out);
@@ -593,7 +593,7 @@ TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefo
   }
   // In March at Greenwich the days grow by about four minutes a day.
   const RunResult text = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",
-                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46"});
+                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46", "--records"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("\n  Daylight 11 h 12 min 35.3 s, 3 min 56.0 s longer than the day before\n"),
             std::string::npos)
@@ -666,10 +666,12 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
       if (event.at("type") == "set") return event.at("local").get<std::string>();
     return std::string("no sunset");
   };
-  const std::string searched = sunsetListed({"events", "--json"});
-  const std::string precise = sunsetListed({"--precise", "events", "--json"});
+  // The listing is refined unless the widget's records are asked for.
+  const std::string searched = sunsetListed({"events", "--json", "--records"});
+  const std::string precise = sunsetListed({"events", "--json"});
   ASSERT_NE(searched, precise);
   EXPECT_EQ(sunsetListed({"events", "--json", "--precise"}), precise);
+  EXPECT_EQ(sunsetListed({"--precise", "events", "--json"}), precise);
 
   struct Row {
     const char* name;
@@ -695,7 +697,9 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
   }
   // The listing follows its options, not the widget's setting.
   storeSetting(Platform::Value::ofBool(true), "precise_event_times");
-  EXPECT_EQ(sunsetListed({"events", "--json"}), searched);
+  EXPECT_EQ(sunsetListed({"events", "--json", "--records"}), searched);
+  storeSetting(Platform::Value::ofBool(false), "precise_event_times");
+  EXPECT_EQ(sunsetListed({"events", "--json"}), precise);
 }
 
 TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
@@ -722,6 +726,7 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
       {"events", "--latitude", "100", "--longitude", "0"},
       {"events", "--precise", "--precise"},
       {"events", "--precise=yes"},
+      {"events", "--records", "--precise"},
       {"watch", "--interval", "0"},
       {"update", "--png", ""},
   };
