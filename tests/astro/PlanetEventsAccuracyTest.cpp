@@ -66,8 +66,12 @@ TEST(PlanetEventsAccuracyTest, RisesSetsAndTransitsMatchSwissEphemeris)
                                 RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
         }
         const auto found = reference.find(id);
-        const RiseSetReference::Comparison comparison = RiseSetReference::compare(
-            found == reference.end() ? std::vector<Event>{} : found->second, ours, window.first, window.second);
+        ASSERT_NE(found, reference.end());
+        // The comparison points into the reference's events: they must
+        // outlive it.
+        const std::vector<Event>& theirs = found->second;
+        const RiseSetReference::Comparison comparison =
+            RiseSetReference::compare(theirs, ours, window.first, window.second);
         for (const Event* want : comparison.missing)
             ADD_FAILURE() << "missing " << want->body << " " << want->kind << " of reference line " << want->line;
         for (const Event* got : comparison.extra)
