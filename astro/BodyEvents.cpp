@@ -44,10 +44,10 @@ std::optional<BodyEvents> findBodyEvents(Object* body, Object* viewer, double st
         switch (guess._type) {
         case Rise:
         case Set:
-            eventTD = refineAltitudeCrossing(place, guess._julianDateTD, guess._type == Rise, altitude, options);
+            eventTD = refineAltitudeCrossing(place, guess._julianDateTD, guess._type == Rise, altitude, options).at;
             break;
         case Transit:
-            eventTD = refineMeridianPassage(place, guess._julianDateTD, true, options);
+            eventTD = refineMeridianPassage(place, guess._julianDateTD, true, options).at;
             break;
         case LowerTransit:
             continue;

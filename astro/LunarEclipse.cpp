@@ -1,18 +1,18 @@
-#include "astro/LunarEclipse.h"
 
-#include <cmath>
-#include <limits>
 
 #include "astro/CVector3.h"
 #include "astro/IntervalSearch.h"
 #include "astro/Luna.h"
+#include "astro/LunarEclipse.h"
 #include "astro/MoonPhase.h"
+#include "toolbox/MathConstants.h"
+#include <cmath>
 
 namespace Astro {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Math::kNaN;
 constexpr double kMetresPerAU = 149597870700.0;
 // IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
 constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
@@ -29,7 +29,7 @@ constexpr double kSynodicMonth = 29.530588861;
 // penumbra and its own semi-diameter of the axis: at most some 1.6° (the
 // penumbra reaches 1.3°, the Moon adds 0.28°); farther at the full moon
 // there is no need to look for the least distance.
-constexpr double kNoEclipseRadians = 2.0 * 0.017453292519943295;
+constexpr double kNoEclipseRadians = 2.0 * Math::kRadiansPerDegree;
 constexpr double kSettledDays = 1e-7; // 9 ms
 // The Earth's series cut by VSOP87's rule at 1e-8 rad (0.002"): a third of
 // the full cost, far below the lunar theory's arcseconds.

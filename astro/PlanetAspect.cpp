@@ -1,21 +1,21 @@
-#include "astro/PlanetAspect.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "astro/CMatrix.h"
+#include "astro/PlanetAspect.h"
 #include "astro/PlanetMagnitude.h"
 #include "astro/Precession.h"
+#include "toolbox/MathConstants.h"
+#include <algorithm>
+#include <cmath>
 
 namespace Astro {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kNaN;
+using Math::kPi;
+using Math::kRadiansPerDegree;
+using Math::kTwoPi;
 // IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
 constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 constexpr double kJ2000 = 2451545.0;

@@ -1,15 +1,15 @@
 #include "astro/PlanetMagnitude.h"
+#include "toolbox/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Astro {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using Math::kDegreesPerRadian;
+using Math::kNaN;
 
 // c[0] + c[1]·x + c[2]·x² + …
 template <std::size_t N>

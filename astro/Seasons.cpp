@@ -1,19 +1,19 @@
-#include "astro/Seasons.h"
 
-#include <cmath>
-#include <limits>
 
 #include "astro/Nutation.h"
+#include "astro/Seasons.h"
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
+#include <cmath>
 
 namespace Astro {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kHalfPi;
+using Math::kNaN;
+using Math::kRadiansPerDegree;
+using Math::kTwoPi;
 // IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
 constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 // The Sun's mean motion in longitude, radians per day: Newton's steps

@@ -1,23 +1,23 @@
-#include "astro/SolarEclipse.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "astro/IntervalSearch.h"
 #include "astro/Luna.h"
 #include "astro/MoonPhase.h"
+#include "astro/SolarEclipse.h"
 #include "astro/TopocentricPlace.h"
+#include "toolbox/MathConstants.h"
+#include <algorithm>
+#include <cmath>
 
 namespace Astro {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.141592653589793;
+using Math::kNaN;
+using Math::kPi;
+using Math::kRadiansPerDegree;
 constexpr double kMetresPerAU = 149597870700.0;
 constexpr double kSunRadius = 6.96342e8;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 // Meeus's lunation 0 and the mean synodic month, days.
 constexpr double kLunationZeroTD = 2451550.09766;
 constexpr double kSynodicMonth = 29.530588861;

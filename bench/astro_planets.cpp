@@ -15,6 +15,7 @@
 #include "calendar/LocalDay.h"
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
+#include "toolbox/MathConstants.h"
 #include "widget/PlanetsOfLocalDay.h"
 #include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
@@ -23,7 +24,7 @@ namespace {
 
 // 2024-01-01 12:00 UTC, Julian date TD.
 constexpr double kFirstNoonTD = 2460311.0 + 69.2 / 86400.0;
-constexpr double kRiseSetAltitude = -34.0 / 60.0 * 0.017453292519943295;
+constexpr double kRiseSetAltitude = -34.0 / 60.0 * Math::kRadiansPerDegree;
 
 void BM_YearOfPlanets(benchmark::State& state)
 {

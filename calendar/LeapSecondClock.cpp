@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
 
 namespace Calendar {
 
@@ -34,11 +34,11 @@ double smoothStep(double x) {
 
 LeapSecondClock::LeapSecondClock(std::vector<Step> steps, double expiresJulianDateUTC)
     : _steps(std::move(steps)), _expires(expiresJulianDateUTC) {
-    if (_steps.empty()) _expires = std::numeric_limits<double>::quiet_NaN();
+    if (_steps.empty()) _expires = Math::kNaN;
 }
 
 double LeapSecondClock::tableStartJulianDateUTC() const {
-    return _steps.empty() ? std::numeric_limits<double>::quiet_NaN() : _steps.front().julianDateUTC;
+    return _steps.empty() ? Math::kNaN : _steps.front().julianDateUTC;
 }
 
 double LeapSecondClock::tableValue(double julianDateUTC) const {

@@ -1,25 +1,26 @@
-#include "host/EclipsesCommand.h"
 
-#include <cmath>
-#include <cstdio>
-#include <optional>
-#include <string>
 
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
+#include "host/EclipsesCommand.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
+#include "toolbox/MathConstants.h"
 #include "widget/EclipsesOfYears.h"
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace Host {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using Math::kDegreesPerRadian;
 constexpr int kMaxYears = 100;
 
 // An instant, or null for a contact the eclipse lacks.

@@ -1,24 +1,25 @@
-#include "host/PlanetsCommand.h"
 
-#include <cstdio>
-#include <optional>
-#include <string>
 
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
+#include "host/PlanetsCommand.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
+#include "toolbox/MathConstants.h"
 #include "widget/PlanetsOfLocalDay.h"
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace Host {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using Math::kDegreesPerRadian;
 
 const char* eventName(Astro::TransitionType type) {
   switch (type) {

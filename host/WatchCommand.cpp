@@ -152,7 +152,7 @@ int runWatch(const CommandContext& context) {
   runner.unloadPrincipalController();
   if (!context.out) return kExitFailure;
   // A simulation is a finite run: a failed update fails it, as it fails update.
-  if (simulation && simulation->anyFailed()) return 2;
+  if (simulation && simulation->anyFailed()) return kExitUpdateFailure;
   return kExitSuccess;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/PreferredFont.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
+#include "toolbox/MathConstants.h"
 #include "widget/PreciseClock.h"
 #include "widget/TodayViewController.h"
 
@@ -28,7 +29,7 @@ namespace Host {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 // The style's colours as grey levels: the widget's platter and the home
 // screen around it.

@@ -1,21 +1,22 @@
-#include "widget/PlanetsOfLocalDay.h"
 
-#include <algorithm>
-#include <cmath>
-#include <iterator>
 
 #include "astro/BodyEvents.h"
 #include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
+#include "widget/PlanetsOfLocalDay.h"
 #include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace Widget {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 
 // The spans of [startTD, endTD) with the Sun's centre below −12°.
 std::optional<std::vector<Astro::SkySpan>> darkSpans(Astro::Object* sun, Astro::Object* viewer, double startTD,

@@ -20,6 +20,7 @@
 #include "tests/astro/EarthSky.h"
 #include "widget/PreciseClock.h"
 #include "tests/astro/RiseSetReference.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
             // the discs' areas, above 1; ours is the part of the Sun
             // covered.
             obscuration.add(e.obscuration - std::min(1.0, std::stod(r[11])));
-            altitude.add(e.sunAltitudeAtMaximum / 0.017453292519943295 - std::stod(r[12]));
+            altitude.add(e.sunAltitudeAtMaximum * Math::kDegreesPerRadian - std::stod(r[12]));
         }
     }
     // The search over the years finds exactly the eclipses each place

@@ -17,10 +17,11 @@
 
 #include "astro/PlanetMagnitude.h"
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kDegree = Math::kRadiansPerDegree;
 
 Astro::Planet planetNamed(const std::string& name)
 {

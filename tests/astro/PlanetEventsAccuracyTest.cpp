@@ -17,6 +17,7 @@
 #include "astro/Planet.h"
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
+#include "toolbox/MathConstants.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
 
@@ -27,7 +28,7 @@ using RiseSetReference::kSecondsPerDay;
 using RiseSetReference::kUnixEpochJD;
 
 const std::string kData = std::string(CORVALA_TEST_DATA_DIR) + "/sky";
-constexpr double kRiseSetAltitude = -34.0 / 60.0 * 0.017453292519943295;
+constexpr double kRiseSetAltitude = -34.0 / 60.0 * Math::kRadiansPerDegree;
 
 double julianDateTDOfUnix(double seconds) { return Calendar::convertUTCToTDT(kUnixEpochJD + seconds / kSecondsPerDay); }
 
