@@ -1,6 +1,7 @@
 #include "host/BarCommand.h"
-#include "host/EclipsesCommand.h"
+#include "host/BashCompletion.h"
 #include "host/Command.h"
+#include "host/EclipsesCommand.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
 #include "host/PlanetsCommand.h"
@@ -41,6 +42,7 @@ const std::vector<Command>& commands() {
       seasonsCommand(),
       eclipsesCommand(),
       galleryCommand(),
+      completionCommand(),
       helpCommand(),
   };
   return table;

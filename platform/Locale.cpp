@@ -2,11 +2,13 @@
 #include "platform/IcuText.h"
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
@@ -115,6 +117,18 @@ std::string Locale::decimalSeparator() const {
 
 std::string Locale::groupingSeparator() const {
     return symbol(_identifier, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, ",");
+}
+
+std::string Locale::percentText(long percent) const {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createPercentInstance(icu::Locale(_identifier.c_str()), status));
+    if (U_FAILURE(status) || !format) {
+        return std::to_string(percent) + "%";
+    }
+    icu::UnicodeString text;
+    format->format(static_cast<double>(percent) / 100.0, text);
+    return toUTF8(text);
 }
 
 }  // namespace Platform
