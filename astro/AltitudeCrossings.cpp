@@ -148,7 +148,7 @@ std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body,
                                                                    double startTD, double endTD,
                                                                    const PreciseOptions& options)
 {
-    TopocentricPlace place(body, viewer);
+    TopocentricPlace place(body, viewer, options.clock);
     if (!place.isAvailable()) {
         return std::nullopt;
     }

@@ -1,12 +1,15 @@
 #include "host/BarCommand.h"
 #include "host/BashCompletion.h"
 #include "host/Command.h"
+#include "host/EclipsesCommand.h"
 #include "host/GalleryCommand.h"
 #include "host/HourCycleCommand.h"
 #include "host/IsCommand.h"
 #include "host/MoonCommand.h"
 #include "host/NextCommand.h"
 #include "host/WaitCommand.h"
+#include "host/PlanetsCommand.h"
+#include "host/SeasonsCommand.h"
 #include "host/WidgetCommands.h"
 
 namespace Host {
@@ -43,6 +46,9 @@ const std::vector<Command>& commands() {
       setLocationCommand(),
       setHourCycleCommand(),
       moonCommand(),
+      planetsCommand(),
+      seasonsCommand(),
+      eclipsesCommand(),
       galleryCommand(),
       completionCommand(),
       helpCommand(),

@@ -12,6 +12,7 @@
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
 #include "host/Messages.h"
+#include "host/ObserverOptions.h"
 #include "host/TimeText.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
@@ -285,6 +286,7 @@ int runEvents(const CommandContext& context) {
   if (goldenBlue)
     recordsOptions.sunAltitudes =
         recordsOptionsFor({skyEventNamed("golden-hour-start"), skyEventNamed("blue-hour-start")}).sunAltitudes;
+  if (recordsOptions.precise || recordsOptions.twilight || goldenBlue) warnWithoutPreciseClock(context.err);
 
   // The place and its zone from one snapshot of the store, as the widget
   // reads them; a given location keeps the stored zone's place in the order.

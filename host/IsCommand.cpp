@@ -13,6 +13,7 @@
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
 #include "toolbox/MathConstants.h"
+#include "widget/PreciseClock.h"
 
 namespace Host {
 
@@ -91,6 +92,7 @@ int runIs(const CommandContext& context) {
     reportError(context.err, failureText(observer.failure()));
     return kExitUpdateFailure;
   }
+  warnWithoutPreciseClock(context.err);
   SkyScene scene;
   if (const auto failure = scene.open()) {
     reportError(context.err, failureText(*failure));
@@ -99,8 +101,11 @@ int runIs(const CommandContext& context) {
   const Widget::ObserverLocation& location = observer->location;
   scene.objects().viewer->setLocation(location.longitude, location.latitude, location.elevation);
   const double nowTD = Calendar::getCurrentJulianDateTD();
-  Astro::TopocentricPlace sun(scene.objects().sun.get(), scene.objects().viewer.get());
-  Astro::TopocentricPlace moon(scene.objects().moon.get(), scene.objects().viewer.get());
+  // On the clock of the day's precise records, so that a state changes at
+  // their instants.
+  const Calendar::LeapSecondClock* clock = Widget::systemPreciseClock().get();
+  Astro::TopocentricPlace sun(scene.objects().sun.get(), scene.objects().viewer.get(), clock);
+  Astro::TopocentricPlace moon(scene.objects().moon.get(), scene.objects().viewer.get(), clock);
   const double sunAltitude = sun.at(nowTD).altitude * kDegreesPerRadian;
   const double sunRiseSet = sun.riseSetAltitude(nowTD) * kDegreesPerRadian;
   const double moonAltitude = condition->moon ? moon.at(nowTD).altitude * kDegreesPerRadian : Math::kNaN;

@@ -51,6 +51,7 @@ int runNext(const CommandContext& context) {
     reportError(context.err, failureText(observer.failure()));
     return kExitUpdateFailure;
   }
+  warnWithoutPreciseClock(context.err);
   SkyScene scene;
   if (const auto failure = scene.open()) {
     reportError(context.err, failureText(*failure));

@@ -32,6 +32,7 @@ int runWait(const CommandContext& context) {
   const std::optional<Widget::ObserverLocation> given = locationFromOptions(context.options);
   const bool verbose = context.options.has("verbose");
 
+  warnWithoutPreciseClock(context.err);
   // --now names the instant the wait begins; from there the clock runs.
   if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
   SystemWaitClock clock;

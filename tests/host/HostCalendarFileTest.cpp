@@ -180,7 +180,7 @@ TEST(HostCalendarFileTest, ACalendarProgramImportsItAtTheRightLocalTimes) {
   const RunResult shown =
       HostTest::runCommand({"calcurse", "-D", data, "-Q", "--from", "03/05/2024", "--days", "1"}, environment);
   ASSERT_EQ(shown.status, 0) << shown.err;
-  // The precise sunrise 06:35:30.681 and sunset 17:48:05.411 UTC, to the
+  // The precise sunrise 06:35:30.7 and sunset 17:48:05.4 UTC, to the
   // second and an hour on.
   EXPECT_NE(shown.out.find(" - 07:35 -> 07:35\n\tSunrise\n"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find(" - 18:48 -> 18:48\n\tSunset\n"), std::string::npos) << shown.out;

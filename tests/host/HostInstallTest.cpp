@@ -185,7 +185,7 @@ TEST(HostInstallTest, TheBashCompletionOffersWhatTheProgramTakes) {
   EXPECT_EQ(offered(script, {""}), commands);
   // After "help", the commands again, not options.
   EXPECT_EQ(offered(script, {"help", ""}), commands);
-  EXPECT_EQ(offered(script, {"help", "set-l"}), (std::set<std::string>{"set-location"}));
+  EXPECT_EQ(offered(script, {"help", "se"}), (std::set<std::string>{"seasons", "set-hour-cycle", "set-location"}));
 
   // Each command's options and the global ones, as its help lists them.
   std::set<std::string> globals = optionsIn(help.out, "Global options");

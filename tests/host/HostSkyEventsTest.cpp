@@ -307,7 +307,7 @@ TEST_F(HostSkyEventsTest, NextRefusesWhatItCannotRead) {
   // The stored place when none is given, with offsets in every unit.
   const RunResult stored = run({"next", "sunset", "--offset", "-1h2m3.5s"});
   ASSERT_EQ(stored.status, 0) << stored.err;
-  EXPECT_EQ(stored.out, "sunset 2024-03-05T16:46:01.911Z\n");
+  EXPECT_EQ(stored.out, "sunset 2024-03-05T16:46:01.892Z\n");
 }
 
 }  // namespace
@@ -344,7 +344,7 @@ TEST_F(HostSkyEventsTest, IsSaysWhetherTheSkyIsInAStateByItsExitStatus) {
       {"2024-03-05T06:25:00Z", "golden-hour", 0},
       {"2024-03-05T06:25:00Z", "twilight", 0},
       {"2024-03-05T06:25:00Z", "day", 1},
-      // Two seconds either side of the precise sunrise (06:35:30.681).
+      // Two seconds either side of the precise sunrise (06:35:30.7).
       {"2024-03-05T06:35:28.7Z", "day", 1},
       {"2024-03-05T06:35:32.7Z", "day", 0},
       {"2024-03-05T06:35:32.7Z", "golden-hour", 0},
