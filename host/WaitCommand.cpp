@@ -11,6 +11,7 @@
 #include "host/WaitLoop.h"
 #include "host/WidgetHost.h"
 #include "platform/Clock.h"
+#include "settings/SharedDefaults.h"
 
 namespace Host {
 
@@ -37,11 +38,19 @@ int runWait(const CommandContext& context) {
   if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
   SystemWaitClock clock;
   const std::string name = event.name;
+  // The zone is taken afresh at each wake too; what there is to say about a
+  // stored zone is said once, and again only when it changes.
+  std::optional<std::string> zoneNotice;
   EventTarget target(std::move(event), offsetSeconds, clock.now(), given,
                      [&](const Widget::ObserverSettings& settings) {
-                       Platform::TimeZone::Ptr zone = resolvedTimeZone(context.globals, settings, context.err);
-                       Application::setApplicationTimeZone(zone);
-                       return zone;
+                       Widget::ResolvedTimeZone resolved =
+                           Widget::resolveTimeZone(hostTimeZone(context.globals), settings.timeZone,
+                                                   Application::sharedDefaults().path(),
+                                                   Platform::TimeZone::defaultTimeZone());
+                       if (resolved.notice && resolved.notice != zoneNotice) reportError(context.err, *resolved.notice);
+                       zoneNotice = resolved.notice;
+                       Application::setApplicationTimeZone(resolved.zone);
+                       return resolved.zone;
                      });
   std::optional<double> announced;
   const WaitOutcome outcome = waitForTarget(

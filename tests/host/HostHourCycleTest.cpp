@@ -34,7 +34,8 @@ class HostHourCycleTest : public HostTest::WidgetCommandFixture {
     texts.push_back(inBar == std::string::npos ? "" : bar.out.substr(inBar + 7, bar.out.find(" · ", inBar) - inBar - 7));
     const RunResult events = with({"events", "--json"});
     EXPECT_EQ(events.status, 0) << events.err;
-    for (const Json& event : Json::parse(events.out).at("sun").at("events"))
+    const Json day = Json::parse(events.out);
+    for (const Json& event : day.at("sun").at("events"))
       if (event.at("type") == "set") texts.push_back(event.at("local").get<std::string>());
     const RunResult next = with({"next", "sunset", "--json"});
     EXPECT_EQ(next.status, 0) << next.err;

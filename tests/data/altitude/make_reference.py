@@ -176,7 +176,7 @@ def main():
         for margin, tag in GRAZING_MARGINS:
             lat = grazing_latitude(lon, 0, middle, upper, alt, margin, low, high)
             emit(f"{stem}-{tag}", lat, lon, 0, start, alt, f"grazing{margin:+g}arcsec")
-    # A night as shallow as the one that once went unseen: 12.6" below -18°.
+    # A night as shallow as 12.6" below -18°: a dip the hourly cubics step over.
     start = float(ephem.Date("2015/12/19 12:00"))
     lat = grazing_latitude(-66.593, 0, start + 0.5, False, -18.0, 12.6, -49.5, -47.5)
     emit("astronomical-shallow", lat, -66.593, 0, start, -18.0, "grazing+12.6arcsec")
