@@ -22,40 +22,89 @@ constexpr double kExtremeToleranceDays = 1.0 / kSecondsPerDay;
 // search's cubics: minutes, and no more than half an hour but within some
 // 0.1° of a pole.
 constexpr double kExtremeWindowDays = 1.0 / 24.0;
+// How much higher (or lower) the altitude's extreme may stand than the
+// altitude at the cubics' culmination: half a degree is the altitude's
+// curvature (ω²·cos φ·t²/2) over twenty minutes; the cubics are minutes off.
+constexpr double kExtremeMargin = 0.5 * Math::kRadiansPerDegree;
 // Two refined extremes of one kind this close are one (a culmination that
 // two of the search's segments both reported).
 constexpr double kSameExtremeDays = 60.0 / kSecondsPerDay;
-constexpr double kInverseGoldenRatio = 0.6180339887498949;
+// The secant's second point and the scan's step from a crossing's guess, as
+// the precise almanac takes them (PreciseTransitions.cpp): the guess is
+// seconds off where the samples show the crossing plainly.
+constexpr double kFirstStepDays = 10.0 / kSecondsPerDay;
+constexpr double kScanStepDays = 10.0 / 1440.0;
+// The golden section's share of a stretch: (3 − √5) / 2.
+constexpr double kGoldenSection = 0.3819660112501051;
 
-// The extreme of f within [guess − window, guess + window] by golden-section
-// search; NaN value when f is not finite there.
+// The extreme of f within [guess − window, guess + window], by Brent's
+// method (successive parabolic interpolation, golden sections where a
+// parabola's step is not to be trusted; Brent, Algorithms for Minimization
+// without Derivatives, 1973, ch. 5), on offsets from the guess; some eight
+// evaluations where f is smooth, as the altitude is. NaN value when f is not
+// finite there.
 FunctionExtreme refineExtreme(const std::function<double(double)>& f, double guessTD, bool maximum, double window)
 {
-    const double sign = maximum ? 1.0 : -1.0;
-    auto h = [&](double t) { return sign * f(t); };
-    double a = guessTD - window;
-    double b = guessTD + window;
-    double c = b - kInverseGoldenRatio * (b - a);
-    double d = a + kInverseGoldenRatio * (b - a);
-    double hc = h(c);
-    double hd = h(d);
-    while (b - a > kExtremeToleranceDays && std::isfinite(hc) && std::isfinite(hd)) {
-        if (hc > hd) {
-            b = d;
-            d = c;
-            hd = hc;
-            c = b - kInverseGoldenRatio * (b - a);
-            hc = h(c);
+    const double sign = maximum ? -1.0 : 1.0; // minimise sign · f
+    auto h = [&](double offset) { return sign * f(guessTD + offset); };
+    const double tolerance = 0.5 * kExtremeToleranceDays;
+    double a = -window, b = window;
+    double x = 0.0, w = 0.0, v = 0.0;
+    double hx = h(x), hw = hx, hv = hx;
+    double d = 0.0, e = 0.0;
+    for (int iteration = 0; iteration < 100 && std::isfinite(hx); ++iteration) {
+        const double middle = 0.5 * (a + b);
+        if (std::fabs(x - middle) <= 2.0 * tolerance - 0.5 * (b - a)) {
+            break;
+        }
+        bool golden = true;
+        if (std::fabs(e) > tolerance) {
+            // The parabola through x, w and v.
+            const double r = (x - w) * (hx - hv);
+            double q = (x - v) * (hx - hw);
+            double p = (x - v) * q - (x - w) * r;
+            q = 2.0 * (q - r);
+            if (q > 0.0) {
+                p = -p;
+            }
+            q = std::fabs(q);
+            const double before = e;
+            e = d;
+            if (std::fabs(p) < std::fabs(0.5 * q * before) && p > q * (a - x) && p < q * (b - x)) {
+                d = p / q;
+                const double u = x + d;
+                if (u - a < 2.0 * tolerance || b - u < 2.0 * tolerance) {
+                    d = std::copysign(tolerance, middle - x);
+                }
+                golden = false;
+            }
+        }
+        if (golden) {
+            e = x >= middle ? a - x : b - x;
+            d = kGoldenSection * e;
+        }
+        const double u = std::fabs(d) >= tolerance ? x + d : x + std::copysign(tolerance, d);
+        const double hu = h(u);
+        if (!std::isfinite(hu)) {
+            hx = hu;
+            break;
+        }
+        if (hu <= hx) {
+            (u >= x ? a : b) = x;
+            v = w, hv = hw;
+            w = x, hw = hx;
+            x = u, hx = hu;
         } else {
-            a = c;
-            c = d;
-            hc = hd;
-            d = a + kInverseGoldenRatio * (b - a);
-            hd = h(d);
+            (u < x ? a : b) = u;
+            if (hu <= hw || w == x) {
+                v = w, hv = hw;
+                w = u, hw = hu;
+            } else if (hu <= hv || v == x || v == w) {
+                v = u, hv = hu;
+            }
         }
     }
-    const bool atC = hc > hd;
-    return {atC ? c : d, sign * (atC ? hc : hd), maximum};
+    return {guessTD + x, sign * hx, maximum};
 }
 
 // The one upward zero of g in the stretch [a, b] on which g(a) < 0 <= g(b)
@@ -72,14 +121,32 @@ double closeIn(const std::function<double(double)>& g, double a, double ga, doub
     return crossing ? a + crossing.at : Math::kNaN;
 }
 
+// The upward zero of g in [a, b] (where it has exactly one) from a guess
+// inside, by the secant steps of findUpwardCrossing kept within the stretch;
+// NaN when they do not find it there.
+double solveFrom(const std::function<double(double)>& g, double guessTD, double a, double b,
+                 const PreciseOptions& options)
+{
+    const double window = std::min({guessTD - a, b - guessTD, options.searchWindowDays});
+    if (!(window > 0.0)) {
+        return Math::kNaN;
+    }
+    int budget = options.maxEvaluationsPerEvent;
+    const UpwardCrossing crossing = findUpwardCrossing(
+        [&](double t) { return g(t); },
+        CrossingSearch{guessTD, window, options.toleranceSeconds / kSecondsPerDay, kFirstStepDays,
+                       std::min(kScanStepDays, window)},
+        budget);
+    return crossing ? crossing.at : Math::kNaN;
+}
+
 } // namespace
 
-std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, double startTD,
-                                                 double endTD, const std::vector<double>& levels,
-                                                 const std::vector<std::pair<double, bool>>& extremeGuesses,
-                                                 double extremeWindowDays, const PreciseOptions& options,
+std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, const LevelSearch& search,
                                                  std::vector<FunctionExtreme>* extremes)
 {
+    const double startTD = search.startTD, endTD = search.endTD;
+    const PreciseOptions& options = search.options;
     std::vector<AltitudeCrossing> crossings;
     if (!(endTD > startTD)) {
         return crossings;
@@ -87,8 +154,15 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
     // The knots: the span's ends and every extreme between them, so that f
     // is monotonic from each knot to the next.
     std::vector<FunctionExtreme> found;
-    for (const auto& [guessTD, maximum] : extremeGuesses) {
-        const FunctionExtreme extreme = refineExtreme(f, guessTD, maximum, extremeWindowDays);
+    for (const auto& [guessTD, maximum] : search.extremeGuesses) {
+        FunctionExtreme extreme{guessTD, f(guessTD), maximum};
+        const bool levelNear = std::any_of(search.levels.begin(), search.levels.end(), [&](double level) {
+            const double beyond = maximum ? level - extreme._value : extreme._value - level;
+            return beyond >= 0.0 && beyond <= search.extremeMargin;
+        });
+        if (levelNear && std::isfinite(extreme._value)) {
+            extreme = refineExtreme(f, guessTD, maximum, search.extremeWindowDays);
+        }
         const bool seen = std::any_of(found.begin(), found.end(), [&](const FunctionExtreme& other) {
             return other._maximum == extreme._maximum &&
                    std::fabs(other._julianDateTD - extreme._julianDateTD) < kSameExtremeDays;
@@ -121,7 +195,7 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
         if (!std::isfinite(a.value) || !std::isfinite(b.value)) {
             break;
         }
-        for (const double level : levels) {
+        for (const double level : search.levels) {
             const bool belowAtA = a.value < level;
             if (belowAtA == (b.value < level)) {
                 continue;
@@ -131,7 +205,18 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
             const auto g = [&](double t) { return sign * (f(t) - level); };
             const double ga = sign * (a.value - level);
             const double gb = sign * (b.value - level);
-            const double crossingTD = ga == 0.0 ? a.t : closeIn(g, a.t, ga, b.t, gb, options);
+            const auto guess = std::find_if(search.crossingGuesses.begin(), search.crossingGuesses.end(),
+                                            [&](const AltitudeCrossing& c) {
+                                                return c._altitude == level && c._rising == belowAtA &&
+                                                       c._julianDateTD > a.t && c._julianDateTD < b.t;
+                                            });
+            double crossingTD = ga == 0.0 ? a.t : Math::kNaN;
+            if (std::isnan(crossingTD) && guess != search.crossingGuesses.end()) {
+                crossingTD = solveFrom(g, guess->_julianDateTD, a.t, b.t, options);
+            }
+            if (std::isnan(crossingTD)) {
+                crossingTD = closeIn(g, a.t, ga, b.t, gb, options);
+            }
             if (crossingTD >= startTD && crossingTD < endTD) {
                 crossings.push_back({level, belowAtA, crossingTD});
             }
@@ -165,19 +250,25 @@ std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body,
         cache.enableRelativity(Retainer<Object>(viewer));
     }
     ViewingSamples samples;
-    std::vector<std::pair<double, bool>> guesses;
+    LevelSearch search{startTD, endTD, altitudes, {}, kExtremeWindowDays, kExtremeMargin, {}, options};
     if (samples.getSamples(body, viewer, startTD - interval, endTD + interval, interval, cache, nullptr)) {
-        Transitions culminations;
-        bool upAtStart = false;
-        culminations.getFromSamples(samples, 0.0, -1, upAtStart, false);
-        for (const Transition& event : culminations) {
-            if (event._type == Transit || event._type == LowerTransit) {
-                guesses.emplace_back(event._julianDateTD, event._type == Transit);
+        // Each altitude's own cubic roots guess the crossings the samples
+        // show; one of them may serve to guess the extremes (its
+        // culminations do not depend on the threshold).
+        for (std::size_t i = 0; i < altitudes.size(); ++i) {
+            Transitions found;
+            bool upAtStart = false;
+            found.getFromSamples(samples, altitudes[i], -1, upAtStart, i != 0);
+            for (const Transition& event : found) {
+                if (event._type == Transit || event._type == LowerTransit) {
+                    search.extremeGuesses.emplace_back(event._julianDateTD, event._type == Transit);
+                } else {
+                    search.crossingGuesses.push_back({altitudes[i], event._type == Rise, event._julianDateTD});
+                }
             }
         }
     }
-    return findLevelCrossings([&](double t) { return place.at(t).altitude; }, startTD, endTD, altitudes, guesses,
-                              kExtremeWindowDays, options);
+    return findLevelCrossings([&](double t) { return place.at(t).altitude; }, search);
 }
 
 } // namespace Astro

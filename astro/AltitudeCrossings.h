@@ -10,7 +10,7 @@
 // −18° at 48.6° S in December, a Sun that just clears +6° at noon at 60.6° N
 // in winter) is stepped over. Here the search's culminations serve only as
 // guesses for the altitude's extremes: each extreme is found precisely
-// (golden-section search on the apparent place), and between two
+// (Brent's method on the apparent place), and between two
 // neighbouring extremes the altitude is monotonic, so each threshold is
 // crossed there at most once, and exactly when the values at the two ends lie
 // on either side of it. Each such crossing is then closed in on within that
@@ -24,6 +24,7 @@
 // some 0.1° of it), a wobble of the altitude smaller than the cubics show is
 // taken as monotonic.
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -50,23 +51,41 @@ struct FunctionExtreme {
 
 // The search over any continuous function of time (a body's altitude in the
 // sky; synthetic functions in the tests).
-//
-// `extremeGuesses` are instants near which `f` has a maximum (true) or a
-// minimum (false): every extreme of `f` inside (startTD, endTD) must lie
-// within `extremeWindowDays` of one of them. Each is refined by
-// golden-section search to a second; between those extremes, and the span's
-// ends, `f` is taken as monotonic. Every crossing of each level in
-// [startTD, endTD), ascending by date (at equal dates in the order of
-// `levels`); a crossing is found to PreciseOptions::toleranceSeconds within
-// PreciseOptions::maxEvaluationsPerEvent evaluations (some ten are used; one
-// that runs out, or meets a value that is not finite, is left out). A value
-// that is not finite at a knot ends the search with what was found before
-// it. The refined extremes are
-// put in `extremes` when it is given.
-std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, double startTD,
-                                                 double endTD, const std::vector<double>& levels,
-                                                 const std::vector<std::pair<double, bool>>& extremeGuesses,
-                                                 double extremeWindowDays, const PreciseOptions& options = {},
+struct LevelSearch {
+    double startTD = 0.0;
+    double endTD = 0.0;
+    std::vector<double> levels;
+    // Instants near which the function has a maximum (true) or a minimum
+    // (false): every extreme inside (startTD, endTD) must lie within
+    // extremeWindowDays of one of them.
+    std::vector<std::pair<double, bool>> extremeGuesses;
+    double extremeWindowDays = 1.0 / 24.0;
+    // How far beyond the function's value at a guessed extreme the true
+    // extreme may lie. A guess with no level within this beyond its value
+    // (above it for a maximum, below for a minimum) is taken as its knot as
+    // it stands, one evaluation: no level can be crossed between it and the
+    // true extreme. Infinite (the default): every guess is refined.
+    double extremeMargin = INFINITY;
+    // First guesses of crossings (a level, its direction, an instant near
+    // it), as the hourly search finds them where it can: a crossing with a
+    // guess in its stretch is solved from it, some four evaluations; any
+    // other from its stretch's ends, some twelve. The answer is the same
+    // crossing either way, to the tolerance.
+    std::vector<AltitudeCrossing> crossingGuesses;
+    PreciseOptions options;
+};
+
+// Each guessed extreme that a level comes near is refined to a second
+// (Brent's method); between the extremes, and the span's ends, the function
+// is taken as monotonic (as far as any level is concerned).
+// Every crossing of each level in [startTD, endTD), ascending by date (at
+// equal dates in the order of `levels`); a crossing is found to
+// PreciseOptions::toleranceSeconds within
+// PreciseOptions::maxEvaluationsPerEvent evaluations (one that runs out, or
+// meets a value that is not finite, is left out). A value that is not
+// finite at a knot ends the search with what was found before it. The
+// extremes, refined or as guessed, are put in `extremes` when it is given.
+std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, const LevelSearch& search,
                                                  std::vector<FunctionExtreme>* extremes = nullptr);
 
 // Every crossing of each of `altitudes` (radians) by the body's apparent

@@ -56,10 +56,13 @@ TEST(AltitudeCrossingsTest, AShallowDipIsFoundWhereverItIsWithinTheWindowOfAGues
         // The guess is 20 minutes off the true maximum, as the search's
         // cubics may be.
         std::vector<Astro::FunctionExtreme> extremes;
-        const auto crossings = Astro::findLevelCrossings(f, 0.0, 1.0, {level}, {{0.5 + 20.0 / 1440.0, true}},
-                                                         1.0 / 24.0, {}, &extremes);
+        const auto crossings =
+            Astro::findLevelCrossings(f, {0.0, 1.0, {level}, {{0.5 + 20.0 / 1440.0, true}}}, &extremes);
         ASSERT_EQ(extremes.size(), 1u);
-        EXPECT_NEAR(extremes[0]._julianDateTD, 0.5, 1.0 / kSecondsPerDay);
+        // Refined where the level lies above the function at the guess
+        // (0.0011 below the top); a level below that cannot be crossed
+        // between the guess and the top, and the guess stays the knot.
+        EXPECT_NEAR(extremes[0]._julianDateTD, c.depth < 0.001 ? 0.5 : 0.5 + 20.0 / 1440.0, 1.0 / kSecondsPerDay);
         ASSERT_EQ(static_cast<int>(crossings.size()), c.crossings);
         if (c.crossings == 2) {
             // cos(2πt) = −level/0.3: symmetric about noon.
@@ -73,6 +76,17 @@ TEST(AltitudeCrossingsTest, AShallowDipIsFoundWhereverItIsWithinTheWindowOfAGues
             EXPECT_NEAR(crossings[0]._julianDateTD, 0.5 - half, limit);
             EXPECT_NEAR(crossings[1]._julianDateTD, 0.5 + half, limit);
             EXPECT_EQ(crossings[0]._altitude, level);
+            // Solved from guesses of the crossings instead (a minute off, as
+            // the hourly cubics may be, and one of the wrong direction that
+            // must be passed over): the same instants.
+            Astro::LevelSearch guessed{0.0, 1.0, {level}, {{0.5 + 20.0 / 1440.0, true}}};
+            guessed.crossingGuesses = {{level, false, 0.5 - half + 60.0 / kSecondsPerDay},
+                                       {level, true, 0.5 - half - 60.0 / kSecondsPerDay},
+                                       {level, false, 0.5 + half + 60.0 / kSecondsPerDay}};
+            const auto fromGuesses = Astro::findLevelCrossings(f, guessed);
+            ASSERT_EQ(fromGuesses.size(), 2u);
+            EXPECT_NEAR(fromGuesses[0]._julianDateTD, crossings[0]._julianDateTD, limit);
+            EXPECT_NEAR(fromGuesses[1]._julianDateTD, crossings[1]._julianDateTD, limit);
         }
     }
 }
@@ -85,7 +99,7 @@ TEST(AltitudeCrossingsTest, EveryLevelOfEveryMonotonicStretchInDateOrder)
     const DailyCosine f{0.0, 1.0, 0.2};
     std::vector<std::pair<double, bool>> guesses = {{0.0, false}, {0.5, true}, {1.0, false}, {1.5, true}, {2.0, false}};
     const std::vector<double> levels = {0.0, 1.2};
-    const auto crossings = Astro::findLevelCrossings(f, 0.1, 2.0, levels, guesses, 1.0 / 24.0);
+    const auto crossings = Astro::findLevelCrossings(f, {0.1, 2.0, levels, guesses});
     // 0.0: rises and sets each day; 1.2: only on day two (tops 1.1 and 1.3).
     std::vector<std::pair<double, bool>> got;
     for (const auto& c : crossings) {
@@ -98,15 +112,31 @@ TEST(AltitudeCrossingsTest, EveryLevelOfEveryMonotonicStretchInDateOrder)
     for (std::size_t i = 1; i < crossings.size(); ++i) {
         EXPECT_LT(crossings[i - 1]._julianDateTD, crossings[i]._julianDateTD);
     }
+    // With a margin, an extreme that no level comes near is taken as
+    // guessed (a few minutes off here): the same crossings.
+    std::vector<std::pair<double, bool>> rough;
+    for (const auto& [t, maximum] : guesses) rough.emplace_back(t + 5.0 / 1440.0, maximum);
+    Astro::LevelSearch margined{0.1, 2.0, levels, rough};
+    margined.extremeMargin = 0.05;
+    std::vector<Astro::FunctionExtreme> knots;
+    const auto same = Astro::findLevelCrossings(f, margined, &knots);
+    ASSERT_EQ(same.size(), crossings.size());
+    for (std::size_t i = 0; i < same.size(); ++i) EXPECT_NEAR(same[i]._julianDateTD, crossings[i]._julianDateTD, 1e-9);
+    // The first day's top (1.1) stands 0.1 short of the level 1.2, more than
+    // the margin; the second day's (1.3) stands beyond it; the minima lie
+    // far from 0.0: every knot stays as guessed.
+    for (const Astro::FunctionExtreme& knot : knots) {
+        const bool asGuessed = std::any_of(rough.begin(), rough.end(), [&](const auto& g) { return g.first == knot._julianDateTD; });
+        EXPECT_TRUE(asGuessed) << knot._julianDateTD;
+    }
     // A monotonic function with no guesses: one crossing per level it spans.
-    const auto ramp = Astro::findLevelCrossings([](double t) { return t - 0.25; }, 0.0, 1.0, {0.0, 0.5, 2.0}, {},
-                                                1.0 / 24.0);
+    const auto ramp = Astro::findLevelCrossings([](double t) { return t - 0.25; }, {0.0, 1.0, {0.0, 0.5, 2.0}});
     ASSERT_EQ(ramp.size(), 2u);
     EXPECT_NEAR(ramp[0]._julianDateTD, 0.25, 1e-9);
     EXPECT_NEAR(ramp[1]._julianDateTD, 0.75, 1e-9);
     // An empty span, and a function that is not finite, give none.
-    EXPECT_TRUE(Astro::findLevelCrossings(f, 1.0, 1.0, levels, guesses, 1.0 / 24.0).empty());
-    EXPECT_TRUE(Astro::findLevelCrossings([](double) { return NAN; }, 0.0, 1.0, levels, guesses, 1.0 / 24.0).empty());
+    EXPECT_TRUE(Astro::findLevelCrossings(f, {1.0, 1.0, levels, guesses}).empty());
+    EXPECT_TRUE(Astro::findLevelCrossings([](double) { return NAN; }, {0.0, 1.0, levels, guesses}).empty());
 }
 
 // One case of tests/data/altitude/altitude_expected.txt and its crossings.
