@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/Utf8.h"
+#include "platform/WalSideFiles.h"
 
 #include <errno.h>
 #include <pwd.h>
@@ -166,7 +167,12 @@ class UserDefaults::Backend {
   // The last checkpoint goes into the file only when it is still the one
   // that was opened and checked, unchanged since: never into a file that
   // was replaced or written over by someone else (it may be damaged now).
-  ~Backend() { closeConnection(FileState::of(_path).isUnchanged(_file)); }
+  ~Backend() {
+    const FileState now = FileState::of(_path);
+    const bool unchanged = now.isUnchanged(_file);
+    if (_db && !unchanged) removeTheLogOfAReplacedFile(now);
+    closeConnection(unchanged);
+  }
 
   Value read(std::string_view key) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -218,7 +224,7 @@ class UserDefaults::Backend {
       _failureText.clear();  // from a busy attempt that was tried again
       // A commit may have checkpointed into the main file: that change is
       // this process's own.
-      _file = FileState::of(_path);
+      noteFileState();
       for (const auto& [key, value] : values) {
         if (_seen.count(key)) _seen[key] = value;
         collectNotices(key, value, notices);
@@ -418,9 +424,38 @@ class UserDefaults::Backend {
   // has changed since is looked at again.
   void lookAtFile() {
     if (!_db && !_damage) return;  // nothing held: the next open looks afresh
-    if (FileState::of(_path).isUnchanged(_file)) return;
-    closeConnection(false);
+    const FileState now = FileState::of(_path);
+    if (now.isUnchanged(_file)) return;
     _damage.reset();
+    if (_db) removeTheLogOfAReplacedFile(now);
+    closeConnection(false);
+  }
+
+  // The main file at the path is no longer what this connection last saw.
+  // When it was replaced (another file renamed onto the path, deleted, or
+  // written over in place with no checkpoint to explain it) the log and its
+  // index beside it, still the files this connection uses, hold pages of
+  // the old file: the next connection, of this process or any other, would
+  // lay them over the new one. They go before the connection closes, so
+  // that nobody opens the new file with them in between; the connection
+  // itself closes without a checkpoint and deletes nothing by name. Side
+  // files made since by someone else are the new file's and stay.
+  void removeTheLogOfAReplacedFile(const FileState& now) {
+    const WalSideFiles sides = WalSideFiles::of(_path, _db);
+    if (!sides.areSameFilesAs(_sideFiles)) return;
+    if (now.isSameFile(_file) && sides.checkpointedSince(_sideFiles)) return;
+    std::string reason;
+    if (!WalSideFiles::remove(_path, reason)) {
+      // Opened with the old log, the new file would show the old contents.
+      fail("replaced while in use, and the old file's log stays beside it (" + reason + "); it is left untouched");
+    }
+  }
+
+  // What this process last saw of the file and its side files: after
+  // opening and checking it, and after each of its own writes.
+  void noteFileState() {
+    _file = FileState::of(_path);
+    _sideFiles = WalSideFiles::of(_path, _db);
   }
 
   Value readLocked(std::string_view key) {
@@ -510,7 +545,7 @@ class UserDefaults::Backend {
     if (_db) {
       if (!forWriting || _schemaReady) return true;
       if (!ensureSchema()) return false;
-      _file = FileState::of(_path);
+      noteFileState();
       return true;
     }
 
@@ -559,7 +594,7 @@ class UserDefaults::Backend {
     _dataVersion = version;
     if (_hasTable && !prepareValueStatements()) return false;
     if (forWriting && !ensureSchema()) return false;
-    _file = FileState::of(_path);
+    noteFileState();
     return true;
   }
 
@@ -739,6 +774,7 @@ class UserDefaults::Backend {
   bool _schemaReady = false;
   std::int64_t _dataVersion = 0;
   FileState _file;  // the file as this process last opened, checked or wrote it
+  WalSideFiles _sideFiles;  // its log and index at the same moments
   std::string _failureText;  // SQLite's text of a failure whose transaction was rolled back
   std::optional<Error> _damage;      // until the file is replaced or changes
   std::optional<Error> _writeError;  // until the next successful write

@@ -28,7 +28,13 @@
 // The store follows its file: every operation first looks at the file at
 // its path, and one deleted, replaced by another (device and inode) or
 // written by another process since this one last looked is opened afresh
-// and checked again (a quick integrity check) before it is used.
+// and checked again (a quick integrity check) before it is used. A file
+// replaced under an open connection (copied over in place, or another
+// file renamed onto the path) is never read with the old file's log: the
+// -wal and -shm beside it hold the old file's pages, so they are removed
+// before the connection closes (without a checkpoint) and the new file is
+// opened alone. A checkpoint by another process, which changes the main
+// file too, is told apart by the log's own counters and keeps the log.
 //
 // Bad files: a suite file that is corrupt, not a SQLite database, not a
 // settings store, or cannot be opened is never overwritten or deleted, and

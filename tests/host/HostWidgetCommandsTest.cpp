@@ -762,6 +762,66 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
   EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
 }
 
+// The store replaced while watch runs, as restoring a backup or a syncing
+// tool does: copied over (the same file, new contents) or renamed onto its
+// path, smaller or larger than the file it replaces. The next updates show
+// the replacement's place, and when watch ends the replacement holds its
+// own location, not the old file's pages.
+TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreReplacedByACopyOrARename) {
+  struct Row {
+    const char* name;
+    bool renamed;
+    bool largerReplacement;
+  };
+  const Row rows[] = {
+      {"cp, smaller", false, false},
+      {"cp, larger", false, true},
+      {"mv, smaller", true, false},
+      {"mv, larger", true, true},
+  };
+  const std::string suiteFile = std::string("/") + CORVALA_APP_GROUP_TEAM + ".sqlite";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SettingsTest::ScratchDirectory home, backup;
+    auto in = [](const SettingsTest::ScratchDirectory& settings, std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), {"--settings-dir", settings.path(), "--time-zone", "Europe/London",
+                                           "--now", "2024-03-05T09:00:00Z"});
+      return arguments;
+    };
+    auto pad = [&](const SettingsTest::ScratchDirectory& settings) {
+      Platform::UserDefaults::setSettingsDirectory(settings.path());
+      ASSERT_TRUE(Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM)
+                      ->setObject(Platform::Value::ofData(Platform::Data(300000, 7)), "padding"));
+      Platform::UserDefaults::setSettingsDirectory("");
+    };
+    ASSERT_EQ(runHost(in(backup, {"set-location", "--latitude", "-33.9", "--longitude", "18.4"})).status, 0);
+    const std::string capeTownLines = runHost(in(backup, {"update"})).out;
+    ASSERT_EQ(runHost(in(home, {"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"})).status, 0);
+    const std::string greenwichLines = runHost(in(home, {"update"})).out;
+    ASSERT_NE(capeTownLines, greenwichLines);
+    pad(row.largerReplacement ? backup : home);
+
+    BackgroundRun watch(in(home, {"watch", "--interval", "0.2"}), home.file("watch.out"), home.file("watch.err"));
+    ASSERT_TRUE(watch.started());
+    ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
+    const std::string stored = home.path() + suiteFile;
+    if (row.renamed) {
+      std::filesystem::rename(backup.path() + suiteFile, stored);
+    } else {
+      SettingsTest::writeFile(stored, SettingsTest::readFile(backup.path() + suiteFile));
+    }
+    EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), capeTownLines); }))
+        << "watch kept the old place or failed:\n" << watch.errors()
+        << watch.output().substr(watch.output().size() - std::min(watch.output().size(), greenwichLines.size()));
+    EXPECT_EQ(watch.stop(SIGTERM), 0);
+    EXPECT_EQ(watch.errors(), "");
+    const RunResult after = runHost(in(home, {"events", "--json"}));
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(Json::parse(after.out).at("latitude"), -33.9) << "the old file's pages came back at the end";
+    EXPECT_EQ(runHost(in(home, {"appear"})).out, capeTownLines);
+  }
+}
+
 // The store written over while watch runs: the updates fail naming the file,
 // and the file is left exactly as it is, the checkpoint at exit included.
 TEST_F(HostWidgetCommandsTest, WatchLeavesADamagedStoreUntouchedAndSaysSo) {

@@ -368,6 +368,97 @@ TEST_F(UserDefaultsTest, AStoreFollowsItsFile) {
   EXPECT_FALSE(store->error());
 }
 
+// Another store copied over the file (the same inode) or renamed onto its
+// path while this one has it open, with pages of the old file in the log
+// beside it: reads and writes go to the new file, and nothing of the old one
+// comes back, neither at the next operation nor through the checkpoint of
+// the last connection. Paired with the old log, a smaller replacement read
+// as the old file and a larger one as a malformed database.
+TEST_F(UserDefaultsTest, AStoreReplacedWhileOpenIsReadWithoutTheOldFilesLog) {
+  ASSERT_TRUE(SettingsTest::helperAvailable());
+  struct Row {
+    const char* name;
+    bool renamed;
+    bool largerReplacement;
+  };
+  const Row rows[] = {
+      {"copied over, smaller", false, false},
+      {"copied over, larger", false, true},
+      {"renamed onto it, smaller", true, false},
+      {"renamed onto it, larger", true, true},
+  };
+  std::map<std::string, Value> padding;
+  for (int i = 0; i < 2000; ++i) padding["pad" + std::to_string(i)] = Value::ofText(std::string(40, 'p'));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string suite = std::string("replaced-") + (row.renamed ? "r" : "c") + (row.largerReplacement ? "l" : "s");
+    const std::string backup = suite + "-backup";
+    {
+      // The replacement, written and closed: a file without side files.
+      auto other = UserDefaults::initWithSuiteName(backup);
+      ASSERT_TRUE(other->setInteger(2, "k"));
+      if (row.largerReplacement) {
+        ASSERT_TRUE(other->setValuesForKeysWithDictionary(padding));
+      }
+    }
+    ASSERT_FALSE(std::filesystem::exists(dir.file(backup + ".sqlite-wal")));
+    auto store = UserDefaults::initWithSuiteName(suite);
+    const std::string path = store->path();
+    if (!row.largerReplacement) {
+      ASSERT_TRUE(store->setValuesForKeysWithDictionary(padding));
+    }
+    ASSERT_TRUE(store->setInteger(1, "k"));
+    ASSERT_TRUE(store->setInteger(1, "old only"));
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the old file's pages are not in its log";
+
+    if (row.renamed) {
+      std::filesystem::rename(dir.file(backup + ".sqlite"), path);
+    } else {
+      SettingsTest::writeFile(path, SettingsTest::readFile(dir.file(backup + ".sqlite")));
+    }
+    EXPECT_EQ(store->objectForKey("k"), Value::ofInteger(2));
+    EXPECT_TRUE(store->objectForKey("old only").isAbsent());
+    EXPECT_EQ(store->objectForKey("pad1999").isAbsent(), !row.largerReplacement);
+    EXPECT_TRUE(store->setInteger(3, "new"));
+    EXPECT_FALSE(store->error()) << store->error()->text();
+    store.reset();  // the last connection of all: its checkpoint goes into the new file
+
+    for (const auto& [key, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"k", "2\n"}, {"new", "3\n"}, {"old only", "(absent)\n"}}) {
+      std::string output;
+      EXPECT_EQ(SettingsTest::runHelper({dir.path(), suite, "get", key}, &output), 0) << key;
+      EXPECT_EQ(output, expected) << key;
+    }
+  }
+}
+
+// A checkpoint that another process makes changes the main file under an
+// open store as a replacement does. It is none: the log that holds what the
+// others wrote since stays, and nothing written on either side is lost.
+TEST_F(UserDefaultsTest, ACheckpointByAnotherProcessIsNoReplacement) {
+  ASSERT_TRUE(SettingsTest::helperAvailable());
+  auto store = UserDefaults::initWithSuiteName("shared");
+  const std::string path = store->path();
+  ASSERT_TRUE(store->setInteger(1, "mine"));
+  const auto mainFileBefore = std::filesystem::last_write_time(path);
+  // More transactions than SQLite lets the log hold before it copies it into
+  // the main file; the helper's last ones start the log anew.
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "shared", "write", "theirs", "1200"}), 0);
+  ASSERT_NE(std::filesystem::last_write_time(path), mainFileBefore) << "no checkpoint reached the main file";
+  EXPECT_EQ(store->integerForKey("theirs1199"), 1199);
+  EXPECT_EQ(store->integerForKey("mine"), 1);
+  ASSERT_TRUE(store->setInteger(2, "mine"));
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "shared", "set", "late", "5"}), 0);
+  EXPECT_EQ(store->integerForKey("late"), 5);
+  store.reset();
+  for (const auto& [key, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"mine", "2\n"}, {"late", "5\n"}, {"theirs1199", "1199\n"}}) {
+    std::string output;
+    EXPECT_EQ(SettingsTest::runHelper({dir.path(), "shared", "get", key}, &output), 0) << key;
+    EXPECT_EQ(output, expected) << key;
+  }
+}
+
 // SQLite gives the side files it creates the main file's mode, so a reader
 // of a read-only store (0400) used to leave 0400 -wal and -shm files that
 // kept the store unwritable once its mode was fixed. The reader and the
