@@ -9,6 +9,7 @@
 #include "format/Resources.h"
 #include "host/Messages.h"
 #include "platform/CacheDirectory.h"
+#include "platform/OutputFile.h"
 
 namespace Host {
 
@@ -40,9 +41,21 @@ std::string EventReminders::iconFile(const Platform::ImagePtr& moonPicture) {
   if (!moonPicture) return "";
   std::string reason;
   const std::string path = Platform::CacheDirectory::path() + "/reminder-moon.png";
-  if (Platform::CacheDirectory::create(reason) && moonPicture->writePNG(path)) return path;
+  if (Platform::CacheDirectory::create(reason)) {
+    // The server may read the icon at any time: it is replaced whole, and
+    // a link planted at its name is replaced rather than written through.
+    const std::vector<std::uint8_t> png = moonPicture->pngData();
+    std::string why;
+    if (png.empty()) {
+      reason = "cannot encode the moon picture as PNG";
+    } else if (Platform::OutputFile::write(path, png, why, Platform::OutputFile::Owner::program)) {
+      return path;
+    } else {
+      reason = "cannot write " + path + ": " + why;
+    }
+  }
   if (!_iconFailureReported) {
-    reportError(_err, "reminders go without the moon picture: " + (reason.empty() ? "cannot write " + path : reason));
+    reportError(_err, "reminders go without the moon picture: " + reason);
     _iconFailureReported = true;
   }
   return "";
