@@ -324,34 +324,48 @@ class UserDefaults::Backend {
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-      const int kind = sqlite3_column_int(s, 0);
-      const int type = sqlite3_column_type(s, 1);
-      switch (kind) {
-        case storedBool: value = Value::ofBool(sqlite3_column_int64(s, 1) != 0); break;
-        case storedInteger: value = Value::ofInteger(sqlite3_column_int64(s, 1)); break;
-        case storedFloat:
-          // SQLite keeps a NaN as NULL.
-          value = Value::ofDouble(type == SQLITE_NULL ? std::nan("") : sqlite3_column_double(s, 1));
-          break;
-        case storedText: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-          const int bytes = sqlite3_column_bytes(s, 1);
-          value = Value::ofText(text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string());
-          break;
-        }
-        case storedData: {
-          const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
-          const int bytes = sqlite3_column_bytes(s, 1);
-          value = blob ? Value::ofData(Data(blob, blob + bytes)) : Value::ofData(Data());
-          break;
-        }
-        default: value = Value(); break;  // a kind of a later version
-      }
-    }
+    if (rc == SQLITE_ROW) value = rowValue(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return rc;
+  }
+
+  // The value of the row the statement stands on: its kind column and its
+  // value.
+  static Value rowValue(sqlite3_stmt* s) {
+    const int kind = sqlite3_column_int(s, 0);
+    const int type = sqlite3_column_type(s, 1);
+    const bool numberKind = kind == storedBool || kind == storedInteger || kind == storedFloat;
+    if (numberKind && type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+      // Not what this store writes under a number's kind (another writer
+      // put it there): it reads as what it is, so that a text such as
+      // 'nan', '' or '51,4769' is not taken for the number SQLite would
+      // make of it.
+      if (type == SQLITE_TEXT) return readText(s);
+      if (type == SQLITE_BLOB) return readData(s);
+      // SQLite keeps a NaN as NULL.
+      return kind == storedBool ? Value() : Value::ofDouble(std::nan(""));
+    }
+    switch (kind) {
+      case storedBool: return Value::ofBool(sqlite3_column_int64(s, 1) != 0);
+      case storedInteger: return Value::ofInteger(sqlite3_column_int64(s, 1));
+      case storedFloat: return Value::ofDouble(sqlite3_column_double(s, 1));
+      case storedText: return readText(s);
+      case storedData: return readData(s);
+      default: return Value();  // a kind of a later version
+    }
+  }
+
+  static Value readText(sqlite3_stmt* s) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const int bytes = sqlite3_column_bytes(s, 1);
+    return Value::ofText(text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string());
+  }
+
+  static Value readData(sqlite3_stmt* s) {
+    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
+    const int bytes = sqlite3_column_bytes(s, 1);
+    return blob ? Value::ofData(Data(blob, blob + bytes)) : Value::ofData(Data());
   }
 
   int storeValue(const Value& value, std::string_view key) {

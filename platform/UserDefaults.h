@@ -49,6 +49,12 @@
 // read-only by others get the owner's write back once the main file is
 // writable.
 //
+// Values another program wrote: one kept under a number's kind but whose
+// column holds a text or bytes (an SQL UPDATE by hand) reads as that text
+// or those bytes, never as the number SQLite would make of it ('nan' and
+// '' would read as 0, '51,4769' as 51); a NULL there reads as NaN (false's
+// kind: absent).
+//
 // Thread safety: a store may be used from several threads at once; stores
 // of the same suite in one process share one connection.
 #pragma once

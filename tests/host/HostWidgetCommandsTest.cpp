@@ -346,6 +346,8 @@ TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeeps
     const char* key;
     Platform::Value value;
     const char* message;
+    // Then stored in its place by hand, under the value's kind.
+    const char* sqlValue = nullptr;
   };
   const Row rows[] = {
       {"viewer_latitude", Platform::Value::ofDouble(std::nan("")),
@@ -354,6 +356,12 @@ TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeeps
        "the longitude stored under viewer_longitude is not a longitude from -180 to 180 degrees (inf)"},
       {"viewer_elevation", Platform::Value::ofDouble(-2e4), "viewer_elevation is not an elevation"},
       {"viewer_latitude", Platform::Value(), "no latitude stored under viewer_latitude"},
+      {"viewer_latitude", Platform::Value::ofDouble(0), "the latitude stored under viewer_latitude is not a number (\"nan\")",
+       "'nan'"},
+      {"viewer_longitude", Platform::Value::ofDouble(0), "viewer_longitude is not a number (\"\")", "''"},
+      {"viewer_latitude", Platform::Value::ofDouble(0), "viewer_latitude is not a number (\"51,4769\")",
+       "'51,4769'"},
+      {"viewer_elevation", Platform::Value::ofDouble(0), "viewer_elevation is not a number (<2 bytes>)", "X'3436'"},
   };
   Platform::UserDefaults::setSettingsDirectory(settings());
   Platform::UserDefaults& defaults = Application::sharedDefaults();
@@ -361,6 +369,10 @@ TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeeps
     SCOPED_TRACE(row.message);
     storeGreenwich(kGreenwichElevation);
     ASSERT_TRUE(defaults.setObject(row.value, row.key));
+    if (row.sqlValue) {
+      ASSERT_TRUE(SettingsTest::executeSql(storePath(), std::string("UPDATE defaults SET value = ") + row.sqlValue +
+                                                           " WHERE key = '" + row.key + "'"));
+    }
     for (const char* command : {"update", "events"}) {
       SCOPED_TRACE(command);
       const RunResult failed = run({command});

@@ -317,6 +317,38 @@ TEST_F(UserDefaultsTest, BadFilesAreLeftUntouched) {
   }
 }
 
+// Another program's UPDATE can leave a text or bytes under a number's kind:
+// they read as what they are, not as the number SQLite would make of them.
+TEST_F(UserDefaultsTest, AValueOfAnotherTypeUnderANumbersKindReadsAsWhatItIs) {
+  auto store = UserDefaults::initWithSuiteName("edited");
+  struct Row {
+    Value written;  // what gives the row its kind
+    const char* storedSql;
+    Value read;
+  };
+  const Row rows[] = {
+      {Value::ofDouble(51.4769), "'nan'", Value::ofText("nan")},
+      {Value::ofDouble(51.4769), "''", Value::ofText("")},
+      {Value::ofDouble(51.4769), "'51,4769'", Value::ofText("51,4769")},
+      {Value::ofDouble(51.4769), "X'3531'", Value::ofData(Data{'5', '1'})},
+      {Value::ofDouble(51.4769), "NULL", Value::ofDouble(std::nan(""))},
+      {Value::ofDouble(51.4769), "12", Value::ofDouble(12.0)},
+      {Value::ofInteger(46), "'46 m'", Value::ofText("46 m")},
+      {Value::ofInteger(46), "NULL", Value::ofDouble(std::nan(""))},
+      {Value::ofInteger(46), "46.5", Value::ofInteger(46)},
+      {Value::ofBool(true), "'YES'", Value::ofText("YES")},
+      {Value::ofBool(true), "NULL", Value()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.storedSql) + " under the kind of " + row.written.debugDescription());
+    ASSERT_TRUE(store->setObject(row.written, "key"));
+    ASSERT_TRUE(SettingsTest::executeSql(store->path(),
+                                         std::string("UPDATE defaults SET value = ") + row.storedSql + " WHERE key = 'key'"));
+    EXPECT_EQ(store->objectForKey("key"), row.read) << store->objectForKey("key").debugDescription();
+    EXPECT_EQ(store->dictionaryWithValuesForKeys({"key"}).at("key"), row.read);
+  }
+}
+
 // A store keeps no connection to a file that is no longer the one at its
 // path: one deleted and created again by another process is followed (reads
 // and writes go to the new file), and one written over with garbage while
