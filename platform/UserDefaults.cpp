@@ -437,6 +437,7 @@ class UserDefaults::Backend {
   // file that is gone or no longer passes the check. A damaged file that
   // has changed since is looked at again.
   void lookAtFile() {
+    if (_mainFileAlone) closeConnection(false);
     if (!_db && !_damage) return;  // nothing held: the next open looks afresh
     const FileState now = FileState::of(_path);
     if (now.isUnchanged(_file)) return;
@@ -530,9 +531,33 @@ class UserDefaults::Backend {
     }
   }
 
+  // What keeps SQLite from writing beside or into a sound file, from the
+  // system's error behind its last failure: a read-only directory (or file
+  // system) or a full disk. Empty for any other cause.
+  std::string placeProblem(int rc) const {
+    const int primary = rc & 0xFF;
+    if (!_db || (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR && primary != SQLITE_READONLY &&
+                 primary != SQLITE_FULL))
+      return "";
+    int error = sqlite3_system_errno(_db);
+    if (error == ENOSPC || error == EDQUOT) return std::string("the disk is full (") + std::strerror(error) + ")";
+    // A side file that cannot be made ends in SQLite's attempt to open it
+    // read-only, so the last error may only say that it is not there.
+    if (error != EROFS && error != EACCES && error != EPERM && primary != SQLITE_FULL &&
+        ::access(_directory.c_str(), W_OK) != 0)
+      error = errno;
+    if (error == EROFS || error == EACCES || error == EPERM)
+      return "the settings directory " + _directory + " is read-only (" + std::strerror(error) + ")";
+    return "";
+  }
+
   void noteFailure(int rc, const char* what) {
+    const std::string place = placeProblem(rc);
     std::string message = std::string(what) + ": " +
-                          (!_failureText.empty() ? _failureText : _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+                          (!place.empty()             ? place
+                           : !_failureText.empty() ? _failureText
+                           : _db                   ? sqlite3_errmsg(_db)
+                                                   : sqlite3_errstr(rc));
     _failureText.clear();
     if (isDamage(rc)) {
       // A file found damaged while in use is left exactly as it is: no
@@ -558,6 +583,10 @@ class UserDefaults::Backend {
     if (_damage) return false;
     if (_db) {
       if (!forWriting || _schemaReady) return true;
+      if (_mainFileAlone) {
+        _writeError = Error{_path, _placeProblem};
+        return false;
+      }
       if (!ensureSchema()) return false;
       noteFileState();
       return true;
@@ -600,7 +629,15 @@ class UserDefaults::Backend {
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, busyTimeoutMilliseconds);
 
-    if (!inspect()) return false;
+    _placeProblem.clear();
+    if (!inspect()) {
+      if (_placeProblem.empty()) return false;
+      if (forWriting) {
+        _writeError = Error{_path, _placeProblem};
+        return false;
+      }
+      return openMainFileAlone();
+    }
     makeSideFilesWritableByTheOwner(_path);
     if (!prepare(_dataVersionStatement, "PRAGMA data_version")) return false;
     std::int64_t version = 0;
@@ -609,6 +646,50 @@ class UserDefaults::Backend {
     if (_hasTable && !prepareValueStatements()) return false;
     if (forWriting && !ensureSchema()) return false;
     noteFileState();
+    return true;
+  }
+
+  // A sound file whose directory cannot take the side files SQLite needs
+  // (read-only, or on a full disk) is still read. With no log beside it the
+  // main file holds every committed value, and SQLite reads it as it
+  // stands, needing no side files (immutable). Such a connection would see
+  // no later change: it serves one operation, and the next opens afresh.
+  // Writes fail, naming the place's problem.
+  bool openMainFileAlone() {
+    struct stat log;
+    if (::stat((_path + "-wal").c_str(), &log) == 0 && log.st_size > 0) {
+      // Values committed to the log would be missed.
+      _writeError = Error{_path, "cannot be read: " + _placeProblem};
+      return false;
+    }
+    std::string uri = _path.front() == '/' ? "file://" : "file:";
+    for (const char c : _path) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char hex[] = "0123456789ABCDEF";
+        uri += '%';
+        uri += hex[static_cast<unsigned char>(c) >> 4];
+        uri += hex[c & 15];
+      } else {
+        uri += c;
+      }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+      _writeError = Error{_path, std::string("cannot be read: ") + (db ? sqlite3_errmsg(db) : "out of memory")};
+      sqlite3_close(db);
+      return false;
+    }
+    _db = db;
+    sqlite3_extended_result_codes(_db, 1);
+    if (!inspect()) return false;
+    if (!prepare(_dataVersionStatement, "PRAGMA data_version")) return false;
+    std::int64_t version = 0;
+    if (!readDataVersion(version)) return false;
+    _dataVersion = version;
+    if (_hasTable && !prepareValueStatements()) return false;
+    _mainFileAlone = true;
+    _file = FileState::of(_path);
     return true;
   }
 
@@ -648,6 +729,11 @@ class UserDefaults::Backend {
     if (rc != SQLITE_OK) {
       if (isBusy(rc)) {
         _writeError = Error{_path, std::string("settings file stayed locked: ") + sqlite3_errmsg(_db)};
+        closeConnection(false);
+      } else if (const std::string place = placeProblem(rc); !place.empty()) {
+        // Nothing wrong with the file: SQLite could not make its side
+        // files (a read-only directory, a full disk).
+        _placeProblem = place;
         closeConnection(false);
       } else {
         fail(std::string("not a usable settings file (") + sqlite3_errmsg(_db) + "); it is left untouched");
@@ -774,6 +860,7 @@ class UserDefaults::Backend {
     _db = nullptr;
     _hasTable = false;
     _schemaReady = false;
+    _mainFileAlone = false;
   }
 
   std::mutex _mutex;
@@ -786,6 +873,8 @@ class UserDefaults::Backend {
   sqlite3_stmt* _dataVersionStatement = nullptr;
   bool _hasTable = false;
   bool _schemaReady = false;
+  bool _mainFileAlone = false;  // read without side files (openMainFileAlone)
+  std::string _placeProblem;    // why SQLite could not make the side files
   std::int64_t _dataVersion = 0;
   FileState _file;  // the file as this process last opened, checked or wrote it
   WalSideFiles _sideFiles;  // its log and index at the same moments

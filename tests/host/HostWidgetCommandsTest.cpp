@@ -23,6 +23,7 @@
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
+#include "tests/host/ConfinedDirectory.h"
 #include "tests/host/HostRunner.h"
 #include "tests/host/WidgetCommandFixture.h"
 #include "tests/platform/SettingsTestSupport.h"
@@ -443,6 +444,61 @@ TEST_F(HostWidgetCommandsTest, ASettingsDirectoryThatCannotBeWrittenIsReported) 
     const RunResult update = runHost({"--settings-dir", directory, "update"});
     EXPECT_EQ(update.status, 2);
     EXPECT_EQ(lineCount(update.err), 1) << update.err;
+  }
+}
+
+// A sound store that cannot be written, its directory read-only or its disk
+// full: what only reads works; update prints its lines, warns that they
+// were not stored and exits 1; set-location fails; each message says what
+// is wrong with the place, not with the file.
+TEST_F(HostWidgetCommandsTest, AReadOnlyOrFullSettingsDirectoryIsStillReadAndSaysWhatIsWrong) {
+  if (const std::string missing = HostTest::confinementUnavailable(); !missing.empty()) GTEST_SKIP() << missing;
+  storeGreenwich(kGreenwichElevation);
+  const RunResult good = run({"update"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  struct Row {
+    HostTest::Confinement confinement;
+    const char* problem;
+  };
+  SettingsTest::ScratchDirectory confined;
+  const std::string store = confined.path() + "/" + CORVALA_APP_GROUP_TEAM + ".sqlite";
+  const Row rows[] = {
+      {HostTest::Confinement::readOnly, " is read-only (Read-only file system)"},
+      {HostTest::Confinement::full, "the disk is full (No space left on device)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.problem);
+    auto inConfined = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), {"--settings-dir", confined.path(), "--time-zone", "Europe/London", "--now",
+                                           "2024-03-05T09:00:00Z"});
+      return HostTest::runConfined(row.confinement, settings(), confined.path(), arguments);
+    };
+    const RunResult update = inConfined({"update"});
+    EXPECT_EQ(update.status, 1);
+    EXPECT_EQ(update.out, good.out);
+    EXPECT_EQ(lineCount(update.err), 1) << update.err;
+    EXPECT_NE(update.err.find("warning: cannot store the widget text: " + store + ": "), std::string::npos)
+        << update.err;
+    EXPECT_NE(update.err.find(row.problem), std::string::npos) << update.err;
+    EXPECT_EQ(update.err.find("not a usable settings file"), std::string::npos) << update.err;
+
+    for (const std::vector<std::string>& reading : std::vector<std::vector<std::string>>{
+             {"appear"}, {"events", "--json"}, {"bar", "--format", "text"}}) {
+      SCOPED_TRACE(reading.front());
+      const RunResult read = inConfined(reading);
+      EXPECT_EQ(read.status, 0) << read.err;
+      EXPECT_NE(read.out, "");
+      if (reading.front() == "appear") {
+        EXPECT_EQ(read.out, good.out);
+        EXPECT_EQ(read.err, "");
+      }
+    }
+
+    const RunResult stored = inConfined({"set-location", "--latitude", "1", "--longitude", "2"});
+    EXPECT_EQ(stored.status, 1);
+    EXPECT_EQ(lineCount(stored.err), 1) << stored.err;
+    EXPECT_NE(stored.err.find("cannot store the location: " + store + ": "), std::string::npos) << stored.err;
+    EXPECT_NE(stored.err.find(row.problem), std::string::npos) << stored.err;
   }
 }
 
