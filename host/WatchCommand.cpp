@@ -80,25 +80,33 @@ int runWatch(const CommandContext& context) {
   int updates = 0;
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+    const bool computed = outcome.result == Platform::NCUpdateResultNewData;
+    bool written = true;
     ++updates;
-    if (simulation) simulation->recordUpdate(outcome.result == Platform::NCUpdateResultNewData);
     if (terminal) context.out << "\x1b[H\x1b[2J";
-    if (outcome.result != Platform::NCUpdateResultNewData) {
+    if (!computed) {
       // A host keeps the widget as it is and asks again later.
       reportError(context.err, "update failed: " + updateFailureReason());
     } else {
-      if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
+      if (const auto failure = settingsWriteFailure()) {
+        reportError(context.err, *failure);
+        written = false;
+      }
       if (!terminal && updates > 1) context.out << "\n";
       printWidgetText(runner.label()->attributedText(), dark, colour, context.out);
       if (!pngPath.empty()) {
         std::string reason;
-        if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) reportError(context.err, reason);
+        if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) {
+          reportError(context.err, reason);
+          written = false;
+        }
       }
       if (reminders) {
         if (const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller()))
           reminders->remindAfterUpdate(*widget, runner.imageView() ? runner.imageView()->image() : nullptr);
       }
     }
+    if (simulation) simulation->recordUpdate(computed, written);
     context.out.flush();
     context.err.flush();
     // Nobody reads the lines any more (a full disk, a closed stdout): the
@@ -120,8 +128,9 @@ int runWatch(const CommandContext& context) {
   if (simulation) reportError(context.err, simulation->summary(runner));
   runner.unloadPrincipalController();
   if (!context.out) return kExitFailure;
-  // A simulation is a finite run: a failed update fails it, as it fails update.
-  if (simulation && simulation->anyFailed()) return 2;
+  // A simulation is a finite run: a failed update fails it, as it fails
+  // update, and so does one whose text or picture could not be written.
+  if (simulation) return simulation->exitStatus();
   return kExitSuccess;
 }
 
@@ -141,7 +150,9 @@ Command watchCommand() {
       "With --simulate the clock starts at START and moves on by --step minutes\n"
       "(default 10) after each update, without waiting, for --count updates (default:\n"
       "one day's); a line on standard error then counts the updates, the failed ones\n"
-      "and the recomputations of the records, and the status is 2 when any failed.\n"
+      "(the text or the picture not written included) and the recomputations of the\n"
+      "records; the status is 2 when any could not compute its lines, else 1 when any\n"
+      "could not write them.\n"
       "--notify sends a desktop notification MINUTES before each sunrise, sunset, moonrise and moonset, once\n"
       "per event; without a notification server one line on standard error says so and the watch goes on.",
       {
