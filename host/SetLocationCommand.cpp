@@ -1,7 +1,10 @@
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 
 #include "host/LocationTimeZone.h"
 #include "host/Messages.h"
+#include "host/StandardOutput.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "platform/Gazetteer.h"
@@ -65,6 +68,21 @@ bool store(const CommandContext& context, const NewLocation& location) {
   return stored;
 }
 
+// The location is stored, and that decides the status: a line confirming
+// it that cannot be written (a full disk, a closed pipe) is a warning. The
+// stream is cleared, so that the program's own check of standard output
+// does not turn it into a failure.
+int confirmStored(const CommandContext& context, const std::string& line) {
+  context.out << line << "\n";
+  context.out.flush();
+  if (context.out) return kExitSuccess;
+  const int error = StandardOutput::errorOf(context.out);
+  reportWarning(context.err, "the location is stored, but the line saying so cannot be written to standard output" +
+                                 (error ? ": " + std::string(std::strerror(error)) : std::string()));
+  context.out.clear();
+  return kExitSuccess;
+}
+
 int noPlace(const CommandContext& context, const std::string& name) {
   reportError(context.err, "no place in the gazetteer matches '" + name +
                                "' (try another spelling, the English name, or --latitude and --longitude)");
@@ -99,10 +117,10 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
     location.timeZone = Platform::TimeZone::timeZoneWithName(place.timeZone)->name();
   }
   if (!store(context, location)) return kExitFailure;
-  context.out << placeLine(place, location.timeZone);
-  if (context.options.has("elevation")) context.out << ", " << elevation << " m";
-  context.out << "\n";
-  return kExitSuccess;
+  std::ostringstream line;
+  line << placeLine(place, location.timeZone);
+  if (context.options.has("elevation")) line << ", " << elevation << " m";
+  return confirmStored(context, line.str());
 }
 
 int runSetLocation(const CommandContext& context) {
@@ -127,12 +145,11 @@ int runSetLocation(const CommandContext& context) {
                              parseLongitude("--longitude", *longitudeText), elevation,
                              zoneOfOption(context.globals)};
   if (!store(context, location)) return kExitFailure;
-  context.out << "Location stored in " << printableText(Application::sharedDefaults().path()) << ": latitude "
-              << location.latitude << "°, longitude " << location.longitude << "°, elevation "
-              << location.elevation << " m";
-  if (!location.timeZone.empty()) context.out << ", time zone " << location.timeZone;
-  context.out << "\n";
-  return kExitSuccess;
+  std::ostringstream line;
+  line << "Location stored in " << printableText(Application::sharedDefaults().path()) << ": latitude "
+       << location.latitude << "°, longitude " << location.longitude << "°, elevation " << location.elevation << " m";
+  if (!location.timeZone.empty()) line << ", time zone " << location.timeZone;
+  return confirmStored(context, line.str());
 }
 
 }  // namespace
