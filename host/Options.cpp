@@ -277,6 +277,46 @@ void reportIcuFallback(const std::string& what, std::ostream& err) {
                        "), which may be out of date");
 }
 
+namespace {
+
+// The locale of --locale (checked already), else the environment's. The
+// environment is not the user's command: a locale there that the option
+// would refuse (too long, or malformed: ICU's pattern generator crashes on
+// a language of twelve letters) gives the default conventions after a
+// warning rather than no run. An unknown numbering system, from either,
+// gives the locale's own digits after a warning rather than no digits.
+void applyLocale(const GlobalOptions& globals, std::ostream& err) {
+  Platform::Locale locale;
+  std::string named;
+  if (globals.locale) {
+    locale = Platform::Locale(*globals.locale);
+    named = "--locale";
+  } else {
+    const std::string fromEnvironment = Platform::Locale::identifierFromEnvironment();
+    named = "LC_ALL, LC_TIME or LANG";
+    std::string problem;
+    if (fromEnvironment.size() > Platform::Locale::kMaximumIdentifierLength)
+      problem = "is too long: " + std::to_string(fromEnvironment.size()) + " characters (at most " +
+                std::to_string(Platform::Locale::kMaximumIdentifierLength) + ")";
+    else if (!isLocaleIdentifier(fromEnvironment))
+      problem = "is malformed: '" + fromEnvironment + "'";
+    if (!problem.empty()) {
+      reportWarning(err, "the locale named by " + named + " " + problem + "; using en_US_POSIX");
+      Platform::Locale::setCurrentLocale(Platform::Locale("en_US_POSIX"));
+      return;
+    }
+    locale = Platform::Locale(fromEnvironment);
+  }
+  if (const std::string unknown = locale.unknownNumberingSystem(); !unknown.empty()) {
+    reportWarning(err, "the numbering system '" + unknown + "' of the locale named by " + named +
+                           " is unknown; using the locale's own digits");
+    locale = locale.withoutNumberingSystem();
+  }
+  Platform::Locale::setCurrentLocale(locale);
+}
+
+}  // namespace
+
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   Platform::TimeZone::Ptr zone;
   if (globals.timeZone) {
@@ -322,17 +362,7 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
                        "' (ISO 8601, such as 2024-03-05T14:30:00Z)");
     Platform::Clock::setFixedTime(*seconds);
   }
-  if (globals.locale) {
-    Platform::Locale::setCurrentLocale(Platform::Locale(*globals.locale));
-  } else if (const std::string fromEnvironment = Platform::Locale::identifierFromEnvironment();
-             fromEnvironment.size() > Platform::Locale::kMaximumIdentifierLength) {
-    // The environment is not the user's command: go on with the default
-    // conventions rather than refuse to run.
-    reportWarning(err, "the locale named by LC_ALL, LC_TIME or LANG is too long: " +
-                           std::to_string(fromEnvironment.size()) + " characters (at most " +
-                           std::to_string(Platform::Locale::kMaximumIdentifierLength) + "); using en_US_POSIX");
-    Platform::Locale::setCurrentLocale(Platform::Locale("en_US_POSIX"));
-  }
+  applyLocale(globals, err);
   if (globals.scale) Platform::Screen::setScale(*globals.scale);
   if (globals.settingsDirectory) Platform::UserDefaults::setSettingsDirectory(*globals.settingsDirectory);
 }

@@ -2,11 +2,13 @@
 #include "platform/IcuText.h"
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/numsys.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
@@ -107,6 +109,26 @@ std::string Locale::languageCode() const {
 
 std::string Locale::countryCode() const {
     return icu::Locale(_identifier.c_str()).getCountry();
+}
+
+std::string Locale::unknownNumberingSystem() const {
+    const icu::Locale locale(_identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    char name[ULOC_KEYWORDS_CAPACITY] = {};
+    const int32_t length = locale.getKeywordValue("numbers", name, sizeof name, status);
+    if (U_FAILURE(status) || length <= 0) {
+        return "";
+    }
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberingSystem> system(icu::NumberingSystem::createInstance(locale, status));
+    return U_FAILURE(status) || !system ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
+
+Locale Locale::withoutNumberingSystem() const {
+    icu::Locale locale(_identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("numbers", nullptr, status);
+    return U_FAILURE(status) ? *this : Locale(locale.getName());
 }
 
 std::string Locale::decimalSeparator() const {
