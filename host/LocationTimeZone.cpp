@@ -32,7 +32,7 @@ void applyLocationTimeZone(const GlobalOptions& globals, std::ostream& err) {
     return;
   }
   if (zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
-    reportIcuFallback("'" + name + "' (stored with the location)", err);
+    reportIcuFallback("'" + name + "' (stored with the location)", *zone, err);
   Application::setApplicationTimeZone(zone);
 }
 

@@ -271,10 +271,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
   return line;
 }
 
-void reportIcuFallback(const std::string& what, std::ostream& err) {
-  reportError(err, "time zone " + what + " is not in the tz database at " + Platform::TimeZone::databaseDirectory() +
-                       "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() +
-                       "), which may be out of date");
+void reportIcuFallback(const std::string& what, const Platform::TimeZone& zone, std::ostream& err) {
+  const std::string why = zone.databaseProblem().empty()
+                              ? "is not in the tz database at " + Platform::TimeZone::databaseDirectory()
+                              : "cannot be read from the tz database: " + zone.databaseProblem();
+  reportError(err, "time zone " + what + " " + why + "; using ICU's built-in rules (tz " +
+                       Platform::TimeZone::icuDataVersion() + "), which may be out of date");
 }
 
 namespace {
@@ -329,9 +331,12 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   // UTC without a word (an empty TZ means UTC and is fine).
   const char* tz = std::getenv("TZ");
   if (!zone && tz && *tz && Platform::TimeZone::isDefaultTimeZoneUnknown()) {
-    throw UsageError("the time zone TZ='" + std::string(tz) + "' is unknown: neither a zone of the tz database at " +
-                     Platform::TimeZone::databaseDirectory() +
-                     " nor POSIX rules; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
+    const std::string& damage = Platform::TimeZone::defaultTimeZone()->databaseProblem();
+    throw UsageError("the time zone TZ='" + std::string(tz) + "' is unknown: " +
+                     (damage.empty() ? "neither a zone of the tz database at " + Platform::TimeZone::databaseDirectory() +
+                                           " nor POSIX rules"
+                                     : damage) +
+                     "; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
   }
   if (globals.locale) {
     // Longer ones are well formed but give empty clock times.
@@ -350,9 +355,9 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   }
 
   if (zone && zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
-    reportIcuFallback("'" + zone->name() + "'", err);
+    reportIcuFallback("'" + zone->name() + "'", *zone, err);
   if (!zone && tz && Platform::TimeZone::defaultTimeZone()->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
-    reportIcuFallback("TZ='" + std::string(tz) + "'", err);
+    reportIcuFallback("TZ='" + std::string(tz) + "'", *Platform::TimeZone::defaultTimeZone(), err);
   if (zone) Application::setApplicationTimeZone(zone);
   // After the zone: an instant without a zone designator is local time.
   if (globals.now) {

@@ -1,4 +1,5 @@
 #include "platform/TimeZoneSource.h"
+#include "platform/ZoneFileCheck.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -219,8 +220,14 @@ bool isDatabaseName(const std::string& name) {
     return true;
 }
 
-SourcePtr loadZoneFile(const std::string& path) {
+SourcePtr loadZoneFile(const std::string& path, std::string* damage) {
     if (path.empty() || path.front() != '/') return nullptr;
+    // The loader sizes its buffers from the header's counts before it finds
+    // the file too short for them.
+    if (std::string problem = ZoneFileCheck::problemOfFile(path); !problem.empty()) {
+        if (damage) *damage = "the zone file " + path + " is damaged: " + problem;
+        return nullptr;
+    }
     cctz::time_zone zone;
     if (!cctz::load_time_zone(path, &zone)) return nullptr;
     return std::make_shared<DatabaseSource>(zone);

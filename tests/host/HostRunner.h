@@ -32,6 +32,11 @@ inline std::string readWholeFile(const std::string& path) {
   return text.str();
 }
 
+inline void writeWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
 // Where the child's standard output goes.
 enum class Output {
   file,      // a scratch file, read back into RunResult::out
