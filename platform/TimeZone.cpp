@@ -239,7 +239,9 @@ TimeZone::~TimeZone() = default;
 
 TimeZone::Ptr TimeZone::timeZoneWithName(const std::string& identifier, std::string* error) {
     std::string damage;
-    Ptr zone = TimeZoneFactory::named(identifier, damage);
+    // A NUL ends the name the file system and ICU see: "Europe/Berlin\0..."
+    // would be taken for Berlin.
+    Ptr zone = identifier.find('\0') == std::string::npos ? TimeZoneFactory::named(identifier, damage) : nullptr;
     if (!zone && error != nullptr) {
         *error = damage.empty() ? "unknown time zone identifier: " + identifier : damage;
     }

@@ -40,7 +40,8 @@ public:
     // them, so that callers can still tell objects apart. A name the database lacks but ICU knows gives ICU's zone
     // (rulesSource() icuFallback). An identifier neither knows gives nullptr
     // and, when `error` is given, the message "unknown time zone
-    // identifier: <identifier>"; it never falls back to UTC. A zone file
+    // identifier: <identifier>"; it never falls back to UTC (an identifier
+    // holding a NUL byte is unknown too). A zone file
     // that is there but damaged is not read (see Zones::ZoneFileCheck): ICU's
     // zone stands in, its databaseProblem() saying why, or the error names
     // the damage instead.

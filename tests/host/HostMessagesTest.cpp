@@ -226,6 +226,30 @@ TEST_F(HostMessagesTest, WhatTheStoreHoldsIsShownEscaped) {
 }
 
 // appear showed nothing for a damaged text, without a word.
+// An argument with characters that show as nothing or turn the text
+// around (a zero-width space, a right-to-left override) is shown escaped in
+// the message, as control characters are.
+TEST_F(HostMessagesTest, InvisibleFormattingInArgumentsIsShownEscaped) {
+  storeGreenwich();
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {{"--time-zone", "Europe/\xe2\x80\xae" "nilreB", "update"}, "Europe/\\u202EnilreB"},
+      {{"set-location", "--place", "Tok\xe2\x80\x8byo"}, "'Tok\\u200Byo'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    std::vector<std::string> arguments = {"--settings-dir", settings()};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const RunResult result = runHost(arguments);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_NE(result.err.find(row.shown), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("\xe2\x80"), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(HostMessagesTest, AppearSaysWhenTheStoredTextCannotBeRead) {
   storeGreenwich();
   const std::string where = "the widget text stored in " + store().path() + " under \"rise_time_widget_text\"";
