@@ -56,15 +56,19 @@ CivilDate addDays(const CivilDate& date, int days) {
 }
 
 // The civil date (application time zone) of the local day that begins at
-// a local midnight (Julian date TD).
+// a local midnight (Julian date TD), in the proleptic Gregorian calendar
+// that the events' ISO 8601 instants and --date use: the Julian calendar
+// that Julian dates switch to before 1582 would put a day of the year 1000
+// six days away from its own events.
 CivilDate localDateOf(double localMidnightTD) {
+  constexpr double kUnixEpochJulianDate = 2440587.5;
   const double utc = Calendar::convertTDTToUTC(localMidnightTD);
-  double day = 0.0;
-  CivilDate date;
   // A quarter day past midnight keeps rounding away from the day's edge.
-  Calendar::dayMonthYearForJulianDate(utc + Calendar::gmtOffsetForJulianDateUTC(utc) + 0.25, day, date.month,
-                                      date.year, true);
-  date.day = static_cast<int>(std::floor(day));
+  const int unixDay = static_cast<int>(
+      std::floor(utc + Calendar::gmtOffsetForJulianDateUTC(utc) + 0.25 - kUnixEpochJulianDate));
+  CivilDate date;
+  Calendar::daysToDayMonthYear(Calendar::dayMonthYearToDays(1, 1, 1970, true) + unixDay, true, date.day, date.month,
+                               date.year);
   return date;
 }
 

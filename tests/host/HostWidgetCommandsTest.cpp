@@ -574,6 +574,32 @@ double firstOf(const Json& list, const std::string& type) {
   return NAN;
 }
 
+// One calendar in one output: the day's date is in the proleptic Gregorian
+// calendar of its events' utc and localISO, also before 1582 (it was the
+// Julian date, six days off in the year 1000), and in the text listing too.
+TEST_F(HostWidgetCommandsTest, BeforeTheGregorianReformTheDateIsInTheCalendarOfItsEvents) {
+  storeGreenwich(kGreenwichElevation);
+  for (const char* now : {"1000-06-21T12:00:00Z", "1582-10-10T12:00:00Z", "0500-03-01T12:00:00Z"}) {
+    SCOPED_TRACE(now);
+    const std::string date = std::string(now).substr(0, 10);
+    const RunResult json = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", now,
+                                    "events", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json day = Json::parse(json.out);
+    EXPECT_EQ(day.at("date"), date);
+    for (const char* body : {"sun", "moon"}) {
+      for (const Json& event : day.at(body).at("events")) {
+        if (event.at("afterDayEnd").get<bool>()) continue;
+        EXPECT_EQ(event.at("localISO").get<std::string>().substr(0, 10), date) << event.dump();
+      }
+    }
+    const RunResult text = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", now,
+                                    "events"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.substr(0, 10), date);
+  }
+}
+
 TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefore) {
   struct Row {
     const char* name;
