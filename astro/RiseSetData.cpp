@@ -10,6 +10,7 @@
 #include "astro/TransformCache.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/JulianDate.h"
 #include "format/Format.h"
 
 namespace Astro {
@@ -35,7 +36,15 @@ struct Phrases {
     const char* later;
 };
 
-void calcEventString(const Phrases& phrases, double eventTD, double nowTD, bool shortTime, std::string& key,
+// A clock time of a Julian date (UTC).
+using ClockText = std::string (*)(double julianDateUTC);
+
+std::string longTimeWithZone(double julianDateUTC)
+{
+    return JulianDate::longTimeString(JulianDate::dateWithJulianDateUTC(julianDateUTC));
+}
+
+void calcEventString(const Phrases& phrases, double eventTD, double nowTD, ClockText clock, std::string& key,
                      std::string& value)
 {
     const double delta = eventTD - nowTD;
@@ -45,9 +54,17 @@ void calcEventString(const Phrases& phrases, double eventTD, double nowTD, bool 
         return;
     }
     key = delta < 0.0 ? phrases.past : phrases.later;
-    const double eventUTC = Calendar::convertTDTToUTC(eventTD);
-    value = shortTime ? Calendar::Date::getShortTimeString(eventUTC) : Calendar::Date::getTimeString(eventUTC);
+    value = clock(Calendar::convertTDTToUTC(eventTD));
 }
+
+ClockText clockFor(bool shortTime)
+{
+    return shortTime ? &Calendar::Date::getShortTimeString : &Calendar::Date::getTimeString;
+}
+
+const Phrases kRisePhrases{"RISES_IN", "ROSE_AT", "RISES_AT"};
+const Phrases kTransitPhrases{"TRANSITS_IN", "TRANSITED_AT", "TRANSITS_AT"};
+const Phrases kSetPhrases{"SETS_IN", "SET_AT", "SETS_AT"};
 
 } // namespace
 
@@ -145,19 +162,23 @@ void RiseSetData::getTimeStrings(const TimeStringsRequest& request, const TimeSt
     std::string key;
     std::string value;
     int reported = 0;
+    // A fast-moving body has too many events for a short list: the next
+    // three, each with its full clock time.
+    const ClockText riseOrSetClock =
+        _isFastMoving ? (request.widgetLines ? &longTimeWithZone : clockFor(false)) : clockFor(shortTime);
     for (auto it = first; it != _transitions.end() && it->_julianDateTD < request.untilTD; ++it) {
-        // A fast-moving body has too many events for a short list: the next
-        // three, each with its full clock time.
-        const bool eventShortTime = _isFastMoving ? false : shortTime;
         switch (it->_type) {
         case Rise:
-            calcRiseString(it->_julianDateTD, nowTD, eventShortTime, key, value);
+            calcEventString(kRisePhrases, it->_julianDateTD, nowTD, riseOrSetClock, key, value);
             break;
         case Transit:
-            calcTransitString(it->_julianDateTD, nowTD, false, key, value);
+            if (request.widgetLines) {
+                continue;
+            }
+            calcEventString(kTransitPhrases, it->_julianDateTD, nowTD, clockFor(false), key, value);
             break;
         case Set:
-            calcSetString(it->_julianDateTD, nowTD, eventShortTime, key, value);
+            calcEventString(kSetPhrases, it->_julianDateTD, nowTD, riseOrSetClock, key, value);
             break;
         default:
             continue;
@@ -172,18 +193,18 @@ void RiseSetData::getTimeStrings(const TimeStringsRequest& request, const TimeSt
 void RiseSetData::calcRiseString(double eventTD, double nowTD, bool shortTime, std::string& key,
                                  std::string& value)
 {
-    calcEventString({"RISES_IN", "ROSE_AT", "RISES_AT"}, eventTD, nowTD, shortTime, key, value);
+    calcEventString(kRisePhrases, eventTD, nowTD, clockFor(shortTime), key, value);
 }
 
 void RiseSetData::calcTransitString(double eventTD, double nowTD, bool shortTime, std::string& key,
                                     std::string& value)
 {
-    calcEventString({"TRANSITS_IN", "TRANSITED_AT", "TRANSITS_AT"}, eventTD, nowTD, shortTime, key, value);
+    calcEventString(kTransitPhrases, eventTD, nowTD, clockFor(shortTime), key, value);
 }
 
 void RiseSetData::calcSetString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value)
 {
-    calcEventString({"SETS_IN", "SET_AT", "SETS_AT"}, eventTD, nowTD, shortTime, key, value);
+    calcEventString(kSetPhrases, eventTD, nowTD, clockFor(shortTime), key, value);
 }
 
 } // namespace Astro

@@ -34,6 +34,12 @@ public:
         // The instant the phrases and remaining times are seen from.
         double nowTD = 0.0;
         bool shortTime = true;
+        // The widget's own lines: only rises and sets are reported, so a
+        // fast-moving record's three are its first three rises and sets
+        // (transits, which the widget does not show, not counted), and
+        // their long clock times carry the zone name as the short ones do.
+        // Off, the documented report.
+        bool widgetLines = false;
     };
 
     RiseSetData() = default;

@@ -148,9 +148,9 @@ struct EntryPointPlace {
     Widget::Outcome<Widget::DayRecords> records(double noonTD, bool precise)
     {
         return Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer},
-                                         {.instantTD = noonTD,
-                                          .location = Widget::ObserverLocation{-0.0005, 51.4769, 46.0},
-                                          .options = {.precise = precise}});
+                                         Widget::DayRecordsRequest::forInstant(
+                                             Application::applicationTimeZone(), noonTD,
+                                             Widget::ObserverLocation{-0.0005, 51.4769, 46.0}, {.precise = precise}));
     }
     Astro::VSOP::VSOPBinaryFile file;
     Widget::SolarSystemScene scene;

@@ -73,8 +73,8 @@ void dayMonthYearForJulianDate(double julianDate, double& day, int& month, int& 
 // Offset of the application time zone from UTC at an instant, in days,
 // positive east of Greenwich, daylight saving included. `isDaylightSavingTime`
 // receives the zone's daylight-saving flag at that instant. Answers from a
-// one-entry cache until the zone's next transition; the cache is not locked
-// and belongs to the thread that runs the widget update.
+// one-entry cache until the zone's next transition; the cache takes a lock
+// of its own, so it may be asked from any thread.
 double gmtOffsetForJulianDateUTC(double julianDateUTC, bool& isDaylightSavingTime);
 double gmtOffsetForJulianDateUTC(double julianDateUTC);
 

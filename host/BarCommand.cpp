@@ -8,6 +8,8 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/JulianDate.h"
+#include "calendar/LocalDay.h"
 #include "format/Format.h"
 #include "format/Resources.h"
 #include "host/Json.h"
@@ -15,6 +17,8 @@
 #include "host/MoonReport.h"
 #include "host/RiseOrSet.h"
 #include "host/WidgetHost.h"
+#include "platform/DateFormatter.h"
+#include "platform/Locale.h"
 #include "widget/DayRecords.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
@@ -65,15 +69,31 @@ Sky skyAt(const Astro::RiseSetData& sun, double dayEndTD, double nowTD) {
   return up ? Sky::day : Sky::night;
 }
 
-std::string eventText(const RiseOrSet& event) {
-  return std::string(event.body == RiseOrSet::Body::sun ? kSunSymbol : kMoonSymbol) + " " +
-         (event.type == Astro::Rise ? kRiseArrow : kSetArrow) + " " +
-         Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
+// The weekday of an instant in the zone, as the locale abbreviates it
+// ("Tue", "Di.", "火").
+std::string weekdayText(double julianDateTD, const Platform::TimeZone::Ptr& zone) {
+  const Platform::Locale locale = Platform::Locale::currentLocale();
+  Platform::DateFormatter formatter;
+  formatter.setLocale(locale);
+  formatter.setDateFormat(Platform::DateFormatter::dateFormatFromTemplate("EEE", 0, locale));
+  return formatter.stringFromDate(JulianDate::dateWithJulianDateTD(julianDateTD), zone);
+}
+
+// "☀ ↓ 3:51 PM", or "☀ ↓ Tue 12:12 AM" for an event on another local day
+// than the widget's.
+std::string eventText(const RiseOrSet& event, const Widget::DayRecordsRequest& today) {
+  std::string text = std::string(event.body == RiseOrSet::Body::sun ? kSunSymbol : kMoonSymbol) + " " +
+                     (event.type == Astro::Rise ? kRiseArrow : kSetArrow) + " ";
+  if (Calendar::localDayOfInstant(*today.zone, event.julianDateTD).dayNumber != today.day.dayNumber)
+    text += weekdayText(event.julianDateTD, today.zone) + " ";
+  return text + Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
 }
 
 // Each body's next rise or set after now: from the widget's records, and,
 // for a body that has none left in them, from the records of the next
-// local day (through the same entry point, computed only then).
+// local day (through the same entry point, asked for as the widget asked
+// for its own, computed only then). A next day that cannot be computed is
+// a failure, never taken for a day without events.
 class UpcomingEvents {
  public:
   UpcomingEvents(const TodayViewController& widget, double nowTD)
@@ -84,6 +104,9 @@ class UpcomingEvents {
     if (!_tomorrow) _tomorrow = recordsOfNextDay();
     return firstAfterNow(*_tomorrow, body);
   }
+
+  // Why the next day's records could not be had, once they were needed.
+  const std::optional<Widget::DayRecordsFailure>& failure() const { return _failure; }
 
   // The earlier of the two.
   std::optional<RiseOrSet> next() {
@@ -100,15 +123,20 @@ class UpcomingEvents {
     return std::nullopt;
   }
 
-  std::vector<RiseOrSet> recordsOfNextDay() const {
+  // The day after the widget's, asked for as the widget asked for its own:
+  // the same zone, place and options (precise times among them).
+  std::vector<RiseOrSet> recordsOfNextDay() {
+    // A date the zone skips has no events; the next day is the one after it.
+    Widget::DayRecordsRequest next = _widget.dayRequest()->dayAfter(1);
+    while (next.day.isSkipped()) next = next.dayAfter(1);
     Astro::VSOP::VSOPBinaryFile file;
     Widget::SolarSystemScene scene(&file);
-    // A second past the day's end: the next day's midnight at or before it
-    // is that end itself.
-    const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(
-        {file, *scene.sun, *scene.moon, *scene.viewer},
-        {.instantTD = _widget.localDayEndJulianDateTD() + 1.0 / 86400.0});
-    if (!day) return {};
+    const Widget::Outcome<Widget::DayRecords> day =
+        Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer}, next);
+    if (!day) {
+      _failure = day.failure();
+      return {};
+    }
     return risesAndSets(day->sun, day->moon);
   }
 
@@ -116,7 +144,20 @@ class UpcomingEvents {
   double _nowTD;
   std::vector<RiseOrSet> _today;
   std::optional<std::vector<RiseOrSet>> _tomorrow;
+  std::optional<Widget::DayRecordsFailure> _failure;
 };
+
+// The Sun's state when neither body rises or sets today or tomorrow: the
+// state the class names, so that text and class never disagree.
+std::string sunStateText(Sky sky) {
+  switch (sky) {
+    case Sky::day: return Application::getLocalizedString("SUN_UP");
+    case Sky::night: return Application::getLocalizedString("SUN_DOWN");
+    case Sky::polarDay: return Application::getLocalizedString("SUN_UP_ALL_DAY");
+    case Sky::polarNight: return Application::getLocalizedString("SUN_DOWN_ALL_DAY");
+  }
+  return "";
+}
 
 // What every format is made of.
 struct BarContent {
@@ -189,11 +230,12 @@ int runBar(const CommandContext& context) {
   loadWidget(runner, context.globals);
   runner.appear();
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+  if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
   const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller());
   const auto& text = runner.label()->attributedText();
   if (outcome.result != Platform::NCUpdateResultNewData || !widget || !text) {
     reportError(context.err, "update failed: " + updateFailureReason());
-    return 2;
+    return kExitUpdateFailure;
   }
   // The bar still shows the lines; the next appearance will lack them.
   if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
@@ -202,7 +244,7 @@ int runBar(const CommandContext& context) {
   const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
   if (!moon) {
     reportError(context.err, failureText(moon.failure()));
-    return 2;
+    return kExitUpdateFailure;
   }
 
   BarContent bar;
@@ -213,16 +255,19 @@ int runBar(const CommandContext& context) {
                  Format::stringf(Application::getLocalizedString("MOON_ILLUMINATED"),
                                  (std::to_string(bar.illuminatedPercent) + "%").c_str());
 
+  const Widget::DayRecordsRequest& today = *widget->dayRequest();
   UpcomingEvents upcoming(*widget, nowTD);
   std::vector<std::string> eachBody;
   for (RiseOrSet::Body body : {RiseOrSet::Body::sun, RiseOrSet::Body::moon})
-    if (const auto event = upcoming.next(body)) eachBody.push_back(eventText(*event));
+    if (const auto event = upcoming.next(body)) eachBody.push_back(eventText(*event, today));
   if (const auto event = upcoming.next()) {
-    bar.nextEvent = eventText(*event);
+    bar.nextEvent = eventText(*event, today);
   } else {
-    // Neither body rises or sets today or tomorrow: the Sun's state.
-    bar.nextEvent = std::string(kSunSymbol) + " " +
-                    Application::getLocalizedString(bar.sky == Sky::polarDay ? "SUN_UP_ALL_DAY" : "SUN_DOWN_ALL_DAY");
+    bar.nextEvent = std::string(kSunSymbol) + " " + sunStateText(bar.sky);
+  }
+  if (upcoming.failure()) {
+    reportError(context.err, "the next day's events cannot be had: " + failureText(*upcoming.failure()));
+    return kExitUpdateFailure;
   }
   bar.nextOfEach = eachBody.empty() ? bar.nextEvent : joined(eachBody, "  ");
 
@@ -244,7 +289,9 @@ Command barCommand() {
       "the widget's lines once, for a status bar (waybar, i3blocks, polybar)",
       "Updates the widget as `update` does and prints its lines for a status bar, once; bars run\n"
       "it on an interval. waybar: one JSON object for a custom module with \"return-type\": \"json\":\n"
-      "text (the next sunrise, sunset, moonrise or moonset, such as \"☀ ↓ 3:51 PM\"), tooltip (every\n"
+      "text (the next sunrise, sunset, moonrise or moonset, such as \"☀ ↓ 3:51 PM\", with its weekday\n"
+      "when it is not today, \"☀ ↓ Tue 12:12 AM\"; when neither body rises or sets today or tomorrow,\n"
+      "the Sun's state: up, down, up all day or down all day, as the class says), tooltip (every\n"
       "line of the widget and the Moon's phase and illumination), class (day, night, polar-day or\n"
       "polar-night) and percentage (the Moon's illuminated part, 0 to 100). i3blocks: three lines,\n"
       "the full text (each body's next event), the short text (the next event) and a colour.\n"

@@ -14,7 +14,11 @@
 #include "host/TimeText.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
+#include "calendar/LocalDay.h"
+#include "host/LocationTimeZone.h"
 #include "widget/DayRecords.h"
+#include "settings/SharedDefaults.h"
+#include "widget/ObserverSettings.h"
 #include "widget/SolarSystemScene.h"
 
 namespace Host {
@@ -23,11 +27,11 @@ namespace {
 
 constexpr int kMaxDays = 366;
 
-// One day of the listing: its name, what the widget's entry point gave,
-// and the day length from its Sun record.
+// One day of the listing: what the widget's entry point gave (none for a
+// date the zone skips), and the day length from its Sun record.
 struct ListedDay {
-  CivilDate date;
-  Widget::DayRecords records;
+  Calendar::LocalDay day;
+  std::optional<Widget::DayRecords> records;
   double daylightSeconds = 0.0;
   double daylightChangeSeconds = 0.0;
 };
@@ -42,34 +46,10 @@ const char* typeName(Astro::TransitionType type) {
   return "unknown";
 }
 
-std::string dateText(const CivilDate& date) {
+std::string dateText(const Calendar::LocalDay& day) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", day.year, day.month, day.day);
   return buffer;
-}
-
-CivilDate addDays(const CivilDate& date, int days) {
-  CivilDate result;
-  Calendar::daysToDayMonthYear(Calendar::dayMonthYearToDays(date.day, date.month, date.year, true) + days, true,
-                               result.day, result.month, result.year);
-  return result;
-}
-
-// The civil date (application time zone) of the local day that begins at
-// a local midnight (Julian date TD), in the proleptic Gregorian calendar
-// that the events' ISO 8601 instants and --date use: the Julian calendar
-// that Julian dates switch to before 1582 would put a day of the year 1000
-// six days away from its own events.
-CivilDate localDateOf(double localMidnightTD) {
-  constexpr double kUnixEpochJulianDate = 2440587.5;
-  const double utc = Calendar::convertTDTToUTC(localMidnightTD);
-  // A quarter day past midnight keeps rounding away from the day's edge.
-  const int unixDay = static_cast<int>(
-      std::floor(utc + Calendar::gmtOffsetForJulianDateUTC(utc) + 0.25 - kUnixEpochJulianDate));
-  CivilDate date;
-  Calendar::daysToDayMonthYear(Calendar::dayMonthYearToDays(1, 1, 1970, true) + unixDay, true, date.day, date.month,
-                               date.year);
-  return date;
 }
 
 // The location of --latitude, --longitude and --elevation; none when none
@@ -91,37 +71,38 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
 
 // The search also reports the hour after the day's end: those events
 // belong to the next day, and the widget does not show them.
-bool afterDayEnd(double julianDateTD, const Widget::DayRecords& day) { return julianDateTD >= day.localDayEndTD; }
+bool afterDayEnd(double julianDateTD, const Widget::DayRecords& day) { return julianDateTD >= day.localDay.endTD; }
 
 // Seconds rounded to the millisecond, as the events' UTC instants are.
 double milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 // One event of a record or of the twilight.
-void writeEventJson(JsonWriter& json, const char* type, double julianDateTD, const Widget::DayRecords& day) {
+void writeEventJson(JsonWriter& json, const char* type, double julianDateTD, const Widget::DayRecords& day,
+                    const Platform::TimeZone& zone) {
   const double utc = Calendar::convertTDTToUTC(julianDateTD);
   json.beginObject();
   json.key("type").string(type);
   json.key("julianDateTD").number(julianDateTD);
   json.key("utc").string(isoUTCString(utc, 3));
   json.key("local").string(Calendar::Date::getShortTimeString(utc));
-  json.key("localISO").string(isoLocalString(utc));
+  json.key("localISO").string(isoLocalString(utc, zone));
   json.key("afterDayEnd").boolean(afterDayEnd(julianDateTD, day));
   json.endObject();
 }
 
 void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day,
-                     const std::vector<Astro::TwilightEvent>* twilight) {
+                     const std::vector<Astro::TwilightEvent>* twilight, const Platform::TimeZone& zone) {
   json.beginObject();
   json.key("upAtStart").boolean(record.isUpAtStartDate());
   json.key("isFastMoving").boolean(record.isFastMoving());
   json.key("events").beginArray();
   for (const Astro::Transition& event : record.getTransitions())
-    writeEventJson(json, typeName(event._type), event._julianDateTD, day);
+    writeEventJson(json, typeName(event._type), event._julianDateTD, day, zone);
   json.endArray();
   if (twilight) {
     json.key("twilight").beginArray();
     for (const Astro::TwilightEvent& event : *twilight)
-      writeEventJson(json, Astro::twilightTypeName(event._type), event._julianDateTD, day);
+      writeEventJson(json, Astro::twilightTypeName(event._type), event._julianDateTD, day, zone);
     json.endArray();
   }
   json.endObject();
@@ -196,78 +177,112 @@ int runEvents(const CommandContext& context) {
                        ", not '" + *daysOption + "'");
     days = static_cast<int>(value);
   }
-  const std::optional<Widget::ObserverLocation> location = locationFromOptions(context.options);
+  const std::optional<Widget::ObserverLocation> givenLocation = locationFromOptions(context.options);
   const bool twilight = context.options.has("twilight");
-  const Widget::DayRecordsOptions recordsOptions{.precise = context.globals.precise, .twilight = twilight};
+  // A listing is read as an almanac: refined instants, unless the widget's
+  // own records are asked for as they stand.
+  const bool records = context.options.has("records");
+  if (records && context.globals.precise)
+    throw UsageError("options --records and --precise exclude each other: the widget's records are the hourly search's");
+  const bool precise = !records;
+  const Widget::DayRecordsOptions recordsOptions{.precise = precise, .twilight = twilight};
 
-  // One scene for all the days; the entry point places the observer and
-  // maps the coefficient file for each.
+  // The place and its zone from one snapshot of the store, as the widget
+  // reads them; a given location keeps the stored zone's place in the order.
+  const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
+  if (!givenLocation && !settings.location) {
+    reportError(context.err, failureText(settings.location.failure()));
+    return kExitUpdateFailure;
+  }
+  const Widget::ObserverLocation location = givenLocation ? *givenLocation : *settings.location;
+  const Platform::TimeZone::Ptr zone = resolvedTimeZone(context.globals, settings, context.err);
+  // The clock times are formatted in the application time zone.
+  Application::setApplicationTimeZone(zone);
+
+  const std::int32_t firstDay =
+      firstDate ? Calendar::dayMonthYearToDays(firstDate->day, firstDate->month, firstDate->year, true)
+                : Calendar::localDayOfInstant(*zone, Calendar::getCurrentJulianDateTD()).dayNumber;
+  const Widget::DayRecordsRequest first = Widget::DayRecordsRequest::forDayNumber(zone, firstDay, location, recordsOptions);
+
+  // One scene and one mapping of the coefficient file for all the days.
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene(&file);
   const Widget::DayRecordsScene recordsScene{file, *scene.sun, *scene.moon, *scene.viewer};
-  const auto recordsAt = [&](double instantTD, const Widget::DayRecordsOptions& options) {
-    return Widget::recordsOfLocalDay(recordsScene, {.instantTD = instantTD, .location = location, .options = options});
-  };
-  const auto localNoonTD = [](const CivilDate& date) {
-    return Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(date));
-  };
+  if (const auto failure = Widget::openCoefficientFile(file)) {
+    reportError(context.err, failureText(*failure));
+    return kExitUpdateFailure;
+  }
   std::vector<ListedDay> listed;
   listed.reserve(days);
   for (int i = 0; i < days; ++i) {
-    const bool today = !firstDate;
-    const double instantTD = today ? Calendar::getCurrentJulianDateTD() : localNoonTD(addDays(*firstDate, i));
-    Widget::Outcome<Widget::DayRecords> records = recordsAt(instantTD, recordsOptions);
-    if (!records) {
-      reportError(context.err, failureText(records.failure()));
-      return kExitUpdateFailure;
+    const Widget::DayRecordsRequest request = first.dayAfter(i);
+    ListedDay day{request.day, std::nullopt, 0.0, 0.0};
+    if (!request.day.isSkipped()) {
+      Widget::Outcome<Widget::DayRecords> records = Widget::recordsOfLocalDay(recordsScene, request);
+      if (!records) {
+        reportError(context.err, failureText(records.failure()));
+        return kExitUpdateFailure;
+      }
+      day.daylightSeconds = Astro::daylightSeconds(records->sun);
+      day.records = std::move(*records);
     }
-    if (today) firstDate = localDateOf(records->localMidnightTD);
-    const double daylight = Astro::daylightSeconds(records->sun);
-    listed.push_back(ListedDay{addDays(*firstDate, i), std::move(*records), daylight, 0.0});
+    listed.push_back(std::move(day));
   }
   // Each day's change from the day before, from the Sun records as they are
-  // listed; the first day's from the day before it, made the same way.
-  Widget::Outcome<Widget::DayRecords> dayBefore =
-      recordsAt(localNoonTD(addDays(*firstDate, -1)), {.precise = context.globals.precise});
+  // listed; the first day's from the last day before it that the zone has,
+  // made the same way.
+  Widget::DayRecordsRequest before = first.dayAfter(-1);
+  while (before.day.isSkipped()) before = before.dayAfter(-1);
+  before.options.twilight = false;
+  Widget::Outcome<Widget::DayRecords> dayBefore = Widget::recordsOfLocalDay(recordsScene, before);
   if (!dayBefore) {
     reportError(context.err, failureText(dayBefore.failure()));
-    return 2;
+    return kExitUpdateFailure;
   }
+  file.close();
   double previousDaylight = Astro::daylightSeconds(dayBefore->sun);
   for (ListedDay& day : listed) {
+    if (!day.records) continue;
     day.daylightChangeSeconds = day.daylightSeconds - previousDaylight;
     previousDaylight = day.daylightSeconds;
   }
 
-  const std::string zone = Application::applicationTimeZone()->name();
   for (const ListedDay& day : listed) {
-    const Widget::ObserverLocation& observer = day.records.location;
     if (context.options.has("json")) {
       JsonWriter json;
       json.beginObject();
-      json.key("date").string(dateText(day.date));
-      json.key("timeZone").string(zone);
-      json.key("latitude").number(observer.latitude);
-      json.key("longitude").number(observer.longitude);
-      json.key("elevation").number(observer.elevation);
-      json.key("daylightSeconds").number(milliseconds(day.daylightSeconds));
-      json.key("daylightChangeSeconds").number(milliseconds(day.daylightChangeSeconds));
-      json.key("sun");
-      writeRecordJson(json, day.records.sun, day.records, twilight ? &day.records.twilight : nullptr);
-      json.key("moon");
-      writeRecordJson(json, day.records.moon, day.records, nullptr);
+      json.key("date").string(dateText(day.day));
+      json.key("timeZone").string(zone->name());
+      json.key("latitude").number(location.latitude);
+      json.key("longitude").number(location.longitude);
+      json.key("elevation").number(location.elevation);
+      if (!day.records) {
+        // The zone's clocks jump over the whole date: it has no events.
+        json.key("skipped").boolean(true);
+      } else {
+        json.key("daylightSeconds").number(milliseconds(day.daylightSeconds));
+        json.key("daylightChangeSeconds").number(milliseconds(day.daylightChangeSeconds));
+        json.key("sun");
+        writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr, *zone);
+        json.key("moon");
+        writeRecordJson(json, day.records->moon, *day.records, nullptr, *zone);
+      }
       json.endObject();
       context.out << json.text() << "\n";
     } else {
       char heading[200];
       std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m%s",
-                    dateText(day.date).c_str(), zone.c_str(), observer.latitude, observer.longitude,
-                    observer.elevation, context.globals.precise ? ", precise" : "");
+                    dateText(day.day).c_str(), zone->name().c_str(), location.latitude, location.longitude,
+                    location.elevation, precise ? ", precise" : ", the widget's records");
       context.out << heading << "\n";
+      if (!day.records) {
+        context.out << "  skipped: the clocks of " << zone->name() << " jump over this whole date\n";
+        continue;
+      }
       printDaylightText(day, context.out);
-      printRecordText("Sun", day.records.sun, day.records, context.out);
-      if (twilight) printTwilightText(day.records, context.out);
-      printRecordText("Moon", day.records.moon, day.records, context.out);
+      printRecordText("Sun", day.records->sun, *day.records, context.out);
+      if (twilight) printTwilightText(*day.records, context.out);
+      printRecordText("Moon", day.records->moon, *day.records, context.out);
     }
   }
   return kExitSuccess;
@@ -278,24 +293,27 @@ int runEvents(const CommandContext& context) {
 Command eventsCommand() {
   return Command{
       "events",
-      "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--precise]"
+      "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--records]"
       " [--twilight] [--json]",
-      "the Sun's and the Moon's rise/set records of a local day, as the widget computes them",
-      "Computes the Sun's and the Moon's records exactly as the widget does (the local day of an\n"
-      "instant, from local midnight in the application time zone, hourly samples) and lists every\n"
-      "event of each (rises, sets and transits) with its Julian date TD, UTC instant and local\n"
-      "short time; events of the hour after the day's end, which the widget does not show, are\n"
+      "the Sun's and the Moon's events of a local day: precise instants, or the widget's own records",
+      "Lists the Sun's and the Moon's events of a local day (from its first instant to the next\n"
+      "day's in the zone): every rise, set and transit with its Julian date TD, UTC instant and\n"
+      "local short time, each refined to its precise instant (rises and sets to the millisecond,\n"
+      "transits as meridian passages), as an almanac gives them. With --records, the widget's own\n"
+      "records as they stand instead: the hourly search's events exactly as the widget computes\n"
+      "them (the widget and bar follow the stored precise_event_times setting or --precise, not\n"
+      "this option). Events of the hour after the day's end, which belong to the next day, are\n"
       "marked. Each day also gives its daylight (sunrise to sunset; 0 or 24 hours when the Sun\n"
       "neither rises nor sets) and the change from the day before. Default: today (the local day\n"
-      "of the current instant) at the stored location. With the global option --precise every\n"
-      "event is refined to its precise instant (rises and sets to the millisecond, transits as\n"
-      "meridian passages), and the daylight follows. With --json, one object per day, one per line.",
+      "of the current instant) at the stored location. With --json, one object per day, one per\n"
+      "line. A date the zone's clocks jump over is listed as skipped.",
       {
           {"date", "YYYY-MM-DD", "the local day (default: today)"},
           {"days", "N", "the N days from that day (default 1)"},
           {"latitude", "DEG", "observer latitude instead of the stored one"},
           {"longitude", "DEG", "observer longitude instead of the stored one"},
           {"elevation", "M", "observer elevation in metres (default 0)"},
+          {"records", "", "the widget's records as they are (the hourly search), not refined"},
           {"twilight", "", "also the Sun's civil, nautical and astronomical dawn and dusk (precise)"},
           {"json", "", "print one JSON object per day instead of text"},
       },

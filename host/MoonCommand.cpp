@@ -9,6 +9,7 @@
 #include "astro/LunarPhaseInfo.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
+#include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/TimeText.h"
@@ -97,6 +98,8 @@ int runMoon(const CommandContext& context) {
   }
   const std::string pngPath = pngPathOption(context.options);
   const bool southern = context.options.has("southern");
+  // Local noon of --date and the phases' local times in the place's zone.
+  applyLocationTimeZone(context.globals, context.err);
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))
                            : Calendar::getCurrentJulianDateTD();

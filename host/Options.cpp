@@ -17,6 +17,7 @@
 #include "platform/PreferredFont.h"
 #include "platform/Screen.h"
 #include "platform/TimeZone.h"
+#include "widget/ObserverSettings.h"
 #include "platform/UserDefaults.h"
 
 namespace Host {
@@ -272,11 +273,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
 }
 
 void reportIcuFallback(const std::string& what, const Platform::TimeZone& zone, std::ostream& err) {
-  const std::string why = zone.databaseProblem().empty()
-                              ? "is not in the tz database at " + Platform::TimeZone::databaseDirectory()
-                              : "cannot be read from the tz database: " + zone.databaseProblem();
-  reportError(err, "time zone " + what + " " + why + "; using ICU's built-in rules (tz " +
-                       Platform::TimeZone::icuDataVersion() + "), which may be out of date");
+  reportError(err, Widget::icuFallbackNotice(what, zone.databaseProblem()));
 }
 
 namespace {

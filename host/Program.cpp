@@ -3,7 +3,6 @@
 
 #include "host/Command.h"
 #include "host/HelpText.h"
-#include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/StandardOutput.h"
 #include "host/Version.h"
@@ -159,7 +158,6 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
 
   try {
     applyGlobalOptions(line.globals, err);
-    applyLocationTimeZone(line.globals, err);
     const int status = command->run(CommandContext{line.globals, line.options, out, err});
     return finishOutput(status, out, err);
   } catch (const UsageError& error) {

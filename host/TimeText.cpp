@@ -16,28 +16,19 @@ namespace {
 
 constexpr double kUnixEpochJulianDate = 2440587.5;
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back
-// (H. Hinnant's civil-date algorithms).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+// The Julian Day Number of 1970-01-01.
+constexpr std::int64_t kUnixEpochDayNumber = 2440588;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back, through
+// the calendar's day numbers.
+std::int64_t daysFromCivil(int year, int month, int day) {
+  return Calendar::dayMonthYearToDays(day, month, year, true) - kUnixEpochDayNumber;
 }
 
-CivilDate civilFromDays(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+CivilDate civilFromDays(std::int64_t days) {
+  CivilDate date;
+  Calendar::daysToDayMonthYear(static_cast<int>(days + kUnixEpochDayNumber), true, date.day, date.month, date.year);
+  return date;
 }
 
 // "YYYY-MM-DDTHH:MM:SS" of a day since 1970-01-01 and a second of that day.
@@ -85,14 +76,13 @@ double secondsFromUnixTime(double unixSeconds) {
 }
 
 // Platform seconds of a local wall-clock reading (given as if it were UTC)
-// in the application time zone. The offset is taken at the estimate and
-// once more at the result, which settles it except inside a transition.
+// in the application time zone: the zone's own lookup. A reading the
+// clocks jump over is read with the offset before the jump, one the
+// clocks repeat as its first occurrence.
 double platformSecondsOfLocalTime(double localSeconds) {
-  const Platform::TimeZone::Ptr zone = Application::applicationTimeZone();
-  if (!zone) return localSeconds;
-  double utc = localSeconds - zone->secondsFromGMTForDate(localSeconds);
-  utc = localSeconds - zone->secondsFromGMTForDate(utc);
-  return utc;
+  const Platform::TimeZone::LocalTimeInstants instants =
+      Application::applicationTimeZone()->instantsForLocalTime(localSeconds);
+  return instants.kind == Platform::TimeZone::LocalTimeInstants::Kind::skipped ? instants.second : instants.first;
 }
 
 }  // namespace
@@ -189,16 +179,14 @@ std::string isoUTCString(double julianDateUTC, int fractionDigits) {
   return text + "Z";
 }
 
-std::string isoLocalString(double julianDateUTC) {
+std::string isoLocalString(double julianDateUTC, const Platform::TimeZone& zone) {
   if (!std::isfinite(julianDateUTC) || julianDateUTC < 1721425.5 || julianDateUTC >= 5373484.5)
     return "invalid";
   const std::int64_t utcSeconds =
       static_cast<std::int64_t>(std::round((julianDateUTC - kUnixEpochJulianDate) * 86400.0));
   // The offset of the second shown, so that the text is one consistent
   // reading of the clock even beside a change of offset.
-  const std::int64_t offset = static_cast<std::int64_t>(std::llround(
-      Calendar::gmtOffsetForJulianDateUTC(kUnixEpochJulianDate + static_cast<double>(utcSeconds) / 86400.0) *
-      86400.0));
+  const std::int64_t offset = zone.secondsFromGMTForDate(secondsFromUnixTime(static_cast<double>(utcSeconds)));
   const std::int64_t local = utcSeconds + offset;
   std::int64_t days = local / 86400;
   std::int64_t rest = local % 86400;

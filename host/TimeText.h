@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/TimeZone.h"
+
 namespace Host {
 
 struct CivilDate {
@@ -33,11 +35,11 @@ double julianDateUTCOfLocalNoon(const CivilDate& date);
 // the date is not finite or outside years 1 … 9999.
 std::string isoUTCString(double julianDateUTC, int fractionDigits = 0);
 
-// A Julian date (UTC) as local time in the application time zone with its
-// offset from UTC, "YYYY-MM-DDTHH:MM:SS+HH:MM", rounded to the second; the
-// offset is the zone's at that second (a historical offset with seconds
-// ends in ":SS" as well). "invalid" as for isoUTCString.
-std::string isoLocalString(double julianDateUTC);
+// A Julian date (UTC) as local time in the zone with its offset from UTC,
+// "YYYY-MM-DDTHH:MM:SS+HH:MM", rounded to the second; the offset is the
+// zone's at that second (a historical offset with seconds ends in ":SS" as
+// well). "invalid" as for isoUTCString.
+std::string isoLocalString(double julianDateUTC, const Platform::TimeZone& zone);
 
 // Julian date (UTC) <-> platform seconds.
 double julianDateUTCFromPlatformSeconds(double seconds);

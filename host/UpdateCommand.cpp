@@ -30,6 +30,7 @@ int runUpdate(const CommandContext& context) {
   loadWidget(runner, context.globals);
   runner.appear();
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+  if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
   if (outcome.result != Platform::NCUpdateResultNewData) {
     context.out.flush();
     reportError(context.err, "update failed: " + updateFailureReason());

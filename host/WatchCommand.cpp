@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "host/EventReminders.h"
@@ -66,9 +69,9 @@ int runWatch(const CommandContext& context) {
   const bool colour = colourWanted(context.globals);
   const bool dark = context.globals.darkStyle();
 
-  // --now names the instant the watch starts at; a clock frozen there would
-  // show the same time remaining at every update.
-  if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
+  // A real-clock watch may end by itself too (a script's "update five
+  // times"); a simulated one counts with its own clock.
+  const std::optional<long> updateLimit = simulation ? std::nullopt : updateCountOption(context.options);
 
   StopSignals signals;
   if (simulation) simulation->start();
@@ -77,23 +80,50 @@ int runWatch(const CommandContext& context) {
   runner.appear();
   std::unique_ptr<EventReminders> reminders;
   if (reminderMinutes) reminders = std::make_unique<EventReminders>(*reminderMinutes, context.err);
+  // --now names the instant of the first update; a clock frozen there would
+  // show the same time remaining at every update. It starts running only
+  // now, so that setting up the widget and the reminders, however slow,
+  // does not eat into the first update's time.
+  if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
   int updates = 0;
+  // What the last printed block said: off a terminal (a log, the user
+  // service's journal), a block is printed only when it differs, so an
+  // unchanged widget adds nothing to the log. A failed update forgets it:
+  // the block after the failure's message says the widget is back.
+  std::optional<std::string> printedLines;
+  bool printedAny = false;
+  std::optional<std::string> zoneNotice;
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
     const bool computed = outcome.result == Platform::NCUpdateResultNewData;
     bool written = true;
     ++updates;
+    // Said once, and again only when it changes: the stored zone is read at
+    // every update.
+    if (std::optional<std::string> notice = timeZoneNotice(); notice != zoneNotice) {
+      if (notice) reportError(context.err, *notice);
+      zoneNotice = std::move(notice);
+    }
     if (terminal) context.out << "\x1b[H\x1b[2J";
     if (!computed) {
       // A host keeps the widget as it is and asks again later.
       reportError(context.err, "update failed: " + updateFailureReason());
+      printedLines.reset();
     } else {
       if (const auto failure = settingsWriteFailure()) {
         reportError(context.err, *failure);
         written = false;
       }
-      if (!terminal && updates > 1) context.out << "\n";
-      printWidgetText(runner.label()->attributedText(), dark, colour, context.out);
+      std::ostringstream lines;
+      printWidgetText(runner.label()->attributedText(), dark, colour, lines);
+      if (terminal) {
+        context.out << lines.str();
+      } else if (lines.str() != printedLines) {
+        if (printedAny) context.out << "\n";
+        context.out << lines.str();
+        printedLines = lines.str();
+        printedAny = true;
+      }
       if (!pngPath.empty()) {
         std::string reason;
         if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) {
@@ -116,6 +146,7 @@ int runWatch(const CommandContext& context) {
       if (!simulation->advance()) break;
       continue;
     }
+    if (updateLimit && updates >= *updateLimit) break;
     // Sleep in short steps so that a signal ends the wait soon.
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -139,14 +170,16 @@ int runWatch(const CommandContext& context) {
 Command watchCommand() {
   return Command{
       "watch",
-      "watch [--interval SECONDS] [--simulate START [--step MINUTES] [--count N]] [--png FILE] [--notify MINUTES]",
+      "watch [--interval SECONDS] [--simulate START [--step MINUTES]] [--count N] [--png FILE] [--notify MINUTES]",
       "refresh the widget as a host does, an update every interval, until interrupted",
       "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
-      "seconds), redrawing its lines (and the picture with --png) after each. With --now the\n"
-      "clock starts at that instant and runs on. A failed update is\n"
-      "reported on standard error and the watch goes on. Ends cleanly, with status 0, on an\n"
-      "interrupt (SIGINT) or a termination request (SIGTERM), and with status 1 when standard\n"
-      "output cannot be written.\n"
+      "seconds), redrawing its lines (and the picture with --png) after each. When standard\n"
+      "output is not a terminal (a log, the user service's journal) the lines are printed at\n"
+      "the first update and then only when they change, each new block after an empty line.\n"
+      "With --now the first update is at that instant and the clock runs on from there. A\n"
+      "failed update is reported on standard error and the watch goes on. Ends cleanly, with\n"
+      "status 0, on an interrupt (SIGINT), a termination request (SIGTERM) or after --count\n"
+      "updates, and with status 1 when standard output cannot be written.\n"
       "With --simulate the clock starts at START and moves on by --step minutes\n"
       "(default 10) after each update, without waiting, for --count updates (default:\n"
       "one day's); a line on standard error then counts the updates, the failed ones\n"
@@ -159,7 +192,7 @@ Command watchCommand() {
           {"interval", "SECONDS", "seconds between updates (default 60)"},
           {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
           {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
-          {"count", "N", "with --simulate: how many updates (default: a day's)"},
+          {"count", "N", "end after N updates (with --simulate default: a day's; otherwise no limit)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
           {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
       },

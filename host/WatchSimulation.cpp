@@ -20,12 +20,22 @@ std::string isoText(double platformSeconds) {
 
 }  // namespace
 
+std::optional<long> updateCountOption(const ParsedOptions& options) {
+  const std::optional<std::string> text = options.value("count");
+  if (!text) return std::nullopt;
+  const bool digits = !text->empty() && text->size() <= 9 && text->find_first_not_of("0123456789") == std::string::npos;
+  const long count = digits ? std::stol(*text) : 0;
+  if (count < 1)
+    throw UsageError("option --count needs a whole number of updates from 1 to " + std::to_string(kMaximumCount) +
+                     ", not '" + *text + "'");
+  return count;
+}
+
 std::optional<WatchSimulation> WatchSimulation::fromOptions(const CommandContext& context) {
   const ParsedOptions& options = context.options;
   const std::optional<std::string> start = options.value("simulate");
   if (!start) {
-    for (const char* name : {"step", "count"})
-      if (options.has(name)) throw UsageError(std::string("option --") + name + " needs --simulate");
+    if (options.has("step")) throw UsageError("option --step needs --simulate");
     return std::nullopt;
   }
   if (options.has("interval"))
@@ -49,13 +59,7 @@ std::optional<WatchSimulation> WatchSimulation::fromOptions(const CommandContext
 
   // One simulated day unless told otherwise.
   simulation._count = static_cast<long>(std::ceil(1440.0 / stepMinutes));
-  if (const auto text = options.value("count")) {
-    const bool digits = !text->empty() && text->size() <= 9 && text->find_first_not_of("0123456789") == std::string::npos;
-    simulation._count = digits ? std::stol(*text) : 0;
-    if (simulation._count < 1)
-      throw UsageError("option --count needs a whole number of updates from 1 to " + std::to_string(kMaximumCount) +
-                       ", not '" + *text + "'");
-  }
+  if (const std::optional<long> count = updateCountOption(options)) simulation._count = *count;
   if (isoText(simulation.instantOfUpdate(simulation._count - 1)) == "invalid")
     throw UsageError("a simulated watch from " + isoText(simulation._startSeconds) + " with " +
                      std::to_string(simulation._count) + " updates would end past the year 9999");

@@ -16,10 +16,15 @@
 
 namespace Host {
 
+// The watch's --count: how many updates to make before ending, on a
+// simulated clock or the real one; none when the option is absent. Throws
+// UsageError for anything but a whole number from 1 to 999999999.
+std::optional<long> updateCountOption(const ParsedOptions& options);
+
 class WatchSimulation {
  public:
   // The simulation the options ask for; none without --simulate. Throws
-  // UsageError for a bad value, for --step or --count without --simulate,
+  // UsageError for a bad value, for --step without --simulate,
   // and for --simulate with --interval or --now.
   static std::optional<WatchSimulation> fromOptions(const CommandContext& context);
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "format/FontHelpers.h"
+#include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/StandardOutput.h"
@@ -105,8 +106,10 @@ void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals)
   const Platform::TraitCollection traits = applyWidgetAppearance(globals);
   if (!runner.loadPrincipalController(traits))
     throw std::runtime_error("the widget controller could not be created");
-  if (auto* controller = dynamic_cast<TodayViewController*>(runner.controller()))
+  if (auto* controller = dynamic_cast<TodayViewController*>(runner.controller())) {
     controller->setAlwaysPreciseEventTimes(globals.precise);
+    controller->setHostTimeZone(hostTimeZone(globals));
+  }
   runner.label()->setFont(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody));
 }
 
@@ -118,6 +121,11 @@ std::string failureText(const Widget::DayRecordsFailure& failure) {
     return failure.message + " (store a location with set-location)";
   }
   return failure.message;
+}
+
+std::optional<std::string> timeZoneNotice() {
+  const auto* controller = dynamic_cast<const TodayViewController*>(widgetRunner().controller());
+  return controller ? controller->timeZoneNotice() : std::nullopt;
 }
 
 std::string updateFailureReason() {

@@ -43,6 +43,10 @@ std::string failureText(const Widget::DayRecordsFailure& failure);
 // coefficient file missing or invalid, or the settings store unusable.
 std::string updateFailureReason();
 
+// What the last update of the controller in widgetRunner() had to say
+// about its zone (a stored zone passed over, ICU's rules), as one line.
+std::optional<std::string> timeZoneNotice();
+
 // The failure of the shared store's last write, if any, as one line.
 std::optional<std::string> settingsWriteFailure();
 

@@ -6,6 +6,8 @@
 
 #include <unicode/tztrans.h>
 
+#include <absl/time/civil_time.h>
+
 namespace Platform::Zones {
 
 namespace {
@@ -30,14 +32,10 @@ icu::InitialTimeZoneRule ruleAt(const Source& source, std::int64_t t) {
                                     offsets.dst * 1000);
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12).
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12), by
+// Abseil's civil-time arithmetic.
 std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    return absl::CivilDay(year, month, day) - absl::CivilDay(1970, 1, 1);
 }
 
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -239,9 +239,7 @@ TimeZone::~TimeZone() = default;
 
 TimeZone::Ptr TimeZone::timeZoneWithName(const std::string& identifier, std::string* error) {
     std::string damage;
-    // A NUL ends the name the file system and ICU see: "Europe/Berlin\0..."
-    // would be taken for Berlin.
-    Ptr zone = identifier.find('\0') == std::string::npos ? TimeZoneFactory::named(identifier, damage) : nullptr;
+    Ptr zone = TimeZoneFactory::named(identifier, damage);
     if (!zone && error != nullptr) {
         *error = damage.empty() ? "unknown time zone identifier: " + identifier : damage;
     }
@@ -359,6 +357,47 @@ std::string TimeZone::abbreviationForDate(double secondsSinceReferenceDate) cons
     icu::UnicodeString name;
     format->format(UTZFMT_STYLE_SPECIFIC_SHORT, *zone, icuDateFromReferenceSeconds(secondsSinceReferenceDate), name);
     return toUTF8(name);
+}
+
+TimeZone::LocalTimeInstants TimeZone::instantsForLocalTime(double localSecondsSinceReferenceDate) const {
+    constexpr double unixOfReference = 978307200.0;
+    const double wholeLocal = std::floor(localSecondsSinceReferenceDate);
+    const double fraction = localSecondsSinceReferenceDate - wholeLocal;
+    const std::int64_t local = static_cast<std::int64_t>(std::fmax(-1.0e15, std::fmin(1.0e15, wholeLocal + unixOfReference)));
+    Zones::LocalLookup lookup;
+    if (_rules->source) {
+        lookup = Zones::lookupLocal(*_rules->source, local);
+    } else {
+        lookup = Zones::lookupLocal(
+            [this](std::int64_t t) { return secondsFromGMTForDate(static_cast<double>(t) - unixOfReference); },
+            [this](std::int64_t t) -> std::optional<std::int64_t> {
+                const auto next = nextDaylightSavingTimeTransitionAfterDate(static_cast<double>(t) - unixOfReference);
+                if (!next) return std::nullopt;
+                return static_cast<std::int64_t>(std::ceil(*next + unixOfReference));
+            },
+            local);
+    }
+    const auto platform = [&](std::int64_t unix) { return static_cast<double>(unix) - unixOfReference + fraction; };
+    LocalTimeInstants instants;
+    switch (lookup.kind) {
+        case Zones::LocalLookup::Kind::unique:
+            instants.first = instants.second = platform(lookup.former);
+            break;
+        case Zones::LocalLookup::Kind::repeated:
+            instants.kind = LocalTimeInstants::Kind::repeated;
+            instants.first = platform(lookup.former);
+            instants.second = platform(lookup.latter);
+            break;
+        case Zones::LocalLookup::Kind::skipped: {
+            instants.kind = LocalTimeInstants::Kind::skipped;
+            // The transition itself carries no fraction: it is the gap's end.
+            instants.first = static_cast<double>(lookup.latter) - unixOfReference;
+            const int offsetBefore = secondsFromGMTForDate(static_cast<double>(lookup.former) - unixOfReference);
+            instants.second = platform(local - offsetBefore);
+            break;
+        }
+    }
+    return instants;
 }
 
 }  // namespace Platform

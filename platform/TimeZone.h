@@ -40,8 +40,7 @@ public:
     // them, so that callers can still tell objects apart. A name the database lacks but ICU knows gives ICU's zone
     // (rulesSource() icuFallback). An identifier neither knows gives nullptr
     // and, when `error` is given, the message "unknown time zone
-    // identifier: <identifier>"; it never falls back to UTC (an identifier
-    // holding a NUL byte is unknown too). A zone file
+    // identifier: <identifier>"; it never falls back to UTC. A zone file
     // that is there but damaged is not read (see Zones::ZoneFileCheck): ICU's
     // zone stands in, its databaseProblem() saying why, or the error names
     // the damage instead.
@@ -90,6 +89,28 @@ public:
     // The zone's short name at the instant in the locale ("EST", "MEZ", or
     // "GMT+1" where the locale has no abbreviation).
     std::string abbreviationForDate(double secondsSinceReferenceDate) const;
+
+    // How a reading of the zone's wall clock maps to instants. The reading
+    // is given as platform seconds of that wall time read as if it were
+    // UTC (2001-01-01 00:00:00 local is 0).
+    struct LocalTimeInstants {
+        enum class Kind {
+            unique,    // the reading happens once
+            repeated,  // twice, the clocks having been turned back over it
+            skipped,   // never: the clocks jumped over it
+        };
+        Kind kind = Kind::unique;
+        // unique: the instant; repeated: the earlier one (the offset before
+        // the change); skipped: the transition, the first instant after
+        // the gap.
+        double first = 0.0;
+        // unique: the instant; repeated: the later one; skipped: the
+        // reading taken with the offset before the gap, which lands after
+        // the gap as far as the reading lies into it (a lenient clock).
+        double second = 0.0;
+    };
+    // Whole seconds are exact; a fraction of a second is carried through.
+    LocalTimeInstants instantsForLocalTime(double localSecondsSinceReferenceDate) const;
 
     ~TimeZone();
     TimeZone(const TimeZone&) = delete;

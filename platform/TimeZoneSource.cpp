@@ -3,54 +3,53 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <vector>
 
-#include <absl/time/internal/cctz/include/cctz/time_zone.h>
+#include <absl/time/time.h>
 
 namespace Platform::Zones {
 
 namespace {
 
-// The database read by Abseil's time-zone library, through its cctz API
-// (libabsl_time_zone alone, without the rest of Abseil). The library keeps
-// every zone it has loaded for the life of the process and answers from any
-// thread; its abbreviations live as long.
-namespace cctz = absl::time_internal::cctz;
-
+// The database read by Abseil's time-zone library, through its public
+// absl::TimeZone API. The library keeps every zone it has loaded for the
+// life of the process and answers from any thread; its abbreviations live
+// as long.
 class DatabaseSource final : public Source {
 public:
-    explicit DatabaseSource(cctz::time_zone zone) : _zone(zone) {}
+    explicit DatabaseSource(absl::TimeZone zone) : _zone(zone) {}
 
     Period at(std::int64_t unixSeconds) const override {
-        const cctz::time_zone::absolute_lookup info = _zone.lookup(instant(unixSeconds));
-        return Period{info.offset, info.is_dst, info.abbr ? info.abbr : ""};
+        const absl::TimeZone::CivilInfo info = _zone.At(absl::FromUnixSeconds(unixSeconds));
+        return Period{info.offset, info.is_dst, info.zone_abbr ? info.zone_abbr : ""};
     }
 
     std::optional<std::int64_t> nextTransition(std::int64_t unixSeconds) const override {
-        cctz::time_zone::civil_transition transition;
-        if (!_zone.next_transition(instant(unixSeconds), &transition)) {
+        absl::TimeZone::CivilTransition transition;
+        if (!_zone.NextTransition(absl::FromUnixSeconds(unixSeconds), &transition)) {
             return std::nullopt;
         }
-        return seconds(_zone.lookup(transition.to).trans);
+        return instantOf(transition);
     }
 
     std::optional<std::int64_t> previousTransition(std::int64_t unixSeconds) const override {
-        cctz::time_zone::civil_transition transition;
-        if (!_zone.prev_transition(instant(unixSeconds), &transition)) {
+        absl::TimeZone::CivilTransition transition;
+        if (!_zone.PrevTransition(absl::FromUnixSeconds(unixSeconds), &transition)) {
             return std::nullopt;
         }
-        return seconds(_zone.lookup(transition.to).trans);
+        return instantOf(transition);
     }
 
 private:
-    static cctz::time_point<cctz::seconds> instant(std::int64_t unixSeconds) {
-        return cctz::time_point<cctz::seconds>(cctz::seconds(unixSeconds));
-    }
-    static std::int64_t seconds(const cctz::time_point<cctz::seconds>& t) {
-        return static_cast<std::int64_t>(t.time_since_epoch().count());
+    // The instant of a transition: the one its new wall time names (for a
+    // change of the offset, `trans` of the lookup, which is the same for
+    // a skipped, a repeated or a unique reading).
+    std::int64_t instantOf(const absl::TimeZone::CivilTransition& transition) const {
+        return absl::ToUnixSeconds(_zone.At(transition.to).trans);
     }
 
-    cctz::time_zone _zone;
+    absl::TimeZone _zone;
 };
 
 class FixedSource final : public Source {
@@ -221,6 +220,8 @@ bool isDatabaseName(const std::string& name) {
 }
 
 SourcePtr loadZoneFile(const std::string& path, std::string* damage) {
+    // An absolute name is read as the path of a zone file, not looked up
+    // under the database directory.
     if (path.empty() || path.front() != '/') return nullptr;
     // The loader sizes its buffers from the header's counts before it finds
     // the file too short for them.
@@ -228,8 +229,8 @@ SourcePtr loadZoneFile(const std::string& path, std::string* damage) {
         if (damage) *damage = "the zone file " + path + " is damaged: " + problem;
         return nullptr;
     }
-    cctz::time_zone zone;
-    if (!cctz::load_time_zone(path, &zone)) return nullptr;
+    absl::TimeZone zone;
+    if (!absl::LoadTimeZone(path, &zone)) return nullptr;
     return std::make_shared<DatabaseSource>(zone);
 }
 
@@ -294,6 +295,13 @@ IcuOffsets icuOffsets(const Source& source, std::int64_t t) {
 }
 
 LocalLookup lookupLocal(const Source& source, std::int64_t local) {
+    return lookupLocal([&](std::int64_t t) { return source.at(t).offset; },
+                       [&](std::int64_t t) { return source.nextTransition(t); }, local);
+}
+
+LocalLookup lookupLocal(const std::function<int(std::int64_t)>& offsetAt,
+                        const std::function<std::optional<std::int64_t>(std::int64_t)>& nextTransition,
+                        std::int64_t local) {
     // Offsets stay within a day and a few hours of UTC, so every instant
     // whose wall time can be `local` lies in this window.
     constexpr std::int64_t reach = 27 * 3600;
@@ -305,9 +313,9 @@ LocalLookup lookupLocal(const Source& source, std::int64_t local) {
     std::vector<Span> spans;
     std::int64_t begin = local - reach;
     for (int i = 0; i < 16; ++i) {
-        const auto next = source.nextTransition(begin);
+        const auto next = nextTransition(begin);
         const std::int64_t end = next && *next <= local + reach ? *next : local + reach + 1;
-        spans.push_back(Span{begin, end, source.at(begin).offset});
+        spans.push_back(Span{begin, end, offsetAt(begin)});
         if (end > local + reach) break;
         begin = end;
     }

@@ -3,7 +3,7 @@
 // rules come from. A source answers for instants in whole seconds since
 // 1970-01-01 00:00:00 UTC (Unix seconds):
 //
-//  - the system's tz database, read by Abseil's time-zone library (cctz):
+//  - the system's tz database, read by Abseil's time-zone library:
 //    the compiled zone files under TZDIR (else /usr/share/zoneinfo), with
 //    the rule string at the end of each file for dates past its last
 //    listed transition;
@@ -15,6 +15,7 @@
 // Sources are immutable after construction and safe to ask from any thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,5 +94,11 @@ struct LocalLookup {
     std::int64_t latter = 0;
 };
 LocalLookup lookupLocal(const Source& source, std::int64_t localSeconds);
+// The same for rules given as the offset in force at an instant and the
+// first transition strictly after one (ICU's zones, for a name only ICU
+// knows).
+LocalLookup lookupLocal(const std::function<int(std::int64_t)>& offsetAt,
+                        const std::function<std::optional<std::int64_t>(std::int64_t)>& nextTransition,
+                        std::int64_t localSeconds);
 
 }  // namespace Platform::Zones

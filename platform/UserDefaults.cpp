@@ -407,10 +407,21 @@ class UserDefaults::Backend {
 
   // One transaction for all the values; SQLITE_DONE when committed. Busy
   // results come back for withBusyRetry with the transaction rolled back.
+  // A value equal to the stored one is not written again, and a
+  // transaction that changes nothing commits without touching the disk: a
+  // widget that is asked for an update every few seconds and shows the
+  // same text makes no write and no sync for it.
   int storeValues(const std::vector<std::pair<std::string, Value>>& values) {
     int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
     for (const auto& [key, value] : values) {
+      Value stored;
+      rc = selectValue(key, stored);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) break;
+      if (stored == value) {
+        rc = SQLITE_DONE;
+        continue;
+      }
       rc = storeValue(value, key);
       if (rc != SQLITE_DONE) break;
     }

@@ -1,10 +1,10 @@
 #include "widget/DayRecords.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 
-#include "calendar/JulianCalendar.h"
 #include "format/Resources.h"
 #include "platform/Bundle.h"
 #include "settings/SharedDefaults.h"
@@ -29,106 +29,23 @@ bool ObserverLocation::operator==(const ObserverLocation& other) const
            sameNumber(elevation, other.elevation);
 }
 
-double localMidnightTD(double instantTD)
+DayRecordsRequest DayRecordsRequest::forInstant(Platform::TimeZone::Ptr zone, double instantTD,
+                                                const ObserverLocation& location, const DayRecordsOptions& options)
 {
-    const double utc = Calendar::convertTDTToUTC(instantTD);
-    return Calendar::convertUTCToTDT(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(utc));
+    const Calendar::LocalDay day = Calendar::localDayOfInstant(*zone, instantTD);
+    return DayRecordsRequest{std::move(zone), day, location, options};
 }
 
-double nextLocalMidnightTD(double instantTD)
+DayRecordsRequest DayRecordsRequest::forDayNumber(Platform::TimeZone::Ptr zone, std::int32_t dayNumber,
+                                                  const ObserverLocation& location, const DayRecordsOptions& options)
 {
-    const double utc = Calendar::convertTDTToUTC(instantTD);
-    // The next midnight as the local clock reads it, a Julian date whose
-    // days begin at .5.
-    const double nextMidnightReading = std::floor(utc + Calendar::gmtOffsetForJulianDateUTC(utc) - 0.5) + 1.5;
-    // The offset that counts is the one at that midnight, not the
-    // instant's: two passes settle an offset that changes in between.
-    // Where the zone skips its midnight they end on the change itself, the
-    // first instant of the next date.
-    double next = nextMidnightReading - Calendar::gmtOffsetForJulianDateUTC(utc);
-    for (int pass = 0; pass < 2; ++pass) {
-        next = nextMidnightReading - Calendar::gmtOffsetForJulianDateUTC(next);
-    }
-    return Calendar::convertUTCToTDT(next);
+    const Calendar::LocalDay day = Calendar::localDayOfDayNumber(*zone, dayNumber);
+    return DayRecordsRequest{std::move(zone), day, location, options};
 }
 
-namespace {
-
-// One stored number of the location: what it is called, its key, its range
-// and the words for that range.
-struct LocationValue {
-    const char* name;
-    const char* key;
-    ValueRange range;
-    const char* rangeText;
-};
-
-constexpr LocationValue kLongitude{"longitude", kLongitudeKey, kLongitudeRange, "a longitude from -180 to 180 degrees"};
-constexpr LocationValue kLatitude{"latitude", kLatitudeKey, kLatitudeRange, "a latitude from -90 to 90 degrees"};
-constexpr LocationValue kElevation{"elevation", kElevationKey, kElevationRange,
-                                   "an elevation from -12000 to 100000 metres"};
-
-// The value stored for `what` in the store at `path`, or why it cannot be
-// used. An absent value is `absentValue` when one is given and a failure
-// otherwise.
-Outcome<double> storedNumber(const Platform::Value& value, const LocationValue& what, const std::string& path,
-                             std::optional<double> absentValue = std::nullopt)
+DayRecordsRequest DayRecordsRequest::dayAfter(int days) const
 {
-    const auto failure = [&](const std::string& text) {
-        return DayRecordsFailure{DayRecordsFailure::Reason::noLocation, text + " in " + path};
-    };
-    if (value.isAbsent()) {
-        if (absentValue) {
-            return *absentValue;
-        }
-        return failure(std::string("no ") + what.name + " stored under " + what.key);
-    }
-    const std::string stored = std::string("the ") + what.name + " stored under " + what.key;
-    if (!value.isNumber()) {
-        return failure(stored + " is not a number (" + value.debugDescription() + ")");
-    }
-    // Another writer can leave any number here; one that is not finite or
-    // outside the globe would give an update that succeeds with no lines.
-    const double number = value.doubleValue();
-    if (!std::isfinite(number) || number < what.range.low || number > what.range.high) {
-        return failure(stored + " is not " + what.rangeText + " (" + value.debugDescription() + ")");
-    }
-    return number;
-}
-
-} // namespace
-
-Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
-{
-    // A store that cannot be read reads as empty: say so rather than blame
-    // the main application for storing nothing.
-    const auto unusable = [&]() -> std::optional<DayRecordsFailure> {
-        if (const auto error = store.error()) {
-            return DayRecordsFailure{DayRecordsFailure::Reason::storeUnusable,
-                                     "the settings store is unusable: " + error->text()};
-        }
-        return std::nullopt;
-    };
-    // Mended: a missing latitude is no location. Read as 0 it put every
-    // observer without one on the equator, and an update "succeeded" for a
-    // place nobody chose; only a missing elevation still reads as 0.
-    // The three values from one snapshot of the store, not three reads: a
-    // location that another process writes meanwhile is seen whole, at this
-    // update or the next, never half of it.
-    const std::map<std::string, Platform::Value> stored =
-        store.dictionaryWithValuesForKeys({kLongitudeKey, kLatitudeKey, kElevationKey});
-    const Outcome<double> longitude = storedNumber(stored.at(kLongitudeKey), kLongitude, store.path());
-    const Outcome<double> latitude = storedNumber(stored.at(kLatitudeKey), kLatitude, store.path());
-    const Outcome<double> elevation = storedNumber(stored.at(kElevationKey), kElevation, store.path(), 0.0);
-    for (const Outcome<double>* number : {&longitude, &latitude, &elevation}) {
-        if (!*number) {
-            if (auto failure = unusable()) {
-                return *failure;
-            }
-            return number->failure();
-        }
-    }
-    return ObserverLocation{*longitude, *latitude, *elevation};
+    return forDayNumber(zone, day.dayNumber + days, location, options);
 }
 
 std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file)
@@ -156,25 +73,32 @@ std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile
 
 Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRecordsRequest& request)
 {
+    if (request.day.isSkipped()) {
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", request.day.year, request.day.month, request.day.day);
+        return DayRecordsFailure{DayRecordsFailure::Reason::daySkipped,
+                                 std::string("the clocks of ") + (request.zone ? request.zone->name() : "the zone") +
+                                     " jump over the whole of " + date + ": that date has no local day"};
+    }
     DayRecords day;
-    if (request.location) {
-        day.location = *request.location;
-    } else {
-        Outcome<ObserverLocation> stored = storedLocation(Application::sharedDefaults());
-        if (!stored) {
-            return stored.failure();
-        }
-        day.location = *stored;
-    }
+    day.localDay = request.day;
+    day.location = request.location;
     scene.viewer.setLocation(day.location.longitude, day.location.latitude, day.location.elevation);
-    day.localMidnightTD = localMidnightTD(request.instantTD);
-    day.localDayEndTD = nextLocalMidnightTD(request.instantTD);
 
-    if (auto failure = openCoefficientFile(scene.file)) {
-        return *failure;
+    const bool opened = !scene.file.isOpen();
+    if (opened) {
+        if (auto failure = openCoefficientFile(scene.file)) {
+            return *failure;
+        }
     }
-    day.sun.updateFromMidnightOfDate(&scene.sun, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);
-    day.moon.updateFromMidnightOfDate(&scene.moon, &scene.viewer, request.instantTD, false, kMaxTransitionsPerDay);
+    // The documented 24 hours from the day's first instant; the search's
+    // hour after them covers the 25th hour of a day that has one.
+    const double startTD = request.day.startTD;
+    const Retainer<Astro::Object> viewer(&scene.viewer);
+    day.sun.updateForDateRange(Retainer<Astro::Object>(&scene.sun), viewer, startTD, startTD + 1.0,
+                               kMaxTransitionsPerDay);
+    day.moon.updateForDateRange(Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
+                                kMaxTransitionsPerDay);
     bool apparentPlaces = true;
     if (request.options.precise) {
         apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer) &&
@@ -189,7 +113,9 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
             day.twilight = std::move(*twilight);
         }
     }
-    scene.file.close();
+    if (opened) {
+        scene.file.close();
+    }
     if (!apparentPlaces) {
         return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
                                  "the scene offers no apparent places, so precise times and twilight cannot be had"};

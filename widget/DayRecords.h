@@ -1,26 +1,31 @@
 // The records of a local day: the one way to get the Sun's and the Moon's
 // rise/set records of one local day for one observer location, or the
 // reason they cannot be had. The widget controller recomputes its records
-// through it, and so does the host's `events` listing, so that both show
-// the same events from the same constants.
+// through it, and so do the host's `events` listing and its status-bar
+// line for the next day, so that all show the same events from the same
+// constants.
 //
-//   Widget::DayRecordsScene scene{file, *sun, *moon, *viewer};
-//   const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, {.instantTD = nowTD});
+//   const Widget::DayRecordsRequest request =
+//       Widget::DayRecordsRequest::forInstant(zone, nowTD, location, {.precise = true});
+//   const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, request);
 //   if (!day) report(day.failure().message);
 //   else show(day->sun, day->moon);
 //
-// The local day is that of the application time zone
-// (Application::applicationTimeZone()) as it stands at the call: it begins
-// at the local midnight at or before the instant, found with the zone's
-// offset at the instant itself (so on a day whose offset changes, an
-// instant before and one after the change can name midnights an hour
-// apart, as the widget always has). Each record covers that midnight to 24
+// A request names everything that decides the records: the zone, the day
+// that zone's rules give (Calendar::LocalDay: from its first instant to the
+// next date's first instant, 23 or 25 hours on a day whose offset
+// changes), the location and the options. Nothing here looks up a zone or
+// a location of its own. Each record covers the day's first instant to 24
 // hours later, searched with hourly altitude samples, and keeps at most 24
-// events; events in the hour after the span are found as well and kept.
+// events; events in the hour after that span are found as well and kept,
+// so that a 25-hour day is covered whole. Showing only the day's own
+// events, [localDay.startTD, localDay.endTD), belongs to whoever shows them.
 //
 // Threads: one call at a time per scene, on the thread that owns the scene
-// (the widget's user-interface thread); the coefficient file is mapped only
-// inside the call.
+// (the widget's user-interface thread). The coefficient file is mapped only
+// inside the call, unless the caller has opened it already
+// (openCoefficientFile) to compute many days in a row: then it is left
+// open.
 #pragma once
 
 #include <optional>
@@ -34,7 +39,8 @@
 #include "astro/SimpleViewer.h"
 #include "astro/Twilight.h"
 #include "astro/vsop/VSOPBinaryFile.h"
-#include "platform/UserDefaults.h"
+#include "calendar/LocalDay.h"
+#include "platform/TimeZone.h"
 
 namespace Widget {
 
@@ -83,6 +89,8 @@ struct DayRecordsFailure {
         // The widget's, not the records': a line of its text came out with
         // an empty value (a clock time that could not be formatted).
         emptyValue,
+        // The zone's clocks jump over the whole date asked for.
+        daySkipped,
     };
     Reason reason;
     // One line naming the store's path, the key and the value, or the
@@ -114,7 +122,7 @@ private:
 // How the records are made. The defaults are the widget's way, the
 // documented search alone; every other mode is a field that a caller names,
 // so that none changes by accident. Showing only the events of the local
-// day itself, [localMidnightTD, localDayEndTD), belongs to whoever shows
+// day itself, [localDay.startTD, localDay.endTD), belongs to whoever shows
 // them: the records keep everything the search found.
 struct DayRecordsOptions {
     // Every event of both records refined to its precise instant
@@ -129,11 +137,23 @@ struct DayRecordsOptions {
 };
 
 struct DayRecordsRequest {
-    // Any instant of the wanted local day, Julian date TD.
-    double instantTD = 0.0;
-    // None: the location stored in the shared settings (storedLocation).
-    std::optional<ObserverLocation> location = std::nullopt;
+    // The zone whose rules give the day; a request made by forInstant or
+    // forDayNumber always has one.
+    Platform::TimeZone::Ptr zone;
+    // The day, from that zone's rules.
+    Calendar::LocalDay day;
+    ObserverLocation location;
     DayRecordsOptions options = {};
+
+    // The local day, in `zone`, of an instant (Julian date TD).
+    static DayRecordsRequest forInstant(Platform::TimeZone::Ptr zone, double instantTD,
+                                        const ObserverLocation& location, const DayRecordsOptions& options = {});
+    // The local day of a civil date, given as its Julian Day Number.
+    static DayRecordsRequest forDayNumber(Platform::TimeZone::Ptr zone, std::int32_t dayNumber,
+                                          const ObserverLocation& location, const DayRecordsOptions& options = {});
+    // The same request for the date `days` later (earlier when negative):
+    // the same zone, location and options.
+    DayRecordsRequest dayAfter(int days = 1) const;
 };
 
 // The objects of a scene built by buildSolarSystemScene that the search
@@ -147,16 +167,12 @@ struct DayRecordsScene {
 };
 
 struct DayRecords {
-    // The local midnight that begins the day, Julian date TD.
-    double localMidnightTD = 0.0;
-    // The local midnight that ends it (nextLocalMidnightTD of the
-    // request's instant), Julian date TD: 24 hours later on most days, 23
-    // or 25 on a day whose offset changes.
-    double localDayEndTD = 0.0;
+    // The day the records are for, as the request named it.
+    Calendar::LocalDay localDay;
     // The location the records are for.
     ObserverLocation location;
-    // Each body's events from localMidnightTD to 24 hours later (and the
-    // hour after), ascending by date.
+    // Each body's events from the day's first instant to 24 hours later
+    // (and the hour after), ascending by date.
     Astro::RiseSetData sun;
     Astro::RiseSetData moon;
     // With DayRecordsOptions::twilight: the Sun's twilight events over the
@@ -167,36 +183,17 @@ struct DayRecords {
     std::vector<Astro::TwilightEvent> twilight;
 };
 
-// The local midnight (application time zone) that begins the local day of
-// an instant, both Julian dates TD.
-double localMidnightTD(double instantTD);
-
-// The first local midnight (application time zone) after an instant, both
-// Julian dates TD: where the local date changes, found with the zone's
-// offset at that midnight itself, so that it is right on a day whose
-// offset changes. Where the zone skips its midnight, the first instant of
-// the next local date.
-double nextLocalMidnightTD(double instantTD);
-
-// The location stored in `store` as the widget reads it: a longitude and a
-// latitude that are finite numbers in their ranges are required; an absent
-// elevation reads as 0, a present one must be a finite number in its
-// range. Failures: noLocation (naming the key, the value and the store),
-// storeUnusable (the store's file cannot be read).
-Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store);
-
 // Opens `file` at the coefficient file among the application's resources.
 // Failures: coefficientFileMissing, coefficientFileDamaged (the file is
 // left closed).
 std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file);
 
-// The records of the local day of request.instantTD at the request's
-// location (or the stored one). Places the observer there, maps the
-// coefficient file, searches both bodies (refining their events, finding
-// the twilight, as the options ask) and closes the file again.
-// Failures: those of storedLocation, coefficientFileMissing,
-// coefficientFileDamaged, preciseUnavailable; the scene's file is closed
-// after any of them.
+// The records of the request's local day at its location. Places the
+// observer there, maps the coefficient file (when the scene's file is not
+// open already), searches both bodies (refining their events, finding the
+// twilight, as the options ask) and closes the file again if it opened it.
+// Failures: daySkipped, coefficientFileMissing, coefficientFileDamaged,
+// preciseUnavailable; a file this call opened is closed after any of them.
 Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRecordsRequest& request);
 
 } // namespace Widget

@@ -1,5 +1,6 @@
 #include "widget/TodayViewController.h"
 
+#include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
 #include "format/FontHelpers.h"
 #include "format/Resources.h"
@@ -10,6 +11,7 @@
 #include "platform/Locale.h"
 #include "platform/PreferredFont.h"
 #include "settings/SharedDefaults.h"
+#include "widget/ObserverSettings.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -78,55 +80,52 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     const Platform::CompletionHandler& completionHandler)
 {
     const double nowTD = Calendar::getCurrentJulianDateTD();
-    const double midnightTD = Widget::localMidnightTD(nowTD);
     const double previousMidnightTD = _localMidnightJulianDateTD;
 
-    const Widget::Outcome<Widget::ObserverLocation> stored = Widget::storedLocation(Application::sharedDefaults());
-    if (!stored) {
-        _lastUpdateFailure = stored.failure();
+    // The location, its zone and the precise setting in one snapshot, at
+    // every update: a move to another place and zone, or the setting
+    // switched in the main application, shows at the next update.
+    Platform::UserDefaults& store = Application::sharedDefaults();
+    const Widget::ObserverSettings settings = Widget::readObserverSettings(store);
+    if (!settings.location) {
+        _lastUpdateFailure = settings.location.failure();
         completionHandler(Platform::NCUpdateResultFailed);
         return;
     }
-    const Widget::ObserverLocation& location = *stored;
+    const Widget::ObserverLocation& location = *settings.location;
+    const Platform::TimeZone::Ptr zone = timeZoneForUpdate(settings.timeZone, store.path());
 
     _viewer->setLocation(location.longitude, location.latitude, location.elevation);
     _southernHemisphere = location.latitude < 0.0;
 
-    // Mended: the records must belong to the stored location. A location
-    // changed during the day (a traveller) would otherwise keep the old
-    // place's times on screen until the next local midnight, because a
-    // record asked again for the same span keeps its events. The same
-    // location set again changes nothing and costs nothing.
+    // The records must belong to the stored location: a location changed
+    // during the day (a traveller) would otherwise keep the old place's
+    // times on screen until the next local midnight. The same location set
+    // again changes nothing and costs nothing.
     const bool locationChanged = !_recordsLocation || !(*_recordsLocation == location);
-    // Read at every update, like the location: switched in the main
-    // application, it shows at the next update, not at the next midnight.
-    const bool precise =
-        _alwaysPreciseEventTimes || Application::sharedDefaults().boolForKey(kPreciseEventTimesKey);
-    if (midnightTD != previousMidnightTD || locationChanged || precise != _recordsPrecise) {
-        // Mended: the new midnight is stored only once the records are
-        // there. Storing it before the file is opened would let one failed
-        // open turn every later update of that day into a success showing
-        // stale or empty records; now a failed open keeps the old midnight
-        // and the old records, reports the failure, and the next update
-        // tries again.
+    const bool precise = _alwaysPreciseEventTimes || settings.precise;
+    const Widget::DayRecordsRequest request =
+        Widget::DayRecordsRequest::forInstant(zone, nowTD, location, {.precise = precise});
+    if (request.day.startTD != previousMidnightTD || locationChanged || precise != _recordsPrecise) {
+        // The new midnight is stored only once the records are there: a
+        // failed open keeps the old midnight and the old records, reports
+        // the failure, and the next update tries again.
         const Widget::DayRecordsScene scene{_vsopBinaryFile, *_sun, *_moon, *_viewer};
-        Widget::Outcome<Widget::DayRecords> day =
-            Widget::recordsOfLocalDay(scene, {.instantTD = nowTD,
-                                              .location = location,
-                                              .options = {.precise = precise}});
+        Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, request);
         if (!day) {
             _lastUpdateFailure = day.failure();
             completionHandler(Platform::NCUpdateResultFailed);
             return;
         }
-        _localMidnightJulianDateTD = day->localMidnightTD;
-        _localDayEndJulianDateTD = day->localDayEndTD;
+        _localMidnightJulianDateTD = day->localDay.startTD;
+        _localDayEndJulianDateTD = day->localDay.endTD;
         _sunRiseSetData = std::move(day->sun);
         _moonRiseSetData = std::move(day->moon);
         _recordsLocation = location;
         _recordsPrecise = precise;
         ++_recomputationCount;
     }
+    _dayRequest = request;
     ComposedText composed = composeRiseSetText(nowTD);
     // Mended: a text with an empty value (a clock time the locale could not
     // format) is not stored, and the update fails: stored, it replaced the
@@ -152,6 +151,29 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
         shown->setImage(std::move(picture));
     }
     completionHandler(Platform::NCUpdateResultNewData);
+}
+
+Platform::TimeZone::Ptr TodayViewController::timeZoneForUpdate(const Platform::Value& storedZone,
+                                                               const std::string& storePath)
+{
+    // A zone installed by someone else since the last update (the host,
+    // a test, the traveller's phone) is the one to fall back on.
+    const Platform::TimeZone::Ptr current = Application::applicationTimeZone();
+    if (current != _installedTimeZone) {
+        _fallbackTimeZone = current;
+    }
+    Widget::ResolvedTimeZone resolved = Widget::resolveTimeZone(_hostTimeZone, storedZone, storePath, _fallbackTimeZone);
+    _timeZoneNotice = std::move(resolved.notice);
+    // The clock times are formatted in the application time zone: it must
+    // be the zone of the day. A zone of the same name and rules is the
+    // same zone; replacing it would only rebuild the formatters.
+    if (resolved.zone->name() != current->name() || resolved.zone->rulesSource() != current->rulesSource()) {
+        Application::setApplicationTimeZone(resolved.zone);
+        _installedTimeZone = resolved.zone;
+    } else {
+        _installedTimeZone = current;
+    }
+    return resolved.zone;
 }
 
 std::optional<Platform::MutableAttributedString> TodayViewController::riseSetAttributedStringForJulianDateTD(
@@ -197,7 +219,8 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
         // moonrise just after midnight appeared under today and again
         // under tomorrow. From −1, before every event, to the day's end.
         body.record.getTimeStrings(
-            {.fromTD = -1.0, .untilTD = _localDayEndJulianDateTD, .nowTD = nowTD, .shortTime = true},
+            {.fromTD = -1.0, .untilTD = _localDayEndJulianDateTD, .nowTD = nowTD, .shortTime = true,
+             .widgetLines = true},
             [&](std::string, std::string value, Astro::TransitionType type) {
                 if (!Astro::isRiseOrSet(type)) {
                     return; // transits are not shown

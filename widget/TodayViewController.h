@@ -11,9 +11,13 @@
 // picture turned for the stored hemisphere.
 //
 // Settings keys: "viewer_longitude" and "viewer_latitude" (numbers,
-// required), "viewer_elevation" (number, 0 when absent) and
-// "precise_event_times" (a bool, false when absent), written by the main
-// application; "rise_time_widget_text" (the archived text), written here.
+// required), "viewer_elevation" (number, 0 when absent), "viewer_time_zone"
+// (the zone of the location, optional) and "precise_event_times" (a bool,
+// false when absent), written by the main application and read in one
+// snapshot at every update (Widget::readObserverSettings);
+// "rise_time_widget_text" (the archived text), written here. The local day
+// and its clock times are those of the host's zone when it names one, else
+// of the stored zone, else of the application time zone.
 // With "precise_event_times" true (or the host asking for it,
 // setAlwaysPreciseEventTimes) the records are refined to their precise
 // instants (DayRecordsOptions::precise); otherwise they are the documented
@@ -49,7 +53,10 @@
 #include "platform/TextAttributes.h"
 #include "platform/ViewController.h"
 #include "platform/WidgetProviding.h"
+#include "platform/TimeZone.h"
+#include "platform/Value.h"
 #include "widget/DayRecords.h"
+#include "widget/ObserverSettings.h"
 
 class TodayViewController : public Platform::ViewController, public Platform::WidgetProviding {
 public:
@@ -58,7 +65,8 @@ public:
     static constexpr const char* kLatitudeKey = Widget::kLatitudeKey;
     static constexpr const char* kElevationKey = Widget::kElevationKey;
     static constexpr const char* kWidgetTextKey = "rise_time_widget_text";
-    static constexpr const char* kPreciseEventTimesKey = "precise_event_times";
+    static constexpr const char* kPreciseEventTimesKey = Widget::kPreciseEventTimesKey;
+    static constexpr const char* kTimeZoneKey = Widget::kTimeZoneKey;
     // The resource holding the planetary series.
     static constexpr const char* kCoefficientFileName = Widget::kCoefficientFileName;
 
@@ -110,6 +118,22 @@ public:
     void setImageView(const std::shared_ptr<Platform::ImageView>& imageView) { _imageView = imageView; }
     bool setViewForOutlet(std::string_view name, const std::shared_ptr<Platform::View>& view) override;
 
+    // The host's own zone (the host program's --time-zone, or TZ): it
+    // decides the day and the clock times whatever zone is stored with the
+    // location. None by default: the stored zone decides, else the
+    // application time zone as the host left it.
+    void setHostTimeZone(Platform::TimeZone::Ptr zone) { _hostTimeZone = std::move(zone); }
+    const Platform::TimeZone::Ptr& hostTimeZone() const { return _hostTimeZone; }
+    // Why the last update passed over the stored zone, or that it comes
+    // from ICU's built-in rules (Widget::resolveTimeZone); none when there
+    // is nothing to say.
+    const std::optional<std::string>& timeZoneNotice() const { return _timeZoneNotice; }
+    // The request the records as they stand answer, with the zone of the
+    // last successful update: the day after it (dayAfter) is the next day
+    // in the same zone, at the same place, with the same options. None
+    // before the first successful update.
+    const std::optional<Widget::DayRecordsRequest>& dayRequest() const { return _dayRequest; }
+
     // The host's choice: precise records whatever "precise_event_times"
     // says (the host program's --precise). Off by default: the key alone
     // decides.
@@ -145,6 +169,9 @@ private:
         std::optional<std::string> emptyValueTitle;
     };
     ComposedText composeRiseSetText(double nowTD) const;
+    // The zone of this update (Widget::resolveTimeZone), installed as the
+    // application time zone for the clock times.
+    Platform::TimeZone::Ptr timeZoneForUpdate(const Platform::Value& storedZone, const std::string& storePath);
 
     // Declared first: the orbit body refers to it, so it must outlive the
     // scene.
@@ -170,4 +197,12 @@ private:
     bool _alwaysPreciseEventTimes = false;
     int _recomputationCount = 0;
     std::optional<Widget::DayRecordsFailure> _lastUpdateFailure;
+    std::optional<Widget::DayRecordsRequest> _dayRequest;
+    Platform::TimeZone::Ptr _hostTimeZone;
+    // The zone this controller last made the application time zone, and
+    // the one it falls back on when neither the host nor the store names
+    // one.
+    Platform::TimeZone::Ptr _installedTimeZone;
+    Platform::TimeZone::Ptr _fallbackTimeZone;
+    std::optional<std::string> _timeZoneNotice;
 };

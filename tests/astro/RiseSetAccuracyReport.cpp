@@ -123,7 +123,8 @@ int main(int argc, char** argv)
         const double noonTD = Calendar::convertUTCToTDT(RiseSetReference::kUnixEpochJD +
                                                         (midnight + 12 * 3600.0) / RiseSetReference::kSecondsPerDay);
         Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(
-            records, {.instantTD = noonTD, .location = Widget::ObserverLocation{c.longitude, c.latitude, c.elevation}});
+            records, Widget::DayRecordsRequest::forInstant(
+                         zone, noonTD, Widget::ObserverLocation{c.longitude, c.latitude, c.elevation}));
         if (!day) {
             std::fprintf(stderr, "case %s: %s\n", c.id.c_str(), day.failure().message.c_str());
             return 1;

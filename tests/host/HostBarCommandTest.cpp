@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/UserDefaults.h"
 #include "tests/host/HostRunner.h"
 #include "tests/platform/SettingsTestSupport.h"
 
@@ -35,6 +37,24 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
   return text;
 }
 
+// "Mon" for "2026-06-22".
+std::string weekdayOf(const std::string& date) {
+  std::tm tm{};
+  strptime((date + "T12:00:00").c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
+  timegm(&tm);
+  static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  return names[tm.tm_wday];
+}
+
+// The bar's text when neither body rises or sets today or tomorrow: the
+// Sun's state, as the class names it.
+std::string sunStateOf(const std::string& skyClass) {
+  if (skyClass == "day") return "☀ up";
+  if (skyClass == "night") return "☀ down";
+  if (skyClass == "polar-day") return "☀ up all day";
+  return "☀ down all day";
+}
+
 struct Case {
   const char* name;
   const char* latitude;
@@ -50,6 +70,13 @@ const Case kCases[] = {
     {"Greenwich late evening", "51.4769", "-0.0005", "Europe/London", "2024-03-05T23:30:00Z", "2024-03-05", "night"},
     {"Tromsø midsummer", "69.6489", "18.9551", "Europe/Oslo", "2024-06-21T10:00:00Z", "2024-06-21", "polar-day"},
     {"Tromsø midwinter", "69.6489", "18.9551", "Europe/Oslo", "2024-12-21T10:00:00Z", "2024-12-21", "polar-night"},
+    // The day the midnight sun begins: the Sun rose at 1:39 AM and sets
+    // again only in August. It is up, as the class says.
+    {"Longyearbyen, the midnight sun begins", "78.2232", "15.6267", "Arctic/Longyearbyen", "2026-04-18T12:00:00Z",
+     "2026-04-18", "day"},
+    // Midsummer: the Moon's next event is after midnight, on Monday.
+    {"Longyearbyen midsummer", "78.2232", "15.6267", "Arctic/Longyearbyen", "2026-06-21T12:00:00Z", "2026-06-21",
+     "polar-day"},
 };
 
 const char* phaseText(const std::string& name) {
@@ -75,22 +102,30 @@ class HostBarCommandTest : public ::testing::Test {
     ASSERT_EQ(stored.status, 0) << stored.err;
   }
   // What the bar's short text must be: the earliest of each body's next
-  // rise or set, from the day's records, else from the next day's.
-  std::string expectedNextEvent(const Case& row) const {
-    const RunResult listed = run(row, {"events", "--date", row.localDate, "--days", "2", "--json"}, {}, false);
+  // rise or set, from the day's records, else from the next day's: the
+  // widget's records as they stand, or refined.
+  std::string expectedNextEvent(const Case& row, bool precise = false,
+                                std::vector<const char*> bodies = {"sun", "moon"}) const {
+    std::vector<std::string> arguments = {"events", "--date", row.localDate, "--days", "2", "--json"};
+    if (!precise) arguments.push_back("--records");
+    const RunResult listed = run(row, arguments, {}, false);
     EXPECT_EQ(listed.status, 0) << listed.err;
     const std::vector<std::string> days = linesOf(listed.out);
     const std::string now = std::string(row.now).substr(0, 19) + ".000Z";
     std::optional<std::pair<std::string, std::string>> best;  // utc, text
-    for (const char* body : {"sun", "moon"}) {
+    for (const char* body : bodies) {
       for (const std::string& day : days) {
         std::optional<std::pair<std::string, std::string>> next;
         const Json records = Json::parse(day);
         for (const Json& event : records.at(body).at("events")) {
           const std::string type = event.at("type");
           if ((type != "rise" && type != "set") || event.at("utc").get<std::string>() <= now) continue;
+          // An event on another local date than today's names its weekday.
+          const std::string localDate = event.at("localISO").get<std::string>().substr(0, 10);
           next = {event.at("utc"), std::string(body == std::string("sun") ? "☀" : "☾") +
-                                       (type == "rise" ? " ↑ " : " ↓ ") + event.at("local").get<std::string>()};
+                                       (type == "rise" ? " ↑ " : " ↓ ") +
+                                       (localDate == row.localDate ? "" : weekdayOf(localDate) + " ") +
+                                       event.at("local").get<std::string>()};
           break;
         }
         if (!next) continue;
@@ -118,10 +153,7 @@ TEST_F(HostBarCommandTest, WaybarGetsOneObjectWithTheDocumentedFields) {
     EXPECT_EQ(object.at("class"), row.skyClass);
 
     const std::string next = expectedNextEvent(row);
-    if (next.empty())
-      EXPECT_EQ(object.at("text"), std::string(row.skyClass) == "polar-day" ? "☀ up all day" : "☀ down all day");
-    else
-      EXPECT_EQ(object.at("text"), next);
+    EXPECT_EQ(object.at("text"), next.empty() ? sunStateOf(row.skyClass) : next);
 
     const RunResult moon = run(row, {"moon", "--json"});
     ASSERT_EQ(moon.status, 0) << moon.err;
@@ -178,6 +210,50 @@ TEST_F(HostBarCommandTest, WaybarMarkupInATranslationShowsAsText) {
   EXPECT_NE(tooltip.find("Sun &amp; &lt;b&gt;set&lt;/b&gt; "), std::string::npos) << tooltip;
   EXPECT_NE(tooltip.find("% &lt;i&gt;lit&lt;/i&gt;"), std::string::npos) << tooltip;
   EXPECT_EQ(tooltip.find('<'), std::string::npos) << tooltip;
+}
+
+// Precise times, asked for with --precise or by the stored setting, reach
+// the next day's event too: after sunset at Greenwich on 2026-12-22 the
+// Sun's next event is the sunrise of the 23rd, whose minute the refinement
+// changes.
+TEST_F(HostBarCommandTest, PreciseTimesReachTheNextDaysEvent) {
+  const Case row{"Greenwich after sunset", "51.4769", "-0.0005", "Europe/London", "2026-12-22T20:00:00Z", "2026-12-22",
+                 "night"};
+  store(row);
+  const std::string searched = expectedNextEvent(row, false, {"sun"});
+  const std::string refined = expectedNextEvent(row, true, {"sun"});
+  ASSERT_NE(searched, refined) << "the day no longer tells the two apart";
+  const auto sunOfBar = [&](std::vector<std::string> globals) {
+    globals.insert(globals.end(), {"bar", "--format", "i3blocks"});
+    const RunResult bar = run(row, globals);
+    EXPECT_EQ(bar.status, 0) << bar.err;
+    return linesOf(bar.out).at(0);
+  };
+  EXPECT_EQ(sunOfBar({}).rfind(searched, 0), 0u) << sunOfBar({});
+  EXPECT_EQ(sunOfBar({"--precise"}).rfind(refined, 0), 0u) << sunOfBar({"--precise"});
+  Platform::UserDefaults::setSettingsDirectory(settings());
+  ASSERT_TRUE(Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM)
+                  ->setObject(Platform::Value::ofBool(true), "precise_event_times"));
+  Platform::UserDefaults::setSettingsDirectory("");
+  EXPECT_EQ(sunOfBar({}).rfind(refined, 0), 0u) << sunOfBar({});
+}
+
+// The weekday of an event on another day is the locale's.
+TEST_F(HostBarCommandTest, TheWeekdayOfAnEventOnAnotherDayIsLocalized) {
+  const Case& row = kCases[5];
+  store(row);
+  struct Language {
+    const char* locale;
+    const char* begins;
+  };
+  for (const Language& language : {Language{"en_US", "☾ ↓ Mon "}, Language{"de_DE", "☾ ↓ Mo "},
+                                   Language{"fr_FR", "☾ ↓ lun. "}, Language{"ja_JP", "☾ ↓ 月 "}}) {
+    SCOPED_TRACE(language.locale);
+    const RunResult bar = run(row, {"--locale", language.locale, "bar", "--format", "waybar"});
+    ASSERT_EQ(bar.status, 0) << bar.err;
+    const std::string text = Json::parse(bar.out).at("text");
+    EXPECT_EQ(text.rfind(language.begins, 0), 0u) << text;
+  }
 }
 
 TEST_F(HostBarCommandTest, FailuresAreReportedAsUpdateReportsThem) {

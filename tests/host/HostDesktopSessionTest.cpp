@@ -101,14 +101,14 @@ class HostDesktopSessionTest : public ::testing::Test {
     bool notifications = false;
     std::optional<int> colorScheme;  // the portal's answer; none: no portal
     bool oldPortal = false;
-    std::optional<int> interruptAfterUpdates;  // for a watch: stop it after this many
+    std::optional<int> updates;  // for a watch: it ends after this many (--count)
   };
-  // A watch stopped after `updates` updates, with or without a
+  // A watch that ends after `updates` updates, with or without a
   // notification server.
   static Session watching(bool notifications, int updates) {
     Session session;
     session.notifications = notifications;
-    session.interruptAfterUpdates = updates;
+    session.updates = updates;
     return session;
   }
   // The program under dbus-run-session with the session's mocks; the mock
@@ -118,10 +118,9 @@ class HostDesktopSessionTest : public ::testing::Test {
     if (session.notifications) command.insert(command.end(), {"--notifications", notificationLogPath()});
     if (session.colorScheme) command.insert(command.end(), {"--color-scheme", std::to_string(*session.colorScheme)});
     if (session.oldPortal) command.push_back("--old-portal");
-    if (session.interruptAfterUpdates)
-      command.insert(command.end(), {"--interrupt-after-updates", std::to_string(*session.interruptAfterUpdates)});
     command.insert(command.end(), {"--", CORVALA_HOST_EXE, "--settings-dir", _scratch.path(), "--time-zone", "Europe/London"});
     command.insert(command.end(), arguments.begin(), arguments.end());
+    if (session.updates) command.insert(command.end(), {"--count", std::to_string(*session.updates)});
     std::filesystem::remove(notificationLogPath());
     return runCommand(command, {"XDG_CACHE_HOME=" + cacheHome(), "LANGUAGE=en"});
   }
@@ -132,7 +131,8 @@ class HostDesktopSessionTest : public ::testing::Test {
   std::string cacheHome() const { return _scratch.file("cache"); }
   const std::string& settings() const { return _scratch.path(); }
 
-  // The day's rises and sets as `events` lists them: utc and the reminder
+  // The day's rises and sets as the widget's records hold them
+  // (`events --records`): utc and the reminder
   // they call for, title and body.
   struct Event {
     std::string utc;
@@ -140,7 +140,7 @@ class HostDesktopSessionTest : public ::testing::Test {
   };
   std::vector<Event> eventsOf(const std::string& date) const {
     const RunResult listed = runHost({"--settings-dir", _scratch.path(), "--time-zone", "Europe/London", "events",
-                                      "--date", date, "--json"});
+                                      "--date", date, "--json", "--records"});
     EXPECT_EQ(listed.status, 0) << listed.err;
     const Json day = Json::parse(listed.out);
     std::vector<Event> events;
@@ -184,7 +184,8 @@ TEST_F(HostDesktopSessionTest, EveryEventOfTheDayIsRemindedOfOnce) {
   const RunResult watch = runInSession(watching(true, 8),
                                        {"--now", "2024-03-05T00:00:30Z", "watch", "--interval", "0.1", "--notify", "1440"});
   EXPECT_EQ(watch.status, 0) << watch.err;
-  EXPECT_GT(linesContaining(watch.out, "Sunrise"), 2) << watch.out;
+  // Eight updates of unchanged lines: printed once, off a terminal.
+  EXPECT_EQ(linesContaining(watch.out, "Sunrise"), 1) << watch.out;
   EXPECT_EQ(linesContaining(watch.err, "corvala-widget:"), 0) << watch.err;
 
   std::multimap<std::string, std::string> expected;
@@ -309,7 +310,7 @@ TEST_F(HostDesktopSessionTest, WithoutANotificationServerWatchWarnsOnceAndGoesOn
                            "goes on without them\n"),
             std::string::npos)
       << watch.err;
-  EXPECT_GT(linesContaining(watch.out, "Sunrise"), 2) << watch.out;
+  EXPECT_EQ(linesContaining(watch.out, "Sunrise"), 1) << watch.out;
 }
 
 TEST_F(HostDesktopSessionTest, AutoStyleFollowsTheDesktopsColourScheme) {

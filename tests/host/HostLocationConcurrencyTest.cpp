@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -50,15 +51,21 @@ TEST(HostLocationConcurrencyTest, TwoWritersAndTheWidgetNeverMixALocation) {
   // k = 1, 2, ...; writer 2 latitude and longitude -k and elevation k (the
   // observer stands no lower than the ground). A whole location has equal
   // latitude and longitude and the elevation of their size.
+  // Each writer waits, after each write, for an update that began after
+  // it, so that writes and updates interleave however the machine shares
+  // its cores among the processes.
   constexpr int writesPerWriter = 25;
   std::atomic<int> writersDone{0};
   std::atomic<int> failedWrites{0};
+  std::atomic<int> updatesBegun{0};
   auto writer = [&](int sign) {
     for (int k = 1; k <= writesPerWriter; ++k) {
       const std::string degrees = std::to_string(sign * k);
       if (!runQuietly({"--settings-dir", settings.path(), "set-location", "--latitude", degrees, "--longitude",
                        degrees, "--elevation", std::to_string(k)}))
         ++failedWrites;
+      const int after = updatesBegun.load();
+      while (updatesBegun.load() <= after) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ++writersDone;
   };
@@ -69,6 +76,7 @@ TEST(HostLocationConcurrencyTest, TwoWritersAndTheWidgetNeverMixALocation) {
   int updates = 0, mixed = 0;
   while (writersDone.load() < 2) {
     unsigned long result = 99;
+    ++updatesBegun;
     controller.widgetPerformUpdateWithCompletionHandler(Platform::CompletionHandler([&](unsigned long r) { result = r; }));
     if (result != Platform::NCUpdateResultNewData) continue;  // nothing stored yet
     ++updates;

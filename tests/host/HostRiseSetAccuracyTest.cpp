@@ -1,8 +1,9 @@
 // The events command against the sky: rises and sets of the Sun and the
 // Moon from an independent high-precision library under the same definition
 // as ours (upper limb at -34' geometric altitude, topocentric, horizon
-// perpendicular to the ellipsoid normal), as the records give them and with
-// --precise; with --precise and --twilight also the meridian passages and
+// perpendicular to the ellipsoid normal), as the widget's records give them
+// (--records) and refined (the listing's default); refined, with --twilight,
+// also the meridian passages and
 // the Sun's twilight from a second library. Cases and values in
 // tests/data/riseset/ (see its README for the sources).
 #include <gtest/gtest.h>
@@ -222,7 +223,7 @@ TEST(HostRiseSetAccuracyTest, EventsMatchTheReferenceWithinTheirLimits) {
   std::map<std::string, Figures> figures;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id + " " + c.zone + " " + c.date);
-    const Json day = eventsJson(c, {});
+    const Json day = eventsJson(c, {"--records"});
     ASSERT_TRUE(day.contains("sun"));
     const auto found = expected.find(c.id);
     compare(found == expected.end() ? std::vector<Event>{} : found->second, risesAndSets(eventsOf(day), true),
@@ -246,7 +247,7 @@ TEST(HostRiseSetAccuracyTest, PreciseEventsAndTwilightMatchTheReferencesWithinTh
   std::map<std::string, Figures> figures;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id + " " + c.zone + " " + c.date);
-    const Json day = eventsJson(c, {"--precise", "--twilight"});
+    const Json day = eventsJson(c, {"--twilight"});
     ASSERT_TRUE(day.contains("sun"));
     const std::vector<Event> ours = eventsOf(day);
     const auto rs = riseSet.find(c.id);

@@ -78,10 +78,9 @@ TEST(HostTextTest, IsoLocalStringsCarryTheZonesOffsetAtThatSecond) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.zone);
-    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName(row.zone));
-    EXPECT_EQ(isoLocalString(row.jdUTC), row.text) << std::fixed << row.jdUTC;
+    EXPECT_EQ(isoLocalString(row.jdUTC, *Platform::TimeZone::timeZoneWithName(row.zone)), row.text)
+        << std::fixed << row.jdUTC;
   }
-  Application::setApplicationTimeZone(nullptr);
 }
 
 TEST(HostTextTest, CivilDates) {

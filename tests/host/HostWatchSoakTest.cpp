@@ -134,13 +134,22 @@ long residentBytes() {
   return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-// The local midnight that begins the day of an instant as the widget
-// defines it: the zone's offset at the instant itself, so on a day whose
-// offset changes the instants before and after the change name midnights
-// an hour apart. Platform seconds; 2001-01-01 began at midnight UTC.
+// The first instant of the local date of an instant, found from the zone's
+// offsets alone: the first whole second whose wall clock shows that date,
+// by bisection over the day and a few hours either side (the date a clock
+// shows only moves forward there, except where the clocks are turned back
+// over midnight, which the zones here never do). Platform seconds;
+// 2001-01-01 began at midnight UTC.
 double localMidnight(const Platform::TimeZone& zone, double seconds) {
-  const double offset = zone.secondsFromGMTForDate(seconds);
-  return std::floor((seconds + offset) / 86400.0) * 86400.0 - offset;
+  const auto dateAt = [&](double t) { return std::floor((t + zone.secondsFromGMTForDate(t)) / 86400.0); };
+  const double date = dateAt(seconds);
+  double before = date * 86400.0 - 30 * 3600.0;  // shows an earlier date
+  double atOrAfter = std::floor(seconds);        // shows the date
+  while (atOrAfter - before > 1.0) {
+    const double middle = std::floor((before + atOrAfter) / 2.0);
+    (dateAt(middle) < date ? before : atOrAfter) = middle;
+  }
+  return atOrAfter;
 }
 
 std::string describe(const std::optional<Platform::AttributedString>& text) {
@@ -227,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Places, HostWatchSoakTest, ::testing::ValuesIn(kPlaces)
 // York's change to daylight saving: every update succeeds, and its closing
 // line counts the recomputations the widget's rule gives: one for each of
 // the four local days touched (the lost hour carries the last updates into
-// the fourth), one more on the day of the change, whose midnight moves by
-// the hour once the offset has changed.
+// the fourth), and none more on the day of the change, whose first instant
+// stays where it is once the offset has changed.
 TEST(HostWatchSimulateTest, CountsItsUpdatesAndRecomputationsWithoutWaiting) {
   const std::string directory = gSettings->path + "/simulate";
   ASSERT_EQ(runHost({"--settings-dir", directory, "set-location", "--latitude", "40.7128", "--longitude", "-74.0060"})
@@ -239,11 +248,19 @@ TEST(HostWatchSimulateTest, CountsItsUpdatesAndRecomputationsWithoutWaiting) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err,
             "corvala-widget: simulated 432 updates from 2025-03-08T05:00:00Z to 2025-03-11T04:50:00Z: 0 failed, "
-            "5 recomputations of the records\n");
-  // Each update printed its lines, separated by an empty line.
-  std::size_t blocks = 1;
-  for (std::size_t at = result.out.find("\n\n"); at != std::string::npos; at = result.out.find("\n\n", at + 2)) ++blocks;
-  EXPECT_EQ(blocks, 432u);
+            "4 recomputations of the records\n");
+  // Off a terminal a block of lines is printed when it differs from the
+  // one before, separated from it by an empty line: the minutes counted
+  // down before each event, the clock times after it.
+  std::vector<std::string> blocks;
+  for (std::size_t start = 0; start < result.out.size();) {
+    const std::size_t end = result.out.find("\n\n", start);
+    blocks.push_back(result.out.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start));
+    start = end == std::string::npos ? result.out.size() : end + 2;
+  }
+  EXPECT_GT(blocks.size(), 10u);
+  EXPECT_LT(blocks.size(), 432u);
+  for (std::size_t i = 1; i < blocks.size(); ++i) EXPECT_NE(blocks[i], blocks[i - 1]) << "block " << i;
 }
 
 // An update whose text could not be stored or whose picture could not be
@@ -289,7 +306,7 @@ TEST(HostWatchSimulateTest, RefusesOptionsThatDoNotFitASimulation) {
   };
   const Case cases[] = {
       {{"watch", "--step", "5"}, "option --step needs --simulate"},
-      {{"watch", "--count", "5"}, "option --count needs --simulate"},
+      {{"watch", "--count", "0"}, "option --count needs a whole number"},
       {{"watch", "--simulate", "2025-01-01T00:00Z", "--interval", "5"}, "--interval and --simulate exclude each other"},
       {{"--now", "2025-01-01T00:00Z", "watch", "--simulate", "2025-01-01T00:00Z"}, "--now and --simulate exclude each other"},
       {{"watch", "--simulate", "2025-13-01T00:00Z"}, "malformed instant for --simulate"},

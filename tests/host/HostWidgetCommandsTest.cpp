@@ -53,12 +53,16 @@ int lineCount(const std::string& text) {
 // output and standard error going to files.
 class BackgroundRun {
  public:
-  BackgroundRun(std::vector<std::string> arguments, std::string outPath, std::string errPath)
+  // `environment`: "NAME=value" entries added to the test's own
+  // environment, a bare "NAME" removing one.
+  BackgroundRun(std::vector<std::string> arguments, std::string outPath, std::string errPath,
+                std::vector<std::string> environment = {})
       : _outPath(std::move(outPath)), _errPath(std::move(errPath)) {
     arguments.insert(arguments.begin(), CORVALA_HOST_EXE);
     std::vector<char*> argv = SettingsTest::argvOf(arguments);
     _pid = fork();
     if (_pid == 0) {
+      for (std::string& entry : environment) putenv(entry.data());
       freopen(_outPath.c_str(), "w", stdout);
       freopen(_errPath.c_str(), "w", stderr);
       execv(argv[0], argv.data());
@@ -74,10 +78,11 @@ class BackgroundRun {
   bool started() const { return _pid > 0; }
   std::string output() const { return SettingsTest::readFile(_outPath); }
   std::string errors() const { return SettingsTest::readFile(_errPath); }
-  // Polls until `ready` holds, for at most 20 seconds.
+  // Polls until `ready` holds. The limit only stops a test whose program
+  // hangs: it is far above what any wait here takes on a loaded machine.
   template <typename Ready>
   bool waitFor(Ready ready) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!ready()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -219,6 +224,40 @@ int runKilledAtSync(int n, const std::vector<std::string>& arguments) {
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return 1;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
   return -1;
+}
+
+// The disk syncs (fdatasync, fsync) the program makes, counted by strace;
+// -1 when strace could not run it or the program failed.
+int syncsMadeBy(const std::vector<std::string>& arguments, const std::string& tracePath) {
+  std::vector<std::string> line = {"strace", "-f", "-o", tracePath, "-e", "trace=fdatasync,fsync", CORVALA_HOST_EXE};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  HostTest::RunOptions quiet;
+  quiet.executable = "strace";
+  // The leak checker cannot work under a tracer.
+  const char* asan = getenv("ASAN_OPTIONS");
+  quiet.environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
+  if (HostTest::runHost(std::vector<std::string>(line.begin() + 1, line.end()), quiet).status != 0) return -1;
+  int syncs = 0;
+  std::istringstream trace(SettingsTest::readFile(tracePath));
+  for (std::string call; std::getline(trace, call);) syncs += call.find("sync(") != std::string::npos;
+  return syncs;
+}
+
+// A status bar asks every few seconds: an update or a bar line that shows
+// what the store holds already writes nothing and syncs nothing, while a
+// changed text is still written durably.
+TEST_F(HostWidgetCommandsTest, AnUnchangedUpdateMakesNoDiskWrite) {
+  if (syncsMadeBy({"--help"}, settings() + "/help.trace") != 0) GTEST_SKIP() << "strace is missing or may not trace here";
+  storeGreenwich(kGreenwichElevation);
+  const std::string trace = settings() + "/update.trace";
+  EXPECT_GT(syncsMadeBy(with({"update"}), trace), 0) << "the first text was not stored durably";
+  EXPECT_EQ(syncsMadeBy(with({"update"}), trace), 0);
+  EXPECT_EQ(syncsMadeBy(with({"bar"}), trace), 0);
+  // An hour on, another text: stored again.
+  const std::vector<std::string> later = {"--settings-dir", settings(), "--time-zone", "Europe/London", "--now",
+                                          "2024-03-05T17:30:00Z", "update"};
+  EXPECT_GT(syncsMadeBy(later, trace), 0);
+  EXPECT_EQ(run({"appear"}).out, runHost(later).out);
 }
 
 // set-location killed at each of its disk syncs in turn, over no store and
@@ -619,7 +658,7 @@ TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefo
       SCOPED_TRACE(std::string(row.name) + (precise ? ", precise" : ""));
       std::vector<std::string> arguments = {"--time-zone", row.zone, "events", "--date", row.date, "--days", "2",
                                             "--latitude", row.latitude, "--longitude", row.longitude, "--json"};
-      if (precise) arguments.push_back("--precise");
+      if (!precise) arguments.push_back("--records");
       const RunResult listed = runHost(arguments);
       ASSERT_EQ(listed.status, 0) << listed.err;
       const std::vector<Json> days = jsonLines(listed.out);
@@ -648,7 +687,7 @@ TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefo
   }
   // In March at Greenwich the days grow by about four minutes a day.
   const RunResult text = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",
-                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46"});
+                                  "51.4769", "--longitude", "-0.0005", "--elevation", "46", "--records"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("\n  Daylight 11 h 12 min 35.3 s, 3 min 56.0 s longer than the day before\n"),
             std::string::npos)
@@ -721,10 +760,12 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
       if (event.at("type") == "set") return event.at("local").get<std::string>();
     return std::string("no sunset");
   };
-  const std::string searched = sunsetListed({"events", "--json"});
-  const std::string precise = sunsetListed({"--precise", "events", "--json"});
+  // The listing is refined unless the widget's records are asked for.
+  const std::string searched = sunsetListed({"events", "--json", "--records"});
+  const std::string precise = sunsetListed({"events", "--json"});
   ASSERT_NE(searched, precise);
   EXPECT_EQ(sunsetListed({"events", "--json", "--precise"}), precise);
+  EXPECT_EQ(sunsetListed({"--precise", "events", "--json"}), precise);
 
   struct Row {
     const char* name;
@@ -750,7 +791,9 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
   }
   // The listing follows its options, not the widget's setting.
   storeSetting(Platform::Value::ofBool(true), "precise_event_times");
-  EXPECT_EQ(sunsetListed({"events", "--json"}), searched);
+  EXPECT_EQ(sunsetListed({"events", "--json", "--records"}), searched);
+  storeSetting(Platform::Value::ofBool(false), "precise_event_times");
+  EXPECT_EQ(sunsetListed({"events", "--json"}), precise);
 }
 
 TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
@@ -777,6 +820,7 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
       {"events", "--latitude", "100", "--longitude", "0"},
       {"events", "--precise", "--precise"},
       {"events", "--precise=yes"},
+      {"events", "--records", "--precise"},
       {"watch", "--interval", "0"},
       {"update", "--png", ""},
   };
@@ -790,18 +834,47 @@ TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
 
 TEST_F(HostWidgetCommandsTest, WatchUpdatesUntilAskedToStop) {
   storeGreenwich(kGreenwichElevation);
+  const std::string lines = run({"update"}).out;
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    const std::string png = settings() + "/watch.png";
+    const std::string png = settings() + "/watch-" + std::to_string(signal) + ".png";
     BackgroundRun watch(with({"watch", "--interval", "0.2", "--png", png}),
                         settings() + "/watch-" + std::to_string(signal) + ".out", "/dev/null");
     ASSERT_TRUE(watch.started());
-    // Wait for at least two rounds.
-    watch.waitFor([&] { return lineCount(watch.output()) >= 9; });
+    ASSERT_TRUE(watch.waitFor([&] { return std::filesystem::exists(png) && watch.output() == lines; }))
+        << watch.output();
     EXPECT_EQ(watch.stop(signal), 0) << "ended by a signal";
-    EXPECT_GE(lineCount(watch.output()), 9);
-    EXPECT_TRUE(std::filesystem::exists(png));
   }
+}
+
+// Off a terminal (a log, the user service's journal) the lines are
+// printed at the first update and then only when they change; on one,
+// the screen is redrawn at every update.
+TEST_F(HostWidgetCommandsTest, WatchLogsItsLinesOnlyWhenTheyChange) {
+  storeGreenwich(kGreenwichElevation);
+  const std::string lines = run({"update"}).out;
+  const RunResult logged = run({"watch", "--interval", "0.01", "--count", "5"});
+  ASSERT_EQ(logged.status, 0) << logged.err;
+  EXPECT_EQ(logged.out, lines);
+
+  HostTest::RunOptions onTerminal;
+  onTerminal.output = HostTest::Output::terminal;
+  const RunResult shown = runHost(with({"--color", "never", "watch", "--interval", "0.01", "--count", "5"}), onTerminal);
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  std::string redrawn;
+  for (int i = 0; i < 5; ++i) redrawn += "\x1b[H\x1b[2J" + lines;
+  EXPECT_EQ(shown.out, redrawn);
+
+  // Lines that change at every update (the time remaining before
+  // Greenwich's sunrise, one minute a step): each block after an empty line.
+  const RunResult counted = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "watch",
+                                     "--simulate", "2026-12-18T07:55:16Z", "--step", "1", "--count", "3"});
+  ASSERT_EQ(counted.status, 0) << counted.err;
+  std::vector<std::string> sunrise;
+  std::istringstream in(counted.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Sunrise ", 0) == 0 || line.empty()) sunrise.push_back(line);
+  EXPECT_EQ(sunrise, (std::vector<std::string>{"Sunrise 6.0 min", "", "Sunrise 5.0 min", "", "Sunrise 4.0 min"}));
 }
 
 // With --now the watch starts its clock there and lets it run: 30 seconds
@@ -852,7 +925,11 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
   EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), lisbonLines); }))
       << "watch kept the old place:\n" << watch.output().substr(watch.output().size() - greenwichLines.size());
   EXPECT_EQ(watch.stop(SIGTERM), 0);
-  EXPECT_EQ(watch.errors(), "");
+  // Updates that ran while no store existed say so truthfully; nothing
+  // else may go wrong.
+  std::istringstream errors(watch.errors());
+  for (std::string line; std::getline(errors, line);)
+    EXPECT_NE(line.find("no longitude stored"), std::string::npos) << line;
   EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
 }
 
@@ -914,6 +991,47 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreReplacedByACopyOrARename) {
     EXPECT_EQ(Json::parse(after.out).at("latitude"), -33.9) << "the old file's pages came back at the end";
     EXPECT_EQ(runHost(in(home, {"appear"})).out, capeTownLines);
   }
+}
+
+// The user service runs watch with no zone of its own: a move to another
+// place and zone, stored by a second process, shows at the next update in
+// the new zone's day and clock, exactly as a fresh update shows it.
+TEST_F(HostWidgetCommandsTest, WatchFollowsALocationStoredWithAnotherZone) {
+  const std::vector<std::string> withoutZone = {"--settings-dir", settings(), "--now", "2024-03-05T09:00:00Z"};
+  const auto runWithoutZone = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), withoutZone.begin(), withoutZone.end());
+    return runHost(arguments, {"TZ"});
+  };
+  ASSERT_EQ(runWithoutZone({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005", "--time-zone",
+                            "Europe/London"})
+                .status,
+            0);
+  const std::string london = runWithoutZone({"update"}).out;
+  std::vector<std::string> watchArguments = withoutZone;
+  watchArguments.insert(watchArguments.end(), {"watch", "--interval", "0.2"});
+  BackgroundRun watch(watchArguments, settings() + "/watch.out", settings() + "/watch.err", {"TZ"});
+  ASSERT_TRUE(watch.started());
+  ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), london); })) << watch.output();
+
+  ASSERT_EQ(runWithoutZone({"set-location", "--latitude", "35.68", "--longitude", "139.69", "--time-zone",
+                            "Asia/Tokyo"})
+                .status,
+            0);
+  // A fresh process at the same instant as the watch's next update: the
+  // watch's clock runs on from --now, so the fresh one is asked at the
+  // instant of each attempt.
+  std::string tokyo;
+  EXPECT_TRUE(watch.waitFor([&] {
+    const std::string shown = watch.output();
+    if (shown.find("GMT+9") == std::string::npos) return false;
+    tokyo = shown.substr(shown.rfind("\n\n") == std::string::npos ? 0 : shown.rfind("\n\n") + 2);
+    return true;
+  })) << "watch kept London's day and clock:\n" << watch.output();
+  EXPECT_EQ(watch.stop(SIGTERM), 0);
+  EXPECT_EQ(watch.errors(), "");
+  EXPECT_EQ(tokyo, runWithoutZone({"update"}).out);
+  EXPECT_EQ(runWithoutZone({"appear"}).out, tokyo) << "the stored text is not the new place's";
+  EXPECT_NE(tokyo.find("Sunrise 6:"), std::string::npos) << tokyo;
 }
 
 // The store written over while watch runs: the updates fail naming the file,

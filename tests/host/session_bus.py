@@ -5,20 +5,16 @@ notification_daemon template, its calls logged to a file) and the desktop
 portal's Settings interface answering the colour scheme.
 
     dbus-run-session -- session_bus.py [--notifications LOG]
-        [--color-scheme N [--old-portal]] [--interrupt-after-updates N] -- COMMAND...
-
---interrupt-after-updates sends the command (a watch) SIGINT once its
-output holds N blank lines, the separators between updates: N + 1 updates
-have begun, so the first N are complete, however slow the machine.
+        [--color-scheme N [--old-portal]] -- COMMAND...
 
 Exits with the command's status (128 + the signal when a signal ended it).
+The waits below are only a stop for a command or mock that hangs: they are
+far longer than any of them takes on a loaded machine.
 """
 import argparse
 import os
-import signal
 import subprocess
 import sys
-import threading
 import time
 
 import dbus
@@ -29,7 +25,7 @@ SETTINGS_INTERFACE = 'org.freedesktop.portal.Settings'
 
 
 def wait_for_name(bus, name, mock):
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + 120
     while not bus.name_has_owner(name):
         if mock.poll() is not None or time.monotonic() > deadline:
             sys.exit(f'session_bus.py: the mock for {name} did not start')
@@ -49,7 +45,6 @@ def main():
     parser.add_argument('--color-scheme', type=int)
     parser.add_argument('--old-portal', action='store_true',
                         help='offer only Read, as version 1 of the interface did')
-    parser.add_argument('--interrupt-after-updates', type=int)
     parser.add_argument('command', nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ['--'] else args.command
@@ -73,22 +68,7 @@ def main():
                 control.AddMethod(SETTINGS_INTERFACE, 'ReadOne', 'ss', 'v',
                                   answer + f'ret = dbus.UInt32({args.color_scheme})')
 
-        if args.interrupt_after_updates is None:
-            status = subprocess.Popen(command).wait(timeout=60)
-        else:
-            child = subprocess.Popen(command, stdout=subprocess.PIPE)
-            # Never longer than this, whatever the command prints.
-            stopper = threading.Timer(60, child.send_signal, [signal.SIGINT])
-            stopper.start()
-            separators = 0
-            for line in child.stdout:
-                sys.stdout.buffer.write(line)
-                separators += line.strip() == b''
-                if separators == args.interrupt_after_updates:
-                    child.send_signal(signal.SIGINT)
-            status = child.wait()
-            stopper.cancel()
-            sys.stdout.flush()
+        status = subprocess.Popen(command).wait(timeout=600)
     finally:
         for mock in mocks:
             mock.terminate()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 
@@ -676,6 +677,47 @@ TEST_F(UserDefaultsTest, ChangesOfAnotherProcessAreNoticedOnSynchronize) {
   EXPECT_TRUE(store->synchronize());
   ASSERT_EQ(recorder.notices.size(), 2u);
   EXPECT_EQ(recorder.notices[1].newValue, Value::ofText("three"));
+}
+
+// Storing what is stored already changes nothing on disk (the journal
+// does not grow) and still tells the observers; a value of another kind
+// or another payload is written.
+TEST_F(UserDefaultsTest, AValueEqualToTheStoredOneIsNotWrittenAgain) {
+  auto store = UserDefaults::initWithSuiteName("unchanged");
+  Recorder recorder;
+  store->addObserver(&recorder, "k");
+  const std::string journal = dir.path() + "/unchanged.sqlite-wal";
+  const auto journalSize = [&] { return std::filesystem::file_size(journal); };
+  ASSERT_TRUE(store->setObject(Value::ofData(Data{1, 2, 3}), "k"));
+  const auto written = journalSize();
+  ASSERT_TRUE(store->setObject(Value::ofData(Data{1, 2, 3}), "k"));
+  ASSERT_TRUE(store->setValuesForKeysWithDictionary({{"k", Value::ofData(Data{1, 2, 3})}}));
+  EXPECT_EQ(journalSize(), written) << "the same value was written again";
+  EXPECT_EQ(recorder.notices.size(), 3u);
+
+  struct Change {
+    const char* what;
+    Value value;
+  };
+  const Change changes[] = {
+      {"other bytes", Value::ofData(Data{1, 2, 4})},
+      {"text", Value::ofText("1")},
+      {"an integer", Value::ofInteger(1)},
+      {"true, equal to 1 in value", Value::ofBool(true)},
+      {"removed", Value()},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const auto before = journalSize();
+    ASSERT_TRUE(store->setObject(change.value, "k"));
+    EXPECT_GT(journalSize(), before);
+    EXPECT_EQ(store->objectForKey("k"), change.value);
+  }
+  // Removing what is absent writes nothing either.
+  const auto before = journalSize();
+  ASSERT_TRUE(store->removeObjectForKey("k"));
+  EXPECT_EQ(journalSize(), before);
+  store->removeObserver(&recorder, "k");
 }
 
 TEST_F(UserDefaultsTest, SynchronizeNoticesAFileCreatedByAnotherProcess) {

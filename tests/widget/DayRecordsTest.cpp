@@ -4,6 +4,7 @@
 // gives the records a fresh scene gives, and what its precise and twilight
 // options add.
 #include "widget/DayRecords.h"
+#include "widget/ObserverSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
 #include "format/Resources.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
@@ -50,13 +52,14 @@ const Widget::ObserverLocation kLisbon{-9.1393, 38.7223, 0.0};
 struct OwnScene {
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene{&file};
-  // The records of the local day of instantTD at the location (none: the
-  // stored one).
-  Widget::Outcome<Widget::DayRecords> records(double instantTD,
-                                              std::optional<Widget::ObserverLocation> location = std::nullopt,
-                                              Widget::DayRecordsOptions options = {}) {
-    return Widget::recordsOfLocalDay(Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer},
-                                     {.instantTD = instantTD, .location = location, .options = options});
+  // The records of the local day of instantTD, in the zone, at the
+  // location.
+  Widget::Outcome<Widget::DayRecords> records(double instantTD, const Widget::ObserverLocation& location,
+                                              Widget::DayRecordsOptions options = {},
+                                              const char* zone = "Europe/London") {
+    return Widget::recordsOfLocalDay(
+        Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer},
+        Widget::DayRecordsRequest::forInstant(Platform::TimeZone::timeZoneWithName(zone), instantTD, location, options));
   }
 };
 
@@ -171,14 +174,15 @@ TEST_F(DayRecordsTest, TheRecordsCoverTheLocalDayOfTheInstantAndTheFileIsClosedA
   const Widget::Outcome<Widget::DayRecords> day = own.records(morning, kGreenwich);
   ASSERT_TRUE(day) << day.failure().message;
   EXPECT_FALSE(own.file.isOpen());
-  EXPECT_EQ(day->localMidnightTD, Widget::localMidnightTD(morning));
-  EXPECT_NEAR(Calendar::convertTDTToUTC(day->localMidnightTD), julianDateUTC(2024, 3, 5, 0, 0), 1e-3 / 86400.0);
+  EXPECT_EQ(day->localDay.startTD,
+            Calendar::localDayOfInstant(*Platform::TimeZone::timeZoneWithName("Europe/London"), morning).startTD);
+  EXPECT_NEAR(Calendar::convertTDTToUTC(day->localDay.startTD), julianDateUTC(2024, 3, 5, 0, 0), 1e-3 / 86400.0);
   EXPECT_TRUE(day->location == kGreenwich);
   EXPECT_EQ(own.scene.viewer->getLongitude(), kGreenwich.longitude);
   EXPECT_EQ(own.scene.viewer->getLatitude(), kGreenwich.latitude);
   for (const Astro::RiseSetData* record : {&day->sun, &day->moon}) {
-    EXPECT_EQ(record->getTransitionsStartDateTD(), day->localMidnightTD);
-    EXPECT_EQ(record->getTransitionsEndDateTD(), day->localMidnightTD + 1.0);
+    EXPECT_EQ(record->getTransitionsStartDateTD(), day->localDay.startTD);
+    EXPECT_EQ(record->getTransitionsEndDateTD(), day->localDay.startTD + 1.0);
     int risesAndSets = 0;
     for (const Astro::Transition& event : record->getTransitions()) risesAndSets += Astro::isRiseOrSet(event._type);
     EXPECT_EQ(risesAndSets, 2);
@@ -187,47 +191,54 @@ TEST_F(DayRecordsTest, TheRecordsCoverTheLocalDayOfTheInstantAndTheFileIsClosedA
   OwnScene other;
   const Widget::Outcome<Widget::DayRecords> later = other.records(evening, kGreenwich);
   ASSERT_TRUE(later);
-  EXPECT_EQ(later->localMidnightTD, day->localMidnightTD);
+  EXPECT_EQ(later->localDay.startTD, day->localDay.startTD);
   expectSameEvents(later->sun, day->sun);
   expectSameEvents(later->moon, day->moon);
 }
 
-TEST_F(DayRecordsTest, TheDayEndsAtTheNextLocalMidnightWhateverTheDayLasts) {
+// The records span the day the request names: from its first instant, 24
+// hours and the search's hour after them, whatever the day lasts, and a
+// date the zone skips has no records.
+TEST_F(DayRecordsTest, TheRecordsSpanTheRequestsDay) {
+  OwnScene own;
   struct Row {
     const char* name;
     const char* zone;
     int instant[5];  // UTC: year, month, day, hour, minute
-    int end[5];      // the next local midnight, UTC
   };
   const Row rows[] = {
-      {"an ordinary day", "Europe/London", {2024, 3, 5, 9, 0}, {2024, 3, 6, 0, 0}},
-      {"east of Greenwich", "Asia/Tokyo", {2024, 3, 5, 9, 0}, {2024, 3, 5, 15, 0}},
-      {"at midnight itself", "Europe/London", {2024, 3, 5, 0, 0}, {2024, 3, 6, 0, 0}},
-      // 23 hours, seen before and after the change at 01:00 UTC.
-      {"summer time begins, before", "Europe/London", {2024, 3, 31, 0, 30}, {2024, 3, 31, 23, 0}},
-      {"summer time begins, after", "Europe/London", {2024, 3, 31, 12, 0}, {2024, 3, 31, 23, 0}},
-      // 25 hours.
-      {"summer time ends", "Europe/London", {2024, 10, 27, 12, 0}, {2024, 10, 28, 0, 0}},
-      {"the next day changes its offset", "Europe/London", {2024, 3, 30, 12, 0}, {2024, 3, 31, 0, 0}},
-      // Santiago changes at midnight: the skipped midnight is the change
-      // (local 01:00), and the repeated hour still belongs to the day.
-      {"a skipped midnight", "America/Santiago", {2024, 9, 7, 12, 0}, {2024, 9, 8, 4, 0}},
-      {"a repeated hour before midnight", "America/Santiago", {2024, 4, 6, 12, 0}, {2024, 4, 7, 4, 0}},
+      {"an ordinary day", "Europe/London", {2024, 3, 5, 9, 0}},
+      {"23 hours", "Europe/London", {2024, 3, 31, 12, 0}},
+      {"25 hours", "Europe/London", {2024, 10, 27, 12, 0}},
+      {"a skipped midnight", "America/Santiago", {2024, 9, 8, 12, 0}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName(row.zone));
     const double instantTD = julianDateTD(row.instant[0], row.instant[1], row.instant[2], row.instant[3], row.instant[4]);
-    const double endTD = Widget::nextLocalMidnightTD(instantTD);
-    EXPECT_NEAR((Calendar::convertTDTToUTC(endTD) - julianDateUTC(row.end[0], row.end[1], row.end[2], row.end[3], row.end[4])) * 86400.0, 0.0, 1e-3);
+    const Calendar::LocalDay expected =
+        Calendar::localDayOfInstant(*Platform::TimeZone::timeZoneWithName(row.zone), instantTD);
+    const Widget::Outcome<Widget::DayRecords> day = own.records(instantTD, kGreenwich, {}, row.zone);
+    ASSERT_TRUE(day) << day.failure().message;
+    EXPECT_EQ(day->localDay.startTD, expected.startTD);
+    EXPECT_EQ(day->localDay.endTD, expected.endTD);
+    EXPECT_EQ(day->sun.getTransitionsStartDateTD(), expected.startTD);
+    EXPECT_EQ(day->moon.getTransitionsEndDateTD(), expected.startTD + 1.0);
   }
-  // The records name it.
-  Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/London"));
-  OwnScene own;
-  const double instantTD = julianDateTD(2024, 10, 27, 12, 0);
-  const Widget::Outcome<Widget::DayRecords> day = own.records(instantTD, kGreenwich);
-  ASSERT_TRUE(day) << day.failure().message;
-  EXPECT_EQ(day->localDayEndTD, Widget::nextLocalMidnightTD(instantTD));
+
+  const Platform::TimeZone::Ptr apia = Platform::TimeZone::timeZoneWithName("Pacific/Apia");
+  const Widget::DayRecordsRequest skipped = Widget::DayRecordsRequest::forDayNumber(
+      apia, Calendar::dayMonthYearToDays(30, 12, 2011, true), kGreenwich);
+  const Widget::Outcome<Widget::DayRecords> none = Widget::recordsOfLocalDay(
+      Widget::DayRecordsScene{own.file, *own.scene.sun, *own.scene.moon, *own.scene.viewer}, skipped);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.failure().reason, Reason::daySkipped);
+  EXPECT_NE(none.failure().message.find("Pacific/Apia jump over the whole of 2011-12-30"), std::string::npos)
+      << none.failure().message;
+  // Its neighbours are days, the next one beginning where the skipped one
+  // would have.
+  EXPECT_FALSE(skipped.dayAfter(1).day.isSkipped());
+  EXPECT_EQ(skipped.dayAfter(1).day.startTD, skipped.day.startTD);
+  EXPECT_FALSE(skipped.dayAfter(-1).day.isSkipped());
 }
 
 TEST_F(DayRecordsTest, AReusedSceneGivesWhatAFreshSceneGives) {
@@ -262,13 +273,15 @@ TEST_F(DayRecordsTest, TheWidgetShowsTheRecordsOfTheEntryPoint) {
       Platform::CompletionHandler([&](unsigned long r) { result = r; }));
   ASSERT_EQ(result, Platform::NCUpdateResultNewData);
 
-  // No location in the request: the stored one, as the widget reads it.
+  // The request the widget made, asked again: the same records.
+  ASSERT_TRUE(controller.dayRequest());
+  EXPECT_TRUE(controller.dayRequest()->location == kGreenwich);
   OwnScene own;
-  const Widget::Outcome<Widget::DayRecords> day =
-      own.records(Calendar::getCurrentJulianDateTD());
+  const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(
+      Widget::DayRecordsScene{own.file, *own.scene.sun, *own.scene.moon, *own.scene.viewer}, *controller.dayRequest());
   ASSERT_TRUE(day) << day.failure().message;
   EXPECT_TRUE(day->location == kGreenwich);
-  EXPECT_EQ(controller.localMidnightJulianDateTD(), day->localMidnightTD);
+  EXPECT_EQ(controller.localMidnightJulianDateTD(), day->localDay.startTD);
   expectSameEvents(controller.sunRiseSetData(), day->sun);
   expectSameEvents(controller.moonRiseSetData(), day->moon);
 }
@@ -281,14 +294,11 @@ TEST_F(DayRecordsTest, FailuresNameWhatIsMissingOrWrong) {
   struct Row {
     const char* name;
     std::optional<std::string> fileContent;  // none: no coefficient file
-    std::optional<Widget::ObserverLocation> location;
+    Widget::ObserverLocation location;
     Reason reason;
     std::string messageHolds;
   };
   const Row rows[] = {
-      // The location is looked at first: without one the file is not
-      // even looked for.
-      {"no location stored", std::nullopt, std::nullopt, Reason::noLocation, "no longitude stored"},
       {"no coefficient file", std::nullopt, kGreenwich, Reason::coefficientFileMissing,
        "the coefficient file VSOP87D.bin is missing from " + resources.path()},
       {"not a coefficient file", std::string("not a coefficient file"), kGreenwich, Reason::coefficientFileDamaged,
@@ -353,7 +363,7 @@ TEST_F(DayRecordsTest, TwilightCoversTheRecordsSpanAndTheHourAfter) {
   std::vector<Astro::TwilightType> types;
   for (const Astro::TwilightEvent& event : day->twilight) {
     types.push_back(event._type);
-    EXPECT_GE(event._julianDateTD, day->localMidnightTD);
+    EXPECT_GE(event._julianDateTD, day->localDay.startTD);
     EXPECT_LT(event._julianDateTD, day->sun.getTransitionsEndDateTD() + 1.0 / 24.0);
   }
   EXPECT_EQ(types, (std::vector<Astro::TwilightType>{Astro::AstronomicalDawn, Astro::NauticalDawn, Astro::CivilDawn,
@@ -373,12 +383,12 @@ TEST_F(DayRecordsTest, TwilightCoversTheRecordsSpanAndTheHourAfter) {
   const Widget::Outcome<Widget::DayRecords> longDay =
       own.records(julianDateTD(2024, 10, 27, 0, 30), west, {.twilight = true});
   ASSERT_TRUE(longDay);
-  EXPECT_NEAR((longDay->localDayEndTD - longDay->localMidnightTD) * 24.0, 25.0, 1e-6);
+  EXPECT_NEAR((longDay->localDay.endTD - longDay->localDay.startTD) * 24.0, 25.0, 1e-6);
   ASSERT_FALSE(longDay->twilight.empty());
   const Astro::TwilightEvent& last = longDay->twilight.back();
   EXPECT_EQ(last._type, Astro::AstronomicalDusk);
   EXPECT_GT(last._julianDateTD, longDay->sun.getTransitionsEndDateTD());
-  EXPECT_LT(last._julianDateTD, longDay->localDayEndTD);
+  EXPECT_LT(last._julianDateTD, longDay->localDay.endTD);
 }
 
 TEST_F(DayRecordsTest, WithoutApparentPlacesThePreciseModeFailsRatherThanShowTheSearchsTimes) {
@@ -388,11 +398,12 @@ TEST_F(DayRecordsTest, WithoutApparentPlacesThePreciseModeFailsRatherThanShowThe
   Retainer<Astro::SimpleViewer> misplaced(new Astro::SimpleViewer(own.scene.solarSystem.get()));
   const Widget::DayRecordsScene scene{own.file, *own.scene.sun, *own.scene.moon, *misplaced};
   const double nowTD = julianDateTD(2024, 3, 5, 9, 0);
-  EXPECT_TRUE(Widget::recordsOfLocalDay(scene, {.instantTD = nowTD, .location = kGreenwich}));
+  const Platform::TimeZone::Ptr london = Platform::TimeZone::timeZoneWithName("Europe/London");
+  EXPECT_TRUE(Widget::recordsOfLocalDay(scene, Widget::DayRecordsRequest::forInstant(london, nowTD, kGreenwich)));
   for (const Widget::DayRecordsOptions& options :
        {Widget::DayRecordsOptions{.precise = true}, Widget::DayRecordsOptions{.twilight = true}}) {
     const Widget::Outcome<Widget::DayRecords> day =
-        Widget::recordsOfLocalDay(scene, {.instantTD = nowTD, .location = kGreenwich, .options = options});
+        Widget::recordsOfLocalDay(scene, Widget::DayRecordsRequest::forInstant(london, nowTD, kGreenwich, options));
     ASSERT_FALSE(day);
     EXPECT_EQ(day.failure().reason, Reason::preciseUnavailable);
     EXPECT_NE(day.failure().message.find("no apparent places"), std::string::npos) << day.failure().message;

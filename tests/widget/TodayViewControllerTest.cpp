@@ -30,6 +30,7 @@
 #include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
+#include "widget/ObserverSettings.h"
 
 namespace {
 
@@ -290,7 +291,9 @@ TEST_F(TodayViewControllerTest, ThePreciseSettingRefinesTheRecordsAndAChangeOfIt
   const auto recordsOfTheDay = [&](bool precise) {
     Widget::Outcome<Widget::DayRecords> day =
         Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer},
-                                  {.instantTD = nowTD, .options = {.precise = precise}});
+                                  Widget::DayRecordsRequest::forInstant(Application::applicationTimeZone(), nowTD,
+                                                                        *Widget::storedLocation(Application::sharedDefaults()),
+                                                                        {.precise = precise}));
     EXPECT_TRUE(day);
     return std::move(*day);
   };
@@ -607,6 +610,38 @@ TEST_F(TodayViewControllerTest, OnlyTheDaysOwnEventsAndOneLineForABodyUpOrDownAl
   for (const Astro::Transition& event : london.controller->moonRiseSetData().getTransitions())
     laterRises += event._type == Astro::Rise && event._julianDateTD >= london.controller->localDayEndJulianDateTD();
   EXPECT_EQ(laterRises, 1);
+}
+
+// Longyearbyen on 2026-08-25: the Sun sets at 00:28, rises at 01:33 and
+// sets again at 23:55, with its transit between. The widget shows the
+// three rises and sets, each with seconds and with the zone as every other
+// line has it; the record's own report, for other callers, stays the
+// documented one: three events, the transit among them.
+TEST_F(TodayViewControllerTest, AFastMovingDayShowsItsThreeRisesAndSetsWithTheZone) {
+  Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Arctic/Longyearbyen"));
+  defaults().setDouble(15.6267, TodayViewController::kLongitudeKey);
+  defaults().setDouble(78.2232, TodayViewController::kLatitudeKey);
+  setClock(2026, 8, 25, 10, 0);
+  HostedWidget widget;
+  ASSERT_EQ(widget.update(), Platform::NCUpdateResultNewData);
+  const TodayViewController& c = *widget.controller;
+  ASSERT_TRUE(c.sunRiseSetData().isFastMoving());
+  std::vector<std::string> expected;
+  for (const Astro::Transition& event : c.sunRiseSetData().getTransitions())
+    if (Astro::isRiseOrSet(event._type) && event._julianDateTD < c.localDayEndJulianDateTD())
+      expected.push_back(std::string(event._type == Astro::Rise ? "Sunrise " : "Sunset ") +
+                         JulianDate::longTimeString(
+                             JulianDate::dateWithJulianDateTD(event._julianDateTD)));
+  ASSERT_EQ(expected.size(), 3u);
+  std::vector<std::string> shown = lines(widget.text());
+  shown.resize(3);
+  EXPECT_EQ(shown, expected);
+  for (const std::string& line : shown) EXPECT_NE(line.find(" GMT+2"), std::string::npos) << line;
+
+  std::vector<Astro::TransitionType> reported;
+  c.sunRiseSetData().getTimeStrings({.fromTD = -1.0, .nowTD = Calendar::getCurrentJulianDateTD()},
+                                    [&](std::string, std::string, Astro::TransitionType type) { reported.push_back(type); });
+  EXPECT_EQ(reported, (std::vector<Astro::TransitionType>{Astro::Set, Astro::Rise, Astro::Transit}));
 }
 
 TEST_F(TodayViewControllerTest, AnAllDayLineIsStyledAsTheOthersInEveryLanguage) {
