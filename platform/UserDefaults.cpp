@@ -545,18 +545,18 @@ class UserDefaults::Backend {
   // What keeps SQLite from writing beside or into a sound file, from the
   // system's error behind its last failure: a read-only directory (or file
   // system) or a full disk. Empty for any other cause.
-  std::string placeProblem(int rc) const {
+  std::string placeProblem(int rc, sqlite3* db = nullptr) const {
+    if (!db) db = _db;
     const int primary = rc & 0xFF;
-    if (!_db || (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR && primary != SQLITE_READONLY &&
-                 primary != SQLITE_FULL))
+    if (!db || (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR && primary != SQLITE_READONLY &&
+                primary != SQLITE_FULL))
       return "";
-    int error = sqlite3_system_errno(_db);
-    if (error == ENOSPC || error == EDQUOT) return std::string("the disk is full (") + std::strerror(error) + ")";
+    int error = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT)
+      return std::string("the disk is full") + (error ? std::string(" (") + std::strerror(error) + ")" : "");
     // A side file that cannot be made ends in SQLite's attempt to open it
     // read-only, so the last error may only say that it is not there.
-    if (error != EROFS && error != EACCES && error != EPERM && primary != SQLITE_FULL &&
-        ::access(_directory.c_str(), W_OK) != 0)
-      error = errno;
+    if (error != EROFS && error != EACCES && error != EPERM && ::access(_directory.c_str(), W_OK) != 0) error = errno;
     if (error == EROFS || error == EACCES || error == EPERM)
       return "the settings directory " + _directory + " is read-only (" + std::strerror(error) + ")";
     return "";
@@ -628,11 +628,12 @@ class UserDefaults::Backend {
     const int rc = sqlite3_open_v2(_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
       const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      const std::string place = db ? placeProblem(rc, db) : std::string();
       sqlite3_close(db);
       if (exists) {
         fail("cannot be opened (" + message + "); it is left untouched");
       } else {
-        _writeError = Error{_path, "cannot create the settings file: " + message};
+        _writeError = Error{_path, "cannot create the settings file: " + (place.empty() ? message : place)};
       }
       return false;
     }

@@ -539,6 +539,16 @@ TEST_F(HostWidgetCommandsTest, AReadOnlyOrFullSettingsDirectoryIsStillReadAndSay
     EXPECT_NE(stored.err.find("cannot store the location: " + store + ": "), std::string::npos) << stored.err;
     EXPECT_NE(stored.err.find(row.problem), std::string::npos) << stored.err;
   }
+  // No store yet in a read-only directory: the first one cannot be made.
+  SettingsTest::ScratchDirectory empty;
+  const RunResult first = HostTest::runConfined(
+      HostTest::Confinement::readOnly, empty.path(), confined.path(),
+      {"--settings-dir", confined.path(), "set-location", "--latitude", "1", "--longitude", "2"});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_NE(first.err.find("cannot create the settings file: the settings directory " + confined.path() +
+                           " is read-only (Read-only file system)"),
+            std::string::npos)
+      << first.err;
 }
 
 TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
