@@ -467,6 +467,7 @@ class UserDefaults::Backend {
   // itself closes without a checkpoint and deletes nothing by name. Side
   // files made since by someone else are the new file's and stay.
   void removeTheLogOfAReplacedFile(const FileState& now) {
+    if (!_walMode) return;
     const WalSideFiles sides = WalSideFiles::of(_path, _db);
     if (!sides.areSameFilesAs(_sideFiles)) return;
     if (now.isSameFile(_file) && sides.checkpointedSince(_sideFiles)) return;
@@ -481,7 +482,18 @@ class UserDefaults::Backend {
   // opening and checking it, and after each of its own writes.
   void noteFileState() {
     _file = FileState::of(_path);
-    _sideFiles = WalSideFiles::of(_path, _db);
+    _sideFiles = _walMode ? WalSideFiles::of(_path, _db) : WalSideFiles();
+  }
+
+  bool isInWalMode() {
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      wal = mode && std::strcmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(s);
+    return wal;
   }
 
   Value readLocked(std::string_view key) {
@@ -650,6 +662,7 @@ class UserDefaults::Backend {
       }
       return openMainFileAlone();
     }
+    _walMode = isInWalMode();
     makeSideFilesWritableByTheOwner(_path);
     if (!prepare(_dataVersionStatement, "PRAGMA data_version")) return false;
     std::int64_t version = 0;
@@ -825,16 +838,8 @@ class UserDefaults::Backend {
   // WAL journal and the table, created by the first write.
   bool ensureSchema() {
     if (_schemaReady) return true;
-    sqlite3_stmt* s = nullptr;
-    std::string mode;
-    if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK) {
-      if (sqlite3_step(s) == SQLITE_ROW) {
-        const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        mode = m ? m : "";
-      }
-    }
-    sqlite3_finalize(s);
-    if (mode != "wal" && !exec("PRAGMA journal_mode = WAL")) return false;
+    if (!isInWalMode() && !exec("PRAGMA journal_mode = WAL")) return false;
+    _walMode = true;
     if (!exec("PRAGMA synchronous = FULL")) return false;
     if (!_hasTable) {
       if (!exec("BEGIN IMMEDIATE")) return false;
@@ -872,6 +877,7 @@ class UserDefaults::Backend {
     _db = nullptr;
     _hasTable = false;
     _schemaReady = false;
+    _walMode = false;
     _mainFileAlone = false;
   }
 
@@ -885,6 +891,7 @@ class UserDefaults::Backend {
   sqlite3_stmt* _dataVersionStatement = nullptr;
   bool _hasTable = false;
   bool _schemaReady = false;
+  bool _walMode = false;        // the connection's journal is the WAL (side files to follow)
   bool _mainFileAlone = false;  // read without side files (openMainFileAlone)
   std::string _placeProblem;    // why SQLite could not make the side files
   std::int64_t _dataVersion = 0;

@@ -29,20 +29,6 @@ std::uint32_t bigEndianWord(const unsigned char* bytes) {
          std::uint32_t{bytes[3]};
 }
 
-// Mapping the index of a connection that has none would make one.
-bool isInWalMode(sqlite3* connection) {
-  if (!connection) return false;
-  sqlite3_stmt* statement = nullptr;
-  bool wal = false;
-  if (sqlite3_prepare_v2(connection, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    wal = mode && std::strcmp(mode, "wal") == 0;
-  }
-  sqlite3_finalize(statement);
-  return wal;
-}
-
 }  // namespace
 
 WalSideFiles WalSideFiles::of(const std::string& databasePath, sqlite3* connection) {
@@ -50,7 +36,7 @@ WalSideFiles WalSideFiles::of(const std::string& databasePath, sqlite3* connecti
   struct stat st;
   if (::stat((databasePath + "-wal").c_str(), &st) == 0) files._log = {true, st.st_dev, st.st_ino};
   if (::stat((databasePath + "-shm").c_str(), &st) == 0) files._index = {true, st.st_dev, st.st_ino};
-  if (!files._log.exists || !files._index.exists || !isInWalMode(connection)) return files;
+  if (!files._log.exists || !files._index.exists || !connection) return files;
 
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||

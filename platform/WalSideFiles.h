@@ -34,8 +34,9 @@ namespace Platform {
 class WalSideFiles {
  public:
   // The side files of the database at `databasePath` as they are now, with
-  // the counters of the index that `connection` (open on that database, in
-  // WAL mode) has mapped.
+  // the counters of the index that `connection` has mapped. The connection
+  // must be open on that database in WAL mode: one in another journal mode
+  // would make an index to map.
   static WalSideFiles of(const std::string& databasePath, sqlite3* connection);
 
   // Whether both looks found the same log and the same index (device and
