@@ -1,15 +1,15 @@
 #include "astro/DayLength.h"
 
-#include <limits>
 
 #include "astro/RiseSetData.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Math::kNaN;
 
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "astro/EarthOrientationObject.h"
 
-#include <limits>
 
 #include "astro/Magnitude.h"
 #include "astro/Orientation.h"
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -30,7 +30,7 @@ CMatrix<double> EarthOrientationObject::getTransformFromParent(double julianDate
 double EarthOrientationObject::getAstroObjectVelocity(double julianDateTD, TransformCache& cache)
 {
     Object* parent = getParent();
-    return parent ? parent->getAstroObjectVelocity(julianDateTD, cache) : std::numeric_limits<double>::quiet_NaN();
+    return parent ? parent->getAstroObjectVelocity(julianDateTD, cache) : Math::kNaN;
 }
 
 double EarthOrientationObject::getRotationRate() { return Earth::orientation.meridianRate; }

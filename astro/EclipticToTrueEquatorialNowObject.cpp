@@ -1,8 +1,8 @@
 #include "astro/EclipticToTrueEquatorialNowObject.h"
 
-#include <limits>
 
 #include "astro/Precession.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -20,7 +20,7 @@ CMatrix<double> EclipticToTrueEquatorialNowObject::getTransformFromParent(double
 double EclipticToTrueEquatorialNowObject::getAstroObjectVelocity(double julianDateTD, TransformCache& cache)
 {
     Object* parent = getParent();
-    return parent ? parent->getAstroObjectVelocity(julianDateTD, cache) : std::numeric_limits<double>::quiet_NaN();
+    return parent ? parent->getAstroObjectVelocity(julianDateTD, cache) : Math::kNaN;
 }
 
 double EclipticToTrueEquatorialNowObject::getRadius()

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "astro/TransformCache.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -21,7 +21,7 @@ double illuminatedFraction(const CVector3<double>& sunPosition, const CVector3<d
     const CVector3<double> toObserver = -bodyPosition;
     const double lengths = toSun.length() * toObserver.length();
     if (!std::isfinite(lengths) || lengths == 0.0) {
-        return std::numeric_limits<double>::quiet_NaN();
+        return Math::kNaN;
     }
     const double cosPhaseAngle = std::clamp(toSun.dot(toObserver) / lengths, -1.0, 1.0);
     return 0.5 * (1.0 + cosPhaseAngle);

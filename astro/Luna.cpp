@@ -5,6 +5,7 @@
 #include "astro/AngleCombinations.h"
 #include "astro/Fmod360.h"
 #include "astro/SineCosineMultiples.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 namespace Earth {
@@ -12,8 +13,8 @@ namespace Luna {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kDegreesPerRadian;
+using Math::kTwoPi;
 constexpr double kMetresPerAU = 149597870700.0;
 
 // Degrees into [0, 360).

@@ -1,13 +1,14 @@
 #include <cmath>
 
 #include "astro/OrbitalElements.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kDegreesPerRadian;
+using Math::kTwoPi;
 
 // One periodic term: integer multipliers of D, l, l', F and the amplitude.
 struct Term {

@@ -1,9 +1,9 @@
 #include "astro/LunarPhaseInfo.h"
 
 #include <cmath>
-#include <limits>
 
 #include "astro/MoonPhase.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -14,7 +14,7 @@ LunarPhaseInfo lunarPhaseInfo(double jdTD)
     info.cycleFraction = moonPhase.getDateCycle(jdTD, info.nearPrincipalPhase);
     const double k = moonPhase.phaseNumber();
     if (!std::isfinite(info.cycleFraction) || !std::isfinite(k)) {
-        info.lastNewMoonTD = info.ageDays = std::numeric_limits<double>::quiet_NaN();
+        info.lastNewMoonTD = info.ageDays = Math::kNaN;
         return info;
     }
 

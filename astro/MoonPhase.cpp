@@ -1,7 +1,8 @@
 #include "astro/MoonPhase.h"
 
 #include <cmath>
-#include <limits>
+
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -110,9 +111,9 @@ const MoonPhase::PlanetaryTerm MoonPhase::planetaryTerms[kPlanetaryTermCount] = 
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Math::kNaN;
+using Math::kPi;
+using Math::kRadiansPerDegree;
 
 // The estimate of k from a date is within a few quarters of the answer for
 // the last and next ten thousand years and within about two thousand at a

@@ -7,6 +7,7 @@
 #include "astro/AngleCombinations.h"
 #include "astro/Fmod360.h"
 #include "astro/SineCosineMultiples.h"
+#include "toolbox/MathConstants.h"
 
 
 namespace Astro {
@@ -115,7 +116,7 @@ double reduceDegrees(double angle)
     return r;
 }
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using Math::kDegreesPerRadian;
 
 // One mean argument from its cubic in T, the cubic term given by its
 // divisor as published; reduced, in radians.

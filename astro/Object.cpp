@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 
 #include "astro/IRingObject.h"
 #include "astro/Magnitude_1_0.h"
 #include "astro/TransformCache.h"
+#include "toolbox/MathConstants.h"
 
 constinit std::atomic<std::uint32_t> gCacheStampCounter{1};
 
@@ -18,7 +18,7 @@ constexpr double kMetresPerAU = 149597870700.0;
 constexpr double kAUPerMetre = 6.684587122268445e-12;
 // Refraction at the horizon, -0.5667 degrees.
 constexpr double kHorizonRefraction = -0.009890780871051864;
-constexpr double kHalfPi = 1.5707963267948966;
+using Math::kHalfPi;
 
 double translationLength(const CMatrix<double>& m)
 {
@@ -48,7 +48,7 @@ CMatrix<double> Object::getTransformFromParent(double julianDateTD, double preci
 
 bool Object::hasPhysicalSize() { return true; }
 
-double Object::getAstroObjectVelocity(double, TransformCache&) { return std::numeric_limits<double>::quiet_NaN(); }
+double Object::getAstroObjectVelocity(double, TransformCache&) { return Math::kNaN; }
 
 void Object::getAuxiliaryVector(CVector3<double>& out)
 {
@@ -81,7 +81,7 @@ std::array<double, 4> Object::getRadiiVector()
 
 double Object::getFixedAngularRadius() { return 0.0; }
 
-float Object::getFixedMagnitude() { return std::numeric_limits<float>::quiet_NaN(); }
+float Object::getFixedMagnitude() { return Math::kNaNf; }
 
 float Object::getApparentMagnitude(Object* viewer, Object* illuminator, double julianDateTD, TransformCache& cache)
 {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "toolbox/MathConstants.h"
+
 namespace Astro {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using Math::kDegreesPerRadian;
 // Gaussian gravitational constant squared, AU³ per day².
 constexpr double kGaussK2 = 0.00029591220828559115;
 

@@ -4,6 +4,7 @@
 
 #include "astro/CVector3.h"
 #include "astro/Fmod360.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -36,7 +37,7 @@ constexpr LunarTerm kLunarTerms[13] = {
     {25.053, 12.9590088, 0.0043, -0.0009, -0.0044}, // E13
 };
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 
 // Conventional (X, Y, Z) to engine (−Y, Z, X).
 CVector3<double> engineForm(double X, double Y, double Z)
@@ -58,7 +59,7 @@ void Orientation::calcOrientation(double julianDateTD, double& ra, double& dec, 
 
     for (int i = 0; i < termCount; ++i) {
         const TrigTerm& term = terms[i];
-        const double argument = (term.phase + term.rate * T + term.rateSquared * T * T) / 57.29577951308232;
+        const double argument = (term.phase + term.rate * T + term.rateSquared * T * T) / Math::kDegreesPerRadian;
         ra += term.raSine * std::sin(argument);
         dec += term.decCosine * std::cos(argument);
         w += term.meridianSine * std::sin(argument) + term.meridianCosine * std::cos(argument) +
@@ -67,7 +68,7 @@ void Orientation::calcOrientation(double julianDateTD, double& ra, double& dec, 
 
     if (lunar) {
         for (const LunarTerm& term : kLunarTerms) {
-            const double E = (term.constant + term.ratePerDay * d) * kDegreesToRadians;
+            const double E = (term.constant + term.ratePerDay * d) * kRadiansPerDegree;
             const double sinE = std::sin(E);
             ra += term.raSine * sinE;
             dec += term.decCosine * std::cos(E);
@@ -87,13 +88,13 @@ CMatrix<double> Orientation::calcOrientation(double julianDateTD, double& w, boo
     bool retrograde = false;
     calcOrientation(julianDateTD, a, b, w, retrograde, false);
 
-    const double ar = a * kDegreesToRadians;
-    const double br = b * kDegreesToRadians;
+    const double ar = a * kRadiansPerDegree;
+    const double br = b * kRadiansPerDegree;
     // The pole P and the ascending node N of the body's equator (90° ahead of
     // the pole's right ascension), in engine axes.
     const CVector3<double> pole = engineForm(std::cos(br) * std::cos(ar), std::cos(br) * std::sin(ar), std::sin(br));
-    const CVector3<double> node = engineForm(std::cos(ar + 90.0 * kDegreesToRadians),
-                                             std::sin(ar + 90.0 * kDegreesToRadians), 0.0);
+    const CVector3<double> node = engineForm(std::cos(ar + 90.0 * kRadiansPerDegree),
+                                             std::sin(ar + 90.0 * kRadiansPerDegree), 0.0);
     const CVector3<double> row0 = pole.cross(node);
 
     // Rows (row0, P, N), then transposed: the columns are the engine forms of
@@ -105,7 +106,7 @@ CMatrix<double> Orientation::calcOrientation(double julianDateTD, double& w, boo
                           0.0, 0.0, 0.0, 1.0}};
     if (withMeridian) {
         const CVector3<double> axis{m[1], m[5], m[9]};
-        m = Math::multiply(Math::axisAngleRotation(axis, -w * kDegreesToRadians), m);
+        m = Math::multiply(Math::axisAngleRotation(axis, -w * kRadiansPerDegree), m);
     }
     return m;
 }

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "astro/Nutation.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
 namespace {
 
 constexpr double kArcsecondsToRadians = 4.84813681109536e-06;
-constexpr double kDegreesToRadians = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 
 // Rotation by the obliquity `e` (radians) about the equinox axis (engine z).
 CMatrix<double> eclipticToEquatorial(double e)
@@ -44,14 +45,14 @@ CMatrix<double> calcEquatorialToJ2K(double julianDateTD)
 
 CMatrix<double> calcEclipticToMeanEquatorial(double julianDateTD)
 {
-    return eclipticToEquatorial(calcMeanObliquity(julianDateTD) * kDegreesToRadians);
+    return eclipticToEquatorial(calcMeanObliquity(julianDateTD) * kRadiansPerDegree);
 }
 
 CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD)
 {
     // Only the obliquity tilts the equator; the longitude is not applied.
     return eclipticToEquatorial((calcMeanObliquity(julianDateTD) + calcEquatorialNutationInObliquity(julianDateTD)) *
-                                kDegreesToRadians);
+                                kRadiansPerDegree);
 }
 
 CMatrix<double> getGalacticToEclipticTransform()

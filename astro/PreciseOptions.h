@@ -12,8 +12,10 @@ struct PreciseOptions {
     // much smaller than the one before (secant method), so the date is then
     // far closer than this; a Julian date itself resolves about 40 µs.
     double toleranceSeconds = 1e-4;
-    // Position evaluations allowed for one event, the bracketing search of
-    // a stubborn one included; past this the event counts as not confirmed.
+    // Apparent places allowed for one event, all its searches together (the
+    // secant steps, the bracketing search of a stubborn one, a rise's or a
+    // set's second search with its threshold taken at the event); past this
+    // the event counts as not confirmed.
     int maxEvaluationsPerEvent = 40;
     // How far from its first guess an event is looked for, days. An hourly
     // search is minutes off at worst (a flat culmination), so two hours

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "astro/TopocentricPlace.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 // The secant's second point: close to the guess (the search is seconds off
 // for rises and sets), far enough for the difference of two altitudes to be
 // exact to many digits.
@@ -28,157 +25,69 @@ constexpr double kLinearStepLimitSeconds = 2e-3;
 // Two refined events of one kind closer than this are one event.
 constexpr double kSameEventDays = 60.0 / kSecondsPerDay;
 
-struct Root {
-    double offsetDays = kNaN; // from the guess
-    double slope = kNaN;      // of the increasing function at the root, per day
-};
-
-// Finds where g(t) = sign · value(t) crosses zero upward, near guessTD.
-// Secant steps from the guess; when they leave the window, stall or meet a
-// falling stretch, a scan outward in steps of kBracketStepDays finds the
-// nearest upward crossing and the Illinois variant of regula falsi closes in
-// on it (Dahlquist and Björck, Numerical Methods, 6.2.3).
-template <typename Value>
-Root solveNear(Value&& value, double guessTD, double sign, const PreciseOptions& options)
+CrossingSearch searchNear(double guessTD, const PreciseOptions& options)
 {
-    const double tolerance = options.toleranceSeconds / kSecondsPerDay;
-    const double window = options.searchWindowDays;
-    int budget = options.maxEvaluationsPerEvent;
-    auto g = [&](double offset) {
-        --budget;
-        return sign * value(guessTD + offset);
-    };
+    return {.guess = guessTD,
+            .window = options.searchWindowDays,
+            .tolerance = options.toleranceSeconds / kSecondsPerDay,
+            .firstStep = kFirstStepDays,
+            .scanStep = kBracketStepDays};
+}
 
-    double s0 = 0.0;
-    double g0 = g(s0);
-    if (!std::isfinite(g0)) {
-        return {};
-    }
-    const double atGuess = g0;
-    double s1 = g0 < 0.0 ? kFirstStepDays : -kFirstStepDays;
-    double g1 = g(s1);
-    while (budget > 0 && std::isfinite(g1)) {
-        const double rise = g1 - g0;
-        if (rise == 0.0) {
-            // Both dates round to values the positions cannot tell apart.
-            if (std::fabs(s1 - s0) < 4.0 * tolerance && g1 == 0.0) {
-                return {s1, kNaN};
-            }
-            break;
-        }
-        const double slope = rise / (s1 - s0);
-        if (!(slope > 0.0)) {
-            break;
-        }
-        const double s2 = s1 - g1 / slope;
-        if (!(std::fabs(s2) <= window)) {
-            break;
-        }
-        if (std::fabs(s2 - s1) < tolerance) {
-            return {s2, slope};
-        }
-        s0 = s1;
-        g0 = g1;
-        s1 = s2;
-        g1 = g(s2);
-    }
-
-    // Scan outward, nearer offsets first, for an upward crossing.
-    double a = kNaN, ga = kNaN, b = kNaN, gb = kNaN;
-    double previousLeft = atGuess, previousRight = atGuess;
-    for (int k = 1; k * kBracketStepDays <= window && budget > 0 && std::isnan(a); ++k) {
-        const double right = g(k * kBracketStepDays);
-        if (previousRight < 0.0 && right >= 0.0) {
-            a = (k - 1) * kBracketStepDays, ga = previousRight;
-            b = k * kBracketStepDays, gb = right;
-            break;
-        }
-        previousRight = right;
-        const double left = g(-k * kBracketStepDays);
-        if (left < 0.0 && previousLeft >= 0.0) {
-            a = -k * kBracketStepDays, ga = left;
-            b = -(k - 1) * kBracketStepDays, gb = previousLeft;
-        }
-        previousLeft = left;
-    }
-    if (std::isnan(a)) {
-        return {};
-    }
-    // The bracket itself is the measure here: a step of regula falsi can be
-    // small while one end stays far. No slope is reported: the ends are too
-    // close for one (a Julian date resolves some 40 µs).
-    int side = 0;
-    while (budget > 0 && b - a >= tolerance) {
-        const double s = (a * gb - b * ga) / (gb - ga);
-        const double gs = g(s);
-        if (!std::isfinite(gs)) {
-            return {};
-        }
-        if (gs < 0.0) {
-            a = s, ga = gs;
-            if (side == -1) {
-                gb *= 0.5;
-            }
-            side = -1;
-        } else {
-            b = s, gb = gs;
-            if (side == 1) {
-                ga *= 0.5;
-            }
-            side = 1;
-        }
-    }
-    if (b - a < tolerance) {
-        return {(a * gb - b * ga) / (gb - ga), kNaN};
-    }
-    return {};
+UpwardCrossing crossAltitude(TopocentricPlace& place, double guessTD, bool rising, double altitude,
+                             const PreciseOptions& options, int& budget)
+{
+    const double sign = rising ? 1.0 : -1.0;
+    return findUpwardCrossing([&](double t) { return sign * (place.at(t).altitude - altitude); },
+                              searchNear(guessTD, options), budget);
 }
 
 } // namespace
 
-double refineAltitudeCrossing(TopocentricPlace& place, double guessTD, bool rising, double altitude,
-                              const PreciseOptions& options)
+UpwardCrossing refineAltitudeCrossing(TopocentricPlace& place, double guessTD, bool rising, double altitude,
+                                      const PreciseOptions& options)
 {
-    const Root root = solveNear([&](double t) { return place.at(t).altitude - altitude; }, guessTD,
-                                rising ? 1.0 : -1.0, options);
-    return guessTD + root.offsetDays;
+    int budget = options.maxEvaluationsPerEvent;
+    return crossAltitude(place, guessTD, rising, altitude, options, budget);
 }
 
-double refineRiseOrSet(TopocentricPlace& place, double guessTD, bool rising, const PreciseOptions& options)
+UpwardCrossing refineRiseOrSet(TopocentricPlace& place, double guessTD, bool rising, const PreciseOptions& options)
 {
-    const double sign = rising ? 1.0 : -1.0;
+    int budget = options.maxEvaluationsPerEvent;
     const double threshold = place.riseSetAltitude(guessTD);
-    const Root root =
-        solveNear([&](double t) { return place.at(t).altitude - threshold; }, guessTD, sign, options);
-    double eventTD = guessTD + root.offsetDays;
-    if (std::isnan(eventTD)) {
-        return kNaN;
+    UpwardCrossing event = crossAltitude(place, guessTD, rising, threshold, options, budget);
+    if (!event) {
+        return event;
     }
     // The threshold moves with the body's distance (the Moon's semi-diameter
     // by some 16" between horizon and zenith). Taken again at the event, it
     // usually asks for a step of microseconds, which the slope just found
     // gives to well within the tolerance; a larger step (a guess far off)
-    // is solved again from the event.
-    const double atEvent = place.riseSetAltitude(eventTD);
+    // is solved again from the event, on what is left of the budget.
+    const double atEvent = place.riseSetAltitude(event.at);
     if (std::isfinite(atEvent) && atEvent != threshold) {
-        const double step = sign * (atEvent - threshold) / root.slope;
+        const double sign = rising ? 1.0 : -1.0;
+        const double step = sign * (atEvent - threshold) / event.slope;
         if (std::fabs(step) < kLinearStepLimitSeconds / kSecondsPerDay) {
-            eventTD += step;
+            event.at += step;
         } else {
-            eventTD = refineAltitudeCrossing(place, eventTD, rising, atEvent, options);
+            const int spent = event.evaluations;
+            event = crossAltitude(place, event.at, rising, atEvent, options, budget);
+            event.evaluations += spent;
         }
     }
-    return eventTD;
+    return event;
 }
 
-double refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper, const PreciseOptions& options)
+UpwardCrossing refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper,
+                                     const PreciseOptions& options)
 {
-    const double target = upper ? 0.0 : kPi;
+    int budget = options.maxEvaluationsPerEvent;
+    const double target = upper ? 0.0 : Math::kPi;
     // The hour angle grows by a turn a day; measured from the target and
     // reduced to (−π, π], it crosses zero upward once a day, at the passage.
-    const Root root = solveNear([&](double t) { return std::remainder(place.at(t).hourAngle - target, kTwoPi); },
-                                guessTD, 1.0, options);
-    return guessTD + root.offsetDays;
+    return findUpwardCrossing([&](double t) { return std::remainder(place.at(t).hourAngle - target, Math::kTwoPi); },
+                              searchNear(guessTD, options), budget);
 }
 
 std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
@@ -191,19 +100,19 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
     Transitions refined;
     refined.reserve(records.size());
     for (const Transition& event : records) {
-        double eventTD = kNaN;
+        UpwardCrossing crossing;
         switch (event._type) {
         case Rise:
         case Set:
-            eventTD = refineRiseOrSet(place, event._julianDateTD, event._type == Rise, options);
+            crossing = refineRiseOrSet(place, event._julianDateTD, event._type == Rise, options);
             break;
         case Transit:
         case LowerTransit:
-            eventTD = refineMeridianPassage(place, event._julianDateTD, event._type == Transit, options);
+            crossing = refineMeridianPassage(place, event._julianDateTD, event._type == Transit, options);
             break;
         }
-        if (std::isfinite(eventTD)) {
-            refined.push_back({event._type, eventTD});
+        if (crossing) {
+            refined.push_back({event._type, crossing.at});
         }
     }
     std::stable_sort(refined.begin(), refined.end(),

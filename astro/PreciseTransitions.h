@@ -5,8 +5,10 @@
 // for rises and sets, minutes off for culminations (the maximum of a flat
 // curve). Refinement solves each event again against the apparent
 // topocentric place (TopocentricPlace.h), starting from the search's instant
-// and iterating by the secant method: a few position evaluations per event,
-// no new sampling.
+// (findUpwardCrossing, UpwardCrossing.h: secant steps, and a bracketing
+// search where they fail): a few position evaluations per event, no new
+// sampling. Each event has one budget of evaluations
+// (PreciseOptions::maxEvaluationsPerEvent), whatever its searches.
 //
 // - Rise and Set: the body's apparent altitude equals its rise/set altitude
 //   (Object::riseSetAngleForViewer: the refraction convention less the
@@ -17,7 +19,9 @@
 //
 // An event that the positions do not bear out (no crossing of the right
 // direction within PreciseOptions::searchWindowDays of the guess, as for a
-// grazing rise and set that the cubics invented) is dropped. Dates are
+// grazing rise and set that the cubics invented), or that its budget could
+// not confirm, is dropped by refineTransitions; the single-event functions
+// say which (UpwardCrossing::status). Dates are
 // Julian dates TD. The default search and its records are not changed by
 // any of this; refinement is a separate step that callers choose.
 //
@@ -33,6 +37,7 @@
 
 #include "astro/PreciseOptions.h"
 #include "astro/Transitions.h"
+#include "astro/UpwardCrossing.h"
 
 namespace Astro {
 
@@ -47,16 +52,22 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
 
 // The instant near guessTD (Julian date TD) at which the apparent altitude
 // crosses `altitude` (radians, fixed) upward when `rising`, downward
-// otherwise. NaN when there is none within the search window.
-double refineAltitudeCrossing(TopocentricPlace& place, double guessTD, bool rising, double altitude,
-                              const PreciseOptions& options = {});
+// otherwise: `at` a Julian date TD when found, and `slope` the rate of the
+// altitude's distance from `altitude` there (radians per day, positive: the
+// sign follows the direction).
+UpwardCrossing refineAltitudeCrossing(TopocentricPlace& place, double guessTD, bool rising, double altitude,
+                                      const PreciseOptions& options = {});
 
-// As refineAltitudeCrossing, with the body's rise/set altitude at the event.
-double refineRiseOrSet(TopocentricPlace& place, double guessTD, bool rising, const PreciseOptions& options = {});
+// As refineAltitudeCrossing, with the body's rise/set altitude at the event
+// (taken at the guess, then again at the instant found: a second search
+// when it moved the event by more than a few milliseconds, on the same
+// budget).
+UpwardCrossing refineRiseOrSet(TopocentricPlace& place, double guessTD, bool rising,
+                               const PreciseOptions& options = {});
 
 // The meridian passage near guessTD: hour angle 0 when `upper`, 12 h
-// otherwise. NaN when there is none within the search window.
-double refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper,
-                             const PreciseOptions& options = {});
+// otherwise.
+UpwardCrossing refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper,
+                                     const PreciseOptions& options = {});
 
 } // namespace Astro

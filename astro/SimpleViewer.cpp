@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "toolbox/MathConstants.h"
+
 namespace Astro {
 
 namespace {
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 // No terrain check above this height: the observer is airborne.
 constexpr double kSurfaceCheckCeiling = 22000.0;
 } // namespace

@@ -1,7 +1,6 @@
 #include "astro/TopocentricPlace.h"
 
 #include <cmath>
-#include <limits>
 
 #include "astro/EarthOrientationObject.h"
 #include "astro/EclipticToTrueEquatorialNowObject.h"
@@ -9,14 +8,15 @@
 #include "astro/Nutation.h"
 #include "astro/Object.h"
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kNaN;
+using Math::kRadiansPerDegree;
+using Math::kTwoPi;
 // IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
 constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 // The Earth's rotation rate in inertial space (IERS Conventions 2010,
@@ -147,7 +147,7 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     const double altitude = std::atan2(h.y, std::hypot(h.x, h.z));
     const double bodyLongitude = std::atan2(-apparent.x, apparent.z);
     double hourAngle = std::remainder(_observerLongitude - bodyLongitude, kTwoPi);
-    if (hourAngle <= -3.141592653589793) {
+    if (hourAngle <= -Math::kPi) {
         hourAngle += kTwoPi;
     }
     return {altitude, hourAngle, distance};

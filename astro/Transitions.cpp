@@ -7,6 +7,7 @@
 
 #include "astro/Object.h"
 #include "astro/TransformCache.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -78,8 +79,8 @@ int solveCubic(double a, double b, double c, double d, double roots[3])
         const double phi = std::acos(R / std::sqrt(Q * Q * Q));
         const double s = -2.0 * std::sqrt(Q);
         roots[0] = s * std::cos(phi / 3.0) - bp / 3.0;
-        roots[1] = s * std::cos((phi + 6.283185307179586) / 3.0) - bp / 3.0;
-        roots[2] = s * std::cos((phi - 6.283185307179586) / 3.0) - bp / 3.0;
+        roots[1] = s * std::cos((phi + Math::kTwoPi) / 3.0) - bp / 3.0;
+        roots[2] = s * std::cos((phi - Math::kTwoPi) / 3.0) - bp / 3.0;
         return 3;
     }
     // One real root (also for D = 0 and a NaN D). A takes the sign opposite
@@ -115,7 +116,7 @@ bool ViewingSamples::getSamples(Object* object, Object* viewer, double startTD, 
         sample._azimuth = static_cast<float>(std::atan2(x, z));
         sample._altitude = static_cast<float>(std::atan2(y, std::sqrt(x * x + z * z)));
         sample._magnitude = illuminator ? object->getApparentMagnitude(viewer, illuminator, t, cache)
-                                        : std::numeric_limits<float>::quiet_NaN();
+                                        : Math::kNaNf;
         push_back(sample);
     }
     return true;

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "astro/Object.h"
 #include "astro/PreciseTransitions.h"
 #include "astro/TopocentricPlace.h"
 #include "astro/TransformCache.h"
 #include "astro/Transitions.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 constexpr double kSameEventDays = 60.0 / 86400.0;
 
 struct Kind {
@@ -57,7 +57,7 @@ double twilightAltitude(TwilightType type)
             return kind.altitudeDegrees * kRadiansPerDegree;
         }
     }
-    return std::numeric_limits<double>::quiet_NaN();
+    return Math::kNaN;
 }
 
 std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,
@@ -93,7 +93,7 @@ std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* view
         for (const Transition& crossing : crossings) {
             const bool dawn = crossing._type == Rise;
             const double eventTD =
-                refineAltitudeCrossing(place, crossing._julianDateTD, dawn, altitude, options);
+                refineAltitudeCrossing(place, crossing._julianDateTD, dawn, altitude, options).at;
             const TwilightType type = dawn ? kind.dawn : kind.dusk;
             // Two segments' crossings may lead to one instant.
             const bool seen = std::any_of(events.begin(), events.end(), [&](const TwilightEvent& e) {

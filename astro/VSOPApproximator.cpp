@@ -1,7 +1,8 @@
 #include "astro/VSOPApproximator.h"
 
 #include <cmath>
-#include <limits>
+
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -11,9 +12,7 @@ thread_local std::int32_t VSOPApproximator::_numRequests = 0;
 thread_local float VSOPApproximator::_hitRatio = 0.0f;
 thread_local float VSOPApproximator::_efficiency = 0.0f;
 
-namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-}
+using Math::kNaN;
 
 VSOPApproximator::VSOPApproximator(const VSOP::VSOPBinaryFile* vsopFile, std::uint32_t bodyIndex, double interval)
     : _vsopFile(vsopFile), _bodyIndex(bodyIndex), _interval(interval)

@@ -1,10 +1,10 @@
 #include "astro/VSOPEcObject.h"
 
 #include <cmath>
-#include <limits>
 
 #include "astro/DataStorage.h"
 #include "astro/VSOPApproximator.h"
+#include "toolbox/MathConstants.h"
 
 namespace Astro {
 
@@ -31,8 +31,7 @@ CMatrix<double> VSOPEcObject::getTransformFromParent(double julianDateTD, double
                                                      double& /*achievedPrecision*/)
 {
     // Stays NaN when the file writes nothing (closed, or precision out of range).
-    double lbr[3] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::quiet_NaN()};
+    double lbr[3] = {Math::kNaN, Math::kNaN, Math::kNaN};
     _vsopFile->evaluate(static_cast<std::uint32_t>(_bodyIndex), julianDateTD, precision, lbr);
     return translationFromSeries(lbr);
 }
@@ -49,7 +48,7 @@ CMatrix<double> VSOPEcObject::getTransformFromParent(double julianDateTD, double
 
 double VSOPEcObject::getAstroObjectVelocity(double /*julianDateTD*/, TransformCache& /*cache*/)
 {
-    return std::numeric_limits<double>::quiet_NaN();
+    return Math::kNaN;
 }
 
 double VSOPEcObject::getRadius() { return (_equatorialRadius + _polarRadius) * 0.5; }

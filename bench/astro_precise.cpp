@@ -6,15 +6,23 @@
 // the first two as a ratio (the target is at most 2); on a shared machine
 // the ratio counter of BM_YearOfRecordsRefinementRatio is the steadier one.
 // BM_YearOfEventsDays and BM_YearOfEventsPreciseRatio measure the same
-// through the day's entry point, as `events --days 365` and
-// `events --precise --days 365` make their records: the coefficient file
-// mapped for each day, the observer placed, both bodies searched (and
-// refined).
+// through the day's entry point, as `events --records --days 365` and
+// `events --days 365` make their records: the observer placed, both bodies
+// searched (and refined), and here the coefficient file mapped for each day,
+// as the widget maps it for each recomputation. BM_YearOfEventsCheckedOnceRatio
+// pairs that year of records, the file's contents checked once for the
+// process, with the same year checked in full at every opening.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "astro/DayLength.h"
 #include "astro/RiseSetData.h"
@@ -23,7 +31,9 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/ApplicationTimeZone.h"
 #include "format/Resources.h"
+#include "platform/Bundle.h"
 #include "platform/TimeZone.h"
+#include "toolbox/MemoryMappedFile.h"
 #include "widget/DayRecords.h"
 #include "widget/SolarSystemScene.h"
 
@@ -202,6 +212,94 @@ void BM_YearOfEventsPreciseRatio(benchmark::State& state)
     }
 }
 BENCHMARK(BM_YearOfEventsPreciseRatio)->Unit(benchmark::kMillisecond);
+
+// Two scratch resource folders with a copy of the coefficient file each:
+// one left to settle, whose contents the process then checks once, and one
+// whose times are renewed before each day, so that every opening checks
+// its contents in full. The main bundle is pointed at either.
+class CoefficientFileCopies {
+public:
+    CoefficientFileCopies()
+    {
+        char pattern[] = "/tmp/corvala-bench-precise-XXXXXX";
+        if (const char* directory = ::mkdtemp(pattern)) {
+            _root = directory;
+        } else {
+            return;
+        }
+        const std::string source = Application::getResourcePath("VSOP87D.bin");
+        for (const char* folder : {"settled", "fresh"}) {
+            std::filesystem::create_directory(_root / folder);
+            std::filesystem::copy_file(source, _root / folder / "VSOP87D.bin");
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            Toolbox::MemoryMappedFile file;
+            if (file.open((_root / "settled" / "VSOP87D.bin").string(), true) && file.identityIsSettled()) {
+                _ready = true;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~CoefficientFileCopies()
+    {
+        Platform::Bundle::mainBundle().setResourcesDirectory("");
+        std::error_code ignored;
+        if (!_root.empty()) std::filesystem::remove_all(_root, ignored);
+    }
+    bool ready() const { return _ready; }
+    void useSettled() { Platform::Bundle::mainBundle().setResourcesDirectory((_root / "settled").string()); }
+    void useFresh()
+    {
+        ::utimensat(AT_FDCWD, (_root / "fresh" / "VSOP87D.bin").c_str(), nullptr, 0);
+        Platform::Bundle::mainBundle().setResourcesDirectory((_root / "fresh").string());
+    }
+
+private:
+    std::filesystem::path _root;
+    bool _ready = false;
+};
+
+// Day by day, the same day's records through the entry point from the
+// settled copy and from the fresh one, timed apart: the counter "ratio" is
+// (checked in full at each opening) / (checked once); "once" and "full" are
+// the years' times in milliseconds.
+void BM_YearOfEventsCheckedOnceRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    CoefficientFileCopies copies;
+    EntryPointPlace place;
+    copies.useSettled();
+    if (!copies.ready() || !place.records(kFirstNoonTD, false)) {
+        state.SkipWithError("no settled copy of the coefficient file");
+        return;
+    }
+    Clock::duration once{}, full{};
+    for (auto _ : state) {
+        for (int day = 0; day < kDays; ++day) {
+            copies.useFresh();
+            const Clock::time_point start = Clock::now();
+            Widget::Outcome<Widget::DayRecords> checked = place.records(kFirstNoonTD + day, false);
+            const Clock::time_point between = Clock::now();
+            copies.useSettled();
+            const Clock::time_point restart = Clock::now();
+            Widget::Outcome<Widget::DayRecords> remembered = place.records(kFirstNoonTD + day, false);
+            once += Clock::now() - restart;
+            full += between - start;
+            benchmark::DoNotOptimize(checked->sun.getTransitions().data());
+            benchmark::DoNotOptimize(remembered->sun.getTransitions().data());
+        }
+    }
+    if (once.count() > 0) {
+        const double iterations = static_cast<double>(state.iterations());
+        state.counters["ratio"] = static_cast<double>(full.count()) / once.count();
+        state.counters["once"] = std::chrono::duration<double, std::milli>(once).count() / iterations;
+        state.counters["full"] = std::chrono::duration<double, std::milli>(full).count() / iterations;
+    }
+}
+BENCHMARK(BM_YearOfEventsCheckedOnceRatio)->Unit(benchmark::kMillisecond);
 
 // One apparent place, or one rise/set altitude, at a new date each time.
 void placeAndThreshold(benchmark::State& state, bool moon, bool threshold)

@@ -1,11 +1,18 @@
-// Costs of the ephemerides on the hot path of a rise/set recompute: the Earth's
-// VSOP87D series (full and truncated), an approximator hit, the lunar theory
-// and one Moon transform.
+// Costs of the ephemerides on the hot path of a rise/set recompute: opening
+// the coefficient file (its first opening in a process, with the checksum and
+// the scan of the terms, and the later ones), the Earth's VSOP87D series
+// (full and truncated), an approximator hit, the lunar theory and one Moon
+// transform.
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +39,8 @@ Astro::VSOP::VSOPBinaryFile& coefficientFile()
 }
 
 // Opening and closing the coefficient file, as the widget does once per
-// recomputation: the mapping and the checks made at open.
+// recomputation: the mapping and the checks of the structure; the process
+// has found the file's contents sound before.
 void BM_OpenCoefficientFile(benchmark::State& state)
 {
     Astro::VSOP::VSOPBinaryFile file;
@@ -45,6 +53,39 @@ void BM_OpenCoefficientFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenCoefficientFile)->Unit(benchmark::kMicrosecond);
+
+// The same for a copy whose times are renewed before each opening, so that
+// each checks the contents in full (checksum and terms): what the first
+// opening in a process costs, and what every opening cost before the
+// process remembered the files it had checked.
+void BM_OpenCoefficientFileCheckedInFull(benchmark::State& state)
+{
+    char pattern[] = "/tmp/corvala-bench-vsop-XXXXXX";
+    const char* directory = ::mkdtemp(pattern);
+    if (directory == nullptr) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    const std::string copy = std::string(directory) + "/VSOP87D.bin";
+    std::filesystem::copy_file(kResourceFile, copy);
+    const std::uint64_t checksBefore = Astro::VSOP::VSOPBinaryFile::contentChecksMade();
+    Astro::VSOP::VSOPBinaryFile file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::utimensat(AT_FDCWD, copy.c_str(), nullptr, 0);
+        state.ResumeTiming();
+        if (!file.open(copy)) {
+            state.SkipWithError(file.error().c_str());
+            break;
+        }
+        file.close();
+    }
+    if (Astro::VSOP::VSOPBinaryFile::contentChecksMade() - checksBefore != state.iterations()) {
+        state.SkipWithError("an opening skipped the checks");
+    }
+    std::filesystem::remove_all(directory);
+}
+BENCHMARK(BM_OpenCoefficientFileCheckedInFull)->Unit(benchmark::kMicrosecond);
 
 // The mapping alone, without the checks: what opening cost before the file
 // was checked.

@@ -2,8 +2,11 @@
 // The application-wide time zone and calendar. Every local time the system
 // shows (offsets, local midnight, time strings) is in the application time
 // zone: the zone set here, or the platform default zone when none is set.
-// Plain process-wide references without a lock: set and read them from the
-// thread that runs the widget.
+// Process-wide, behind one mutex: a read on any thread gets a whole zone or
+// calendar, the old one or the new one, never a pointer half replaced.
+// Still, set them from the thread that runs the widget: the listeners are
+// called on the setting thread, and a computation on another thread that
+// reads the zone twice may get two zones.
 
 #include <functional>
 #include <memory>

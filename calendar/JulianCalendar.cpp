@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Clock.h"
+#include "toolbox/MathConstants.h"
 
 namespace Calendar {
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::int64_t kMaxDayNumber = 2000000000;
 constexpr int kFallbackYear = -30000;
-constexpr double kTwoPi = 6.283185307179586476925286766559;
+using Math::kTwoPi;
 
 // Floor division of integers; the day-number formulas divide only
 // non-negative operands, but month carrying below does not.
@@ -252,7 +253,7 @@ void dayMonthYearForJulianDate(double julianDate, double& day, int& month, int& 
     const double zFloor = std::floor(julianDate + 0.5);
     if (!(zFloor >= -static_cast<double>(kMaxDayNumber) && zFloor <= static_cast<double>(kMaxDayNumber))) {
         // Not a date the integer steps below can hold (NaN, infinities).
-        day = std::numeric_limits<double>::quiet_NaN();
+        day = Math::kNaN;
         month = 1;
         year = kFallbackYear;
         return;

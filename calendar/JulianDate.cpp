@@ -1,7 +1,6 @@
 #include "calendar/JulianDate.h"
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -12,6 +11,7 @@
 #include "platform/Calendar.h"
 #include "platform/DateFormatter.h"
 #include "platform/Locale.h"
+#include "toolbox/MathConstants.h"
 
 namespace JulianDate {
 
@@ -75,7 +75,7 @@ TimeFormatterPair& longFormatters() {
     return pair;
 }
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Math::kNaN;
 
 double fraction(double x) {
     return x - std::floor(x);

@@ -2,12 +2,12 @@
 // and local midnight.
 
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/OffsetCache.h"
+#include "toolbox/MathConstants.h"
 
 namespace Calendar {
 
@@ -20,8 +20,8 @@ namespace {
 // lock is cheap and lets the offset be asked from any thread.
 struct OffsetCacheEntry {
     Platform::TimeZone::Ptr zone;
-    double start = std::numeric_limits<double>::quiet_NaN();
-    double end = std::numeric_limits<double>::quiet_NaN();
+    double start = Math::kNaN;
+    double end = Math::kNaN;
     double offsetDays = 0.0;
     bool isDaylightSavingTime = false;
 };

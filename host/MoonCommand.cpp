@@ -106,7 +106,7 @@ int runMoon(const CommandContext& context) {
   const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD);
   if (!computed) {
     reportError(context.err, failureText(computed.failure()));
-    return 2;
+    return kExitUpdateFailure;
   }
   const MoonReport& report = *computed;
 

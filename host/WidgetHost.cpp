@@ -21,13 +21,14 @@
 #include "platform/PreferredFont.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
+#include "toolbox/MathConstants.h"
 #include "widget/TodayViewController.h"
 
 namespace Host {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 // The style's colours as grey levels: the widget's platter and the home
 // screen around it.

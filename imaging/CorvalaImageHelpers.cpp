@@ -5,6 +5,7 @@
 
 #include "astro/MoonPhase.h"
 #include "imaging/ImageHelpers.h"
+#include "toolbox/MathConstants.h"
 
 namespace CorvalaImageHelpers {
 
@@ -13,7 +14,7 @@ using Platform::ImagePtr;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 // The cycle fraction at a date, in single precision as the masks are
 // chosen; the near-phase flag is not wanted here.

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "toolbox/MathConstants.h"
+
 namespace IconArtwork {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 struct Rgba {
   double r, g, b, a;  // straight colour 0 … 1, coverage

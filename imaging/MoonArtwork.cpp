@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "toolbox/MathConstants.h"
+
 namespace MoonArtwork {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 // Samples per pixel side inside the disc and on its limb.
 constexpr int kSurfaceSamples = 4;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "toolbox/MathConstants.h"
+
 namespace MoonArtwork {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 

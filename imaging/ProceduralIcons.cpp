@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolbox/BlackbodyColors.h"
+#include "toolbox/MathConstants.h"
 #include "toolbox/RandomUInt32.h"
 #include "toolbox/SunColors.h"
 
@@ -18,7 +19,7 @@ using Platform::ImagePtr;
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.141592653589793;
+using Math::kTwoPi;
 
 void drawGradient(ImageContext* context, double radius, float red, float green, float blue, float alpha,
                   const float* profile, int stops) {

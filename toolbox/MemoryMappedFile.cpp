@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -42,6 +43,11 @@ std::string grouped(unsigned long long value)
         out += digits[i];
     }
     return out;
+}
+
+std::int64_t nanosecondsOf(const struct timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 } // namespace
@@ -83,12 +89,24 @@ bool MemoryMappedFile::open(const std::string& path, std::uint64_t offset, std::
         }
     }
 
+    // The clock is read before the status: a write after this moment is
+    // stamped at least this late, less the kernel clock's tick.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     struct stat status;
     if (::fstat(_fd, &status) != 0) {
         recordErrno(errno);
         close();
         return false;
     }
+    _identity.device = static_cast<std::uint64_t>(status.st_dev);
+    _identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    _identity.size = static_cast<std::uint64_t>(status.st_size);
+    _identity.modifiedSeconds = status.st_mtim.tv_sec;
+    _identity.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    _identity.changedSeconds = status.st_ctim.tv_sec;
+    _identity.changedNanoseconds = status.st_ctim.tv_nsec;
+    _identitySettled = nanosecondsOf(status.st_ctim) + kSettledSeconds * 1000000000 <= nanosecondsOf(now);
 
     const std::uint64_t mapLength = length != 0 ? length : static_cast<std::uint64_t>(status.st_size);
     _size = mapLength;
@@ -130,6 +148,8 @@ void MemoryMappedFile::close()
         ::close(_fd);
         _fd = -1;
     }
+    _identity = {};
+    _identitySettled = false;
 }
 
 } // namespace Toolbox

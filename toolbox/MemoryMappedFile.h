@@ -22,11 +22,17 @@
 // with the mapping length and the memory still available, both grouped in
 // thousands. An empty file fails to map with the text "the file is empty".
 //
+// open() also reads the file's identity (FileIdentity.h), so that a caller
+// who has checked the contents once can tell the same unchanged file again
+// without reading it.
+//
 // Not copyable; not synchronised (open and close must not overlap any use of
 // the mapping).
 
 #include <cstdint>
 #include <string>
+
+#include "toolbox/FileIdentity.h"
 
 namespace Toolbox {
 
@@ -50,6 +56,20 @@ public:
     std::uint64_t size() const noexcept { return _size; }
     const std::string& error() const noexcept { return _error; }
 
+    // The open file's identity as fstat gave it at open(); all zero when
+    // closed.
+    const FileIdentity& identity() const noexcept { return _identity; }
+    // True when the file's change time lay at least kSettledSeconds before
+    // open() read it. Only then does an equal identity later mean the same
+    // bytes: a write after that read stamps the file from the kernel's clock,
+    // which lags by a tick at most, rounded by the file system to at most two
+    // seconds, so the change time moves. A file written just before it was
+    // opened could be written again within the same tick with no time
+    // moving. On a network file system the server's clock stamps the file:
+    // the rule holds as far as the two clocks agree.
+    bool identityIsSettled() const noexcept { return _identitySettled; }
+    static constexpr std::int64_t kSettledSeconds = 3;
+
     // Lets a user of the mapping that rejects its contents record why, in the
     // same place as the system's failures.
     void setError(std::string message) { _error = std::move(message); }
@@ -61,6 +81,8 @@ private:
     void* _addr = nullptr;
     std::uint64_t _size = 0;
     std::string _error;
+    FileIdentity _identity;
+    bool _identitySettled = false;
 };
 
 } // namespace Toolbox

@@ -1,12 +1,15 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "astro/vsop/VSOPTermSum.h"
 #include "toolbox/Checksum.h"
@@ -58,7 +61,49 @@ std::uint32_t u32At(const unsigned char* bytes)
     return value;
 }
 
+// The files whose contents passed the checksum and the scan of the terms in
+// this process, by identity. The widget opens the file for each
+// recomputation of its records (once a local day, for as long as `watch`
+// runs), and the day's entry point for each day it is handed the file
+// closed: summing its 0.7 MB at each opening cost more than the day's
+// searches. A process sees one or two such files; the oldest entry makes
+// room past a few.
+class SoundContents {
+public:
+    bool contains(const Toolbox::FileIdentity& identity)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return std::find(_identities.begin(), _identities.end(), identity) != _identities.end();
+    }
+    void add(const Toolbox::FileIdentity& identity)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (std::find(_identities.begin(), _identities.end(), identity) != _identities.end()) {
+            return;
+        }
+        if (_identities.size() == kCapacity) {
+            _identities.erase(_identities.begin());
+        }
+        _identities.push_back(identity);
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 8;
+    std::mutex _mutex;
+    std::vector<Toolbox::FileIdentity> _identities;
+};
+
+SoundContents& soundContents()
+{
+    static SoundContents contents;
+    return contents;
+}
+
+std::atomic<std::uint64_t> contentChecks{0};
+
 } // namespace
+
+std::uint64_t VSOPBinaryFile::contentChecksMade() noexcept { return contentChecks.load(std::memory_order_relaxed); }
 
 bool VSOPBinaryFile::fail(const std::string& message)
 {
@@ -89,9 +134,16 @@ bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::ui
     if (_file.size() < sizeof(Header)) {
         return fail("it is " + std::to_string(_file.size()) + " bytes long, shorter than its 16-byte header");
     }
+    // The contents of a file already found sound are not summed again while
+    // its identity shows it unchanged; the structure is checked every time,
+    // since it costs little and the required bodies may differ.
+    const bool checkContents = !soundContents().contains(_file.identity());
+    if (checkContents) {
+        contentChecks.fetch_add(1, std::memory_order_relaxed);
+    }
     // The five arrays: the whole file, or all of it before the checksum.
     std::uint64_t size = 0;
-    if (!checkVersionAndChecksum(size)) {
+    if (!checkVersionAndChecksum(size, checkContents)) {
         return false;
     }
     const auto* base = static_cast<const unsigned char*>(_file.address());
@@ -147,13 +199,18 @@ bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::ui
     _components = components;
     _lists = lists;
     _terms = terms;
-    if (!checkTermsAreFinite(numTerms) || !checkRequiredBodies(requiredBodies)) {
-        return false;
+    if (checkContents) {
+        if (!checkTermsAreFinite(numTerms)) {
+            return false;
+        }
+        if (_file.identityIsSettled()) {
+            soundContents().add(_file.identity());
+        }
     }
-    return true;
+    return checkRequiredBodies(requiredBodies);
 }
 
-bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize)
+bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize, bool verifyChecksum)
 {
     const auto* base = static_cast<const unsigned char*>(_file.address());
     const std::uint64_t size = _file.size();
@@ -175,13 +232,16 @@ bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize)
         return fail("format " + std::to_string(version) + " ends with a 4-byte checksum, and the file is " +
                     std::to_string(size) + " bytes long");
     }
+    payloadSize = size - checksumBytes;
+    if (!verifyChecksum) {
+        return true;
+    }
     const std::uint32_t stored = u32At(base + size - checksumBytes);
     const std::uint32_t computed = Toolbox::crc32(base, static_cast<std::size_t>(size - checksumBytes));
     if (stored != computed) {
         return fail("its contents do not match its checksum (stored " + hex32(stored) + ", computed " +
                     hex32(computed) + "): the file is damaged");
     }
-    payloadSize = size - checksumBytes;
     return true;
 }
 

@@ -37,6 +37,14 @@
 // outside the mapping and never sums a damaged series. Format 1 files, which
 // carry no checksum, are still read with every other check. Pointers into the
 // mapping are valid only while the file is open.
+//
+// The checksum and the scan of the terms read the whole file; they are made
+// once per process for a given file: another open() of a file whose identity
+// (device, inode, size, modification and change times, Toolbox::FileIdentity)
+// is that of one found sound before, and was settled when read
+// (MemoryMappedFile::identityIsSettled), skips them. A file replaced or
+// written since, or written just before it was opened, is checked in full.
+// Safe to open from several threads at once, each with its own object.
 
 #include <cstdint>
 #include <initializer_list>
@@ -101,6 +109,10 @@ public:
     std::uint32_t numBodies() const noexcept { return _header ? _header->numBodies : 0; }
     const Header* header() const noexcept { return _header; }
 
+    // How many times this process has checked a file's contents in full
+    // (checksum and terms), for every object.
+    static std::uint64_t contentChecksMade() noexcept;
+
     // L, B (radians) and R (AU) of body `bodyIndex` at Julian date TD into
     // out[0..2]. L is not reduced to one turn. `precision` 0 uses every term;
     // otherwise each list is cut where |A| falls to the VSOP87 truncation
@@ -112,7 +124,7 @@ public:
 private:
     bool fail(const std::string& message);
     // The checks of open() on the mapped bytes; false after fail().
-    bool checkVersionAndChecksum(std::uint64_t& payloadSize);
+    bool checkVersionAndChecksum(std::uint64_t& payloadSize, bool verifyChecksum);
     bool checkTermsAreFinite(std::uint64_t numTerms);
     bool checkRequiredBodies(std::initializer_list<std::uint32_t> requiredBodies);
     // Drops the pointers into the mapping.

@@ -46,6 +46,16 @@ double residualSeconds(Astro::TopocentricPlace& place, const Astro::Transition& 
     return offset(t) / rate;
 }
 
+// The last event of `type` among `events`; NaN when there is none.
+double lastOfType(const Astro::Transitions& events, Astro::TransitionType type)
+{
+    double found = NAN;
+    for (const Astro::Transition& t : events) {
+        if (t._type == type) found = t._julianDateTD;
+    }
+    return found;
+}
+
 struct Day {
     Day(Astro::Object* body, const EarthSky& sky)
     {
@@ -159,7 +169,7 @@ TEST(PreciseTransitionsTest, AGuessPastTheWrongCrossingFindsTheRightOne)
     const double guess = sunset + 15.0 / 1440.0;
     ASSERT_LT(guess - sunrise, Astro::PreciseOptions{}.searchWindowDays) << "the rise must lie within reach";
     Astro::TopocentricPlace place(sky.sun.get(), sky.viewer.get());
-    const double found = Astro::refineRiseOrSet(place, guess, true);
+    const double found = Astro::refineRiseOrSet(place, guess, true).at;
     const double difference = (found - sunrise) / kSecond;
     EXPECT_LE(std::fabs(difference), 1e-3) << "want " << sunrise << ", got " << found << ", difference " << difference
                                            << " s (limit 0.001 s)";
@@ -176,10 +186,12 @@ TEST(PreciseTransitionsTest, AFewEvaluationsPerEventWithinTheBudget)
         Astro::TopocentricPlace place(body, sky.viewer.get());
         int events = 0;
         for (const Astro::Transition& t : day.record.getTransitions()) {
-            const double refined = Astro::isRiseOrSet(t._type)
-                                       ? Astro::refineRiseOrSet(place, t._julianDateTD, t._type == Astro::Rise)
-                                       : Astro::refineMeridianPassage(place, t._julianDateTD, t._type == Astro::Transit);
-            EXPECT_TRUE(std::isfinite(refined));
+            const Astro::UpwardCrossing refined =
+                Astro::isRiseOrSet(t._type)
+                    ? Astro::refineRiseOrSet(place, t._julianDateTD, t._type == Astro::Rise)
+                    : Astro::refineMeridianPassage(place, t._julianDateTD, t._type == Astro::Transit);
+            EXPECT_TRUE(refined) << Astro::upwardCrossingStatusName(refined.status);
+            EXPECT_TRUE(std::isfinite(refined.at));
             ++events;
         }
         ASSERT_GT(events, 0);
@@ -193,6 +205,64 @@ TEST(PreciseTransitionsTest, AFewEvaluationsPerEventWithinTheBudget)
         ASSERT_TRUE(none);
         EXPECT_TRUE(none->empty());
     }
+}
+
+// Every search made for one event draws on the one budget: a rise whose
+// threshold, taken again at the instant found, asks for a second search
+// spends the two searches' evaluations from it together.
+TEST(PreciseTransitionsTest, OneBudgetForAllSearchesOfAnEvent)
+{
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    sky.viewer->setLocation(-0.0005, 51.4769, 46.0);
+    Day day(sky.moon.get(), sky);
+    const double moonrise = lastOfType(day.record.getTransitions(), Astro::Rise);
+    ASSERT_FALSE(std::isnan(moonrise));
+    // Far enough off for the Moon's distance, and so its semi-diameter, to
+    // move the threshold by more than the slope may carry.
+    const double guess = moonrise + 40.0 / 1440.0;
+    Astro::TopocentricPlace place(sky.moon.get(), sky.viewer.get());
+    const Astro::UpwardCrossing first =
+        Astro::refineAltitudeCrossing(place, guess, true, place.riseSetAltitude(guess));
+    ASSERT_TRUE(first);
+    const int before = place.getEvaluationCount();
+    const Astro::UpwardCrossing whole = Astro::refineRiseOrSet(place, guess, true);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole.evaluations, place.getEvaluationCount() - before);
+    ASSERT_GT(whole.evaluations, first.evaluations) << "the case needs a second search";
+
+    // A budget that each search would fit in alone, but not both.
+    Astro::PreciseOptions tight;
+    tight.maxEvaluationsPerEvent = whole.evaluations - 1;
+    ASSERT_LE(first.evaluations, tight.maxEvaluationsPerEvent);
+    ASSERT_LE(whole.evaluations - first.evaluations, tight.maxEvaluationsPerEvent);
+    const Astro::UpwardCrossing starved = Astro::refineRiseOrSet(place, guess, true, tight);
+    EXPECT_EQ(starved.status, Astro::UpwardCrossing::Status::budgetSpent)
+        << Astro::upwardCrossingStatusName(starved.status);
+    EXPECT_TRUE(std::isnan(starved.at));
+}
+
+// An event that cannot be had says why.
+TEST(PreciseTransitionsTest, AnEventNotFoundSaysWhy)
+{
+    using Status = Astro::UpwardCrossing::Status;
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    sky.viewer->setLocation(-0.0005, 51.4769, 46.0);
+    Day day(sky.sun.get(), sky);
+    const double noon = lastOfType(day.record.getTransitions(), Astro::Transit);
+    ASSERT_FALSE(std::isnan(noon));
+    Astro::TopocentricPlace place(sky.sun.get(), sky.viewer.get());
+    EXPECT_EQ(Astro::refineRiseOrSet(place, noon, true).status, Status::noCrossing) << "a rise at noon";
+    Astro::PreciseOptions starved;
+    starved.maxEvaluationsPerEvent = 1;
+    EXPECT_EQ(Astro::refineMeridianPassage(place, noon, true, starved).status, Status::budgetSpent);
+
+    // No apparent place at all: an observer on a body that is not the Earth.
+    ScriptedSky::Graph g([](double t) { return std::sin(kTwoPi * t); }, {});
+    Astro::TopocentricPlace nowhere(g.body.get(), g.viewer.get());
+    EXPECT_EQ(Astro::refineRiseOrSet(nowhere, kMarch20TD, true).status, Status::notFinite);
+    EXPECT_EQ(Astro::refineMeridianPassage(nowhere, kMarch20TD, true).status, Status::notFinite);
 }
 
 TEST(PreciseTransitionsTest, RecordRefinementKeepsTheSpanAndTheFlags)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -531,6 +532,74 @@ TEST(VSOPBinaryFile, EverySingleByteDamageIsCaught)
     }
     EXPECT_EQ(changed, 0);
     EXPECT_GT(refused, 0);
+}
+
+// The contents are checked once per process for a file that stays as it
+// was: a second opening of the same unchanged file does not sum it again,
+// while a file written in place or replaced since is checked in full, and
+// its damage is caught.
+TEST(VSOPBinaryFile, AnUnchangedFileIsCheckedOnceAChangedOneAgain)
+{
+    TempDir dir;
+    const std::string good = build(threeBodies());
+    std::string damaged = good;
+    damaged[192 + 3] ^= 0x10; // a low bit of the first term's amplitude: only the checksum sees it
+    const std::string inPlace = dir.write("in-place.bin", good);
+    const std::string replaced = dir.write("replaced.bin", good);
+    const std::string replacement = dir.write("replacement.bin", damaged);
+    for (const std::string& path : {inPlace, replaced, replacement}) {
+        ASSERT_TRUE(waitUntilSettled(path)) << path;
+    }
+    double want[3];
+    {
+        VSOPBinaryFile file;
+        ASSERT_TRUE(file.open(dir.write("reference.bin", good))) << file.error();
+        file.evaluate(2, kJ2000 + 100.0, 0.0, want);
+    }
+
+    struct Opening {
+        bool opened;
+        std::uint64_t checks; // full checks this opening made
+    };
+    auto openOnce = [&](const std::string& path) {
+        const std::uint64_t before = VSOPBinaryFile::contentChecksMade();
+        VSOPBinaryFile file;
+        const bool opened = file.open(path);
+        if (opened) {
+            Output out;
+            file.evaluate(2, kJ2000 + 100.0, 0.0, out.v);
+            EXPECT_EQ(std::memcmp(out.v, want, sizeof want), 0) << path;
+        } else {
+            EXPECT_NE(file.error().find("do not match its checksum"), std::string::npos) << file.error();
+        }
+        return Opening{opened, VSOPBinaryFile::contentChecksMade() - before};
+    };
+
+    for (const std::string& path : {inPlace, replaced}) {
+        SCOPED_TRACE(path);
+        const Opening first = openOnce(path);
+        EXPECT_TRUE(first.opened);
+        EXPECT_EQ(first.checks, 1u);
+        const Opening second = openOnce(path);
+        EXPECT_TRUE(second.opened);
+        EXPECT_EQ(second.checks, 0u) << "the same unchanged file was summed again";
+    }
+
+    // Damaged in place: the same file and size, new times.
+    ASSERT_TRUE(overwriteInPlace(inPlace, damaged));
+    const Opening afterDamage = openOnce(inPlace);
+    EXPECT_FALSE(afterDamage.opened) << "damage after the first opening went unseen";
+    EXPECT_EQ(afterDamage.checks, 1u);
+    ASSERT_TRUE(overwriteInPlace(inPlace, good));
+    const Opening afterRepair = openOnce(inPlace);
+    EXPECT_TRUE(afterRepair.opened);
+    EXPECT_EQ(afterRepair.checks, 1u);
+
+    // Replaced by another file (a damaged one, settled too).
+    std::filesystem::rename(replacement, replaced);
+    const Opening afterReplacement = openOnce(replaced);
+    EXPECT_FALSE(afterReplacement.opened) << "a replaced file was taken for the one checked before";
+    EXPECT_EQ(afterReplacement.checks, 1u);
 }
 
 // Garbage of every length up to a few records: refused or, if it happens to

@@ -3,17 +3,21 @@
 // Builds small coefficient files byte by byte, so that tests can shape lists,
 // thresholds and damage precisely. Layout as in astro/vsop/VSOPBinaryFile.h.
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "toolbox/Checksum.h"
+#include "toolbox/MemoryMappedFile.h"
 
 namespace VSOPFixture {
 
@@ -114,6 +118,30 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+// Writes `bytes` over the start of the file at `path` in place: the same file
+// (inode), and the same size when `bytes` is as long as the file.
+inline bool overwriteInPlace(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+// Waits until the file at `path` is settled (MemoryMappedFile's rule: its
+// change time some seconds past), so that an unchanged file can be told
+// again by its identity. False if that takes more than a minute.
+inline bool waitUntilSettled(const std::string& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        Toolbox::MemoryMappedFile file;
+        if (file.open(path, true) && file.identityIsSettled()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
 
 // True when the process has a mapping of `path` (per /proc/self/maps).
 inline bool isMapped(const std::string& path)

@@ -1,10 +1,12 @@
 #include "toolbox/MemoryMappedFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -241,4 +243,46 @@ TEST_F(MemoryMappedFileTest, EmptyFileAndDirectoryFailToMap)
         EXPECT_NE(printed.find(c.size), std::string::npos) << c.what << ": " << printed;
         EXPECT_NE(printed.find("Path = " + c.path), std::string::npos) << c.what << ": " << printed;
     }
+}
+
+// The identity is the file's own status at opening, gone with the mapping; a
+// file written just before it was opened is not settled, one left alone for
+// some seconds is, and a file replaced at the path has another identity.
+TEST_F(MemoryMappedFileTest, IdentityOfTheOpenFile)
+{
+    const std::string path = write("file.bin", std::string(5000, 'x'));
+    MemoryMappedFile f;
+    ASSERT_TRUE(f.open(path, true)) << f.error();
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const Toolbox::FileIdentity& id = f.identity();
+    EXPECT_EQ(id.device, static_cast<std::uint64_t>(status.st_dev));
+    EXPECT_EQ(id.inode, static_cast<std::uint64_t>(status.st_ino));
+    EXPECT_EQ(id.size, 5000u);
+    EXPECT_EQ(id.modifiedSeconds, status.st_mtim.tv_sec);
+    EXPECT_EQ(id.modifiedNanoseconds, status.st_mtim.tv_nsec);
+    EXPECT_EQ(id.changedSeconds, status.st_ctim.tv_sec);
+    EXPECT_EQ(id.changedNanoseconds, status.st_ctim.tv_nsec);
+    // Written just now: well within kSettledSeconds, whatever the load.
+    EXPECT_FALSE(f.identityIsSettled());
+    const Toolbox::FileIdentity before = f.identity();
+    f.close();
+    EXPECT_EQ(f.identity(), Toolbox::FileIdentity{});
+    EXPECT_FALSE(f.identityIsSettled());
+
+    // Left alone, it becomes settled, with the same identity.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (f.open(path, true) && !f.identityIsSettled() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(f.identityIsSettled());
+    EXPECT_EQ(f.identity(), before);
+
+    // Replaced by a file of the same size.
+    const std::string other = write("other.bin", std::string(5000, 'y'));
+    std::filesystem::rename(other, path);
+    MemoryMappedFile g;
+    ASSERT_TRUE(g.open(path, true)) << g.error();
+    EXPECT_NE(g.identity().inode, before.inode);
+    EXPECT_FALSE(g.identityIsSettled());
 }
