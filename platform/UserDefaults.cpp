@@ -621,6 +621,15 @@ class UserDefaults::Backend {
       fail("not a regular file; it is left untouched");
       return false;
     }
+    if (!exists || st.st_size == 0) {
+      // Side files beside a missing or empty main file belong to a database
+      // that is gone (one in WAL mode has its first page written before it
+      // has side files): a new file opened with them would take over the
+      // old one's log and index, which another process may still have
+      // mapped, and lose what it writes.
+      std::string ignored;
+      WalSideFiles::remove(_path, ignored);
+    }
     if (!exists) {
       if (!forWriting) return false;
       std::string message;

@@ -35,6 +35,9 @@
 // before the connection closes (without a checkpoint) and the new file is
 // opened alone. A checkpoint by another process, which changes the main
 // file too, is told apart by the log's own counters and keeps the log.
+// Side files beside a missing or empty main file (a database in WAL mode
+// always has its first page) are a deleted store's, and go before a store
+// is opened there.
 //
 // Bad files: a suite file that is corrupt, not a SQLite database, not a
 // settings store, or cannot be opened is never overwritten or deleted, and

@@ -926,21 +926,29 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
   const std::string greenwichLines = run({"update"}).out;
   ASSERT_NE(lisbonLines, greenwichLines);
 
-  BackgroundRun watch(with({"watch", "--interval", "0.2"}), settings() + "/watch.out", settings() + "/watch.err");
-  ASSERT_TRUE(watch.started());
-  ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
-  std::filesystem::remove(storePath());
-  const RunResult moved = run(lisbon);
-  ASSERT_EQ(moved.status, 0) << moved.err;
-  EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), lisbonLines); }))
-      << "watch kept the old place:\n" << watch.output().substr(watch.output().size() - greenwichLines.size());
-  EXPECT_EQ(watch.stop(SIGTERM), 0);
-  // Updates that ran while no store existed say so truthfully; nothing
-  // else may go wrong.
-  std::istringstream errors(watch.errors());
-  for (std::string line; std::getline(errors, line);)
-    EXPECT_NE(line.find("no longitude stored"), std::string::npos) << line;
-  EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
+  // Whether watch looks at the store between the deletion and the new
+  // store's first write or only after it: with a long interval mostly
+  // after, when set-location has begun the new file through the log that
+  // the deleted one left.
+  for (const char* interval : {"0.2", "2"}) {
+    SCOPED_TRACE(std::string("--interval ") + interval);
+    storeGreenwich(kGreenwichElevation);
+    BackgroundRun watch(with({"watch", "--interval", interval}), settings() + "/watch.out", settings() + "/watch.err");
+    ASSERT_TRUE(watch.started());
+    ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
+    std::filesystem::remove(storePath());
+    const RunResult moved = run(lisbon);
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), lisbonLines); }))
+        << "watch kept the old place:\n" << watch.output().substr(watch.output().size() - greenwichLines.size());
+    EXPECT_EQ(watch.stop(SIGTERM), 0);
+    // Updates that ran while no store existed say so truthfully; nothing
+    // else may go wrong.
+    std::istringstream errors(watch.errors());
+    for (std::string line; std::getline(errors, line);)
+      EXPECT_NE(line.find("no longitude stored"), std::string::npos) << line;
+    EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
+  }
 }
 
 // The store replaced while watch runs, as restoring a backup or a syncing

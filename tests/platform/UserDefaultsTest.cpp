@@ -378,6 +378,23 @@ TEST_F(UserDefaultsTest, AStoreFollowsItsFile) {
     EXPECT_FALSE(store->error());
   }
 
+  // Deleted, and made again by another process before this store looks:
+  // the new store must not take over this store's log and index.
+  ASSERT_TRUE(store->setInteger(1, "k"));
+  ASSERT_TRUE(store->setInteger(1, "old only"));
+  std::filesystem::remove(path);
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "set", "k", "2"}), 0);
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "set", "new", "3"}), 0);
+  EXPECT_EQ(store->integerForKey("k"), 2);
+  EXPECT_EQ(store->integerForKey("new"), 3);
+  EXPECT_TRUE(store->objectForKey("old only").isAbsent());
+  EXPECT_FALSE(store->error());
+  {
+    std::string output;
+    ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "get", "k"}, &output), 0);
+    EXPECT_EQ(output, "2\n") << "the new store's write was lost";
+  }
+
   // Overwritten in place (same inode) while open, with writes in its WAL.
   ASSERT_TRUE(store->setInteger(4, "k"));
   std::string garbage(8192, '\0');
