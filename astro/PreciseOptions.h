@@ -5,6 +5,10 @@
 // in this system uses; they solve rises and sets to well below 1 ms at a few
 // position evaluations per event.
 
+namespace Calendar {
+class LeapSecondClock;
+}
+
 namespace Astro {
 
 struct PreciseOptions {
@@ -22,6 +26,11 @@ struct PreciseOptions {
     // leave a wide margin without reaching the neighbouring events of the
     // same kind.
     double searchWindowDays = 2.0 / 24.0;
+    // The sky's clock (TopocentricPlace.h): null computes it as the engine
+    // does everywhere else, with the documented ΔT; the leap-second clock
+    // computes it for each instant as it is. Not owned; it must outlive
+    // the refinement.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 
 } // namespace Astro

@@ -8,6 +8,7 @@
 #include "astro/Nutation.h"
 #include "astro/Object.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LeapSecondClock.h"
 #include "toolbox/MathConstants.h"
 
 namespace Astro {
@@ -52,8 +53,8 @@ Object* eclipticFrameAbove(Object* viewer)
 
 } // namespace
 
-TopocentricPlace::TopocentricPlace(Object* body, Object* viewer)
-    : _body(body), _viewer(viewer), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
+TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock)
+    : _body(body), _viewer(viewer), _clock(clock), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
 {
     Object* frame = eclipticFrameAbove(viewer);
     if (body == nullptr || frame == nullptr || body->findCommonParent(frame) == nullptr) {
@@ -100,19 +101,31 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
 {
     ++_evaluations;
     if (!isAvailable()) {
-        return {kNaN, kNaN, kNaN};
+        return {kNaN, kNaN, kNaN, {kNaN, kNaN, kNaN}};
+    }
+
+    // The date of the ephemerides and the Earth's rotation angle (see the
+    // header's clock).
+    double ephemerisTD = julianDateTD;
+    double meanSiderealTime;
+    if (_clock) {
+        const double utc = Calendar::convertTDTToUTC(julianDateTD);
+        ephemerisTD = _clock->convertUTCToTT(utc);
+        meanSiderealTime = Calendar::getGreenwichSiderealTimeRadFromUT(utc);
+    } else {
+        meanSiderealTime = Calendar::getGreenwichSiderealTimeRad(julianDateTD);
     }
 
     CVector3<double> g;
     if (_theoryHoldsLightTime) {
-        g = geocentric(julianDateTD);
+        g = geocentric(ephemerisTD);
     } else {
         // τ = |g(t − τ)| / c, iterated from the last evaluation's τ: within
         // one event's iteration that is already the answer; across hours τ
         // moves by some 0.05 s, 0.003" of aberration, and one more step
         // settles it, so the place does not depend on what was asked before.
         for (int step = 0; step < 3; ++step) {
-            g = geocentric(julianDateTD - _lightTimeDays);
+            g = geocentric(ephemerisTD - _lightTimeDays);
             const double lightTime = g.length() / kSpeedOfLightAUPerDay;
             if (!std::isfinite(lightTime)) {
                 break;
@@ -127,11 +140,10 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
 
     double nutationInLongitude = 0.0;
     double nutationInObliquity = 0.0;
-    calcEquatorialNutation(julianDateTD, nutationInLongitude, nutationInObliquity);
+    calcEquatorialNutation(ephemerisTD, nutationInLongitude, nutationInObliquity);
     const double dpsi = nutationInLongitude * kRadiansPerDegree;
-    const double obliquity = (calcMeanObliquity(julianDateTD) + nutationInObliquity) * kRadiansPerDegree;
-    const double apparentSiderealTime =
-        Calendar::getGreenwichSiderealTimeRad(julianDateTD) + dpsi * std::cos(obliquity);
+    const double obliquity = (calcMeanObliquity(ephemerisTD) + nutationInObliquity) * kRadiansPerDegree;
+    const double apparentSiderealTime = meanSiderealTime + dpsi * std::cos(obliquity);
 
     // Ecliptic of date -> true equator and equinox of date -> Earth-fixed:
     // the longitude advanced by Δψ, the tilt by the true obliquity, the turn
@@ -150,7 +162,7 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     if (hourAngle <= -Math::kPi) {
         hourAngle += kTwoPi;
     }
-    return {altitude, hourAngle, distance};
+    return {altitude, hourAngle, distance, h / h.length()};
 }
 
 double TopocentricPlace::riseSetAltitude(double julianDateTD)

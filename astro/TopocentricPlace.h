@@ -35,6 +35,17 @@
 // date (the Earth's orbit body), and the body is an object of the same graph.
 // The observer's frame and location are read once, at construction.
 //
+// The clock: without one (the default), the sky at a date is the engine's
+// at that Julian date TD, the Earth turned by the documented ΔT's universal
+// time, as everywhere else in the engine. With a LeapSecondClock, a date
+// still names an instant the engine's way (UTC = TD − the documented ΔT),
+// but the sky is computed for that instant as it is: the ephemerides at the
+// clock's TT for that UTC, the Earth turned by that UTC (UT1 within 0.9 s
+// of it). Callers keep every date on the engine's scale, so instants turn
+// into UTC and local time as they always have; only the sky behind them
+// moves (the Moon's events by some 0.2 s in the 2020s, where the
+// polynomial runs 5 s and more above the observed ΔT).
+//
 // Dates are Julian dates TD; angles radians; distances astronomical units.
 // Positions are evaluated step by step, each object asked directly: the
 // Earth's series summed at each date (to 1e-8 rad), never interpolated. Not
@@ -45,6 +56,10 @@
 #include "astro/CVector3.h"
 #include "astro/Retainer.h"
 #include "astro/TransformCache.h"
+
+namespace Calendar {
+class LeapSecondClock;
+}
 
 namespace Astro {
 
@@ -62,9 +77,13 @@ public:
         double hourAngle;
         // Observer to body, astronomical units.
         double distance;
+        // Toward the body, a unit vector in the observer's frame (x east,
+        // y up, z north; apparent, as the altitude).
+        CVector3<double> direction;
     };
 
-    TopocentricPlace(Object* body, Object* viewer);
+    // `clock` (may be null, see above) must outlive the place.
+    TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock = nullptr);
     TopocentricPlace(const TopocentricPlace&) = delete;
     TopocentricPlace& operator=(const TopocentricPlace&) = delete;
 
@@ -94,6 +113,7 @@ private:
 
     Retainer<Object> _body;
     Retainer<Object> _viewer;
+    const Calendar::LeapSecondClock* _clock;
     Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
     bool _theoryHoldsLightTime = false;
     CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame

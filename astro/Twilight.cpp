@@ -63,7 +63,7 @@ double twilightAltitude(TwilightType type)
 std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,
                                                        const PreciseOptions& options)
 {
-    TopocentricPlace place(sun, viewer);
+    TopocentricPlace place(sun, viewer, options.clock);
     if (!place.isAvailable()) {
         return std::nullopt;
     }

@@ -35,6 +35,7 @@
 #include "platform/TimeZone.h"
 #include "toolbox/MemoryMappedFile.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -75,16 +76,16 @@ void everyDay(benchmark::State& state, OneDay&& oneDay)
     }
 }
 
-void yearOfRecords(benchmark::State& state, bool precise)
+void yearOfRecords(benchmark::State& state, bool precise, const Astro::PreciseOptions& options = {})
 {
-    everyDay(state, [precise](const Place& place, double noonTD) {
+    everyDay(state, [&](const Place& place, double noonTD) {
         Astro::RiseSetData sun;
         Astro::RiseSetData moon;
         sun.updateFromMidnightOfDate(place.sun(), place.viewer(), noonTD, false, 24);
         moon.updateFromMidnightOfDate(place.moon(), place.viewer(), noonTD, false, 24);
         if (precise) {
-            sun.refineEvents(place.sun(), place.viewer());
-            moon.refineEvents(place.moon(), place.viewer());
+            sun.refineEvents(place.sun(), place.viewer(), options);
+            moon.refineEvents(place.moon(), place.viewer(), options);
         }
         benchmark::DoNotOptimize(sun.getTransitions().data());
         benchmark::DoNotOptimize(moon.getTransitions().data());
@@ -96,6 +97,20 @@ BENCHMARK(BM_YearOfRecords)->Unit(benchmark::kMillisecond);
 
 void BM_YearOfRecordsRefined(benchmark::State& state) { yearOfRecords(state, true); }
 BENCHMARK(BM_YearOfRecordsRefined)->Unit(benchmark::kMillisecond);
+
+// The same on the leap-second clock, as the widget and `events --precise`
+// refine: the clock adds a table lookup and two conversions per position.
+void BM_YearOfRecordsRefinedOnTheLeapSecondClock(benchmark::State& state)
+{
+    const Widget::PreciseClock clock =
+        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    if (!clock.clock) {
+        state.SkipWithError(clock.problem.c_str());
+        return;
+    }
+    yearOfRecords(state, true, {.clock = clock.get()});
+}
+BENCHMARK(BM_YearOfRecordsRefinedOnTheLeapSecondClock)->Unit(benchmark::kMillisecond);
 
 // Both in one loop, day by day, timed apart: the counter "ratio" is
 // (records + refinement) / records.

@@ -1,11 +1,15 @@
-// deltaT, and local midnight with the offset cache.
+// deltaT (the documented polynomial and the precise path's leap-second
+// clock), and local midnight with the offset cache.
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/OffsetCache.h"
 #include "platform/TimeZone.h"
+#include "widget/PreciseClock.h"
 
 namespace {
 
@@ -35,6 +39,23 @@ void BM_ConvertUTCToTDT(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConvertUTCToTDT);
+
+// The leap-second clock's TT − UT from a frozen tz database list, as the
+// precise path asks for it: once per position.
+void BM_LeapSecondClockDeltaT(benchmark::State& state) {
+    const Widget::PreciseClock clock =
+        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    if (!clock.clock) {
+        state.SkipWithError(clock.problem.c_str());
+        return;
+    }
+    double jd = 2460324.75;
+    for (auto _ : state) {
+        jd += 1.0 / 24.0;
+        benchmark::DoNotOptimize(clock.clock->convertUTCToTT(jd));
+    }
+}
+BENCHMARK(BM_LeapSecondClockDeltaT);
 
 void BM_LocalMidnight_OffsetCacheHit(benchmark::State& state) {
     Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/Berlin"));

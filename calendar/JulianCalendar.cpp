@@ -174,6 +174,11 @@ double getGreenwichSiderealTimeRad(double julianDateTD) {
     if (!std::isnan(u)) {
         u = julianDateTD - getDeltaT(julianDateTD) / 86400.0;
     }
+    return getGreenwichSiderealTimeRadFromUT(u);
+}
+
+double getGreenwichSiderealTimeRadFromUT(double julianDateUT) {
+    const double u = julianDateUT;
     const double j0 = std::floor(u + 0.5) - 0.5;
     const double t = (j0 - 2451545.0) / 36525.0;
     const double s0 = (24110.54841 + t * (8640184.812866 + t * (0.093104 - t * 0.0000062))) / 86400.0;

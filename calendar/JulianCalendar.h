@@ -52,6 +52,9 @@ double getDeltaTForDecimalYear(double decimalYear);
 // Greenwich mean sidereal time at a Julian date (TD), radians in [0, 2pi);
 // NaN for NaN.
 double getGreenwichSiderealTimeRad(double julianDateTD);
+// The same at a Julian date on universal time (UT1), where the caller has
+// its own ΔT: radians in [0, 2pi); NaN for NaN.
+double getGreenwichSiderealTimeRadFromUT(double julianDateUT);
 
 // Day number of 1 January of `year`; `isLeapYear` receives whether the year
 // is a leap year in the chosen calendar.

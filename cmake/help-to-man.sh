@@ -1,8 +1,9 @@
 #!/bin/sh
 # Writes the manual page of corvala-widget from the program's own usage
-# texts: `corvala-widget --help` for the synopsis, the commands, the global
-# options, the exit status and the environment, and `corvala-widget help
-# COMMAND` for each command's section.
+# texts: `corvala-widget --help` for the name, the synopsis, the
+# description, the commands, the global options, the exit status, the
+# environment, the files, the examples and the pages to see also, and
+# `corvala-widget help COMMAND` for each command's section.
 #
 #   help-to-man.sh PROGRAM VERSION OUTPUT
 set -eu
@@ -18,6 +19,7 @@ to_roff='
 function esc(s) {
   gsub(/\\/, "\\e", s)
   gsub(/-/, "\\-", s)
+  gsub(/"/, "\\(dq", s)
   if (s ~ /^[.'"'"']/) s = "\\&" s
   return s
 }
@@ -59,7 +61,8 @@ END { flush_text() }
 '
 
 "$program" --help >"$temporary.help"
-summary=$(sed -n '/^$/,$p' "$temporary.help" | sed -n '/^[^ ]/{p;q;}' | sed 's/\.$//' | tr 'A-Z' 'a-z')
+# NAME: the first line of the description, its first letter in lower case.
+summary=$(sed -n '/^$/,$p' "$temporary.help" | sed -n '/^[^ ]/{p;q;}' | sed 's/\.$//; s/^./\L&/')
 {
   printf '.TH CORVALA-WIDGET 1 "" "corvala %s" "User Commands"\n' "$version"
   printf '.SH NAME\ncorvala\\-widget \\- %s\n' "$summary"

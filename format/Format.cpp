@@ -23,38 +23,6 @@ const char* superscriptDigit(char c) {
     return c >= '0' && c <= '9' ? digits[c - '0'] : nullptr;
 }
 
-// `format` with its "%s" (or "%1$s") replaced by `text` and "%%" by "%".
-// A localized format is outside data: handing it to printf with a single
-// argument would read arguments that were never passed if it held more or
-// other conversions. Those are copied as they stand instead.
-std::string substituteOneText(const std::string& format, const std::string& text) {
-    std::string out;
-    out.reserve(format.size() + text.size());
-    bool substituted = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c != '%' || i + 1 >= format.size()) {
-            out += c;
-            continue;
-        }
-        if (format[i + 1] == '%') {
-            out += '%';
-            ++i;
-        } else if (!substituted && format[i + 1] == 's') {
-            out += text;
-            substituted = true;
-            ++i;
-        } else if (!substituted && format.compare(i + 1, 3, "1$s") == 0) {
-            out += text;
-            substituted = true;
-            i += 3;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The number shown is days × perDay when perDay is set, else days / divisor.
 struct DurationUnit {
     double below;     // days: the first row whose bound |x| is below
@@ -74,7 +42,7 @@ constexpr DurationUnit kDurationUnits[] = {
 
 }  // namespace
 
-std::string toPrecision(double x, int p) { return toPrecision(x, p, Application::userLocale); }
+std::string toPrecision(double x, int p) { return toPrecision(x, p, Application::currentUserLocale()); }
 
 std::string toPrecision(double x, int p, const std::locale& locale) {
     if (x == 0 || p <= 0) {
@@ -179,7 +147,41 @@ std::string formatElapsedTime(double x, int p) {
     if (unit->key == nullptr) {
         return stringf("%s ms", n.c_str());
     }
-    return substituteOneText(Application::getLocalizedString(unit->key), n);
+    return substituteTexts(Application::getLocalizedString(unit->key), {n});
+}
+
+std::string substituteTexts(const std::string& format, const std::vector<std::string>& texts) {
+    std::string out;
+    out.reserve(format.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%' || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        if (format[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        if (format[i + 1] == 's') {
+            if (next < texts.size()) {
+                out += texts[next++];
+                ++i;
+                continue;
+            }
+        } else if (format[i + 1] >= '1' && format[i + 1] <= '9' && format.compare(i + 2, 2, "$s") == 0) {
+            const std::size_t number = static_cast<std::size_t>(format[i + 1] - '0');
+            if (number <= texts.size()) {
+                out += texts[number - 1];
+                i += 3;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 void vprintf(std::string& out, const char* format, va_list arguments) {

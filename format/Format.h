@@ -1,7 +1,8 @@
 #pragma once
 // Numbers and durations as display text, and printf-style formatting into a
 // std::string of any length. Texts are UTF-8. Numbers follow the user's
-// punctuation (Application::userLocale); duration phrases come from the
+// punctuation, that of the current locale at each call
+// (Application::currentUserLocale); duration phrases come from the
 // localized table (Application::getLocalizedString).
 
 #include <cstdarg>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace Format {
 
@@ -36,6 +38,14 @@ std::string toPrettyPrecision(double value, int digits);
 // table (each holds one "%s" for the number). A zero duration gives "0".
 // A key missing from the table stands in as the phrase.
 std::string formatElapsedTime(double days, int digits);
+
+// A localized format with its texts put in: each "%s" takes the next text,
+// "%1$s", "%2$s" ... the text of that number (so that a translation may
+// reorder them), "%%" is "%". A localized format is outside data: any
+// other conversion, or one without a text, is copied as it stands, never
+// handed to printf. "In %1$s, at %2$s" with {"15 min", "8:04 PM"} gives
+// "In 15 min, at 8:04 PM".
+std::string substituteTexts(const std::string& format, const std::vector<std::string>& texts);
 
 // printf-style formatting; `out` receives the whole text, however long.
 // When the formatting itself fails (an invalid conversion, a text longer

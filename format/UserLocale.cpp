@@ -80,6 +80,8 @@ const std::chrono::steady_clock::time_point g_applicationStartTime = std::chrono
 const std::locale userLocale(std::cout.getloc(), new usernumpunct());
 const std::locale userLocaleWithSpaceSeparators(std::cout.getloc(), new usernumpunct_withspaces());
 
+std::locale currentUserLocale() { return std::locale(std::cout.getloc(), new usernumpunct()); }
+
 const char* decimalSeparator() {
     // A function-local static: filled once, also when first calls race.
     static const std::string separator = Platform::Locale::currentLocale().decimalSeparator();

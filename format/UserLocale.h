@@ -50,6 +50,12 @@ extern const std::chrono::steady_clock::time_point g_applicationStartTime;
 extern const std::locale userLocale;
 extern const std::locale userLocaleWithSpaceSeparators;
 
+// std::cout's locale with a usernumpunct of the platform's current locale
+// as it stands at the call: the user's punctuation also when the locale
+// was set after start-up (the host's --locale), which userLocale, built
+// before, does not follow.
+std::locale currentUserLocale();
+
 // The current platform locale's decimal separator (UTF-8), read on the
 // first call and kept for the process; empty when the locale gives none.
 const char* decimalSeparator();

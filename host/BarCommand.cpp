@@ -147,6 +147,21 @@ class UpcomingEvents {
   std::optional<Widget::DayRecordsFailure> _failure;
 };
 
+// The Moon's phase before the bar's text (--moon-phase): its emoji, as the
+// widget's picture turned for the southern hemisphere (a waxing crescent
+// lit on the left there), or for bars without an emoji font the phase's
+// name in the user's language.
+std::string withMoonPhase(const std::string& text, const std::string& form, Astro::LunarPhaseName phase,
+                          bool southern) {
+  if (form.empty()) return text;
+  if (form == "name") return Application::getLocalizedString(phaseNameKey(phase)) + kLineSeparator + text;
+  // New moon to waning crescent, U+1F311 to U+1F318.
+  static const char* const emoji[] = {"\U0001F311", "\U0001F312", "\U0001F313", "\U0001F314",
+                                      "\U0001F315", "\U0001F316", "\U0001F317", "\U0001F318"};
+  const int index = static_cast<int>(phase);
+  return std::string(emoji[southern ? (8 - index) % 8 : index]) + " " + text;
+}
+
 // The Sun's state when neither body rises or sets today or tomorrow: the
 // state the class names, so that text and class never disagree.
 std::string sunStateText(Sky sky) {
@@ -162,6 +177,7 @@ std::string sunStateText(Sky sky) {
 // What every format is made of.
 struct BarContent {
   std::vector<std::string> lines;  // the widget's lines, as update prints them
+  std::string oneLine;             // for one-line bars: the lines joined
   std::string nextEvent;           // "☀ ↓ 3:51 PM"
   std::string nextOfEach;          // the Sun's next and the Moon's next
   std::string moonLine;            // "Waxing crescent, 23% illuminated"
@@ -219,12 +235,15 @@ void printI3blocks(const BarContent& bar, std::ostream& out) {
   out << bar.nextOfEach << "\n" << bar.nextEvent << "\n" << skyColour(bar.sky) << "\n";
 }
 
-void printText(const BarContent& bar, std::ostream& out) { out << joined(bar.lines, kLineSeparator) << "\n"; }
+void printText(const BarContent& bar, std::ostream& out) { out << bar.oneLine << "\n"; }
 
 int runBar(const CommandContext& context) {
   const std::string format = context.options.value("format").value_or("text");
   if (format != "waybar" && format != "i3blocks" && format != "text")
     throw UsageError("unknown format for --format: '" + format + "' (waybar, i3blocks or text)");
+  const std::string moonPhase = context.options.value("moon-phase").value_or("");
+  if (context.options.has("moon-phase") && moonPhase != "emoji" && moonPhase != "name")
+    throw UsageError("unknown form for --moon-phase: '" + moonPhase + "' (emoji or name)");
 
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
@@ -253,7 +272,7 @@ int runBar(const CommandContext& context) {
   bar.illuminatedPercent = static_cast<int>(std::lround(moon->illuminatedFraction * 100.0));
   bar.moonLine = Application::getLocalizedString(phaseNameKey(moon->phaseName)) + ", " +
                  Format::stringf(Application::getLocalizedString("MOON_ILLUMINATED"),
-                                 (std::to_string(bar.illuminatedPercent) + "%").c_str());
+                                 Platform::Locale::currentLocale().percentText(bar.illuminatedPercent).c_str());
 
   const Widget::DayRecordsRequest& today = *widget->dayRequest();
   UpcomingEvents upcoming(*widget, nowTD);
@@ -270,6 +289,9 @@ int runBar(const CommandContext& context) {
     return kExitUpdateFailure;
   }
   bar.nextOfEach = eachBody.empty() ? bar.nextEvent : joined(eachBody, "  ");
+  bar.nextEvent = withMoonPhase(bar.nextEvent, moonPhase, moon->phaseName, widget->southernHemisphere());
+  bar.nextOfEach = withMoonPhase(bar.nextOfEach, moonPhase, moon->phaseName, widget->southernHemisphere());
+  bar.oneLine = withMoonPhase(joined(bar.lines, kLineSeparator), moonPhase, moon->phaseName, widget->southernHemisphere());
 
   if (format == "waybar")
     printWaybar(bar, context.out);
@@ -285,7 +307,7 @@ int runBar(const CommandContext& context) {
 Command barCommand() {
   return Command{
       "bar",
-      "bar [--format waybar|i3blocks|text]",
+      "bar [--format waybar|i3blocks|text] [--moon-phase emoji|name]",
       "the widget's lines once, for a status bar (waybar, i3blocks, polybar)",
       "Updates the widget as `update` does and prints its lines for a status bar, once; bars run\n"
       "it on an interval. waybar: one JSON object for a custom module with \"return-type\": \"json\":\n"
@@ -295,10 +317,14 @@ Command barCommand() {
       "line of the widget and the Moon's phase and illumination), class (day, night, polar-day or\n"
       "polar-night) and percentage (the Moon's illuminated part, 0 to 100). i3blocks: three lines,\n"
       "the full text (each body's next event), the short text (the next event) and a colour.\n"
-      "text (the default): the widget's lines on one line, for polybar and the like. Exit status\n"
-      "2 when the update fails, as for update.",
+      "text (the default): the widget's lines on one line, for polybar and the like.\n"
+      "--moon-phase puts the Moon's phase before the text: emoji, the phase's emoji (turned for\n"
+      "the southern hemisphere as the widget's picture is), or name, the phase's name for bars\n"
+      "without an emoji font. Exit status 2 when the update fails, as for update.",
       {
-          {"format", "waybar|i3blocks|text", "what the bar reads (default: text)"},
+          {"format", "waybar|i3blocks|text", "what the bar reads (default: text)", ValueKind::choice},
+          {"moon-phase", "emoji|name", "the Moon's phase before the text, as a picture or by name (default: none)",
+           ValueKind::choice},
       },
       runBar,
   };

@@ -1,7 +1,11 @@
 #include "host/BarCommand.h"
+#include "host/BashCompletion.h"
 #include "host/Command.h"
+#include "host/EclipsesCommand.h"
 #include "host/GalleryCommand.h"
 #include "host/MoonCommand.h"
+#include "host/PlanetsCommand.h"
+#include "host/SeasonsCommand.h"
 #include "host/WidgetCommands.h"
 
 namespace Host {
@@ -34,7 +38,11 @@ const std::vector<Command>& commands() {
       barCommand(),
       setLocationCommand(),
       moonCommand(),
+      planetsCommand(),
+      seasonsCommand(),
+      eclipsesCommand(),
       galleryCommand(),
+      completionCommand(),
       helpCommand(),
   };
   return table;

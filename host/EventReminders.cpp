@@ -8,8 +8,10 @@
 #include "format/Format.h"
 #include "format/Resources.h"
 #include "host/Messages.h"
+#include "imaging/ProceduralIcons.h"
 #include "platform/CacheDirectory.h"
 #include "platform/OutputFile.h"
+#include "platform/Screen.h"
 
 namespace Host {
 
@@ -19,6 +21,11 @@ namespace {
 // its samples differ) lands within seconds of the first; two real events
 // of one kind and body are hours apart.
 constexpr double kSameEventDays = 10.0 / 1440.0;
+
+// The Sun's picture: the brightest of the star icons, in the colour of a
+// black body at 3000 K, the warm yellow of a Sun near the horizon.
+constexpr float kSunIconMagnitude = -1.0f;
+constexpr float kSunIconTemperature = 3000.0f;
 
 }  // namespace
 
@@ -37,17 +44,17 @@ bool EventReminders::alreadySent(const RiseOrSet& event) const {
   });
 }
 
-std::string EventReminders::iconFile(const Platform::ImagePtr& moonPicture) {
-  if (!moonPicture) return "";
+std::string EventReminders::writeIcon(const Platform::ImagePtr& picture, const char* fileName) {
+  if (!picture) return "";
   std::string reason;
-  const std::string path = Platform::CacheDirectory::path() + "/reminder-moon.png";
+  const std::string path = Platform::CacheDirectory::path() + "/" + fileName;
   if (Platform::CacheDirectory::create(reason)) {
     // The server may read the icon at any time: it is replaced whole, and
     // a link planted at its name is replaced rather than written through.
-    const std::vector<std::uint8_t> png = moonPicture->pngData();
+    const std::vector<std::uint8_t> png = picture->pngData();
     std::string why;
     if (png.empty()) {
-      reason = "cannot encode the moon picture as PNG";
+      reason = "cannot encode the picture " + path + " as PNG";
     } else if (Platform::OutputFile::write(path, png, why, Platform::OutputFile::Owner::program)) {
       return path;
     } else {
@@ -55,10 +62,19 @@ std::string EventReminders::iconFile(const Platform::ImagePtr& moonPicture) {
     }
   }
   if (!_iconFailureReported) {
-    reportError(_err, "reminders go without the moon picture: " + reason);
+    reportError(_err, "reminders go without their pictures: " + reason);
     _iconFailureReported = true;
   }
   return "";
+}
+
+std::string EventReminders::iconFile(RiseOrSet::Body body, const Platform::ImagePtr& moonPicture) {
+  if (body == RiseOrSet::Body::moon) return writeIcon(moonPicture, "reminder-moon.png");
+  if (_sunIconPath.empty())
+    _sunIconPath = writeIcon(
+        CorvalaImageHelpers::starIconForMagnitude(kSunIconMagnitude, kSunIconTemperature, Platform::Screen::scale()),
+        "reminder-sun.png");
+  return _sunIconPath;
 }
 
 void EventReminders::remindAfterUpdate(const TodayViewController& widget, const Platform::ImagePtr& moonPicture) {
@@ -72,11 +88,12 @@ void EventReminders::remindAfterUpdate(const TodayViewController& widget, const 
   for (const RiseOrSet& event : risesAndSets(widget.sunRiseSetData(), widget.moonRiseSetData())) {
     if (!(event.julianDateTD - _leadDays <= nowTD && nowTD < event.julianDateTD) || alreadySent(event)) continue;
     const std::string time = Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
+    // Two digits, as the widget shows the time remaining.
+    const std::string remaining = Format::formatElapsedTime(event.julianDateTD - nowTD, 2);
     const Platform::DesktopNotifications::Notification notification{
         Application::getLocalizedString(event.titleKey()),
-        Format::stringf(Application::getLocalizedString(event.type == Astro::Rise ? "RISES_AT" : "SETS_AT"),
-                        time.c_str()),
-        iconFile(moonPicture),
+        Format::substituteTexts(Application::getLocalizedString("REMINDER_IN_AT"), {remaining, time}),
+        iconFile(event.body, moonPicture),
     };
     std::string reason;
     if (!_notifications->send(notification, reason)) {

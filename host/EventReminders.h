@@ -1,9 +1,11 @@
 // Reminders before the day's events: a desktop notification a set number
 // of minutes before each sunrise, sunset, moonrise and moonset of the
 // widget's records, once per event, titled as the widget titles the event
-// ("Sunset"), with its clock time ("Sets at 3:51 PM") and the widget's moon
-// picture as the icon (written to the cache directory, since notification
-// servers take a file).
+// ("Sunset"), saying how soon and when ("In 15 min, at 3:51 PM", in the
+// user's language and number conventions), with the body's picture as the
+// icon: for the Sun a sun (the project's star icon in a low Sun's warm
+// colour), for the Moon the widget's moon picture (written to the cache
+// directory, since notification servers take a file).
 //
 // "Now" is whatever the platform clock says at each call, so reminders
 // follow a clock that is set (--now) or simulated as they follow the
@@ -36,13 +38,18 @@ class EventReminders {
 
  private:
   bool alreadySent(const RiseOrSet& event) const;
-  std::string iconFile(const Platform::ImagePtr& moonPicture);
+  std::string iconFile(RiseOrSet::Body body, const Platform::ImagePtr& moonPicture);
+  // Writes the picture into the cache directory; the path, or empty after
+  // one line on the error stream (once).
+  std::string writeIcon(const Platform::ImagePtr& picture, const char* fileName);
 
   double _leadDays;
   std::ostream& _err;
   std::unique_ptr<Platform::DesktopNotifications> _notifications;
   std::vector<RiseOrSet> _sent;
   bool _iconFailureReported = false;
+  // Drawn once: its rays are random, and one sun serves every reminder.
+  std::string _sunIconPath;
 };
 
 }  // namespace Host

@@ -11,6 +11,7 @@
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
 #include "host/Messages.h"
+#include "host/ObserverOptions.h"
 #include "host/TimeText.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
@@ -50,23 +51,6 @@ std::string dateText(const Calendar::LocalDay& day) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", day.year, day.month, day.day);
   return buffer;
-}
-
-// The location of --latitude, --longitude and --elevation; none when none
-// of them is given.
-std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options) {
-  const auto latitude = options.value("latitude");
-  const auto longitude = options.value("longitude");
-  const auto elevation = options.value("elevation");
-  if (!latitude && !longitude && !elevation) return std::nullopt;
-  if (elevation && !latitude && !longitude)
-    throw UsageError("option --elevation needs --latitude and --longitude (the stored location has its own elevation)");
-  if (!latitude || !longitude) throw UsageError("options --latitude and --longitude go together");
-  Widget::ObserverLocation location;
-  location.latitude = parseLatitude("--latitude", *latitude);
-  location.longitude = parseLongitude("--longitude", *longitude);
-  if (elevation) location.elevation = parseElevation("--elevation", *elevation);
-  return location;
 }
 
 // The search also reports the hour after the day's end: those events
@@ -186,6 +170,7 @@ int runEvents(const CommandContext& context) {
     throw UsageError("options --records and --precise exclude each other: the widget's records are the hourly search's");
   const bool precise = !records;
   const Widget::DayRecordsOptions recordsOptions{.precise = precise, .twilight = twilight};
+  if (recordsOptions.precise || recordsOptions.twilight) warnWithoutPreciseClock(context.err);
 
   // The place and its zone from one snapshot of the store, as the widget
   // reads them; a given location keeps the stored zone's place in the order.

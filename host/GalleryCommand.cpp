@@ -255,7 +255,7 @@ Command galleryCommand() {
       "is created when missing). Prints the file's path. The sheet is 1130 × 930 points; a\n"
       "--scale that would make it larger than a picture may be is refused.",
       {
-          {"out", "DIR", "the directory to write gallery.png into"},
+          {"out", "DIR", "the directory to write gallery.png into", ValueKind::directory},
       },
       runGallery,
   };

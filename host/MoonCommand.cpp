@@ -17,6 +17,7 @@
 #include "imaging/CorvalaImageHelpers.h"
 #include "platform/Bundle.h"
 #include "platform/Image.h"
+#include "settings/SharedDefaults.h"
 #include "widget/DayRecords.h"
 
 namespace Host {
@@ -97,7 +98,15 @@ int runMoon(const CommandContext& context) {
     if (!date) throw UsageError("malformed date for --date: '" + *dateText + "' (YYYY-MM-DD)");
   }
   const std::string pngPath = pngPathOption(context.options);
-  const bool southern = context.options.has("southern");
+  if (context.options.has("southern") && context.options.has("northern"))
+    throw UsageError("options --southern and --northern cannot be used together");
+  // As the widget turns its picture: for a stored latitude below 0, unless
+  // asked for one hemisphere; northern where no usable location is stored.
+  bool southern = context.options.has("southern");
+  if (!pngPath.empty() && !southern && !context.options.has("northern")) {
+    if (const Widget::Outcome<Widget::ObserverLocation> stored = Widget::storedLocation(Application::sharedDefaults()))
+      southern = stored->latitude < 0.0;
+  }
   // Local noon of --date and the phases' local times in the place's zone.
   applyLocationTimeZone(context.globals, context.err);
 
@@ -140,19 +149,22 @@ int runMoon(const CommandContext& context) {
 Command moonCommand() {
   return Command{
       "moon",
-      "moon [--date YYYY-MM-DD | --now ISO-8601] [--time-zone IANA] [--southern] [--png FILE] "
+      "moon [--date YYYY-MM-DD | --now ISO-8601] [--time-zone IANA] [--southern | --northern] [--png FILE] "
       "[--scale N] [--json]",
       "the Moon's phase at an instant, its picture and the principal phases around it",
       "The Moon's cycle fraction (its place in the cycle of phases), the illuminated fraction\n"
       "of its disc seen from the Earth's centre, the phase's name, the age since the last new\n"
       "Moon, whether a principal phase is near, the phase mask chosen for its picture, and the\n"
       "previous and the next four principal phases (UTC and Julian date TD). Without --date or\n"
-      "--now: the current instant.",
+      "--now: the current instant. The picture is turned for the southern hemisphere as the widget's\n"
+      "is: when the stored location's latitude is below 0, unless --southern or --northern says.",
       {
-          {"date", "YYYY-MM-DD", "local noon of this day in the application time zone"},
-          {"southern", "", "the picture as seen from the southern hemisphere (turned by 180°)"},
-          {"png", "FILE", "write the widget's large moon picture as a PNG file (- for standard output, "
-                          "instead of the report)"},
+          {"date", "YYYY-MM-DD", "local noon of this day in the time zone of the times shown"},
+          {"southern", "", "the picture as seen from the southern hemisphere (turned by 180°), whatever is stored"},
+          {"northern", "", "the picture as seen from the northern hemisphere, whatever is stored"},
+          {"png", "FILE",
+           "write the widget's large moon picture as a PNG file (- for standard output, instead of the report)",
+           ValueKind::pngFile},
           {"json", "", "print one JSON object instead of text"},
       },
       runMoon,

@@ -38,22 +38,49 @@ void ParsedOptions::setValue(const std::string& name, const std::string& value) 
 
 void ParsedOptions::setFlag(const std::string& name) { _flags.insert(name); }
 
+std::vector<std::string> OptionSpec::choiceWords() const {
+  if (kind != ValueKind::choice) return {};
+  if (!choices.empty()) return choices;
+  std::vector<std::string> words;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = valueName.find('|', start);
+    words.push_back(valueName.substr(start, bar - start));
+    if (bar == std::string::npos) return words;
+    start = bar + 1;
+  }
+}
+
+namespace {
+
+std::vector<std::string> textSizeNames() {
+  std::vector<std::string> names;
+  for (const std::string_view name : Platform::PreferredFont::sizeCategoryNames()) names.emplace_back(name);
+  return names;
+}
+
+}  // namespace
+
 const std::vector<OptionSpec>& globalOptionSpecs() {
   static const std::vector<OptionSpec> specs = {
-      {"settings-dir", "DIR", "directory of the shared settings stores"},
+      {"settings-dir", "DIR", "directory of the shared settings stores", ValueKind::directory},
       {"time-zone", "IANA",
-       "application time zone, such as Europe/Berlin (default: TZ, else the zone stored with the location, else the "
-       "system zone)"},
+       "time zone of every time shown, such as Europe/Berlin (default: TZ, else the zone stored with the location, "
+       "else the system zone)",
+       ValueKind::timeZone},
       {"locale", "ID",
        "locale of the clock formats and numbers, such as de_DE (default: from LC_ALL, LC_TIME or LANG; "
-       "the language of the texts follows LANGUAGE and LC_MESSAGES)"},
+       "the language of the texts follows LANGUAGE and LC_MESSAGES); the listings of events and moon write "
+       "their numbers as C does, for scripts"},
       {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
-      {"style", "auto|light|dark", "appearance of the widget (default: auto, the desktop's colour scheme, else light)"},
-      {"text-size", "CATEGORY", "preferred text size, such as large or accessibilityExtraLarge"},
+      {"style", "auto|light|dark", "appearance of the widget (default: auto, the desktop's colour scheme, else light)",
+       ValueKind::choice},
+      {"text-size", "CATEGORY", "preferred text size, such as large, ax3 or accessibilityExtraLarge",
+       ValueKind::choice, textSizeNames()},
       {"scale", "N", "screen scale, pixels per point (default: 2)"},
       {"color", "WHEN",
        "colour the widget's lines: auto (on a terminal, unless NO_COLOR is set or TERM is dumb), "
-       "always or never (default: auto)"},
+       "always or never (default: auto)",
+       ValueKind::choice, {"auto", "always", "never"}},
       {"precise", "", "precise event times: every event of the records refined (default: the hourly search)"},
   };
   return specs;

@@ -41,13 +41,25 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What an option's value is, for the shell's completion: free text, one
+// of a few words, a directory, a PNG file, or a zone of the tz database.
+enum class ValueKind { text, choice, directory, pngFile, timeZone };
+
 // One option of a table: its name without the dashes, the placeholder of
-// its value (empty for a flag) and one line of help.
+// its value (empty for a flag), one line of help, and what its value is.
+// The usage texts, the manual page and the bash completion are all made
+// from these tables.
 struct OptionSpec {
   std::string name;
   std::string valueName;
   std::string help;
+  ValueKind kind = ValueKind::text;
+  // For a choice: the words, or none when the placeholder lists them
+  // ("auto|light|dark").
+  std::vector<std::string> choices = {};
   bool takesValue() const { return !valueName.empty(); }
+  // The words a choice takes.
+  std::vector<std::string> choiceWords() const;
 };
 
 // The options of one subcommand as given: values by name, flags by name.

@@ -73,7 +73,9 @@ std::vector<std::pair<std::string, std::string>> optionRows(const std::vector<Op
 std::string globalOptionsText() {
   std::vector<std::pair<std::string, std::string>> rows = optionRows(globalOptionSpecs());
   rows.emplace_back("--help, -h", "print the usage of the program or of the command and exit");
-  rows.emplace_back("--version", "print the program's version and the coefficient file's format and exit");
+  rows.emplace_back("--version",
+                    "print the program's version, the coefficient file's format, the tz database's release and "
+                    "directory, and exit");
   rows.emplace_back("--", "end of the options: every argument after it is taken as it stands");
   return describeList(rows);
 }
@@ -103,19 +105,62 @@ std::string environmentText() {
   });
 }
 
+std::string filesText() {
+  return describeList({
+      {"~/.local/share/corvala/",
+       "the shared settings stores, one SQLite file each; " CORVALA_APP_GROUP_TEAM
+       ".sqlite holds the location, its time zone and the widget's last lines ($XDG_DATA_HOME/corvala when "
+       "XDG_DATA_HOME is set; --settings-dir or CORVALA_SETTINGS_DIR name another directory)"},
+      {"~/.cache/corvala/",
+       "the user service's widget.png and the reminders' pictures reminder-sun.png and reminder-moon.png "
+       "($XDG_CACHE_HOME/corvala when XDG_CACHE_HOME is set)"},
+      {"~/.config/corvala/widget.env",
+       "options for the user service's watch, such as CORVALA_WATCH_OPTIONS=--notify 15"},
+      {"PREFIX/share/corvala/resources/",
+       "the coefficient file VSOP87D.bin, the images and each language's texts (CORVALA_RESOURCES names "
+       "another directory)"},
+      {"PREFIX/share/systemd/user/corvala-widget.service", "the user service that runs watch"},
+      {"/usr/share/zoneinfo/", "the tz database that every local time follows (TZDIR names another)"},
+      {"/usr/share/locale/*/LC_MESSAGES/geonames.mo", "the gazetteer's translated city names"},
+  });
+}
+
+std::string examplesText() {
+  const std::string program = kProgramName;
+  return describeList({
+      {program + " set-location --place \"Paris, France\"", "store a city as the location, with its time zone"},
+      {program + " update --png widget.png", "print the widget's lines and draw its picture"},
+      {program + " --locale de_DE events --date 2026-06-21 --twilight",
+       "the day's rises, sets and twilight, with German clock times"},
+      {program + " bar --format waybar --moon-phase emoji", "one line of JSON for a waybar module"},
+      {program + " watch --notify 15", "keep the widget fresh and remind 15 minutes before each event"},
+      {"systemctl --user enable --now corvala-widget.service", "start the user service now and at every login"},
+  });
+}
+
 }  // namespace
 
 std::string programUsage() {
   std::string text = usageLine(kProgramName, "[global options] <command> [options]");
   text += "       " + std::string(kProgramName) + " help [COMMAND]\n";
   text += "       " + std::string(kProgramName) + " --version\n\n";
-  text += fillParagraphs("Stands in for the phone's widget host.") + "\nCommands:\n";
+  // The first line names the program in its manual page.
+  text += fillParagraphs(
+              "Sunrise, sunset, moonrise, moonset and the Moon's phase on a Linux desktop.\n\n"
+              "For the location stored with set-location, the program prints the day's lines of the widget "
+              "(update), draws the widget's card (--png), keeps it fresh for the desktop and for status bars "
+              "(watch, run by a user service of systemd; bar) and reminds of the coming events (watch --notify).") +
+          "\nCommands:\n";
   std::vector<std::pair<std::string, std::string>> rows;
   for (const Command& command : commands()) rows.emplace_back(command.name, command.summary);
   text += describeList(rows);
   text += "\nGlobal options (before or after the command):\n" + globalOptionsText();
   text += "\nExit status:\n" + exitStatusText();
   text += "\nEnvironment:\n" + environmentText();
+  text += "\nFiles:\n" + filesText();
+  text += "\nExamples:\n" + examplesText();
+  text += "\nSee also:\n" +
+          fillParagraphs("systemctl(1), systemd.unit(5), waybar(5), i3blocks(1), polybar(1), tzfile(5), zic(8)");
   text += "\n" + fillParagraphs("Run '" + std::string(kProgramName) + " help COMMAND' for the options of a command.");
   return text;
 }

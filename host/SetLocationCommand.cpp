@@ -9,6 +9,7 @@
 #include "host/WidgetHost.h"
 #include "platform/Gazetteer.h"
 #include "platform/TimeZone.h"
+#include "platform/TimeZoneCatalog.h"
 #include "settings/SharedDefaults.h"
 #include "widget/TodayViewController.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 // Matches --list prints.
 constexpr std::size_t kListedPlaces = 10;
+// Names offered when none is the one given.
+constexpr std::size_t kSuggestedPlaces = 3;
 
 std::string degrees(double value) {
   char buffer[32];
@@ -83,22 +86,48 @@ int confirmStored(const CommandContext& context, const std::string& line) {
   return kExitSuccess;
 }
 
+// Why nothing matched, with what to try instead.
 int noPlace(const CommandContext& context, const std::string& name) {
+  // Postcodes are numbers or hold digits; city names nearly never do.
+  if (name.find_first_of("0123456789") != std::string::npos) {
+    reportError(context.err, "'" + name +
+                                 "' matches no place: the gazetteer knows places by name, not postcodes (give the "
+                                 "city's name, or --latitude and --longitude)");
+    return kExitUsage;
+  }
   reportError(context.err, "no place in the gazetteer matches '" + name +
                                "' (try another spelling, the English name, or --latitude and --longitude)");
   return kExitUsage;
 }
 
+// "Springfield, Illinois": the name and the first part that tells a place
+// of that name from the others.
+std::string pickingForm(const Platform::Place& place) {
+  return place.name + ", " + (place.state.empty() ? place.country : place.state);
+}
+
 int runSetPlace(const CommandContext& context, const std::string& name, double elevation) {
+  const std::vector<Platform::PlaceMatch> matches = Platform::Gazetteer::placesMatching(name);
+  if (matches.empty()) return noPlace(context, name);
   if (context.options.has("list")) {
-    const std::vector<Platform::Place> places = Platform::Gazetteer::citiesMatching(name, kListedPlaces);
-    if (places.empty()) return noPlace(context, name);
-    for (const Platform::Place& place : places) context.out << placeLine(place, place.timeZone) << "\n";
+    for (std::size_t i = 0; i < matches.size() && i < kListedPlaces; ++i)
+      context.out << placeLine(matches[i].place, matches[i].place.timeZone) << "\n";
     return kExitSuccess;
   }
-  const std::vector<Platform::Place> places = Platform::Gazetteer::citiesMatching(name, 1);
-  if (places.empty()) return noPlace(context, name);
-  const Platform::Place& place = places.front();
+  const Platform::PlaceMatch& best = matches.front();
+  // A name that is only part of a place's name is a guess, and a guess
+  // stores the wrong city: "Astana" begins Astanajapura, in Indonesia, and
+  // "LA" is a word of hundreds of names. Those are offered, not stored.
+  if (best.kind != Platform::PlaceMatch::Kind::exact) {
+    std::string names;
+    for (std::size_t i = 0; i < matches.size() && i < kSuggestedPlaces; ++i)
+      names += (i ? "; " : "") + matches[i].place.description();
+    if (matches.size() > kSuggestedPlaces) names += "; ...";
+    reportError(context.err, "no place in the gazetteer is named '" + name + "'; names that hold it: " + names +
+                                 " (give the whole name; --list shows the first ten)");
+    return kExitUsage;
+  }
+  const Platform::Place& place = best.place;
   if (!(place.latitude >= Widget::kLatitudeRange.low && place.latitude <= Widget::kLatitudeRange.high &&
         place.longitude >= Widget::kLongitudeRange.low && place.longitude <= Widget::kLongitudeRange.high)) {
     reportError(context.err, "the gazetteer gives " + place.description() + " coordinates out of range; nothing stored");
@@ -114,13 +143,25 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
                                    " lacks; give the zone with --time-zone; nothing stored");
       return kExitFailure;
     }
-    location.timeZone = Platform::TimeZone::timeZoneWithName(place.timeZone)->name();
+    // Under the database's current name: the gazetteer's may be an old one
+    // ("Europe/Kiev").
+    location.timeZone =
+        Platform::TimeZoneCatalog::currentName(Platform::TimeZone::timeZoneWithName(place.timeZone)->name());
   }
   if (!store(context, location)) return kExitFailure;
-  std::ostringstream line;
-  line << placeLine(place, location.timeZone);
-  if (context.options.has("elevation")) line << ", " << elevation << " m";
-  return confirmStored(context, line.str());
+  std::ostringstream lines;
+  lines << placeLine(place, location.timeZone);
+  if (context.options.has("elevation")) lines << ", " << elevation << " m";
+
+  // Others of the same name, one of which the user may have meant.
+  std::size_t others = 0;
+  while (others + 1 < matches.size() && matches[others + 1].kind == Platform::PlaceMatch::Kind::exact) ++others;
+  if (others > 0) {
+    lines << "\n" << (others == 1 ? "1 other place has" : std::to_string(others) + " other places have")
+          << " this name (--list shows them); for another, add its state or country, as in --place \""
+          << pickingForm(matches[1].place) << "\".";
+  }
+  return confirmStored(context, lines.str());
 }
 
 int runSetLocation(const CommandContext& context) {
@@ -158,20 +199,31 @@ Command setLocationCommand() {
   return Command{
       "set-location",
       "set-location (--place NAME [--list] | --latitude DEG --longitude DEG) [--elevation M] [--time-zone IANA]",
-      "store the observer's location in the shared settings, as the main application does",
+      "store the observer's location, by a city's name or by coordinates",
       "Writes \"viewer_latitude\", \"viewer_longitude\", \"viewer_elevation\" and \"viewer_time_zone\"\n"
-      "into the shared settings store that the widget reads, all in one write. --place looks the\n"
-      "name up in the gazetteer of cities (15,000 people or more; English names, accents and case\n"
-      "aside) and stores the first match's coordinates and time zone, printing what it stored;\n"
-      "with --list it prints the first ten matches and stores nothing. No match: status 64.\n"
+      "into the shared settings store that the widget reads, all in one write.\n"
+      "\n"
+      "--place looks the name up in the gazetteer of cities (15,000 people or more) and stores\n"
+      "the coordinates and time zone of the largest city of that name, then prints what it\n"
+      "stored and, when other cities share the name, how to pick another. Case and accents do\n"
+      "not matter, \"St.\" stands for \"Saint\", and the gazetteer's translated names count as\n"
+      "well as the English ones (Wien, München, Lisboa). A state or country after commas\n"
+      "picks among cities of one name, by name or code, as --list prints them: \"Paris, Texas\",\n"
+      "\"Springfield, IL\", \"Paris, FR\". A name that is only part of a city's name stores\n"
+      "nothing and names the cities it is part of; so does a postcode, which is not a place.\n"
+      "No city: status 64. The zone is stored under the tz database's current name\n"
+      "(Europe/Kiev as Europe/Kyiv). With --list: the first ten matches, whole names first,\n"
+      "then by population; nothing stored.\n"
+      "\n"
       "With coordinates: latitude from -90 to 90 degrees (north positive), longitude from -180 to\n"
       "180 degrees (east positive); --time-zone is stored with them, and without it no zone is\n"
       "stored (a stored one is removed). Elevation in metres (default 0). A value that is refused\n"
       "writes nothing.\n"
+      "\n"
       "The zone the widget's times are in, first wins: --time-zone; TZ; the zone stored with the\n"
       "location; the system zone.",
       {
-          {"place", "NAME", "a city by name, such as Tromsø or \"Springfield\""},
+          {"place", "NAME", "a city by name, such as Tromsø, \"Springfield, IL\" or \"Paris, France\""},
           {"list", "", "with --place: print the first ten matches, store nothing"},
           {"latitude", "DEG", "latitude in degrees, north positive"},
           {"longitude", "DEG", "longitude in degrees, east positive"},

@@ -171,7 +171,8 @@ std::string isoUTCString(double julianDateUTC, int fractionDigits) {
   }
   const std::int64_t fraction = rest % unitsPerSecond;
   std::string text = dateTimeText(days, rest / unitsPerSecond);
-  char buffer[16];
+  // Room for any long long, though the fraction has at most six digits.
+  char buffer[24];
   if (fractionDigits > 0) {
     std::snprintf(buffer, sizeof buffer, ".%0*lld", fractionDigits, static_cast<long long>(fraction));
     text += buffer;

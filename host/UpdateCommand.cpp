@@ -66,9 +66,10 @@ Command updateCommand() {
   return Command{
       "update",
       "update [--png FILE]",
-      "create the widget, show it and update it, as the host does; print its lines",
-      "Creates the widget controller, tells it that it is about to appear, and asks it for an\n"
-      "update, as the widget host does. Prints the widget's lines (in colour on a terminal).\n"
+      "update the widget for the stored location and print its lines",
+      "Updates the widget for the location stored with set-location, as it is updated every\n"
+      "minute on the desktop (create, appear, update), and prints its lines (in colour on a\n"
+      "terminal).\n"
       "Exit status 0 after a successful update; 2 after a failed one, with the reason on\n"
       "standard error (no usable location stored, the coefficient file missing or invalid,\n"
       "the settings store unusable, a line whose value came out empty); 1 when the lines or\n"
@@ -76,8 +77,9 @@ Command updateCommand() {
       "settings directory, a full disk: they are printed, with a warning).",
       {
           {"png", "FILE",
-           "also write a picture of the widget as a home screen shows it (PNG); - writes it to standard output "
-           "instead of the lines"},
+           "also write a picture of the widget's card as a desktop shows it (PNG); - writes it to standard "
+           "output instead of the lines",
+           ValueKind::pngFile},
       },
       runUpdate,
   };
@@ -87,14 +89,15 @@ Command appearCommand() {
   return Command{
       "appear",
       "appear [--png FILE]",
-      "only the appear step: the text stored by the last update and the moon picture",
-      "Creates the widget controller and tells it that it is about to appear: it shows the text\n"
-      "stored by the last successful update and a fresh moon picture. Nothing is computed or\n"
-      "stored. A stored text that cannot be read is reported on standard error.",
+      "show the lines stored by the last update and a fresh moon picture, without updating",
+      "Shows the widget as it appears before its update: the lines stored by the last\n"
+      "successful update and a fresh moon picture. Nothing is computed or stored. A stored text\n"
+      "that cannot be read is reported on standard error.",
       {
           {"png", "FILE",
-           "also write a picture of the widget as a home screen shows it (PNG); - writes it to standard output "
-           "instead of the lines"},
+           "also write a picture of the widget's card as a desktop shows it (PNG); - writes it to standard "
+           "output instead of the lines",
+           ValueKind::pngFile},
       },
       runAppear,
   };

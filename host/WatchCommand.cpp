@@ -171,9 +171,10 @@ Command watchCommand() {
   return Command{
       "watch",
       "watch [--interval SECONDS] [--simulate START [--step MINUTES]] [--count N] [--png FILE] [--notify MINUTES]",
-      "refresh the widget as a host does, an update every interval, until interrupted",
-      "Creates the widget, shows it, and asks it for an update every interval (default 60\n"
-      "seconds), redrawing its lines (and the picture with --png) after each. When standard\n"
+      "keep the widget fresh: an update every interval until interrupted, with reminders",
+      "Creates the widget, shows it, and updates it every interval (default 60 seconds),\n"
+      "redrawing its lines (and the picture with --png) after each; the user service of\n"
+      "systemd runs it for the desktop. When standard\n"
       "output is not a terminal (a log, the user service's journal) the lines are printed at\n"
       "the first update and then only when they change, each new block after an empty line.\n"
       "With --now the first update is at that instant and the clock runs on from there. A\n"
@@ -193,7 +194,7 @@ Command watchCommand() {
           {"simulate", "START", "a simulated clock from START (ISO 8601), no waiting"},
           {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
           {"count", "N", "end after N updates (with --simulate default: a day's; otherwise no limit)"},
-          {"png", "FILE", "also redraw a picture of the widget (PNG) after each update"},
+          {"png", "FILE", "also redraw a picture of the widget (PNG) after each update", ValueKind::pngFile},
           {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
       },
       runWatch,

@@ -22,6 +22,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
 #include "toolbox/MathConstants.h"
+#include "widget/PreciseClock.h"
 #include "widget/TodayViewController.h"
 
 namespace Host {
@@ -273,6 +274,11 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std:
     return false;
   }
   return writePicture(*picture, path, out, reason);
+}
+
+void warnWithoutPreciseClock(std::ostream& err) {
+  const Widget::PreciseClock& clock = Widget::systemPreciseClock();
+  if (!clock.problem.empty()) reportWarning(err, clock.problem);
 }
 
 double parseLatitude(const std::string& option, const std::string& text) {

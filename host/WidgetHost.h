@@ -85,6 +85,10 @@ bool screenControlWanted();
 bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path, std::ostream& out,
                         std::string& reason);
 
+// One warning line on `err` when the precise path has no leap-second
+// clock (Widget::systemPreciseClock) and takes ΔT from the polynomial.
+void warnWithoutPreciseClock(std::ostream& err);
+
 // Reads an option value as degrees or metres; throws UsageError naming the
 // option and the allowed range.
 double parseLatitude(const std::string& option, const std::string& text);

@@ -1,4 +1,4 @@
-// corvala-widget: stands in for the phone's widget host.
+// corvala-widget: the widget on a Linux desktop (see host/Command.h and the README).
 #include <csignal>
 #include <iostream>
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/ExtensionRunner.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/WidgetProviding.h"
 
@@ -66,11 +67,18 @@ ExtensionRunner::UpdateOutcome ExtensionRunner::performUpdate() {
 Size ExtensionRunner::layoutViews() {
   if (!_view) return Size{};
   const double labelX = kMargin + kImageSide + kMargin;
-  const double labelWidth = kWidgetWidth - labelX - kMargin;
+  double labelWidth = kWidgetMinimumWidth - labelX - kMargin;
   double labelHeight = 0.0;
-  if (_label) labelHeight = _label->sizeThatFits(labelWidth).height;
+  if (_label) {
+    // A line that wraps splits a time from its zone ("GMT+13:45" alone on a
+    // line): the longest line decides the width, whole points so that
+    // the text laid out again at that width fits it.
+    labelWidth = std::max(labelWidth, std::ceil(_label->sizeThatFits(0.0).width));
+    labelHeight = _label->sizeThatFits(labelWidth).height;
+  }
+  const double width = labelX + labelWidth + kMargin;
   const double height = std::max(kWidgetMinimumHeight, labelHeight + 2.0 * kMargin);
-  _view->setFrame(Rect{Point{0, 0}, Size{kWidgetWidth, height}});
+  _view->setFrame(Rect{Point{0, 0}, Size{width, height}});
   if (_imageView)
     _imageView->setFrame(Rect{Point{kMargin, (height - kImageSide) / 2.0}, Size{kImageSide, kImageSide}});
   if (_label)

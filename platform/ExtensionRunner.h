@@ -42,9 +42,11 @@ class ExtensionRunner {
     HostProgram hostProgram;
   };
 
-  // Points of the container's width and the views' places in it; the label
-  // takes the rest of the width and as much height as its text needs.
-  static constexpr double kWidgetWidth = 360.0;
+  // Points of the container's least width and the views' places in it; the
+  // label takes the rest of the width, more when its longest line needs it
+  // (no line of the widget ever wraps), and as much height as its text
+  // needs.
+  static constexpr double kWidgetMinimumWidth = 360.0;
   static constexpr double kWidgetMinimumHeight = 110.0;
   static constexpr double kMargin = 16.0;
   static constexpr double kImageSide = 78.0;
@@ -86,8 +88,8 @@ class ExtensionRunner {
   UpdateOutcome performUpdate();
 
   // Lays the views out for the label's current text: the label's frame
-  // grows with its text, the container with the label. Returns the
-  // container's size.
+  // grows with its text, each line on one line, the container with the
+  // label. Returns the container's size.
   Size layoutViews();
 
  private:

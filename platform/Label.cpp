@@ -123,6 +123,18 @@ Size Label::sizeThatFits(double width) const {
   return size;
 }
 
+int Label::lineCountThatFits(double width) const {
+  if (!_attributedText || _attributedText->empty()) return 0;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  int lines = 0;
+  if (LayoutPtr layout = makeLayout(cr, *_attributedText, _font, _textColor, width))
+    lines = pango_layout_get_line_count(layout.get());
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return lines;
+}
+
 ImagePtr Label::imageOfText(double width, double scale) const {
   if (!_attributedText || _attributedText->empty() || !(scale > 0.0) || !std::isfinite(scale)) return nullptr;
   const Size size = sizeThatFits(width);

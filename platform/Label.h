@@ -36,6 +36,10 @@ class Label : public View {
   // width that is not positive does not wrap); zero without text.
   Size sizeThatFits(double width) const;
 
+  // The number of lines the text takes when wrapped at `width` points (a
+  // width that is not positive does not wrap); zero without text.
+  int lineCountThatFits(double width) const;
+
   // The text drawn on a transparent canvas of sizeThatFits(width) at
   // `scale` pixels per point; nothing without text.
   ImagePtr imageOfText(double width, double scale) const;

@@ -8,6 +8,7 @@
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
 #include <unicode/numsys.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
@@ -137,6 +138,18 @@ std::string Locale::decimalSeparator() const {
 
 std::string Locale::groupingSeparator() const {
     return symbol(_identifier, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, ",");
+}
+
+std::string Locale::percentText(long percent) const {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createPercentInstance(icu::Locale(_identifier.c_str()), status));
+    if (U_FAILURE(status) || !format) {
+        return std::to_string(percent) + "%";
+    }
+    icu::UnicodeString text;
+    format->format(static_cast<double>(percent) / 100.0, text);
+    return toUTF8(text);
 }
 
 }  // namespace Platform

@@ -56,6 +56,11 @@ public:
     std::string decimalSeparator() const;
     std::string groupingSeparator() const;
 
+    // A whole percentage as the locale writes it, from ICU's percent
+    // format: "23%" for en_US and ja_JP, "23 %" (a no-break space) for
+    // de_DE, fr_FR and es_ES. "23%" where ICU has no format.
+    std::string percentText(long percent) const;
+
     bool operator==(const Locale& other) const { return _identifier == other._identifier; }
     bool operator!=(const Locale& other) const { return !(*this == other); }
 

@@ -147,4 +147,11 @@ std::string_view PreferredFont::nameOfSizeCategory(SizeCategory category) {
     return kCategoryNames[static_cast<int>(category)].name;
 }
 
+std::vector<std::string_view> PreferredFont::sizeCategoryNames() {
+    std::vector<std::string_view> names;
+    for (const CategoryName& entry : kCategoryNames) names.push_back(entry.name);
+    for (const CategoryName& entry : kCategoryNames) names.push_back(entry.shortName);
+    return names;
+}
+
 }  // namespace Platform

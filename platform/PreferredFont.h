@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Font.h"
 
@@ -74,6 +75,9 @@ public:
     static std::optional<SizeCategory> sizeCategoryNamed(std::string_view name);
     // The long name of `category`.
     static std::string_view nameOfSizeCategory(SizeCategory category);
+    // Every name sizeCategoryNamed() takes in lower case, the long ones
+    // first, smallest to largest, then the short ones.
+    static std::vector<std::string_view> sizeCategoryNames();
 };
 
 }  // namespace Platform

@@ -8,6 +8,7 @@
 #include "format/Resources.h"
 #include "platform/Bundle.h"
 #include "settings/SharedDefaults.h"
+#include "widget/PreciseClock.h"
 
 namespace Widget {
 
@@ -48,7 +49,8 @@ DayRecordsRequest DayRecordsRequest::dayAfter(int days) const
     return forDayNumber(zone, day.dayNumber + days, location, options);
 }
 
-std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file)
+std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file,
+                                                    std::initializer_list<std::uint32_t> requiredBodies)
 {
     const std::string path = Application::getResourcePath(kCoefficientFileName);
     if (path.empty()) {
@@ -64,7 +66,7 @@ std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile
                                  std::string("the coefficient file ") + kCoefficientFileName + " is missing from " +
                                      bundle.resourcesDirectory()};
     }
-    if (!file.open(path)) {
+    if (!file.open(path, requiredBodies)) {
         return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileDamaged,
                                  "the coefficient file " + path + " is invalid: " + file.error()};
     }
@@ -100,14 +102,15 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     day.moon.updateForDateRange(Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
                                 kMaxTransitionsPerDay);
     bool apparentPlaces = true;
+    const Astro::PreciseOptions precise{.clock = systemPreciseClock().get()};
     if (request.options.precise) {
-        apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer) &&
-                         day.moon.refineEvents(&scene.moon, &scene.viewer);
+        apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer, precise) &&
+                         day.moon.refineEvents(&scene.moon, &scene.viewer, precise);
     }
     if (apparentPlaces && request.options.twilight) {
         std::optional<std::vector<Astro::TwilightEvent>> twilight =
             Astro::findTwilight(&scene.sun, &scene.viewer, day.sun.getTransitionsStartDateTD(),
-                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays);
+                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise);
         apparentPlaces = twilight.has_value();
         if (twilight) {
             day.twilight = std::move(*twilight);

@@ -128,8 +128,10 @@ struct DayRecordsOptions {
     // Every event of both records refined to its precise instant
     // (Astro::RiseSetData::refineEvents): rises and sets on the exact
     // apparent altitude, transits as meridian passages. The widget's
-    // setting "precise_event_times" and the host's --precise. Off, the
-    // records are the hourly search's, bit for bit as they always were.
+    // setting "precise_event_times" and the host's --precise. The sky is
+    // then on the system's leap-second clock (systemPreciseClock(),
+    // widget/PreciseClock.h), as is the twilight's. Off, the records are
+    // the hourly search's, bit for bit as they always were.
     bool precise = false;
     // The Sun's civil, nautical and astronomical dawn and dusk as well
     // (DayRecords::twilight), precise whatever `precise` says.
@@ -183,10 +185,13 @@ struct DayRecords {
     std::vector<Astro::TwilightEvent> twilight;
 };
 
-// Opens `file` at the coefficient file among the application's resources.
+// Opens `file` at the coefficient file among the application's resources,
+// holding at least `requiredBodies` (VSOPBinaryFile::open).
 // Failures: coefficientFileMissing, coefficientFileDamaged (the file is
 // left closed).
-std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file);
+std::optional<DayRecordsFailure> openCoefficientFile(
+    Astro::VSOP::VSOPBinaryFile& file,
+    std::initializer_list<std::uint32_t> requiredBodies = {Astro::VSOP::kEarthBodyIndex});
 
 // The records of the request's local day at its location. Places the
 // observer there, maps the coefficient file (when the scene's file is not

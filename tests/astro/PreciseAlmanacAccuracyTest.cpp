@@ -16,6 +16,7 @@
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/RiseSetReference.h"
+#include "widget/PreciseClock.h"
 
 namespace {
 
@@ -64,6 +65,14 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
     const auto riseSet = RiseSetReference::readEvents(kDataDirectory, "riseset_expected.txt", nullptr);
     const auto twilightTransit = RiseSetReference::readEvents(kDataDirectory, "twilight_transit_expected.txt", &windows);
 
+    // The precise path's clock, from the frozen copy of the tz database's
+    // leap-second list (tzdata 2025b), so that a newer list on this machine
+    // does not move the figures.
+    const Widget::PreciseClock clock =
+        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    ASSERT_TRUE(clock.clock) << clock.problem;
+    const Astro::PreciseOptions options{.clock = clock.get()};
+
     std::map<std::string, Figures> precise, records;
     for (Case& c : cases) {
         SCOPED_TRACE(c.id + " " + c.zone + " " + c.date);
@@ -79,12 +88,12 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
             for (const Astro::Transition& t : record.getTransitions()) {
                 theirs.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
-            ASSERT_TRUE(record.refineEvents(body.get(), sky.viewer.get()));
+            ASSERT_TRUE(record.refineEvents(body.get(), sky.viewer.get(), options));
             for (const Astro::Transition& t : record.getTransitions()) {
                 ours.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
         }
-        const auto twilight = Astro::findTwilight(sky.sun.get(), sky.viewer.get(), startTD, startTD + 1.0);
+        const auto twilight = Astro::findTwilight(sky.sun.get(), sky.viewer.get(), startTD, startTD + 1.0, options);
         ASSERT_TRUE(twilight);
         for (const Astro::TwilightEvent& e : *twilight) {
             ours.push_back({"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
@@ -135,22 +144,28 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
     }
 
     // Limits in seconds, the precise almanac's targets; measured on these
-    // cases: Sun rises and sets 0.06 s median, 0.32 s worst; Moon 0.27 s and
-    // 0.89 s; transits 0.05 s (Sun) and 0.52 s (Moon) worst; twilight 0.14 s
+    // cases: Sun rises and sets 0.05 s median, 0.32 s worst; Moon 0.17 s and
+    // 0.52 s; transits 0.06 s (Sun) and 0.63 s (Moon) worst; twilight 0.11 s
     // worst. What is left: for the Sun, conventions rather than errors (our
     // solar radius is 696342 km against the references' 696000 km, 0.47" of
     // semi-diameter, and our refraction constant 0.5667° against 34', 0.12";
     // with theirs the median is 0.017 s); for the Moon, the 120-term lunar
-    // theory (some 10" in longitude) and our ΔT model, which runs 2 to 15 s
-    // above the observed and extrapolated values for 2017–2039 (the Moon's
-    // events move by about 0.035 s per second of ΔT).
+    // theory (some 10" in longitude) and the ΔT after the leap-second list's
+    // expiry (2026), where ours, the reference's and the truth part by
+    // several seconds (the Moon's events move by about 0.035 s per second
+    // of ΔT). The meridian passages' reference (PyEphem) extrapolates ΔT as
+    // steeply as the documented polynomial does (75 s in 2027, 90 s in
+    // 2039), so the clock moves the Moon's transits away from it by as much
+    // as it moves the rises and sets toward Swiss Ephemeris: with the
+    // documented ΔT they were 0.27 s median and 0.89 s worst for rises and
+    // sets, 0.52 s worst for transits.
     struct Limit {
         const char* group;
         double median, worst;
     };
     const Limit limits[] = {
-        {"sun rise/set", 0.1, 0.5}, {"moon rise/set", 0.6, 3.0}, {"sun transit", 0.5, 0.5},
-        {"moon transit", 2.0, 2.0}, {"twilight", 0.5, 0.5},
+        {"sun rise/set", 0.1, 0.5}, {"moon rise/set", 0.3, 1.0}, {"sun transit", 0.5, 0.5},
+        {"moon transit", 0.5, 1.0}, {"twilight", 0.5, 0.5},
     };
     for (const Limit& limit : limits) {
         const Figures& f = precise[limit.group];

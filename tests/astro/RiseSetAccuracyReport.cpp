@@ -28,6 +28,7 @@
 #include "platform/TimeZone.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -137,11 +138,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", filePath.c_str(), file.error().c_str());
             return 1;
         }
-        const bool refinedSun = day->sun.refineEvents(scene.sun.get(), scene.viewer.get());
-        const bool refinedMoon = day->moon.refineEvents(scene.moon.get(), scene.viewer.get());
+        // On the precise path's clock, as the widget and events refine.
+        const Astro::PreciseOptions precise{.clock = Widget::systemPreciseClock().get()};
+        const bool refinedSun = day->sun.refineEvents(scene.sun.get(), scene.viewer.get(), precise);
+        const bool refinedMoon = day->moon.refineEvents(scene.moon.get(), scene.viewer.get(), precise);
         const auto twilight = Astro::findTwilight(scene.sun.get(), scene.viewer.get(),
                                                   day->sun.getTransitionsStartDateTD(),
-                                                  day->sun.getTransitionsEndDateTD());
+                                                  day->sun.getTransitionsEndDateTD(), precise);
         file.close();
         if (!refinedSun || !refinedMoon || !twilight) {
             std::fprintf(stderr, "case %s: the engine offers no precise positions\n", c.id.c_str());

@@ -57,10 +57,10 @@ struct Event {
     int line = 0; // of the reference file; 0 for ours
 };
 
-// The cases of riseset_cases.txt in `directory`.
-inline std::vector<Case> readCases(const std::string& directory)
+// The cases of a file of that layout ("<id> <lat> <lon> <elev> <zone> <date>").
+inline std::vector<Case> readCasesFile(const std::string& path)
 {
-    std::ifstream in(directory + "/riseset_cases.txt");
+    std::ifstream in(path);
     std::vector<Case> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -76,6 +76,9 @@ inline std::vector<Case> readCases(const std::string& directory)
     }
     return cases;
 }
+
+// The cases of riseset_cases.txt in `directory`.
+inline std::vector<Case> readCases(const std::string& directory) { return readCasesFile(directory + "/riseset_cases.txt"); }
 
 // The events of file `name` in `directory`, by case id. Window lines
 // ("# P001 window 2027-06-12T17:00:00+00:00 + 24 h") give the local
@@ -105,6 +108,23 @@ inline std::map<std::string, std::vector<Event>> readEvents(const std::string& d
         }
     }
     return events;
+}
+
+// The lines "# <id> window START END" of the file at `path`: each case's
+// window, Unix seconds.
+inline std::map<std::string, std::pair<double, double>> readWindowSpans(const std::string& path)
+{
+    std::ifstream in(path);
+    std::map<std::string, std::pair<double, double>> windows;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string hash, id, word, start, end;
+        if (fields >> hash >> id >> word >> start >> end && hash == "#" && word == "window") {
+            windows[id] = {parseUtc(start), parseUtc(end)};
+        }
+    }
+    return windows;
 }
 
 // A Julian date TD of ours as Unix seconds (UTC), as the references give
@@ -158,6 +178,25 @@ inline double percentile(std::vector<double> values, double p)
     const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
+
+// Differences from a reference, gathered for their figures.
+struct Differences {
+    std::vector<double> values; // |ours − theirs|
+    double signedSum = 0.0;
+    void add(double difference)
+    {
+        values.push_back(std::fabs(difference));
+        signedSum += difference;
+    }
+    double median() const { return RiseSetReference::median(values); }
+    double worst() const { return values.empty() ? NAN : *std::max_element(values.begin(), values.end()); }
+    // "what   n: median …, worst …, mean signed …" on standard output.
+    void print(const char* what, const char* unit) const
+    {
+        std::printf("%-30s %4zu: median %8.3f %s, worst %8.3f %s, mean signed %+8.3f %s\n", what, values.size(),
+                    median(), unit, worst(), unit, values.empty() ? NAN : signedSum / values.size(), unit);
+    }
+};
 
 // What a comparison found: the matched pairs' differences (ours minus
 // theirs, seconds), and the events of either side that found no partner

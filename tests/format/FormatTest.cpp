@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <locale>
+#include <string>
+#include <vector>
 
 #include "format/UserLocale.h"
 #include "platform/Bundle.h"
@@ -26,7 +28,7 @@ std::locale localeFor(const char* identifier) {
 // The decimal point the user's locale writes (texts below are built with it
 // so that they hold on any machine).
 std::string userPoint() {
-    return std::string(1, std::use_facet<std::numpunct<char>>(Application::userLocale).decimal_point());
+    return std::string(1, std::use_facet<std::numpunct<char>>(Application::currentUserLocale()).decimal_point());
 }
 
 }  // namespace
@@ -89,6 +91,29 @@ TEST(Format, ToPrecisionUsesTheUserLocale) {
     EXPECT_EQ(Format::toPrecision(0.5, 3), "0" + userPoint() + "50");
 }
 
+// The current locale as it stands at each call: set after start-up (as the
+// host's --locale sets it), it decides every number from then on.
+TEST(Format, NumbersFollowTheCurrentLocaleWhenItIsSetLater) {
+    ASSERT_TRUE(gEnglish);
+    struct Case {
+        const char* locale;
+        const char* number;
+        const char* duration;  // 9.4 minutes
+    };
+    const Case cases[] = {
+        {"de_DE", "1.234,5", "9,4 min"},
+        {"fr_FR", "1 234,5", "9,4 min"},
+        {"en_US", "1,234.5", "9.4 min"},
+        {"ja_JP", "1,234.5", "9.4 min"},
+    };
+    for (const Case& c : cases) {
+        Platform::Locale::setCurrentLocale(Platform::Locale(c.locale));
+        EXPECT_EQ(Format::toPrecision(1234.5, 5), c.number) << c.locale;
+        EXPECT_EQ(Format::formatElapsedTime(9.4 / 1440, 2), c.duration) << c.locale;
+    }
+    Platform::Locale::resetCurrentLocale();
+}
+
 TEST(Format, ToPrettyPrecisionWritesPowersOfTen) {
     const std::string p = userPoint();
     struct Case {
@@ -142,6 +167,27 @@ TEST(Format, FormatElapsedTimePicksTheUnit) {
     for (const Case& c : cases) {
         EXPECT_EQ(Format::formatElapsedTime(c.days, c.digits), c.want) << c.name;
     }
+}
+
+TEST(Format, SubstituteTextsPutsTextsInOrderOrByNumberAndNothingElse) {
+    struct Case {
+        const char* format;
+        std::vector<std::string> texts;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"In %1$s, at %2$s", {"15 min", "8:04 PM"}, "In 15 min, at 8:04 PM"},
+        {"%2$s, dans %1$s", {"15 min", "20:04"}, "20:04, dans 15 min"},
+        {"%s and %s", {"a", "b"}, "a and b"},
+        {"%s sec", {"5"}, "5 sec"},
+        {"100%% %s", {"x"}, "100% x"},
+        // What has no text, or is no text conversion, stays as it stands.
+        {"%s %s", {"a"}, "a %s"},
+        {"%3$s %d %n %", {"a", "b"}, "%3$s %d %n %"},
+        {"%1$s%1$s", {"a"}, "aa"},
+        {"", {"a"}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Format::substituteTexts(c.format, c.texts), c.want) << c.format;
 }
 
 TEST(Format, StringfDeliversTextsOfAnyLength) {

@@ -85,6 +85,17 @@ TEST(ShippedTables, HoldEveryKeyWithUsableFormats) {
             ASSERT_TRUE(text.has_value()) << localization << " lacks " << key;
             EXPECT_EQ(textConversions(*text), 1) << localization << " " << key << " = " << *text;
         }
+        // A reminder: the time remaining and the clock time, each once, by
+        // number, so that a translation may put them in its own order.
+        const auto reminder = table.stringForKey("REMINDER_IN_AT");
+        ASSERT_TRUE(reminder.has_value()) << localization << " lacks REMINDER_IN_AT";
+        const std::string filled = Format::substituteTexts(*reminder, {"<remaining>", "<time>"});
+        EXPECT_EQ(filled.find('%'), std::string::npos) << localization << " " << *reminder;
+        for (const char* part : {"<remaining>", "<time>"}) {
+            const std::size_t at = filled.find(part);
+            EXPECT_TRUE(at != std::string::npos && filled.find(part, at + 1) == std::string::npos)
+                << localization << " " << *reminder;
+        }
         // Long durations: one "%s" per unit counted as "more than one".
         for (const auto* keys : {Format::daysAndHoursKeys, Format::hoursAndMinutesKeys, Format::minutesAndSecondsKeys}) {
             for (int row = 0; row < 3; ++row) {

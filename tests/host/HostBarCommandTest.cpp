@@ -193,6 +193,67 @@ TEST_F(HostBarCommandTest, I3blocksGetsThreeLinesAndTextBarsOne) {
   }
 }
 
+// --moon-phase: the phase before the text of every format, as its emoji
+// (turned for the southern hemisphere, as the widget's picture) or by
+// name in the user's language; the rest of the text as without it.
+TEST_F(HostBarCommandTest, TheMoonsPhaseComesFirstAsItsPictureOrItsName) {
+  static const std::map<std::string, int> emojiIndex = {
+      {"new", 0},  {"waxingCrescent", 1}, {"firstQuarter", 2}, {"waxingGibbous", 3},
+      {"full", 4}, {"waningGibbous", 5},  {"lastQuarter", 6},  {"waningCrescent", 7}};
+  static const char* const emoji[] = {"🌑", "🌒", "🌓", "🌔", "🌕", "🌖", "🌗", "🌘"};
+  const Case southern = {"Sydney", "-33.8679", "151.2073", "Australia/Sydney", "2024-03-14T02:00:00Z", "2024-03-14",
+                         "day"};
+  for (const Case& row : {kCases[0], kCases[1], southern}) {
+    SCOPED_TRACE(row.name);
+    store(row);
+    const RunResult moon = run(row, {"moon", "--json"});
+    ASSERT_EQ(moon.status, 0) << moon.err;
+    const std::string phase = Json::parse(moon.out).at("phaseName");
+    const int index = emojiIndex.at(phase);
+    const std::string picture = emoji[row.latitude[0] == '-' ? (8 - index) % 8 : index];
+    struct Form {
+      const char* option;
+      std::string prefix;
+      const char* language;
+    };
+    const Form forms[] = {
+        {"emoji", picture + " ", "en"},
+        {"name", std::string(phaseText(phase)) + " · ", "en"},
+    };
+    for (const Form& form : forms) {
+      SCOPED_TRACE(form.option);
+      const RunResult plain = run(row, {"bar", "--format", "waybar"});
+      const RunResult marked = run(row, {"bar", "--format", "waybar", "--moon-phase", form.option});
+      ASSERT_EQ(marked.status, 0) << marked.err;
+      const Json without = Json::parse(plain.out), with = Json::parse(marked.out);
+      EXPECT_EQ(with.at("text"), form.prefix + without.at("text").get<std::string>());
+      EXPECT_EQ(with.at("tooltip"), without.at("tooltip"));
+      const std::vector<std::string> blocks = linesOf(run(row, {"bar", "--format", "i3blocks"}).out);
+      const std::vector<std::string> markedBlocks =
+          linesOf(run(row, {"bar", "--format", "i3blocks", "--moon-phase", form.option}).out);
+      ASSERT_EQ(blocks.size(), 3u);
+      ASSERT_EQ(markedBlocks.size(), 3u);
+      EXPECT_EQ(markedBlocks[0], form.prefix + blocks[0]);
+      EXPECT_EQ(markedBlocks[1], form.prefix + blocks[1]);
+      EXPECT_EQ(markedBlocks[2], blocks[2]);
+      EXPECT_EQ(run(row, {"bar", "--moon-phase", form.option}).out, form.prefix + run(row, {"bar"}).out);
+    }
+  }
+  // The name in the user's language.
+  const RunResult german = runHost({"--settings-dir", settings(), "--now", southern.now, "--time-zone", southern.zone,
+                                    "bar", "--moon-phase", "name"},
+                                   {"LANGUAGE=de"});
+  ASSERT_EQ(german.status, 0) << german.err;
+  EXPECT_TRUE(german.out.find(" · Sonnen") != std::string::npos || german.out.find(" · Mond") != std::string::npos)
+      << german.out;
+  EXPECT_EQ(german.out.find("Waxing"), std::string::npos) << german.out;
+
+  const RunResult refused = run(kCases[0], {"bar", "--moon-phase", "glyph"});
+  EXPECT_EQ(refused.status, 64);
+  EXPECT_NE(refused.err.find("unknown form for --moon-phase: 'glyph' (emoji or name)"), std::string::npos)
+      << refused.err;
+}
+
 TEST_F(HostBarCommandTest, WaybarMarkupInATranslationShowsAsText) {
   // A resources directory whose table titles the sunset with markup.
   SettingsTest::ScratchDirectory resources;

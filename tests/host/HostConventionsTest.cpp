@@ -70,21 +70,36 @@ TEST(HostConventionsTest, HelpCommandIsCommandHelpAndEveryLineFitsEightyColumns)
     EXPECT_NE(program.out.find(item), std::string::npos) << item;
 }
 
-TEST(HostConventionsTest, VersionNamesTheProgramAndTheCoefficientFileFormat) {
+TEST(HostConventionsTest, VersionNamesTheProgramTheCoefficientFileFormatAndTheZoneRules) {
   const std::string file = Platform::Bundle::mainBundle().resourcesDirectory() + "/VSOP87D.bin";
   const std::string bytes = SettingsTest::readFile(file);
   ASSERT_GE(bytes.size(), 16u);
   std::uint32_t format = 0;  // the header's fourth word
   std::memcpy(&format, bytes.data() + 12, sizeof format);
 
+  // The release the system's tz database names in its first line.
+  std::string release = SettingsTest::readFile("/usr/share/zoneinfo/tzdata.zi");
+  release = release.rfind("# version ", 0) == 0 ? release.substr(10, release.find('\n') - 10) : "";
+  const std::string database = release.empty() ? "tz database: release unknown (/usr/share/zoneinfo has no "
+                                                 "tzdata.zi that names it)\n"
+                                               : "tz database: " + release + " (/usr/share/zoneinfo)\n";
   const std::string expected = std::string("corvala-widget ") + CORVALA_PROJECT_VERSION +
-                               "\ncoefficient file format: " + std::to_string(format) + " (" + file + ")\n";
+                               "\ncoefficient file format: " + std::to_string(format) + " (" + file + ")\n" +
+                               database;
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--version"}, {"moon", "--version"}, {"moon", "--bogus", "--version"}}) {
-    const RunResult result = runHost(arguments);
+    const RunResult result = runHost(arguments, {"TZDIR"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, expected);
   }
+
+  // The database of TZDIR, with its release or without one.
+  SettingsTest::ScratchDirectory zones;
+  EXPECT_EQ(linesOf(runHost({"--version"}, {"TZDIR=" + zones.path()}).out).at(2),
+            "tz database: release unknown (" + zones.path() + " has no tzdata.zi that names it)");
+  SettingsTest::writeFile(zones.file("tzdata.zi"), "# version 2099z\n");
+  EXPECT_EQ(linesOf(runHost({"--version"}, {"TZDIR=" + zones.path()}).out).at(2),
+            "tz database: 2099z (" + zones.path() + ")");
 
   SettingsTest::ScratchDirectory resources;
   const std::vector<std::string> environment = {"CORVALA_RESOURCES=" + resources.path()};

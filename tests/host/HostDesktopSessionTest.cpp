@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/Image.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
 #include "tests/host/HostRunner.h"
@@ -102,6 +105,7 @@ class HostDesktopSessionTest : public ::testing::Test {
     std::optional<int> colorScheme;  // the portal's answer; none: no portal
     bool oldPortal = false;
     std::optional<int> updates;  // for a watch: it ends after this many (--count)
+    std::string language = "en";  // LANGUAGE, and the --locale of its country
   };
   // A watch that ends after `updates` updates, with or without a
   // notification server.
@@ -118,11 +122,12 @@ class HostDesktopSessionTest : public ::testing::Test {
     if (session.notifications) command.insert(command.end(), {"--notifications", notificationLogPath()});
     if (session.colorScheme) command.insert(command.end(), {"--color-scheme", std::to_string(*session.colorScheme)});
     if (session.oldPortal) command.push_back("--old-portal");
-    command.insert(command.end(), {"--", CORVALA_HOST_EXE, "--settings-dir", _scratch.path(), "--time-zone", "Europe/London"});
+    command.insert(command.end(), {"--", CORVALA_HOST_EXE, "--settings-dir", _scratch.path(), "--time-zone",
+                                   "Europe/London", "--locale", localeOf(session.language)});
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (session.updates) command.insert(command.end(), {"--count", std::to_string(*session.updates)});
     std::filesystem::remove(notificationLogPath());
-    return runCommand(command, {"XDG_CACHE_HOME=" + cacheHome(), "LANGUAGE=en"});
+    return runCommand(command, {"XDG_CACHE_HOME=" + cacheHome(), "LANGUAGE=" + session.language});
   }
   std::string notificationLogPath() const { return _scratch.file("notifications.log"); }
   std::vector<Notification> notificationsSent() const {
@@ -131,16 +136,22 @@ class HostDesktopSessionTest : public ::testing::Test {
   std::string cacheHome() const { return _scratch.file("cache"); }
   const std::string& settings() const { return _scratch.path(); }
 
+  static std::string localeOf(const std::string& language) { return language == "de" ? "de_DE" : "en_GB"; }
+  std::string sunIcon() const { return "file://" + cacheHome() + "/corvala/reminder-sun.png"; }
+  std::string moonIcon() const { return "file://" + cacheHome() + "/corvala/reminder-moon.png"; }
+
   // The day's rises and sets as the widget's records hold them
-  // (`events --records`): utc and the reminder
-  // they call for, title and body.
+  // (`events --records`): utc, local clock time in the language's locale,
+  // and the reminder's title and icon.
   struct Event {
     std::string utc;
-    Notification reminder;
+    std::string local;
+    Notification reminder;  // its body left empty: it depends on when it is sent
   };
-  std::vector<Event> eventsOf(const std::string& date) const {
-    const RunResult listed = runHost({"--settings-dir", _scratch.path(), "--time-zone", "Europe/London", "events",
-                                      "--date", date, "--json", "--records"});
+  std::vector<Event> eventsOf(const std::string& date, const std::string& language = "en") const {
+    const RunResult listed = runHost({"--settings-dir", _scratch.path(), "--time-zone", "Europe/London", "--locale",
+                                      localeOf(language), "events", "--date", date, "--json", "--records"},
+                                     {"LANGUAGE=" + language});
     EXPECT_EQ(listed.status, 0) << listed.err;
     const Json day = Json::parse(listed.out);
     std::vector<Event> events;
@@ -148,9 +159,9 @@ class HostDesktopSessionTest : public ::testing::Test {
       for (const Json& event : day.at(body).at("events")) {
         const std::string type = event.at("type");
         if ((type != "rise" && type != "set") || event.at("afterDayEnd").get<bool>()) continue;
-        const std::string title = std::string(body == std::string("sun") ? "Sun" : "Moon") + (type == "rise" ? "rise" : "set");
-        events.push_back({event.at("utc"), {"", title, (type == "rise" ? "Rises at " : "Sets at ") +
-                                                           event.at("local").get<std::string>()}});
+        const bool sun = body == std::string("sun");
+        const std::string title = std::string(sun ? "Sun" : "Moon") + (type == "rise" ? "rise" : "set");
+        events.push_back({event.at("utc"), event.at("local"), {sun ? sunIcon() : moonIcon(), title, ""}});
       }
     }
     return events;
@@ -177,6 +188,41 @@ class HostDesktopSessionTest : public ::testing::Test {
   SettingsTest::ScratchDirectory _scratch;
 };
 
+// The average colour of a picture's visible pixels (red, green, blue, 0 to 255).
+struct Colour {
+  double red = 0, green = 0, blue = 0;
+};
+Colour averageColour(const std::string& path) {
+  const Platform::ImagePtr picture = Platform::Image::imageWithContentsOfFile(path);
+  Colour sum;
+  double weight = 0;
+  if (!picture) return sum;
+  for (int y = 0; y < picture->pixelHeight(); ++y) {
+    for (int x = 0; x < picture->pixelWidth(); ++x) {
+      const std::uint32_t rgba = picture->pixelRGBA(x, y);
+      const double alpha = (rgba & 0xFF) / 255.0;
+      sum.red += (rgba >> 24) * alpha;
+      sum.green += ((rgba >> 16) & 0xFF) * alpha;
+      sum.blue += ((rgba >> 8) & 0xFF) * alpha;
+      weight += alpha;
+    }
+  }
+  if (weight > 0) sum = {sum.red / weight, sum.green / weight, sum.blue / weight};
+  return sum;
+}
+
+// "In 6.7 hr, at 6:43 am": how long, in the widget's units, and when.
+struct Body {
+  double remaining = -1;
+  std::string unit, time;
+};
+Body parseBody(const std::string& body) {
+  static const std::regex form(R"re(In ([0-9.]+) (hr|min|sec), at (.+))re");
+  std::smatch match;
+  if (!std::regex_match(body, match, form)) return {};
+  return {std::stod(match[1]), match[2], match[3]};
+}
+
 TEST_F(HostDesktopSessionTest, EveryEventOfTheDayIsRemindedOfOnce) {
   SKIP_WITHOUT_SESSION_TOOLS();
   // Half a minute into the day, a day ahead: every event is due at once,
@@ -188,50 +234,82 @@ TEST_F(HostDesktopSessionTest, EveryEventOfTheDayIsRemindedOfOnce) {
   EXPECT_EQ(linesContaining(watch.out, "Sunrise"), 1) << watch.out;
   EXPECT_EQ(linesContaining(watch.err, "corvala-widget:"), 0) << watch.err;
 
-  std::multimap<std::string, std::string> expected;
-  for (const Event& event : eventsOf("2024-03-05")) expected.emplace(event.reminder.title, event.reminder.body);
-  ASSERT_EQ(expected.size(), 4u);
-  std::multimap<std::string, std::string> sent;
-  for (const Notification& notification : notificationsSent()) {
-    sent.emplace(notification.title, notification.body);
-    // The widget's moon picture, written where servers can read it.
-    const std::string icon = "file://" + cacheHome() + "/corvala/reminder-moon.png";
-    EXPECT_EQ(notification.icon, icon);
-    EXPECT_EQ(SettingsTest::readFile(icon.substr(7)).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const std::vector<Event> events = eventsOf("2024-03-05");
+  ASSERT_EQ(events.size(), 4u);
+  const std::vector<Notification> sent = notificationsSent();
+  ASSERT_EQ(sent.size(), events.size());
+  for (const Event& event : events) {
+    SCOPED_TRACE(event.reminder.title);
+    const auto notification = std::find_if(sent.begin(), sent.end(),
+                                           [&](const Notification& n) { return n.title == event.reminder.title; });
+    ASSERT_NE(notification, sent.end());
+    // The Sun's picture for the Sun, the widget's moon for the Moon,
+    // written where servers can read them.
+    EXPECT_EQ(notification->icon, event.reminder.icon);
+    EXPECT_EQ(SettingsTest::readFile(notification->icon.substr(7)).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // How soon, as the widget writes a time remaining, and when.
+    const Body body = parseBody(notification->body);
+    EXPECT_EQ(body.time, event.local) << notification->body;
+    const double hours = (secondsOf(event.utc) - secondsOf("2024-03-05T00:00:30Z")) / 3600.0;
+    const double shown = body.unit == "hr" ? body.remaining : body.unit == "min" ? body.remaining / 60.0 : -1;
+    EXPECT_NEAR(shown, hours, 0.051 * hours) << notification->body;
   }
-  EXPECT_EQ(sent, expected);
+  // A warm sun and a grey moon.
+  const Colour sun = averageColour(sunIcon().substr(7));
+  const Colour moon = averageColour(moonIcon().substr(7));
+  EXPECT_GT(sun.red, sun.blue + 40) << sun.red << " " << sun.green << " " << sun.blue;
+  EXPECT_LT(std::fabs(moon.red - moon.blue), 20) << moon.red << " " << moon.green << " " << moon.blue;
 }
 
 TEST_F(HostDesktopSessionTest, AReminderIsSentOnlyWithinItsLeadTimeBeforeTheEvent) {
   SKIP_WITHOUT_SESSION_TOOLS();
+  for (const std::string language : {"en", "de"}) {
+    std::optional<Event> sunset;
+    for (const Event& event : eventsOf("2024-03-05", language))
+      if (event.reminder.title == "Sunset") sunset = event;
+    ASSERT_TRUE(sunset);
+    const std::time_t at = secondsOf(sunset->utc);
+    struct Row {
+      const char* when;
+      std::time_t now;
+      const char* body;  // in English and in German; null when none is sent
+      const char* german;
+    };
+    const Row rows[] = {
+        {"31 minutes before", at - 31 * 60, nullptr, nullptr},
+        {"29 minutes before", at - 29 * 60, "In 29 min, at ", "In 29 Min., um "},
+        {"a minute after", at + 60, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(language + ", " + row.when);
+      Session session = watching(true, 3);
+      session.language = language;
+      const RunResult watch =
+          runInSession(session, {"--now", isoUTC(row.now), "watch", "--interval", "0.1", "--notify", "30"});
+      EXPECT_EQ(watch.status, 0) << watch.err;
+      const std::vector<Notification> sent = notificationsSent();
+      ASSERT_EQ(sent.size(), row.body ? 1u : 0u);
+      if (row.body) {
+        EXPECT_EQ(sent[0].title, language == "en" ? "Sunset" : "Sonnenuntergang");
+        EXPECT_EQ(sent[0].body, (language == "en" ? row.body : row.german) + sunset->local);
+        EXPECT_EQ(sent[0].icon, sunIcon());
+      }
+    }
+  }
+  // A second before: how soon in seconds.
   std::optional<Event> sunset;
   for (const Event& event : eventsOf("2024-03-05"))
     if (event.reminder.title == "Sunset") sunset = event;
   ASSERT_TRUE(sunset);
-  const std::time_t at = secondsOf(sunset->utc);
-  struct Row {
-    const char* when;
-    std::time_t now;
-    bool sent;
-  };
-  const Row rows[] = {
-      {"31 minutes before", at - 31 * 60, false},
-      {"29 minutes before", at - 29 * 60, true},
-      {"a second before", at - 1, true},
-      {"a minute after", at + 60, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.when);
-    const RunResult watch = runInSession(watching(true, 3),
-                                         {"--now", isoUTC(row.now), "watch", "--interval", "0.1", "--notify", "30"});
-    EXPECT_EQ(watch.status, 0) << watch.err;
-    const std::vector<Notification> sent = notificationsSent();
-    ASSERT_EQ(sent.size(), row.sent ? 1u : 0u);
-    if (row.sent) {
-      EXPECT_EQ(sent[0].title, "Sunset");
-      EXPECT_EQ(sent[0].body, sunset->reminder.body);
-    }
-  }
+  const RunResult watch = runInSession(
+      watching(true, 3), {"--now", isoUTC(secondsOf(sunset->utc) - 1), "watch", "--interval", "0.1", "--notify", "30"});
+  EXPECT_EQ(watch.status, 0) << watch.err;
+  const std::vector<Notification> sent = notificationsSent();
+  ASSERT_EQ(sent.size(), 1u);
+  const Body body = parseBody(sent[0].body);
+  EXPECT_EQ(body.unit, "sec") << sent[0].body;
+  EXPECT_GT(body.remaining, 0.0) << sent[0].body;
+  EXPECT_LE(body.remaining, 2.0) << sent[0].body;  // the instant of --now is a whole second
 }
 
 // On a simulated clock, 10-minute steps from midnight: a reminder goes out
@@ -290,13 +368,14 @@ TEST_F(HostDesktopSessionTest, TheReminderIconGoesIntoAPrivateCacheNeverThroughA
   run = runInSession(watching(true, 3), watch);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(linesContaining(run.err, "corvala-widget:"), 1) << run.err;
-  EXPECT_NE(run.err.find("corvala-widget: reminders go without the moon picture: cannot write " + icon +
+  EXPECT_NE(run.err.find("corvala-widget: reminders go without their pictures: cannot write " + icon +
                          ": Is a directory\n"),
             std::string::npos)
       << run.err;
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(cache)) left.push_back(entry.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"reminder-moon.png"}) << "a partial icon was left behind";
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"reminder-moon.png", "reminder-sun.png"})) << "a partial icon was left behind";
   EXPECT_EQ(notificationsSent().size(), 4u) << "the reminders went without their picture";
 }
 

@@ -1,11 +1,11 @@
 // `cmake --install` puts the program, its resources, its manual page, the
-// user service and the bash completion where they belong, and the
-// installed program runs from any directory on the installed resources
-// alone.
+// user service and the bash completion where they belong, with nothing
+// built but the program; the installed program runs from any directory on
+// the installed resources alone. The completion, made from the program's
+// own tables, offers what the program takes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -47,9 +47,17 @@ TEST(HostInstallTest, AnInstalledProgramRunsFromAnyDirectory) {
 
   const std::string manual = SettingsTest::readFile(prefix.file("share/man/man1/corvala-widget.1"));
   EXPECT_EQ(manual.rfind(".TH CORVALA-WIDGET 1 ", 0), 0u) << manual.substr(0, 80);
-  for (const char* part : {".SH SYNOPSIS", ".SH \"COMMANDS\"", ".SH \"GLOBAL OPTIONS\"", ".SH \"EXIT STATUS\"",
-                           ".SH \"ENVIRONMENT\"", ".SS update", ".SS set\\-location", ".B \\-\\-color WHEN"})
+  // What the program is on Linux, and the sections a manual page has.
+  EXPECT_NE(manual.find(".SH NAME\ncorvala\\-widget \\- sunrise, sunset, moonrise, moonset and the Moon's phase on a "
+                        "Linux desktop\n"),
+            std::string::npos)
+      << manual.substr(0, 200);
+  for (const char* part : {".SH SYNOPSIS", ".SH DESCRIPTION", ".SH \"COMMANDS\"", ".SH \"GLOBAL OPTIONS\"",
+                           ".SH \"EXIT STATUS\"", ".SH \"ENVIRONMENT\"", ".SH \"FILES\"", ".SH \"EXAMPLES\"",
+                           ".SH \"SEE ALSO\"", ".SS update", ".SS set\\-location", ".B \\-\\-color WHEN",
+                           ".B ~/.config/corvala/widget.env", "\\-\\-place \\(dqParis, France\\(dq", "systemctl(1)"})
     EXPECT_NE(manual.find(part), std::string::npos) << part;
+  for (const char* phone : {"phone", "home screen", "widget host"}) EXPECT_EQ(manual.find(phone), std::string::npos) << phone;
 
   // The user service names the installed program and passes systemd's own
   // check, its manual page included, where systemd is there to ask.
@@ -71,7 +79,8 @@ TEST(HostInstallTest, AnInstalledProgramRunsFromAnyDirectory) {
   } else {
     std::printf("systemd-analyze not found: the unit's own check is skipped\n");
   }
-  EXPECT_TRUE(std::filesystem::is_regular_file(prefix.file("share/bash-completion/completions/corvala-widget")));
+  EXPECT_EQ(SettingsTest::readFile(prefix.file("share/bash-completion/completions/corvala-widget")),
+            runHost({"completion"}).out);
 
   RunOptions run;
   run.executable = program;
@@ -96,6 +105,23 @@ TEST(HostInstallTest, AnInstalledProgramRunsFromAnyDirectory) {
   EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere.file("widget.png")));
 }
 
+// The install rules take nothing from the build tree but the program, so
+// that installing right after building the program alone (as scripts/run
+// does) works: the manual page and the completion are made from it then.
+TEST(HostInstallTest, InstallingNeedsNothingBuiltButTheProgram) {
+  const std::string rules = SettingsTest::readFile(std::string(CORVALA_BINARY_DIR) + "/host/cmake_install.cmake");
+  ASSERT_FALSE(rules.empty());
+  const std::string binary = std::string(CORVALA_BINARY_DIR) + "/";
+  std::vector<std::string> taken;
+  for (std::size_t at = rules.find("file(INSTALL"); at != std::string::npos; at = rules.find("file(INSTALL", at + 1)) {
+    const std::string rule = rules.substr(at, rules.find(')', at) - at);
+    for (std::size_t quote = rule.find("\"" + binary); quote != std::string::npos;
+         quote = rule.find("\"" + binary, quote + 1))
+      taken.push_back(rule.substr(quote + 1, rule.find('"', quote + 1) - quote - 1));
+  }
+  EXPECT_EQ(taken, std::vector<std::string>{CORVALA_HOST_EXE});
+}
+
 // The options of a help text's "Options:" or global options section: each
 // line that begins with two spaces and "--".
 std::set<std::string> optionsIn(const std::string& help, const std::string& section) {
@@ -116,25 +142,9 @@ std::set<std::string> optionsIn(const std::string& help, const std::string& sect
   return options;
 }
 
-// The completion is written by hand: every command and option that the
-// program's own help lists must be in it, so that a new one is not
-// forgotten there.
-TEST(HostInstallTest, TheBashCompletionKnowsEveryCommandAndOption) {
-  const std::string completion =
-      SettingsTest::readFile(std::string(CORVALA_SOURCE_DIR) + "/host/desktop/corvala-widget.bash-completion");
-  ASSERT_FALSE(completion.empty());
-  const auto lineWith = [&](const std::string& start) {
-    const std::size_t at = completion.find(start);
-    return at == std::string::npos ? std::string() : completion.substr(at, completion.find('\n', at) - at);
-  };
-  const RunResult help = runHost({"--help"});
-  ASSERT_EQ(help.status, 0);
-  const std::string commands = lineWith("local commands=");
-  std::string globals = lineWith("local globals=");
-  std::replace(globals.begin(), globals.end(), '"', ' ');
-  for (const std::string& option : optionsIn(help.out, "Global options"))
-    EXPECT_NE((globals + " ").find(" " + option + " "), std::string::npos) << option << " missing from: " << globals;
-  std::istringstream in(help.out);
+std::set<std::string> commandsIn(const std::string& help) {
+  std::set<std::string> commands;
+  std::istringstream in(help);
   bool inCommands = false;
   for (std::string line; std::getline(in, line);) {
     if (line == "Commands:") {
@@ -142,25 +152,92 @@ TEST(HostInstallTest, TheBashCompletionKnowsEveryCommandAndOption) {
       continue;
     }
     if (inCommands && line.empty()) break;
-    if (!inCommands || line.rfind("  ", 0) != 0 || line[2] == ' ') continue;
-    const std::string command = line.substr(2, line.find(' ', 2) - 2);
-    SCOPED_TRACE(command);
-    EXPECT_NE(commands.find(command), std::string::npos) << commands;
+    if (inCommands && line.rfind("  ", 0) == 0 && line[2] != ' ') commands.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return commands;
+}
+
+// What bash offers for the words of a command line, the last one being
+// completed, with the program's completion loaded (without
+// bash-completion's helpers, which may be missing).
+std::set<std::string> offered(const std::string& script, const std::vector<std::string>& words,
+                              const std::vector<std::string>& environment = {}) {
+  std::string line = "source \"$0\"; COMP_WORDS=(corvala-widget";
+  for (const std::string& word : words) line += " '" + word + "'";
+  line += "); COMP_CWORD=" + std::to_string(words.size()) + "; _corvala_widget; printf '%s\\n' \"${COMPREPLY[@]}\"";
+  const RunResult result = HostTest::runCommand({"bash", "--norc", "--noprofile", "-c", line, script}, environment);
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::set<std::string> words_;
+  std::istringstream in(result.out);
+  for (std::string word; std::getline(in, word);)
+    if (!word.empty()) words_.insert(word);
+  return words_;
+}
+
+TEST(HostInstallTest, TheBashCompletionOffersWhatTheProgramTakes) {
+  SettingsTest::ScratchDirectory scratch;
+  const std::string script = scratch.file("completion.bash");
+  const RunResult made = runHost({"completion"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  SettingsTest::writeFile(script, made.out);
+
+  const RunResult help = runHost({"--help"});
+  ASSERT_EQ(help.status, 0);
+  const std::set<std::string> commands = commandsIn(help.out);
+  ASSERT_TRUE(commands.count("update") && commands.count("completion")) << help.out;
+  EXPECT_EQ(offered(script, {""}), commands);
+  // After "help", the commands again, not options.
+  EXPECT_EQ(offered(script, {"help", ""}), commands);
+  EXPECT_EQ(offered(script, {"help", "se"}), (std::set<std::string>{"seasons", "set-location"}));
+
+  // Each command's options and the global ones, as its help lists them.
+  std::set<std::string> globals = optionsIn(help.out, "Global options");
+  globals.insert("-h");
+  for (const std::string& command : commands) {
     if (command == "help") continue;
+    SCOPED_TRACE(command);
     const RunResult commandHelp = runHost({command, "--help"});
     ASSERT_EQ(commandHelp.status, 0);
-    const std::set<std::string> options = optionsIn(commandHelp.out, "Options:");
-    if (options.empty()) continue;
-    std::string cases;
-    for (std::istringstream lines(completion); std::getline(lines, line);)
-      if (line.find(") options=") != std::string::npos &&
-          (line.find(" " + command + ")") != std::string::npos || line.find(" " + command + "|") != std::string::npos ||
-           line.find("|" + command + ")") != std::string::npos))
-        cases = line;
-    std::replace(cases.begin(), cases.end(), '"', ' ');
-    for (const std::string& option : options)
-      EXPECT_NE((cases + " ").find(" " + option + " "), std::string::npos) << option << " missing from: " << cases;
+    std::set<std::string> options = optionsIn(commandHelp.out, "Options:");
+    options.insert(globals.begin(), globals.end());
+    std::set<std::string> dashed;
+    for (const std::string& option : offered(script, {command, "-"})) dashed.insert(option);
+    EXPECT_EQ(dashed, options);
   }
+
+  // Values: the words the program takes, its short text sizes among them.
+  struct Row {
+    std::vector<std::string> words;
+    std::set<std::string> offered;
+  };
+  const Row rows[] = {
+      {{"--text-size", "ax"}, {"ax1", "ax2", "ax3", "ax4", "ax5"}},
+      {{"--text-size", "accessibility-extra-extra-"},
+       {"accessibility-extra-extra-large", "accessibility-extra-extra-extra-large"}},
+      {{"--style", ""}, {"auto", "light", "dark"}},
+      {{"--style", "=", "d"}, {"dark"}},
+      {{"--color", ""}, {"auto", "always", "never"}},
+      {{"bar", "--format", ""}, {"waybar", "i3blocks", "text"}},
+      {{"bar", "--moon-phase", ""}, {"emoji", "name"}},
+      {{"set-location", "--place", ""}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.words.front() + " " + row.words.back());
+    EXPECT_EQ(offered(script, row.words), row.offered);
+  }
+  // Every text size offered is one the program takes.
+  for (const std::string& size : offered(script, {"--text-size", ""}))
+    EXPECT_EQ(runHost({"--text-size", size, "--version"}).status, 0) << size;
+
+  // Zones from the database the program reads: TZDIR's.
+  SettingsTest::writeFile(scratch.file("tzdata.zi"), "# version 2099z\nZ Europe/Kyiv 2 - EET\nL Europe/Kyiv Europe/Kiev\n"
+                                                     "Z Mars/Olympus 0 - MST\n");
+  EXPECT_EQ(offered(script, {"--time-zone", "Europe/K"}, {"TZDIR=" + scratch.path()}),
+            (std::set<std::string>{"Europe/Kyiv", "Europe/Kiev"}));
+  EXPECT_EQ(offered(script, {"--time-zone", "Mars/"}, {"TZDIR=" + scratch.path()}),
+            (std::set<std::string>{"Mars/Olympus"}));
+  const std::set<std::string> system = offered(script, {"--time-zone", "Europe/Be"}, {"TZDIR"});
+  EXPECT_TRUE(system.count("Europe/Berlin") && system.count("Europe/Belgrade")) << system.size();
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ const Row kRows[] = {
 };
 
 std::string dateText(int year, int month, int day) {
-  char text[16];
+  char text[40];  // room for any three ints
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
 }

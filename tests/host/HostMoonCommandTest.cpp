@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 namespace {
 
 using HostTest::Json;
+using HostTest::RunResult;
 using HostTest::runHost;
 
 constexpr double kSecond = 1.0 / 86400.0;
@@ -318,6 +320,9 @@ class HostMoonPictureTest : public ::testing::Test {
     resources_ = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-resources-" + std::to_string(getpid());
     mkdir(resources_.c_str(), 0755);
     mkdir((resources_ + "/images").c_str(), 0755);
+    // A store of the suite's own: the picture follows a stored location.
+    settings_ = resources_ + "/settings";
+    mkdir(settings_.c_str(), 0755);
     linkCoefficientFile(resources_);
     for (int scale : {1, 3}) {
       const int side = 4 * scale;
@@ -354,7 +359,16 @@ class HostMoonPictureTest : public ::testing::Test {
     ASSERT_EQ(symlink((std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin").c_str(), link.c_str()), 0);
   }
 
-  static std::vector<std::string> environment() { return {"CORVALA_RESOURCES=" + resources_}; }
+  static std::vector<std::string> environment() {
+    return {"CORVALA_RESOURCES=" + resources_, "CORVALA_SETTINGS_DIR=" + settings_};
+  }
+  // Stores a location at the latitude, or none.
+  static void storeLatitude(const char* latitude) {
+    std::filesystem::remove_all(settings_);
+    mkdir(settings_.c_str(), 0755);
+    if (!latitude) return;
+    ASSERT_EQ(runHost({"set-location", "--latitude", latitude, "--longitude", "151.2"}, environment()).status, 0);
+  }
 
   static std::string output(const std::string& name) {
     const std::string path = std::string(CORVALA_BINARY_DIR) + "/host-moon-picture-" + name + ".png";
@@ -363,9 +377,11 @@ class HostMoonPictureTest : public ::testing::Test {
   }
 
   static std::string resources_;
+  static std::string settings_;
 };
 
 std::string HostMoonPictureTest::resources_;
+std::string HostMoonPictureTest::settings_;
 
 TEST_F(HostMoonPictureTest, PictureCarriesTheChosenMaskTurnedForTheHemisphere) {
   struct Row {
@@ -410,20 +426,46 @@ TEST_F(HostMoonPictureTest, PictureCarriesTheChosenMaskTurnedForTheHemisphere) {
   }
 }
 
+// Turned as the widget's: by --southern, or by a stored latitude below 0
+// unless --northern says otherwise; not for a northern or no location.
 TEST_F(HostMoonPictureTest, SouthernPictureIsTheNorthernTurnedPixelForPixel) {
   const std::string north = output("north");
-  const std::string south = output("south");
+  storeLatitude(nullptr);
   ASSERT_EQ(runHost({"moon", "--now", "2019-01-24T12:00:00Z", "--png", north}, environment()).status, 0);
-  ASSERT_EQ(runHost({"moon", "--now", "2019-01-24T12:00:00Z", "--png", south, "--southern"}, environment()).status, 0);
   const auto n = Platform::Image::imageWithContentsOfFile(north);
-  const auto s = Platform::Image::imageWithContentsOfFile(south);
-  ASSERT_TRUE(n && s);
-  ASSERT_EQ(n->pixelWidth(), s->pixelWidth());
-  ASSERT_EQ(n->pixelHeight(), s->pixelHeight());
+  ASSERT_TRUE(n);
   const int w = n->pixelWidth(), h = n->pixelHeight();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      ASSERT_EQ(s->pixelRGBA(w - 1 - x, h - 1 - y), n->pixelRGBA(x, y)) << x << "," << y;
+  struct Row {
+    const char* stored;  // latitude, or none
+    const char* option;  // or none
+    bool southern;
+  };
+  const Row rows[] = {
+      {nullptr, "--southern", true},  {"-33.87", nullptr, true},      {"-33.87", "--northern", false},
+      {"-33.87", "--southern", true}, {"51.48", nullptr, false},      {"51.48", "--southern", true},
+      {"0", nullptr, false},          {nullptr, nullptr, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.stored ? row.stored : "no location") + " " + (row.option ? row.option : ""));
+    storeLatitude(row.stored);
+    const std::string png = output("hemisphere");
+    std::vector<std::string> arguments = {"moon", "--now", "2019-01-24T12:00:00Z", "--png", png};
+    if (row.option) arguments.push_back(row.option);
+    const RunResult drawn = runHost(arguments, environment());
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const auto picture = Platform::Image::imageWithContentsOfFile(png);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->pixelWidth(), w);
+    ASSERT_EQ(picture->pixelHeight(), h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(row.southern ? picture->pixelRGBA(w - 1 - x, h - 1 - y) : picture->pixelRGBA(x, y),
+                  n->pixelRGBA(x, y))
+            << x << "," << y;
+  }
+  const RunResult both = runHost({"moon", "--png", north, "--southern", "--northern"}, environment());
+  EXPECT_EQ(both.status, 64);
+  EXPECT_NE(both.err.find("--southern and --northern cannot be used together"), std::string::npos) << both.err;
 }
 
 TEST_F(HostMoonPictureTest, ScaleChoosesTheArtwork) {

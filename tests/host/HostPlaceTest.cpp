@@ -60,10 +60,19 @@ class HostPlaceTest : public ::testing::Test {
   SettingsTest::ScratchDirectory _settings;
 };
 
-TEST_F(HostPlaceTest, APlaceByNameStoresTheFirstMatchsCoordinatesAndZone) {
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+TEST_F(HostPlaceTest, APlaceByNameStoresTheLargestPlaceOfThatName) {
   struct Row {
     const char* name;
-    const char* printed;  // the line set-location prints
+    const char* printed;  // the first line set-location prints
     double latitude, longitude;
     const char* zone;
   };
@@ -75,22 +84,113 @@ TEST_F(HostPlaceTest, APlaceByNameStoresTheFirstMatchsCoordinatesAndZone) {
       {"Zürich", "Zurich, Canton of Zurich, Switzerland (Europe/Zurich) 47.3667, 8.5500", 47.3667, 8.55, "Europe/Zurich"},
       {"Sao Paulo", "São Paulo, São Paulo, Brazil (America/Sao_Paulo) -23.5475, -46.6361", -23.5475, -46.6361,
        "America/Sao_Paulo"},
-      // Several matches: the first, the largest.
+      // Several places of the name: the largest.
       {"London", "London, England, United Kingdom (Europe/London) 51.5085, -0.1257", 51.5085, -0.1257, "Europe/London"},
       {"  Ushuaia ", "Ushuaia, Tierra del Fuego Province, Argentina (America/Argentina/Ushuaia) -54.8108, -68.3159",
        -54.8108, -68.3159, "America/Argentina/Ushuaia"},
+      // The whole name before one that merely begins so (Wiener Neustadt),
+      // in a translation the gazetteer has.
+      {"Wien", "Vienna, Vienna, Austria (Europe/Vienna) 48.2085, 16.3721", 48.2085, 16.3721, "Europe/Vienna"},
+      {"München", "Munich, Bavaria, Germany (Europe/Berlin) 48.1374, 11.5755", 48.1374, 11.5755, "Europe/Berlin"},
+      {"Lisboa", "Lisbon, Lisbon District, Portugal (Europe/Lisbon) 38.7167, -9.1333", 38.7167, -9.1333,
+       "Europe/Lisbon"},
+      // "St." is "Saint": the city of five million, not the one in Florida.
+      {"St. Petersburg", "Saint Petersburg, Saint Petersburg, Russia (Europe/Moscow) 59.9386, 30.3141", 59.9386,
+       30.3141, "Europe/Moscow"},
+      // A state or a country picks among places of one name: by name, in a
+      // translation, by state code, by country code, and whole as --list
+      // prints it.
+      {"Paris, Texas", "Paris, Texas, United States of America (America/Chicago) 33.6609, -95.5555", 33.6609,
+       -95.5555, "America/Chicago"},
+      {"Springfield, IL", "Springfield, Illinois, United States of America (America/Chicago) 39.8017, -89.6437",
+       39.8017, -89.6437, "America/Chicago"},
+      {"St. Petersburg, US", "St. Petersburg, Florida, United States of America (America/New_York) 27.7709, -82.6793",
+       27.7709, -82.6793, "America/New_York"},
+      {"Paris, United States", "Paris, Texas, United States of America (America/Chicago) 33.6609, -95.5555", 33.6609,
+       -95.5555, "America/Chicago"},
+      {"München, Deutschland", "Munich, Bavaria, Germany (Europe/Berlin) 48.1374, 11.5755", 48.1374, 11.5755,
+       "Europe/Berlin"},
+      {"Springfield, Illinois, United States of America",
+       "Springfield, Illinois, United States of America (America/Chicago) 39.8017, -89.6437", 39.8017, -89.6437,
+       "America/Chicago"},
+      // A name that holds a comma of its own.
+      {"Burgdorf, Hanover", "Burgdorf, Hanover, Lower Saxony, Germany (Europe/Berlin) 52.4463, 10.0064", 52.4463,
+       10.0064, "Europe/Berlin"},
+      // The gazetteer's zone is Europe/Kiev, the database's name Europe/Kyiv;
+      // a country's own zone stays (Arctic/Longyearbyen, a link to
+      // Europe/Berlin).
+      {"Kyiv", "Kyiv, Kyiv City, Ukraine (Europe/Kyiv) 50.4547, 30.5238", 50.4547, 30.5238, "Europe/Kyiv"},
+      {"Longyearbyen", "Longyearbyen, Svalbard, Svalbard and Jan Mayen (Arctic/Longyearbyen) 78.2233, 15.6469",
+       78.2233, 15.6469, "Arctic/Longyearbyen"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const RunResult result = run({"set-location", "--place", row.name});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, std::string(row.printed) + "\n");
+    EXPECT_EQ(firstLine(result.out), row.printed);
     const StoredLocation location = stored();
     ASSERT_TRUE(location.latitude && location.longitude && location.elevation);
     EXPECT_NEAR(*location.latitude, row.latitude, 5e-5);
     EXPECT_NEAR(*location.longitude, row.longitude, 5e-5);
     EXPECT_EQ(*location.elevation, 0.0);
     EXPECT_EQ(location.timeZone, row.zone);
+  }
+}
+
+// Others of the same name: one line says how to take one of them, and
+// doing as it says takes it; a place alone with its name gets no such line.
+TEST_F(HostPlaceTest, WhenOthersShareTheNameOneLineSaysHowToTakeAnother) {
+  const RunResult london = run({"set-location", "--place", "London"});
+  ASSERT_EQ(london.status, 0) << london.err;
+  const std::vector<std::string> lines = linesOf(london.out);
+  ASSERT_EQ(lines.size(), 2u) << london.out;
+  EXPECT_EQ(lines[1],
+            "1 other place has this name (--list shows them); for another, add its state or country, as in --place "
+            "\"London, Ontario\".");
+  const RunResult ontario = run({"set-location", "--place", "London, Ontario"});
+  ASSERT_EQ(ontario.status, 0) << ontario.err;
+  EXPECT_EQ(ontario.out, "London, Ontario, Canada (America/Toronto) 42.9834, -81.2330\n");
+  EXPECT_EQ(stored().timeZone, "America/Toronto");
+
+  const RunResult springfield = run({"set-location", "--place", "Springfield"});
+  ASSERT_EQ(springfield.status, 0) << springfield.err;
+  ASSERT_EQ(linesOf(springfield.out).size(), 2u) << springfield.out;
+  EXPECT_EQ(linesOf(springfield.out)[1].rfind("7 other places have this name", 0), 0u) << springfield.out;
+
+  const RunResult tromso = run({"set-location", "--place", "Tromsø"});
+  EXPECT_EQ(linesOf(tromso.out).size(), 1u) << tromso.out;
+}
+
+// What is not a place's whole name is offered, never stored, and neither
+// is a postcode: exit 64, the stored location kept.
+TEST_F(HostPlaceTest, APartOfANameOrAPostcodeStoresNothing) {
+  ASSERT_EQ(run({"set-location", "--place", "Tromsø"}).status, 0);
+  struct Row {
+    const char* name;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"Astana",
+       "corvala-widget: no place in the gazetteer is named 'Astana'; names that hold it: Astanajapura, West Java, "
+       "Indonesia (give the whole name; --list shows the first ten)\n"},
+      {"Wiener", nullptr},
+      {"LA", nullptr},
+      {"10115",
+       "corvala-widget: '10115' matches no place: the gazetteer knows places by name, not postcodes (give the "
+       "city's name, or --latitude and --longitude)\n"},
+      {"SW1A 1AA", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const RunResult result = run({"set-location", "--place", row.name});
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.out, "");
+    if (row.message) {
+      EXPECT_EQ(result.err, row.message);
+    }
+    EXPECT_NE(result.err.find("'" + std::string(row.name) + "'"), std::string::npos) << result.err;
+    EXPECT_NEAR(stored().latitude.value_or(0), 69.6489, 5e-5);
+    EXPECT_EQ(stored().timeZone, "Europe/Oslo");
   }
 }
 
@@ -102,17 +202,27 @@ TEST_F(HostPlaceTest, ElevationAndAnExplicitZoneGoWithThePlace) {
   EXPECT_EQ(stored().timeZone, "UTC");
 }
 
-TEST_F(HostPlaceTest, ListPrintsTheFirstTenMatchesAndStoresNothing) {
+// The listing's lines name their places in a form that set-location takes
+// back: each one typed in stores that very place.
+TEST_F(HostPlaceTest, ListPrintsTheFirstTenMatchesWhoseNamesTakeThemBack) {
   const RunResult result = run({"set-location", "--place", "Springfield", "--list"});
   ASSERT_EQ(result.status, 0) << result.err;
-  std::vector<std::string> lines;
-  for (std::size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(result.out.substr(start, end - start));
+  const std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), 10u) << result.out;
   EXPECT_EQ(lines[0], "Springfield, Missouri, United States of America (America/Chicago) 37.2153, -93.2982");
   for (const std::string& line : lines) EXPECT_NE(line.find("Springfield"), std::string::npos) << line;
   EXPECT_FALSE(stored().latitude);
   EXPECT_FALSE(stored().timeZone);
+  // Whole names first: the eight Springfields before Springfield Gardens.
+  EXPECT_EQ(lines[8].rfind("Springfield Gardens, ", 0), 0u) << result.out;
+
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::string name = line.substr(0, line.find(" ("));
+    const RunResult taken = run({"set-location", "--place", name});
+    ASSERT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(firstLine(taken.out), line);
+  }
 }
 
 TEST_F(HostPlaceTest, NoMatchExits64AndKeepsTheStoredLocation) {

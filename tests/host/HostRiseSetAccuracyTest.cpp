@@ -269,9 +269,9 @@ TEST(HostRiseSetAccuracyTest, PreciseEventsAndTwilightMatchTheReferencesWithinTh
   // prints must be those refined instants, to the millisecond of "utc".
   expectWithin("precise",
                {{"sun rise/set", 0.1, 0.5},
-                {"moon rise/set", 0.6, 3.0},
+                {"moon rise/set", 0.3, 1.0},
                 {"sun transit", 0.5, 0.5},
-                {"moon transit", 2.0, 2.0},
+                {"moon transit", 0.5, 1.0},
                 {"twilight", 0.5, 0.5}},
                figures);
 }

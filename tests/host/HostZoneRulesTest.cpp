@@ -63,6 +63,10 @@ public:
         const std::string command = zicProgram() + " -d " + directory() + " " CORVALA_TEST_DATA_DIR "/tz/corvala.zi";
         ASSERT_EQ(std::system(command.c_str()), 0) << command << " (zic is in Debian's libc-bin)";
         ASSERT_TRUE(std::filesystem::is_regular_file(directory() + "/" + kZone));
+        // A database ships its leap-second list beside its zones; the
+        // precise path's clock reads it from there.
+        std::filesystem::copy_file(CORVALA_TEST_DATA_DIR "/deltat/leap-seconds.list",
+                                   directory() + "/leap-seconds.list");
         // The same zone counting leap seconds, as Debian's right/ zones.
         const std::string leap = zicProgram() + " -L " CORVALA_TEST_DATA_DIR "/tz/leapseconds -d " + directory() +
                                  "/right " CORVALA_TEST_DATA_DIR "/tz/corvala.zi";

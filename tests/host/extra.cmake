@@ -22,12 +22,14 @@ if(TARGET host_HostConventionsTest)
   target_compile_definitions(host_HostConventionsTest PRIVATE CORVALA_PROJECT_VERSION="${PROJECT_VERSION}")
 endif()
 
-# The install test installs from this build tree with this CMake; the
-# manual page must be there to install.
+# The install test installs from this build tree with this CMake, with
+# nothing built but the program (which every test program depends on).
 if(TARGET host_HostInstallTest)
   target_compile_definitions(host_HostInstallTest PRIVATE CORVALA_CMAKE_COMMAND="${CMAKE_COMMAND}"
                                                          CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if(TARGET corvala-widget-man)
-    add_dependencies(host_HostInstallTest corvala-widget-man)
-  endif()
+endif()
+
+# The scripts' test runs copies of scripts/ from the source tree.
+if(TARGET host_HostScriptsTest)
+  target_compile_definitions(host_HostScriptsTest PRIVATE CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()

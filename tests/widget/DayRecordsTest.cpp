@@ -4,6 +4,7 @@
 // gives the records a fresh scene gives, and what its precise and twilight
 // options add.
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 #include "widget/ObserverSettings.h"
 
 #include <gtest/gtest.h>
@@ -334,13 +335,15 @@ TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsU
   EXPECT_TRUE(plain->twilight.empty());
   EXPECT_TRUE(precise->twilight.empty());
 
-  // Precise: exactly what refining the search's records gives.
+  // Precise: exactly what refining the search's records gives, on the
+  // system's leap-second clock.
   Astro::RiseSetData sun = plain->sun;
   Astro::RiseSetData moon = plain->moon;
   ASSERT_TRUE(own.file.open(Application::getResourcePath(Widget::kCoefficientFileName)));
   own.scene.viewer->setLocation(kGreenwich.longitude, kGreenwich.latitude, kGreenwich.elevation);
-  ASSERT_TRUE(sun.refineEvents(own.scene.sun.get(), own.scene.viewer.get()));
-  ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get()));
+  const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get()};
+  ASSERT_TRUE(sun.refineEvents(own.scene.sun.get(), own.scene.viewer.get(), options));
+  ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get(), options));
   own.file.close();
   expectSameEvents(precise->sun, sun);
   expectSameEvents(precise->moon, moon);

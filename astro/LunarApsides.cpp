@@ -1,0 +1,52 @@
+#include "astro/LunarApsides.h"
+
+#include <cmath>
+
+#include "astro/IntervalSearch.h"
+#include "astro/Luna.h"
+
+namespace Astro {
+
+namespace {
+
+// Sampling every six hours finds every turning point: two perigees or two
+// apogees lie 25 to 30 days apart, and a perigee and the next apogee some
+// two weeks.
+constexpr double kSampleDays = 0.25;
+constexpr double kSettledDays = 1e-6; // 0.09 s
+
+double distanceKm(double julianDateTT)
+{
+    double longitude = 0.0, latitude = 0.0, metres = 0.0;
+    Earth::Luna::calcLunaLocation(julianDateTT, longitude, latitude, metres);
+    return metres / 1000.0;
+}
+
+} // namespace
+
+std::vector<LunarApsis> lunarApsides(double startTT, double endTT)
+{
+    std::vector<LunarApsis> apsides;
+    if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
+        return apsides;
+    }
+    double t0 = startTT - kSampleDays, t1 = startTT;
+    double d0 = distanceKm(t0), d1 = distanceKm(t1);
+    for (double t2 = t1 + kSampleDays; t1 < endTT + kSampleDays; t2 += kSampleDays) {
+        const double d2 = distanceKm(t2);
+        const bool minimum = d1 < d0 && d1 <= d2;
+        const bool maximum = d1 > d0 && d1 >= d2;
+        if (minimum || maximum) {
+            const double sign = minimum ? 1.0 : -1.0;
+            const double t = leastIn([&](double x) { return sign * distanceKm(x); }, t0, t2, kSettledDays);
+            if (t >= startTT && t < endTT) {
+                apsides.push_back({minimum, t, distanceKm(t)});
+            }
+        }
+        t0 = t1, d0 = d1;
+        t1 = t2, d1 = d2;
+    }
+    return apsides;
+}
+
+} // namespace Astro

@@ -1,0 +1,147 @@
+
+
+#include "astro/CVector3.h"
+#include "astro/IntervalSearch.h"
+#include "astro/Luna.h"
+#include "astro/LunarEclipse.h"
+#include "astro/MoonPhase.h"
+#include "toolbox/MathConstants.h"
+#include <cmath>
+
+namespace Astro {
+
+namespace {
+
+using Math::kNaN;
+constexpr double kMetresPerAU = 149597870700.0;
+// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
+constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
+// The Earth's equatorial radius (WGS 84: the parallaxes as almanacs give
+// them), the Sun's radius (as SolObject has it), metres; Danjon's
+// atmospheric enlargement.
+constexpr double kEarthRadius = 6378137.0;
+constexpr double kSunRadius = 6.96342e8;
+constexpr double kAtmosphere = 1.01;
+// Meeus's lunation 0 and the mean synodic month, days.
+constexpr double kLunationZeroTD = 2451550.09766;
+constexpr double kSynodicMonth = 29.530588861;
+// A full moon is an eclipse only when the Moon's centre comes within the
+// penumbra and its own semi-diameter of the axis: at most some 1.6° (the
+// penumbra reaches 1.3°, the Moon adds 0.28°); farther at the full moon
+// there is no need to look for the least distance.
+constexpr double kNoEclipseRadians = 2.0 * Math::kRadiansPerDegree;
+constexpr double kSettledDays = 1e-7; // 9 ms
+// The Earth's series cut by VSOP87's rule at 1e-8 rad (0.002"): a third of
+// the full cost, far below the lunar theory's arcseconds.
+constexpr double kSeriesPrecision = 1e-8;
+
+// Heliocentric Earth, standard axes (x to the equinox, z to the ecliptic's
+// pole) of the mean ecliptic of date, AU.
+CVector3<double> earthAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
+{
+    double lbr[3] = {kNaN, kNaN, kNaN};
+    file.evaluate(VSOP::kEarthBodyIndex, julianDateTT, kSeriesPrecision, lbr);
+    return {lbr[2] * std::cos(lbr[1]) * std::cos(lbr[0]), lbr[2] * std::cos(lbr[1]) * std::sin(lbr[0]),
+            lbr[2] * std::sin(lbr[1])};
+}
+
+double angleBetween(const CVector3<double>& a, const CVector3<double>& b)
+{
+    return std::atan2(a.cross(b).length(), a.dot(b));
+}
+
+} // namespace
+
+const char* lunarEclipseTypeName(LunarEclipseType type)
+{
+    switch (type) {
+    case LunarEclipseType::Penumbral:
+        return "penumbral";
+    case LunarEclipseType::Partial:
+        return "partial";
+    case LunarEclipseType::Total:
+        return "total";
+    }
+    return "";
+}
+
+LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
+{
+    double longitude = 0.0, latitude = 0.0, metres = 0.0;
+    Earth::Luna::calcLunaLocation(julianDateTT, longitude, latitude, metres);
+    const double moonDistance = metres / kMetresPerAU;
+    const CVector3<double> moon{moonDistance * std::cos(latitude) * std::cos(longitude),
+                                moonDistance * std::cos(latitude) * std::sin(longitude),
+                                moonDistance * std::sin(latitude)};
+    // The antisolar direction as the Sun is seen: the Earth's place a light
+    // time ago (light time and annual aberration).
+    const CVector3<double> now = earthAt(file, julianDateTT);
+    const CVector3<double> earth = earthAt(file, julianDateTT - now.length() / kSpeedOfLightAUPerDay);
+    const double sunDistance = earth.length() * kMetresPerAU;
+    const double moonParallax = std::asin(kEarthRadius / metres);
+    const double sunParallax = std::asin(kEarthRadius / sunDistance);
+    const double sunSemiDiameter = std::asin(kSunRadius / sunDistance);
+    return {angleBetween(moon, earth), kAtmosphere * moonParallax + sunParallax - sunSemiDiameter,
+            kAtmosphere * moonParallax + sunParallax + sunSemiDiameter,
+            std::asin(Earth::Luna::radius / metres)};
+}
+
+std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT)
+{
+    std::vector<LunarEclipse> eclipses;
+    if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
+        return eclipses;
+    }
+    const auto fromAxis = [&](double t) { return lunarShadowAt(file, t).fromAxis; };
+    for (double k = std::floor((startTT - kLunationZeroTD) / kSynodicMonth) - 1.0 + 0.5;; k += 1.0) {
+        const double fullMoon = MoonPhase::getPhaseJulianDay(k);
+        if (!(fullMoon < endTT + 1.0)) {
+            break;
+        }
+        if (!(fromAxis(fullMoon) < kNoEclipseRadians)) {
+            continue;
+        }
+        // The least distance lies within an hour or two of the full moon.
+        const double maximum = leastIn(fromAxis, fullMoon - 0.25, fullMoon + 0.25, kSettledDays);
+        if (!(maximum >= startTT && maximum < endTT)) {
+            continue;
+        }
+        const LunarShadow atMaximum = lunarShadowAt(file, maximum);
+        const double s = atMaximum.moonSemiDiameter;
+        LunarEclipse e{};
+        e.maximum = maximum;
+        e.umbralMagnitude = (atMaximum.umbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
+        e.penumbralMagnitude = (atMaximum.penumbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
+        if (!(e.penumbralMagnitude > 0.0)) {
+            continue;
+        }
+        // Each contact: where the Moon's distance from the axis passes its
+        // threshold, before and after the maximum (a contact lies within
+        // some three hours of it; the search reaches six).
+        const auto contacts = [&](auto threshold, double& begin, double& end) {
+            const auto g = [&](double t) {
+                const LunarShadow shadow = lunarShadowAt(file, t);
+                return shadow.fromAxis - threshold(shadow);
+            };
+            if (!(g(maximum) < 0.0)) {
+                begin = end = kNaN;
+                return;
+            }
+            begin = signChangeIn(g, maximum - 0.25, maximum, kSettledDays);
+            end = signChangeIn(g, maximum, maximum + 0.25, kSettledDays);
+        };
+        contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBegin,
+                 e.penumbralEnd);
+        contacts([](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; }, e.partialBegin,
+                 e.partialEnd);
+        contacts([](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; }, e.totalBegin,
+                 e.totalEnd);
+        e.type = !std::isnan(e.totalBegin)     ? LunarEclipseType::Total
+                 : !std::isnan(e.partialBegin) ? LunarEclipseType::Partial
+                                                 : LunarEclipseType::Penumbral;
+        eclipses.push_back(e);
+    }
+    return eclipses;
+}
+
+} // namespace Astro

@@ -1,0 +1,175 @@
+
+
+#include "astro/IntervalSearch.h"
+#include "astro/Luna.h"
+#include "astro/MoonPhase.h"
+#include "astro/SolarEclipse.h"
+#include "astro/TopocentricPlace.h"
+#include "toolbox/MathConstants.h"
+#include <algorithm>
+#include <cmath>
+
+namespace Astro {
+
+namespace {
+
+using Math::kNaN;
+using Math::kPi;
+using Math::kRadiansPerDegree;
+constexpr double kMetresPerAU = 149597870700.0;
+constexpr double kSunRadius = 6.96342e8;
+// Meeus's lunation 0 and the mean synodic month, days.
+constexpr double kLunationZeroTD = 2451550.09766;
+constexpr double kSynodicMonth = 29.530588861;
+// At a new moon farther than this from the ecliptic no one sees an
+// eclipse: the discs' semi-diameters (0.55° together at most) and the
+// Moon's parallax (0.95°), with a margin.
+constexpr double kNoEclipseLatitude = 1.7 * kRadiansPerDegree;
+// Around the new moon the local eclipse is looked for within this, days
+// (the topocentric conjunction lies within some three hours of the
+// geocentric one), sampled at this step.
+constexpr double kSearchDays = 0.25;
+constexpr double kStepDays = 15.0 / 1440.0;
+constexpr double kSettledDays = 1e-7; // 9 ms
+
+struct Discs {
+    double apart;   // the centres, radians
+    double sun;     // semi-diameters, radians
+    double moon;
+    double sunAltitude;
+    double sunRiseSetAltitude;
+};
+
+class LocalSky {
+public:
+    LocalSky(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options)
+        : _sun(sun, viewer, options.clock), _moon(moon, viewer, options.clock)
+    {
+    }
+    bool isAvailable() const { return _sun.isAvailable() && _moon.isAvailable(); }
+
+    Discs at(double julianDateTD)
+    {
+        const TopocentricPlace::Position s = _sun.at(julianDateTD);
+        const TopocentricPlace::Position m = _moon.at(julianDateTD);
+        return {std::atan2(s.direction.cross(m.direction).length(), s.direction.dot(m.direction)),
+                std::asin(kSunRadius / (s.distance * kMetresPerAU)),
+                std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude,
+                _sun.riseSetAltitude(julianDateTD)};
+    }
+
+private:
+    TopocentricPlace _sun;
+    TopocentricPlace _moon;
+};
+
+// The fraction of a disc of radius r1 that one of radius r2 covers, their
+// centres d apart.
+double coveredFraction(double r1, double r2, double d)
+{
+    if (d >= r1 + r2) {
+        return 0.0;
+    }
+    if (d <= std::fabs(r1 - r2)) {
+        return std::min(1.0, (r2 * r2) / (r1 * r1));
+    }
+    const double a1 = std::acos(std::clamp((d * d + r1 * r1 - r2 * r2) / (2.0 * d * r1), -1.0, 1.0));
+    const double a2 = std::acos(std::clamp((d * d + r2 * r2 - r1 * r1) / (2.0 * d * r2), -1.0, 1.0));
+    const double lens = r1 * r1 * (a1 - std::sin(2.0 * a1) / 2.0) + r2 * r2 * (a2 - std::sin(2.0 * a2) / 2.0);
+    return lens / (kPi * r1 * r1);
+}
+
+} // namespace
+
+const char* solarEclipseTypeName(SolarEclipseType type)
+{
+    switch (type) {
+    case SolarEclipseType::Partial:
+        return "partial";
+    case SolarEclipseType::Annular:
+        return "annular";
+    case SolarEclipseType::Total:
+        return "total";
+    }
+    return "";
+}
+
+std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun, Object* moon, Object* viewer,
+                                                                      double startTD, double endTD,
+                                                                      const PreciseOptions& options)
+{
+    LocalSky sky(sun, moon, viewer, options);
+    if (!sky.isAvailable()) {
+        return std::nullopt;
+    }
+    std::vector<LocalSolarEclipse> eclipses;
+    if (!(endTD > startTD) || !std::isfinite(endTD - startTD)) {
+        return eclipses;
+    }
+    // How far the discs are from touching (negative while they overlap),
+    // and from the inner contact.
+    const auto outer = [&](double t) {
+        const Discs d = sky.at(t);
+        return d.apart - (d.sun + d.moon);
+    };
+    const auto inner = [&](double t) {
+        const Discs d = sky.at(t);
+        return d.apart - std::fabs(d.sun - d.moon);
+    };
+    const auto crossing = [](auto&& g, double a, double b) { return signChangeIn(g, a, b, kSettledDays); };
+
+    for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonth) - 1.0;; k += 1.0) {
+        const double newMoon = MoonPhase::getPhaseJulianDay(k);
+        if (!(newMoon < endTD + 1.0)) {
+            break;
+        }
+        double longitude = 0.0, latitude = 0.0, distance = 0.0;
+        Earth::Luna::calcLunaLocation(newMoon, longitude, latitude, distance);
+        if (!(std::fabs(latitude) < kNoEclipseLatitude)) {
+            continue;
+        }
+        // The least distance between the centres: the best sample, refined.
+        double best = newMoon - kSearchDays;
+        double bestApart = sky.at(best).apart;
+        for (double t = best + kStepDays; t <= newMoon + kSearchDays; t += kStepDays) {
+            const double apart = sky.at(t).apart;
+            if (apart < bestApart) {
+                best = t, bestApart = apart;
+            }
+        }
+        const double maximum =
+            leastIn([&](double t) { return sky.at(t).apart; }, best - kStepDays, best + kStepDays, kSettledDays);
+        if (!(maximum >= startTD && maximum < endTD) || !(outer(maximum) < 0.0)) {
+            continue;
+        }
+        const Discs atMaximum = sky.at(maximum);
+        LocalSolarEclipse e{};
+        e.maximumTD = maximum;
+        e.firstContactTD = crossing(outer, maximum - kSearchDays, maximum);
+        e.fourthContactTD = crossing(outer, maximum, maximum + kSearchDays);
+        e.secondContactTD = e.thirdContactTD = kNaN;
+        e.type = SolarEclipseType::Partial;
+        if (inner(maximum) < 0.0) {
+            e.secondContactTD = crossing(inner, e.firstContactTD, maximum);
+            e.thirdContactTD = crossing(inner, maximum, e.fourthContactTD);
+            e.type = atMaximum.moon > atMaximum.sun ? SolarEclipseType::Total : SolarEclipseType::Annular;
+        }
+        e.magnitude = (atMaximum.sun + atMaximum.moon - atMaximum.apart) / (2.0 * atMaximum.sun);
+        e.obscuration = coveredFraction(atMaximum.sun, atMaximum.moon, atMaximum.apart);
+        e.sunAltitudeAtMaximum = atMaximum.sunAltitude;
+        e.maximumVisible = atMaximum.sunAltitude > atMaximum.sunRiseSetAltitude;
+        // Visible when the Sun is up at some instant of the eclipse: at the
+        // maximum, at a contact, or at a sample between.
+        e.visible = e.maximumVisible;
+        for (double t = e.firstContactTD; !e.visible && t < e.fourthContactTD + kStepDays; t += kStepDays) {
+            const Discs at = sky.at(std::min(t, e.fourthContactTD));
+            e.visible = at.sunAltitude > at.sunRiseSetAltitude;
+        }
+        if (e.visible) {
+            eclipses.push_back(e);
+        }
+    }
+    return eclipses;
+}
+
+} // namespace Astro

@@ -1,0 +1,190 @@
+
+
+#include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
+#include "host/EclipsesCommand.h"
+#include "host/Json.h"
+#include "host/Messages.h"
+#include "host/ObserverOptions.h"
+#include "host/SkyInstant.h"
+#include "host/TimeText.h"
+#include "host/WidgetHost.h"
+#include "toolbox/MathConstants.h"
+#include "widget/EclipsesOfYears.h"
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace Host {
+
+namespace {
+
+using Math::kDegreesPerRadian;
+constexpr int kMaxYears = 100;
+
+// An instant, or null for a contact the eclipse lacks.
+void instantOrNull(JsonWriter& json, const char* key, double julianDateTD, const Platform::TimeZone& zone) {
+  json.key(key);
+  if (std::isnan(julianDateTD))
+    json.null();
+  else
+    writeInstantJson(json, julianDateTD, zone);
+}
+
+void printJson(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("from").string(localDateText(eclipses.startTD, zone));
+  json.key("years").integer(years);
+  json.key("timeZone").string(zone.name());
+  json.key("latitude").number(eclipses.location.latitude);
+  json.key("longitude").number(eclipses.location.longitude);
+  json.key("elevation").number(eclipses.location.elevation);
+  json.key("lunar").beginArray();
+  for (const Widget::LunarEclipseSeen& seen : eclipses.lunar) {
+    const Astro::LunarEclipse& e = seen.eclipse;
+    json.beginObject();
+    json.key("type").string(Astro::lunarEclipseTypeName(e.type));
+    instantOrNull(json, "penumbralBegin", e.penumbralBegin, zone);
+    instantOrNull(json, "partialBegin", e.partialBegin, zone);
+    instantOrNull(json, "totalBegin", e.totalBegin, zone);
+    instantOrNull(json, "maximum", e.maximum, zone);
+    instantOrNull(json, "totalEnd", e.totalEnd, zone);
+    instantOrNull(json, "partialEnd", e.partialEnd, zone);
+    instantOrNull(json, "penumbralEnd", e.penumbralEnd, zone);
+    json.key("umbralMagnitude").number(rounded(e.umbralMagnitude, 4));
+    json.key("penumbralMagnitude").number(rounded(e.penumbralMagnitude, 4));
+    json.key("moonAltitudeDegrees").number(rounded(seen.moonAltitudeAtMaximum * kDegreesPerRadian, 2));
+    json.key("moonUp").boolean(seen.moonUpAtMaximum);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("solar").beginArray();
+  for (const Astro::LocalSolarEclipse& e : eclipses.solar) {
+    json.beginObject();
+    json.key("type").string(Astro::solarEclipseTypeName(e.type));
+    instantOrNull(json, "firstContact", e.firstContactTD, zone);
+    instantOrNull(json, "secondContact", e.secondContactTD, zone);
+    instantOrNull(json, "maximum", e.maximumTD, zone);
+    instantOrNull(json, "thirdContact", e.thirdContactTD, zone);
+    instantOrNull(json, "fourthContact", e.fourthContactTD, zone);
+    json.key("magnitude").number(rounded(e.magnitude, 4));
+    json.key("obscuration").number(rounded(e.obscuration, 4));
+    json.key("sunAltitudeDegrees").number(rounded(e.sunAltitudeAtMaximum * kDegreesPerRadian, 2));
+    json.key("maximumVisible").boolean(e.maximumVisible);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+  out << json.text() << "\n";
+}
+
+void printContact(const char* name, double julianDateTD, std::ostream& out) {
+  if (std::isnan(julianDateTD)) return;
+  std::string label = name;
+  label.resize(19, ' ');
+  out << "      " << label << instantText(julianDateTD) << "\n";
+}
+
+void printText(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
+  char heading[240];
+  std::snprintf(heading, sizeof heading,
+                "Eclipses from %s for %d year%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
+                localDateText(eclipses.startTD, zone).c_str(), years, years == 1 ? "" : "s", zone.name().c_str(),
+                eclipses.location.latitude,
+                eclipses.location.longitude, eclipses.location.elevation);
+  out << heading << "\n  Lunar eclipses\n";
+  if (eclipses.lunar.empty()) out << "    none\n";
+  for (const Widget::LunarEclipseSeen& seen : eclipses.lunar) {
+    const Astro::LunarEclipse& e = seen.eclipse;
+    char line[200];
+    std::snprintf(line, sizeof line, "    %s %s, umbral magnitude %.3f, penumbral %.3f; the Moon %s here at the maximum\n",
+                  localDateText(e.maximum, zone).c_str(),
+                  Astro::lunarEclipseTypeName(e.type), e.umbralMagnitude, e.penumbralMagnitude,
+                  seen.moonUpAtMaximum ? "up" : "below the horizon");
+    out << line;
+    printContact("penumbral begins", e.penumbralBegin, out);
+    printContact("partial begins", e.partialBegin, out);
+    printContact("total begins", e.totalBegin, out);
+    printContact("maximum", e.maximum, out);
+    printContact("total ends", e.totalEnd, out);
+    printContact("partial ends", e.partialEnd, out);
+    printContact("penumbral ends", e.penumbralEnd, out);
+  }
+  out << "  Solar eclipses seen here\n";
+  if (eclipses.solar.empty()) out << "    none\n";
+  for (const Astro::LocalSolarEclipse& e : eclipses.solar) {
+    char line[200];
+    std::snprintf(line, sizeof line, "    %s %s, magnitude %.3f, %.1f%% of the Sun covered; the Sun %.1f° %s\n",
+                  localDateText(e.maximumTD, zone).c_str(),
+                  Astro::solarEclipseTypeName(e.type), e.magnitude, e.obscuration * 100.0,
+                  e.sunAltitudeAtMaximum * kDegreesPerRadian,
+                  e.maximumVisible ? "high at the maximum" : "at the maximum, below the horizon");
+    out << line;
+    printContact("first contact", e.firstContactTD, out);
+    printContact("second contact", e.secondContactTD, out);
+    printContact("maximum", e.maximumTD, out);
+    printContact("third contact", e.thirdContactTD, out);
+    printContact("fourth contact", e.fourthContactTD, out);
+  }
+}
+
+int runEclipses(const CommandContext& context) {
+  const std::optional<CivilDate> date = dateFromOptions(context);
+  int years = 5;
+  if (const auto yearsOption = context.options.value("years")) {
+    const double value = parseNumber("--years", *yearsOption);
+    if (value != std::floor(value) || value < 1 || value > kMaxYears)
+      throw UsageError("option --years needs a whole number of years from 1 to " + std::to_string(kMaxYears) +
+                       ", not '" + *yearsOption + "'");
+    years = static_cast<int>(value);
+  }
+  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
+  if (!observer) {
+    reportError(context.err, failureText(observer.failure()));
+    return kExitUpdateFailure;
+  }
+  warnWithoutPreciseClock(context.err);
+
+  const Platform::TimeZone& zone = *observer->zone;
+  const Calendar::LocalDay first = localDayOf(date, zone);
+  const Widget::Outcome<Widget::Eclipses> eclipses =
+      Widget::eclipsesOfYears({.startTD = first.startTD, .years = years, .location = observer->location});
+  if (!eclipses) {
+    reportError(context.err, failureText(eclipses.failure()));
+    return kExitUpdateFailure;
+  }
+  if (context.options.has("json"))
+    printJson(*eclipses, years, zone, context.out);
+  else
+    printText(*eclipses, years, zone, context.out);
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command eclipsesCommand() {
+  std::vector<OptionSpec> options = {
+      {"date", "YYYY-MM-DD", "the first day of the search (default: today)"},
+      {"years", "N", "search N years from that day (default 5, at most 100)"},
+  };
+  for (const OptionSpec& spec : observerOptionSpecs()) options.push_back(spec);
+  options.push_back({"json", "", "print one JSON object instead of text"});
+  return Command{
+      "eclipses",
+      "eclipses [--date YYYY-MM-DD] [--years N] [--latitude DEG --longitude DEG [--elevation M]] [--json]",
+      "the lunar eclipses of the coming years, and the solar eclipses seen from the place",
+      "Searches N years from the first instant of the first day for eclipses: every lunar eclipse\n"
+      "(penumbral, partial or total) with its contacts (the Moon entering and leaving the\n"
+      "penumbra and the umbra), its greatest eclipse and magnitudes, and whether the Moon is up\n"
+      "at the place then; and every solar eclipse that can be seen from the place (the Sun above\n"
+      "the horizon at some moment of it), partial, annular or total there, with its local\n"
+      "contacts, greatest eclipse, magnitude, the part of the Sun's disc covered and the Sun's\n"
+      "altitude. Default: from today at the stored location. With --json, one object.",
+      options,
+      runEclipses,
+  };
+}
+
+}  // namespace Host

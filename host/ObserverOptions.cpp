@@ -1,0 +1,58 @@
+#include "host/ObserverOptions.h"
+
+#include "calendar/ApplicationTimeZone.h"
+#include "calendar/JulianCalendar.h"
+#include "host/LocationTimeZone.h"
+#include "host/WidgetHost.h"
+#include "settings/SharedDefaults.h"
+#include "widget/ObserverSettings.h"
+
+namespace Host {
+
+std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options) {
+  const auto latitude = options.value("latitude");
+  const auto longitude = options.value("longitude");
+  const auto elevation = options.value("elevation");
+  if (!latitude && !longitude && !elevation) return std::nullopt;
+  if (elevation && !latitude && !longitude)
+    throw UsageError("option --elevation needs --latitude and --longitude (the stored location has its own elevation)");
+  if (!latitude || !longitude) throw UsageError("options --latitude and --longitude go together");
+  Widget::ObserverLocation location;
+  location.latitude = parseLatitude("--latitude", *latitude);
+  location.longitude = parseLongitude("--longitude", *longitude);
+  if (elevation) location.elevation = parseElevation("--elevation", *elevation);
+  return location;
+}
+
+Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context) {
+  const std::optional<Widget::ObserverLocation> given = locationFromOptions(context.options);
+  const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
+  if (!given && !settings.location) return settings.location.failure();
+  SkyObserver observer{given ? *given : *settings.location, resolvedTimeZone(context.globals, settings, context.err)};
+  Application::setApplicationTimeZone(observer.zone);
+  return observer;
+}
+
+std::optional<CivilDate> dateFromOptions(const CommandContext& context) {
+  const std::optional<std::string> text = context.options.value("date");
+  if (!text) return std::nullopt;
+  if (context.globals.now) throw UsageError("options --date and --now cannot be used together");
+  const std::optional<CivilDate> date = parseCivilDate(*text);
+  if (!date) throw UsageError("malformed date for --date: '" + *text + "' (YYYY-MM-DD)");
+  return date;
+}
+
+Calendar::LocalDay localDayOf(const std::optional<CivilDate>& date, const Platform::TimeZone& zone) {
+  if (!date) return Calendar::localDayOfInstant(zone, Calendar::getCurrentJulianDateTD());
+  return Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(date->day, date->month, date->year, true));
+}
+
+std::vector<OptionSpec> observerOptionSpecs() {
+  return {
+      {"latitude", "DEG", "observer latitude instead of the stored one"},
+      {"longitude", "DEG", "observer longitude instead of the stored one"},
+      {"elevation", "M", "observer elevation in metres (default 0)"},
+  };
+}
+
+}  // namespace Host

@@ -1,0 +1,46 @@
+// Where, in which zone and from which day a sky command computes: the
+// observer of --latitude, --longitude and --elevation, else the location
+// stored in the shared settings as the widget reads it; the zone by the
+// program's order (LocationTimeZone.h), from the same snapshot of the
+// store; the day of --date, else today.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "host/Command.h"
+#include "calendar/LocalDay.h"
+#include "host/Options.h"
+#include "host/TimeText.h"
+#include "platform/TimeZone.h"
+#include "widget/DayRecords.h"
+
+namespace Host {
+
+// The location of --latitude, --longitude and --elevation; none when none
+// of them is given. Throws UsageError for a half-given or bad location.
+std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions& options);
+
+struct SkyObserver {
+    Widget::ObserverLocation location;
+    Platform::TimeZone::Ptr zone;
+};
+
+// The location of the options, else the stored one, and the zone, which
+// it installs as the application time zone (the clock times are
+// formatted in it); a notice about the stored zone goes to the context's
+// err. Failure: no usable location (noLocation, storeUnusable). Throws
+// UsageError as locationFromOptions.
+Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context);
+
+// The date of --date; none without it. Throws UsageError for a malformed
+// date, or one given with the global --now.
+std::optional<CivilDate> dateFromOptions(const CommandContext& context);
+
+// That date's local day in `zone`, or without one the local day of now.
+Calendar::LocalDay localDayOf(const std::optional<CivilDate>& date, const Platform::TimeZone& zone);
+
+// The three options, for a command's table.
+std::vector<OptionSpec> observerOptionSpecs();
+
+}  // namespace Host

@@ -1,0 +1,201 @@
+
+
+#include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
+#include "host/Json.h"
+#include "host/Messages.h"
+#include "host/ObserverOptions.h"
+#include "host/PlanetsCommand.h"
+#include "host/SkyInstant.h"
+#include "host/TimeText.h"
+#include "host/WidgetHost.h"
+#include "toolbox/MathConstants.h"
+#include "widget/PlanetsOfLocalDay.h"
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace Host {
+
+namespace {
+
+using Math::kDegreesPerRadian;
+
+const char* eventName(Astro::TransitionType type) {
+  switch (type) {
+    case Astro::Rise: return "rise";
+    case Astro::Set: return "set";
+    case Astro::Transit: return "transit";
+    case Astro::LowerTransit: break;
+  }
+  return "lowerTransit";
+}
+
+// "Mercury" for "mercury".
+std::string displayName(Astro::Planet planet) {
+  std::string name = Astro::planetConstants(planet).name;
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+std::string dateText(const Calendar::LocalDay& day) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+  return text;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+void writeSpansJson(JsonWriter& json, const std::vector<Astro::SkySpan>& spans, const Platform::TimeZone& zone) {
+  json.beginArray();
+  for (const Astro::SkySpan& span : spans) {
+    json.beginObject();
+    json.key("from");
+    writeInstantJson(json, span.startTD, zone);
+    json.key("to");
+    writeInstantJson(json, span.endTD, zone);
+    json.endObject();
+  }
+  json.endArray();
+}
+
+void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, std::ostream& out) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("date").string(dateText(day.day));
+  json.key("timeZone").string(zone.name());
+  json.key("latitude").number(day.location.latitude);
+  json.key("longitude").number(day.location.longitude);
+  json.key("elevation").number(day.location.elevation);
+  json.key("magnitudeLimit").number(day.magnitudeLimit);
+  json.key("dark");
+  writeSpansJson(json, day.dark, zone);
+  json.key("planets").beginArray();
+  for (const Widget::PlanetOfDay& planet : day.planets) {
+    const Astro::PlanetAspect& aspect = planet.aspect;
+    json.beginObject();
+    json.key("name").string(Astro::planetConstants(planet.planet).name);
+    json.key("upAtStart").boolean(planet.upAtStart);
+    json.key("events").beginArray();
+    for (const Astro::Transition& event : planet.events) {
+      json.beginObject();
+      json.key("type").string(eventName(event._type));
+      json.key("instant");
+      writeInstantJson(json, event._julianDateTD, zone);
+      json.endObject();
+    }
+    json.endArray();
+    json.key("magnitude").number(rounded(aspect.magnitude, 2));
+    json.key("elongationDegrees").number(rounded(aspect.elongation * kDegreesPerRadian, 2));
+    json.key("sky").string(aspect.eastOfSun ? "evening" : "morning");
+    json.key("illuminatedFraction").number(rounded(aspect.illuminatedFraction, 3));
+    json.key("distanceAU").number(rounded(aspect.earthDistance, 6));
+    json.key("visibleTonight").boolean(planet.visibleTonight);
+    json.key("upInTheDark");
+    writeSpansJson(json, planet.upInTheDark, zone);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+  out << json.text() << "\n";
+}
+
+std::string spansText(const std::vector<Astro::SkySpan>& spans) {
+  std::string text;
+  for (const Astro::SkySpan& span : spans) {
+    if (!text.empty()) text += "; ";
+    text += instantText(span.startTD) + " to " + instantText(span.endTD);
+  }
+  return text;
+}
+
+void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, std::ostream& out) {
+  char heading[200];
+  std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
+                dateText(day.day).c_str(), zone.name().c_str(),
+                day.location.latitude, day.location.longitude, day.location.elevation);
+  out << heading << "\n";
+  out << "  Dark tonight (the Sun below -12°): " << (day.dark.empty() ? "never" : spansText(day.dark)) << "\n";
+  for (const Widget::PlanetOfDay& planet : day.planets) {
+    const Astro::PlanetAspect& aspect = planet.aspect;
+    out << "  " << displayName(planet.planet) << ": magnitude " << fixed(aspect.magnitude, 1) << ", "
+        << fixed(aspect.elongation * kDegreesPerRadian, 1) << "° from the Sun in the "
+        << (aspect.eastOfSun ? "evening" : "morning") << " sky, " << fixed(aspect.illuminatedFraction * 100.0, 0)
+        << "% lit\n";
+    if (planet.events.empty())
+      out << "    " << (planet.upAtStart ? "up all day" : "down all day") << "\n";
+    for (const Astro::Transition& event : planet.events) {
+      std::string name = eventName(event._type);
+      name.resize(8, ' ');
+      out << "    " << name << instantText(event._julianDateTD) << "\n";
+    }
+    if (planet.visibleTonight)
+      out << "    visible tonight " << spansText(planet.upInTheDark) << "\n";
+    else if (!planet.upInTheDark.empty())
+      out << "    up in the dark but fainter than magnitude " << fixed(day.magnitudeLimit, 1) << "\n";
+    else
+      out << "    not visible tonight\n";
+  }
+}
+
+int runPlanets(const CommandContext& context) {
+  const std::optional<CivilDate> date = dateFromOptions(context);
+  double limit = Widget::kDefaultMagnitudeLimit;
+  if (const auto limitOption = context.options.value("limit")) {
+    limit = parseNumber("--limit", *limitOption);
+    if (limit < -30.0 || limit > 30.0)
+      throw UsageError("option --limit needs a magnitude from -30 to 30, not '" + *limitOption + "'");
+  }
+  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
+  if (!observer) {
+    reportError(context.err, failureText(observer.failure()));
+    return kExitUpdateFailure;
+  }
+  warnWithoutPreciseClock(context.err);
+
+  const Platform::TimeZone& zone = *observer->zone;
+  const Calendar::LocalDay day = localDayOf(date, zone);
+  const Widget::Outcome<Widget::PlanetsOfDay> planets =
+      Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
+  if (!planets) {
+    reportError(context.err, failureText(planets.failure()));
+    return kExitUpdateFailure;
+  }
+  if (context.options.has("json"))
+    printJson(*planets, zone, context.out);
+  else
+    printText(*planets, zone, context.out);
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command planetsCommand() {
+  std::vector<OptionSpec> options = {
+      {"date", "YYYY-MM-DD", "the local day (default: today)"},
+  };
+  for (const OptionSpec& spec : observerOptionSpecs()) options.push_back(spec);
+  options.push_back({"limit", "MAG", "the faintest magnitude counted as visible (default 5)"});
+  options.push_back({"json", "", "print one JSON object instead of text"});
+  return Command{
+      "planets",
+      "planets [--date YYYY-MM-DD] [--latitude DEG --longitude DEG [--elevation M]] [--limit MAG] [--json]",
+      "Mercury to Neptune on a local day: rise, set, transit, brightness, and whether each is visible tonight",
+      "Lists Mercury, Venus, Mars, Jupiter, Saturn, Uranus and Neptune for the local day (from local\n"
+      "midnight in the application time zone): each one's rise and set (its centre at -34' of\n"
+      "geometric altitude, the almanacs' refraction) and meridian transit, to the second; its\n"
+      "magnitude, its elongation from the Sun (in the evening sky when east of it), and how much\n"
+      "of its disc is lit, at the midnight that ends the day; and when it can be seen tonight:\n"
+      "above that altitude while the Sun is below -12° and at least as bright as the limit.\n"
+      "Tonight runs from local noon to the next noon. Default: today at the stored location.\n"
+      "With --json, one object.",
+      options,
+      runPlanets,
+  };
+}
+
+}  // namespace Host

@@ -1,0 +1,185 @@
+// Lunar eclipses (the 16 from 2019) and solar eclipses seen from twelve
+// places (24, from 2020) against Swiss Ephemeris
+// (tests/data/sky/*_eclipses_expected.txt, see the README there): contact
+// times on dynamical time (the reference's UT and its own ΔT give its TT),
+// magnitudes, obscurations and the Sun's altitude.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "astro/LunarEclipse.h"
+#include "astro/SolarEclipse.h"
+#include "calendar/JulianCalendar.h"
+#include "tests/astro/EarthSky.h"
+#include "widget/PreciseClock.h"
+#include "tests/astro/RiseSetReference.h"
+#include "toolbox/MathConstants.h"
+
+namespace {
+
+const std::string kData = std::string(CORVALA_TEST_DATA_DIR) + "/sky";
+constexpr double kSecondsPerDay = 86400.0;
+
+std::vector<std::vector<std::string>> readLines(const char* name)
+{
+    std::ifstream in(kData + "/" + name);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;) words.push_back(w);
+        rows.push_back(words);
+    }
+    return rows;
+}
+
+// A reference instant (UTC text, or "-") on dynamical time, with the
+// reference's ΔT; NaN for "-".
+double julianDateTT(const std::string& utc, double deltaT)
+{
+    if (utc == "-") return NAN;
+    return RiseSetReference::kUnixEpochJD + (RiseSetReference::parseUtc(utc) + deltaT) / kSecondsPerDay;
+}
+
+using Figures = RiseSetReference::Differences;
+
+} // namespace
+
+TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    const auto rows = readLines("lunar_eclipses_expected.txt");
+    ASSERT_EQ(rows.size(), 16u);
+    const double first = julianDateTT(rows.front()[1], 69.0) - 10.0, last = julianDateTT(rows.back()[1], 69.0) + 10.0;
+    const std::vector<Astro::LunarEclipse> ours = Astro::findLunarEclipses(file, first, last);
+    ASSERT_EQ(ours.size(), rows.size());
+    Figures penumbral, umbral, maximum, magnitude;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        const Astro::LunarEclipse& e = ours[i];
+        SCOPED_TRACE(r[1]);
+        const double deltaT = std::stod(r[10]);
+        EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
+        maximum.add((e.maximum - julianDateTT(r[1], deltaT)) * kSecondsPerDay);
+        const double ourContacts[] = {e.penumbralBegin, e.partialBegin, e.totalBegin,
+                                      e.totalEnd,       e.partialEnd,   e.penumbralEnd};
+        for (int c = 0; c < 6; ++c) {
+            const double want = julianDateTT(r[2 + c], deltaT);
+            EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;
+            if (std::isnan(want) || std::isnan(ourContacts[c])) continue;
+            ((c == 0 || c == 5) ? penumbral : umbral).add((ourContacts[c] - want) * kSecondsPerDay);
+        }
+        magnitude.add(e.umbralMagnitude > 0 ? e.umbralMagnitude - std::stod(r[8]) : 0.0);
+        magnitude.add(e.penumbralMagnitude - std::stod(r[9]));
+    }
+    maximum.print("lunar maxima", "s");
+    penumbral.print("lunar penumbral contacts", "s");
+    umbral.print("lunar umbral contacts", "s");
+    magnitude.print("lunar magnitudes", "");
+    // Target: the contacts within a minute. Measured on TT: maxima 4.0 s
+    // median, 9.5 s worst; penumbral contacts 4.9 s and 11.6 s; umbral 5.5 s
+    // and 34 s (the second and third contacts of 2021-05-26, a totality of
+    // 15 minutes that the Moon's limb only just reaches, where an arcsecond
+    // of the lunar theory moves a contact by seconds); magnitudes 0.002 at
+    // worst (the same shadow: Danjon's rule, the equatorial radius).
+    EXPECT_LE(maximum.median(), 6.0);
+    EXPECT_LE(maximum.worst(), 15.0);
+    EXPECT_LE(penumbral.median(), 8.0);
+    EXPECT_LE(penumbral.worst(), 20.0);
+    EXPECT_LE(umbral.median(), 8.0);
+    EXPECT_LE(umbral.worst(), 45.0);
+    EXPECT_LE(magnitude.worst(), 0.005);
+}
+
+TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
+{
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    const Widget::PreciseClock clock =
+        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    ASSERT_TRUE(clock.clock) << clock.problem;
+    const Astro::PreciseOptions options{.clock = clock.get()};
+    // Our engine's TD as the sky's TT.
+    const auto tt = [&](double julianDateTD) { return clock.clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)); };
+    const auto rows = readLines("solar_eclipses_expected.txt");
+    ASSERT_EQ(rows.size(), 24u);
+    Figures contacts, maxima, magnitude, obscuration, altitude;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r[0] + " " + r[7]);
+        const double deltaT = std::stod(r[13]);
+        sky.viewer->setLocation(std::stod(r[2]), std::stod(r[1]), std::stod(r[3]));
+        const double wantMaximum = julianDateTT(r[7], deltaT);
+        const double aroundTD = Calendar::convertUTCToTDT(wantMaximum - deltaT / kSecondsPerDay);
+        const auto found = Astro::findLocalSolarEclipses(sky.sun.get(), sky.moon.get(), sky.viewer.get(),
+                                                         aroundTD - 1.0, aroundTD + 1.0, options);
+        ASSERT_TRUE(found);
+        ASSERT_EQ(found->size(), 1u);
+        const Astro::LocalSolarEclipse& e = found->front();
+        EXPECT_EQ(Astro::solarEclipseTypeName(e.type), r[4]);
+        const double ours[] = {e.firstContactTD, e.secondContactTD, e.thirdContactTD, e.fourthContactTD};
+        const int columns[] = {5, 6, 8, 9};
+        for (int c = 0; c < 4; ++c) {
+            const double want = julianDateTT(r[columns[c]], deltaT);
+            EXPECT_EQ(std::isnan(want), std::isnan(ours[c])) << "contact " << c;
+            if (std::isnan(want) || std::isnan(ours[c])) continue;
+            contacts.add((tt(ours[c]) - want) * kSecondsPerDay);
+        }
+        // Where the greatest eclipse happens below the horizon the
+        // reference gives the instant at the horizon instead.
+        if (std::stod(r[12]) > 1.0) {
+            maxima.add((tt(e.maximumTD) - wantMaximum) * kSecondsPerDay);
+            magnitude.add(e.magnitude - std::stod(r[10]));
+            // The reference's obscuration of a total eclipse is the ratio of
+            // the discs' areas, above 1; ours is the part of the Sun
+            // covered.
+            obscuration.add(e.obscuration - std::min(1.0, std::stod(r[11])));
+            altitude.add(e.sunAltitudeAtMaximum * Math::kDegreesPerRadian - std::stod(r[12]));
+        }
+    }
+    // The search over the years finds exactly the eclipses each place
+    // sees: from 2020 to just after the second, those two and no other.
+    for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
+        SCOPED_TRACE(rows[i][0]);
+        sky.viewer->setLocation(std::stod(rows[i][2]), std::stod(rows[i][1]), std::stod(rows[i][3]));
+        const double from = Calendar::convertUTCToTDT(2458849.5); // 2020-01-01
+        const double secondTD = Calendar::convertUTCToTDT(julianDateTT(rows[i + 1][7], 0.0));
+        const auto found = Astro::findLocalSolarEclipses(sky.sun.get(), sky.moon.get(), sky.viewer.get(), from,
+                                                         secondTD + 1.0, options);
+        ASSERT_TRUE(found);
+        ASSERT_EQ(found->size(), 2u);
+        for (int j = 0; j < 2; ++j) {
+            const double want = julianDateTT(rows[i + j][5], 0.0); // first contact, UT
+            EXPECT_NEAR(Calendar::convertTDTToUTC((*found)[j].firstContactTD), want, 60.0 / kSecondsPerDay) << j;
+        }
+    }
+
+    contacts.print("solar contacts", "s");
+    maxima.print("solar maxima", "s");
+    magnitude.print("solar magnitudes", "");
+    obscuration.print("solar obscurations", "");
+    altitude.print("the Sun's altitude at maximum", "deg");
+    // Target: the contacts within a minute. Measured on TT: 4.8 s median,
+    // 24 s worst (the shallow partial eclipses of Cape Town 2021 and
+    // Madrid 2025, where the discs meet at a glancing angle and the lunar
+    // theory's arcseconds count most); 2024-04-08 at Dallas within 7 s, its
+    // second and third contacts 3.4 s and 6.9 s. Maxima 5.1 s median, 20 s
+    // worst; magnitudes and obscurations 0.002 at worst; the Sun's altitude
+    // 0.07° (the reference's ephemeris and its ellipsoid).
+    EXPECT_LE(contacts.median(), 8.0);
+    EXPECT_LE(contacts.worst(), 35.0);
+    EXPECT_LE(maxima.median(), 8.0);
+    EXPECT_LE(maxima.worst(), 30.0);
+    EXPECT_LE(magnitude.worst(), 0.005);
+    EXPECT_LE(obscuration.worst(), 0.005);
+    EXPECT_LE(altitude.worst(), 0.1);
+}

@@ -1,0 +1,178 @@
+// The equinoxes and solstices (1990–2040), the Moon's principal phases and
+// its perigees and apogees with their distances (six years) against Swiss
+// Ephemeris (tests/data/sky/seasons_expected.txt, moon_*_expected.txt, see
+// the README there). Each is compared on dynamical time, where the
+// ephemerides alone decide (the reference's UT and its own ΔT give its
+// TT), and as UTC on the precise path's leap-second clock, as a user reads
+// it, where the two ΔT models part after 2026.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "astro/LunarApsides.h"
+#include "astro/MoonPhase.h"
+#include "astro/Seasons.h"
+#include "calendar/JulianCalendar.h"
+#include "tests/astro/RiseSetReference.h"
+#include "widget/PreciseClock.h"
+
+namespace {
+
+const std::string kData = std::string(CORVALA_TEST_DATA_DIR) + "/sky";
+constexpr double kSecondsPerDay = 86400.0;
+
+// The rows of a reference file: the words before the Julian date UT, that
+// date, and the numbers after it.
+struct Row {
+    std::vector<std::string> words;
+    double julianDateUT;
+    std::vector<double> numbers; // the last is the reference's ΔT, seconds
+    double julianDateTT() const { return julianDateUT + numbers.back() / kSecondsPerDay; }
+};
+
+std::vector<Row> readRows(const char* name, int wordsBefore)
+{
+    std::ifstream in(kData + "/" + name);
+    std::vector<Row> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Row row;
+        std::string word;
+        for (int i = 0; i < wordsBefore && fields >> word; ++i) row.words.push_back(word);
+        fields >> row.julianDateUT;
+        for (double x; fields >> x;) row.numbers.push_back(x);
+        if (fields.eof() && !row.numbers.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+using Figures = RiseSetReference::Differences;
+
+struct Clock {
+    Clock() : precise(Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list")) {}
+    Widget::PreciseClock precise;
+    // Our instant (TT) as the reference's UT, seconds apart.
+    double utcSecondsFrom(double oursTT, const Row& row) const
+    {
+        return (precise.clock->convertTTToUTC(oursTT) - row.julianDateUT) * kSecondsPerDay;
+    }
+};
+
+} // namespace
+
+TEST(SeasonsAndLunarCalendar, SeasonsMatchSwissEphemeris)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    const Clock clock;
+    ASSERT_TRUE(clock.precise.clock);
+    const std::vector<Row> rows = readRows("seasons_expected.txt", 3);
+    ASSERT_EQ(rows.size(), 204u);
+    Figures tt, utcToExpiry, utcAfter;
+    for (const Row& row : rows) {
+        const int year = std::stoi(row.words[0]);
+        const std::string& name = row.words[1];
+        Astro::Season season = Astro::Season::MarchEquinox;
+        for (int i = 0; i < 4; ++i)
+            if (name == Astro::seasonName(static_cast<Astro::Season>(i))) season = static_cast<Astro::Season>(i);
+        ASSERT_EQ(name, Astro::seasonName(season));
+        const double ours = Astro::seasonJulianDateTT(file, year, season);
+        tt.add((ours - row.julianDateTT()) * kSecondsPerDay);
+        (year <= 2025 ? utcToExpiry : utcAfter).add(clock.utcSecondsFrom(ours, row));
+    }
+    tt.print("seasons, TT", "s");
+    utcToExpiry.print("seasons, UTC 1990-2025", "s");
+    utcAfter.print("seasons, UTC 2026-2040", "s");
+    // Limits: the target is 1 minute of published times. Measured on TT
+    // 1.0 s median, 2.8 s worst (VSOP87 against JPL, IAU 1980 nutation
+    // against the reference's IAU 2000); as UTC to 2025 0.63 s median,
+    // 1.7 s worst, UT1 − UTC (under 0.9 s) included; after the leap-second
+    // list's expiry the two ΔT models part (ours 7.7 s above the
+    // reference's on average over 2026–2040, 14.8 s at worst).
+    EXPECT_LE(tt.median(), 1.5);
+    EXPECT_LE(tt.worst(), 4.0);
+    EXPECT_LE(utcToExpiry.worst(), 2.5);
+    EXPECT_LE(utcAfter.worst(), 20.0);
+}
+
+TEST(SeasonsAndLunarCalendar, PrincipalPhasesMatchSwissEphemeris)
+{
+    const Clock clock;
+    ASSERT_TRUE(clock.precise.clock);
+    const std::vector<Row> rows = readRows("moon_phases_expected.txt", 2);
+    ASSERT_GT(rows.size(), 290u);
+    const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
+    Figures tt, utc;
+    for (const Row& row : rows) {
+        // The phase of Meeus's series nearest the reference's.
+        const double k0 = std::round((row.julianDateTT() - 2451550.09766) / 29.530588861 * 4.0) / 4.0;
+        const double ours = Astro::MoonPhase::getPhaseJulianDay(k0);
+        const int phase = static_cast<int>(std::lround(k0 * 4.0)) & 3;
+        ASSERT_EQ(row.words[0], names[phase]) << row.julianDateUT;
+        tt.add((ours - row.julianDateTT()) * kSecondsPerDay);
+        utc.add(clock.utcSecondsFrom(ours, row));
+    }
+    tt.print("principal phases, TT", "s");
+    utc.print("principal phases, UTC", "s");
+    // Meeus's series (ch. 49) is good to 17 s at worst by his account;
+    // measured here 3.2 s median, 13 s worst on TT, 17 s as UTC (the 2037
+    // phases carry the ΔT models' difference).
+    EXPECT_LE(tt.median(), 5.0);
+    EXPECT_LE(tt.worst(), 16.0);
+    EXPECT_LE(utc.worst(), 25.0);
+}
+
+TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
+{
+    const Clock clock;
+    ASSERT_TRUE(clock.precise.clock);
+    const std::vector<Row> rows = readRows("moon_apsides_expected.txt", 2);
+    ASSERT_GT(rows.size(), 150u);
+    // Ours over the same years.
+    std::vector<Astro::LunarApsis> ours;
+    for (const int year : {1995, 2003, 2012, 2024, 2025, 2037}) {
+        const double start = Calendar::dayMonthYearToDays(1, 1, year, true) - 0.5;
+        const double end = Calendar::dayMonthYearToDays(1, 1, year + 1, true) - 0.5;
+        for (const Astro::LunarApsis& a : Astro::lunarApsides(start - 2.0, end + 2.0)) ours.push_back(a);
+    }
+    Figures perigeeTime, apogeeTime, perigeeKm, apogeeKm;
+    for (const Row& row : rows) {
+        const bool perigee = row.words[0] == "perigee";
+        const auto nearest = std::min_element(ours.begin(), ours.end(), [&](const auto& a, const auto& b) {
+            return (a.perigee != perigee) < (b.perigee != perigee) ||
+                   ((a.perigee != perigee) == (b.perigee != perigee) &&
+                    std::fabs(a.julianDateTT - row.julianDateTT()) < std::fabs(b.julianDateTT - row.julianDateTT()));
+        });
+        ASSERT_NE(nearest, ours.end());
+        ASSERT_EQ(nearest->perigee, perigee);
+        const double seconds = (nearest->julianDateTT - row.julianDateTT()) * kSecondsPerDay;
+        ASSERT_LT(std::fabs(seconds), 3600.0) << row.words[1];
+        (perigee ? perigeeTime : apogeeTime).add(seconds);
+        (perigee ? perigeeKm : apogeeKm).add(nearest->distanceKm - row.numbers[0]);
+    }
+    perigeeTime.print("perigees, TT", "s");
+    apogeeTime.print("apogees, TT", "s");
+    perigeeKm.print("perigee distances", "km");
+    apogeeKm.print("apogee distances", "km");
+    // Targets: 10 minutes and 10 km. Measured: perigees 83 s median, 6.1
+    // minutes worst, apogees 52 s and 3.5 minutes; distances 2.1 km and
+    // 5.5 km (perigees), 1.6 km and 4.4 km (apogees): the 120-term lunar
+    // theory's kilometres, which near a flat extreme move the instant by
+    // minutes.
+    EXPECT_LE(perigeeTime.median(), 120.0);
+    EXPECT_LE(apogeeTime.median(), 90.0);
+    EXPECT_LE(perigeeTime.worst(), 450.0);
+    EXPECT_LE(apogeeTime.worst(), 300.0);
+    EXPECT_LE(perigeeKm.median(), 3.0);
+    EXPECT_LE(apogeeKm.median(), 3.0);
+    EXPECT_LE(perigeeKm.worst(), 7.0);
+    EXPECT_LE(apogeeKm.worst(), 7.0);
+}

@@ -1,0 +1,184 @@
+// The planets command: its rises, sets and transits and its magnitudes and
+// elongations against Swiss Ephemeris through the program (the 14 cases of
+// tests/data/sky/, see its README), what "visible tonight" means where the
+// night is dark, light or never ends, and its usage errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/astro/RiseSetReference.h"
+#include "tests/host/HostRunner.h"
+
+namespace {
+
+using HostTest::Json;
+using HostTest::runHost;
+using RiseSetReference::Event;
+
+const std::string kData = std::string(CORVALA_TEST_DATA_DIR) + "/sky";
+
+Json planets(const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {"--settings-dir", "/nonexistent/corvala-settings"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  all.push_back("--json");
+  const HostTest::RunResult result = runHost(all);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  return result.status == 0 ? Json::parse(result.out) : Json::object();
+}
+
+Json planetsOfCase(const RiseSetReference::Case& c) {
+  char latitude[32], longitude[32], elevation[32];
+  std::snprintf(latitude, sizeof latitude, "%.4f", c.latitude);
+  std::snprintf(longitude, sizeof longitude, "%.4f", c.longitude);
+  std::snprintf(elevation, sizeof elevation, "%.0f", c.elevation);
+  return planets({"--time-zone", c.zone, "planets", "--date", c.date, "--latitude", latitude, "--longitude",
+                  longitude, "--elevation", elevation});
+}
+
+const Json* planetNamed(const Json& day, const std::string& name) {
+  for (const Json& planet : day.at("planets"))
+    if (planet.at("name").get<std::string>() == name) return &planet;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(HostPlanetsCommand, EventsAndAspectsMatchSwissEphemeris) {
+  const std::vector<RiseSetReference::Case> cases = RiseSetReference::readCasesFile(kData + "/planets_cases.txt");
+  ASSERT_EQ(cases.size(), 14u);
+  const auto reference = RiseSetReference::readEvents(kData, "planets_expected.txt", nullptr);
+  std::map<std::string, std::vector<std::string>> magnitudes;  // id -> lines
+  {
+    std::ifstream in(kData + "/planets_magnitudes.txt");
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '#') magnitudes[line.substr(0, line.find(' '))].push_back(line);
+  }
+  // Each case's local day, Unix seconds.
+  auto windows = RiseSetReference::readWindowSpans(kData + "/planets_expected.txt");
+
+  std::vector<double> errors;
+  double worstMagnitude = 0.0, worstElongation = 0.0;
+  for (const RiseSetReference::Case& c : cases) {
+    SCOPED_TRACE(c.id + " " + c.zone + " " + c.date);
+    const Json day = planetsOfCase(c);
+    ASSERT_TRUE(day.contains("planets"));
+    ASSERT_EQ(day.at("planets").size(), 7u);
+    std::vector<Event> ours;
+    for (const Json& planet : day.at("planets"))
+      for (const Json& event : planet.at("events"))
+        ours.push_back({planet.at("name").get<std::string>(), event.at("type").get<std::string>(),
+                        RiseSetReference::parseUtc(event.at("instant").at("utc").get<std::string>())});
+    const auto found = reference.find(c.id);
+    ASSERT_NE(found, reference.end());
+    ASSERT_TRUE(windows.count(c.id));
+    const RiseSetReference::Comparison comparison =
+        RiseSetReference::compare(found->second, ours, windows[c.id].first, windows[c.id].second);
+    for (const Event* want : comparison.missing)
+      ADD_FAILURE() << "missing " << want->body << " " << want->kind << " of reference line " << want->line;
+    for (const Event* got : comparison.extra)
+      ADD_FAILURE() << "extra " << got->body << " " << got->kind << " at Unix time " << got->unixSeconds;
+    for (const auto& [want, difference] : comparison.matched) errors.push_back(std::fabs(difference));
+
+    for (const std::string& line : magnitudes[c.id]) {
+      std::istringstream fields(line);
+      std::string id, name, utc;
+      double julianDate, magnitude, elongation;
+      fields >> id >> name >> utc >> julianDate >> magnitude >> elongation;
+      const Json* planet = planetNamed(day, name);
+      ASSERT_NE(planet, nullptr) << name;
+      worstMagnitude = std::max(worstMagnitude, std::fabs(planet->at("magnitude").get<double>() - magnitude));
+      worstElongation =
+          std::max(worstElongation, std::fabs(planet->at("elongationDegrees").get<double>() - elongation));
+    }
+  }
+  ASSERT_GE(errors.size(), 270u);
+  const double median = RiseSetReference::median(errors), worst = *std::max_element(errors.begin(), errors.end());
+  std::printf("planets through the host, %zu events: median %.3f s, worst %.3f s; magnitude worst %.3f, "
+              "elongation worst %.3f°\n",
+              errors.size(), median, worst, worstMagnitude, worstElongation);
+  // As through the engine (PlanetEventsAccuracyTest): 0.014 s median and
+  // 0.13 s worst measured, against targets of 1 s and 5 s; the UTC the
+  // program prints is rounded to the millisecond. Magnitudes to the
+  // target's 0.1 (printed to 0.01; the laws agree to 0.05), elongations to
+  // 0.02° (printed to 0.01°).
+  EXPECT_LE(median, 0.05);
+  EXPECT_LE(worst, 0.3);
+  EXPECT_LE(worstMagnitude, 0.1);
+  EXPECT_LE(worstElongation, 0.02);
+}
+
+TEST(HostPlanetsCommand, VisibleTonightMeansUpInTheDarkAndBrightEnough) {
+  // Greenwich, 2025-03-14: Venus and Mercury low in the west after dusk,
+  // Mars and Jupiter up for hours; Saturn three degrees from the Sun;
+  // Uranus up in the dark at magnitude 5.8, seen only with a limit of 6.
+  const std::vector<std::string> greenwich = {"--time-zone", "Europe/London", "planets", "--date", "2025-03-14",
+                                              "--latitude", "51.4769", "--longitude", "-0.0005"};
+  const Json day = planets(greenwich);
+  ASSERT_TRUE(day.contains("planets"));
+  ASSERT_EQ(day.at("dark").size(), 1u);
+  const auto visible = [](const Json& d, const char* name) { return planetNamed(d, name)->at("visibleTonight").get<bool>(); };
+  for (const char* name : {"mercury", "venus", "mars", "jupiter"}) EXPECT_TRUE(visible(day, name)) << name;
+  for (const char* name : {"saturn", "uranus", "neptune"}) EXPECT_FALSE(visible(day, name)) << name;
+  EXPECT_TRUE(planetNamed(day, "saturn")->at("upInTheDark").empty());
+  EXPECT_FALSE(planetNamed(day, "uranus")->at("upInTheDark").empty());
+  EXPECT_EQ(day.at("magnitudeLimit").get<double>(), 5.0);
+  // A visible span lies in the dark and ends at the planet's set.
+  const Json& venus = *planetNamed(day, "venus");
+  ASSERT_EQ(venus.at("upInTheDark").size(), 1u);
+  EXPECT_EQ(venus.at("upInTheDark")[0].at("from"), day.at("dark")[0].at("from"));
+  EXPECT_EQ(venus.at("sky").get<std::string>(), "evening");
+
+  std::vector<std::string> fainter = greenwich;
+  fainter.insert(fainter.end(), {"--limit", "6"});
+  EXPECT_TRUE(visible(planets(fainter), "uranus"));
+
+  // Tromsø at midsummer: no dark at all, so nothing is visible, and a
+  // planet that never sets says so.
+  const Json summer = planets({"--time-zone", "Europe/Oslo", "planets", "--date", "2025-06-21", "--latitude",
+                               "69.65", "--longitude", "18.95"});
+  ASSERT_TRUE(summer.contains("planets"));
+  EXPECT_TRUE(summer.at("dark").empty());
+  for (const Json& planet : summer.at("planets")) EXPECT_FALSE(planet.at("visibleTonight").get<bool>());
+  // Tromsø in the polar night: dark from noon to noon, less the Sun's
+  // brief climb above -12° near midday.
+  const Json winter = planets({"--time-zone", "Europe/Oslo", "planets", "--date", "2024-12-21", "--latitude",
+                               "69.65", "--longitude", "18.95"});
+  ASSERT_TRUE(winter.contains("dark"));
+  ASSERT_FALSE(winter.at("dark").empty());
+  EXPECT_EQ(winter.at("dark")[0].at("from").at("localISO").get<std::string>().substr(0, 10), "2024-12-21");
+}
+
+TEST(HostPlanetsCommand, BadUsageAndAMissingLocationAreRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"planets", "--date", "2025-02-30"}, 64, "malformed date for --date: '2025-02-30' (YYYY-MM-DD)"},
+      {{"--now", "2025-01-01T00:00:00Z", "planets", "--date", "2025-01-02"}, 64,
+       "options --date and --now cannot be used together"},
+      {{"planets", "--limit", "bright"}, 64, "--limit"},
+      {{"planets", "--limit", "40"}, 64, "option --limit needs a magnitude from -30 to 30, not '40'"},
+      {{"planets", "--latitude", "10"}, 64, "options --latitude and --longitude go together"},
+      {{"planets", "--latitude", "91", "--longitude", "0"}, 64, "--latitude"},
+      {{"planets"}, 2, "no longitude stored under viewer_longitude"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--settings-dir", "/nonexistent/corvala-settings"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const HostTest::RunResult result = runHost(arguments);
+    EXPECT_EQ(result.status, c.status) << c.message << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}

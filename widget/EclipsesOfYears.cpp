@@ -1,0 +1,64 @@
+#include "widget/EclipsesOfYears.h"
+
+#include <cmath>
+
+#include "astro/TopocentricPlace.h"
+#include "calendar/JulianCalendar.h"
+#include "widget/PreciseClock.h"
+#include "widget/SolarSystemScene.h"
+
+namespace Widget {
+
+namespace {
+
+constexpr double kDaysPerYear = 365.25;
+
+} // namespace
+
+Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
+{
+    Eclipses result;
+    result.location = request.location;
+    result.startTD = request.startTD;
+    result.endTD = request.startTD + request.years * kDaysPerYear;
+
+    const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
+    const auto toTT = [&](double julianDateTD) {
+        return clock ? clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
+    };
+    const auto fromTT = [&](double julianDateTT) {
+        return std::isnan(julianDateTT) || !clock ? julianDateTT
+                                                  : Calendar::convertUTCToTDT(clock->convertTTToUTC(julianDateTT));
+    };
+
+    Astro::VSOP::VSOPBinaryFile file;
+    SolarSystemScene scene(&file);
+    scene.viewer->setLocation(result.location.longitude, result.location.latitude, result.location.elevation);
+    if (auto failure = openCoefficientFile(file)) {
+        return *failure;
+    }
+    const Astro::PreciseOptions options{.clock = clock};
+    Astro::TopocentricPlace moon(scene.moon.get(), scene.viewer.get(), clock);
+    std::optional<std::vector<Astro::LocalSolarEclipse>> solar = Astro::findLocalSolarEclipses(
+        scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD, result.endTD, options);
+    if (!solar || !moon.isAvailable()) {
+        file.close();
+        return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
+                                 "the scene offers no apparent places, so the eclipses cannot be had"};
+    }
+    result.solar = std::move(*solar);
+    for (Astro::LunarEclipse e : Astro::findLunarEclipses(file, toTT(result.startTD), toTT(result.endTD))) {
+        for (double* t : {&e.maximum, &e.penumbralBegin, &e.partialBegin, &e.totalBegin, &e.totalEnd,
+                          &e.partialEnd, &e.penumbralEnd}) {
+            *t = fromTT(*t);
+        }
+        LunarEclipseSeen seen{e};
+        seen.moonAltitudeAtMaximum = moon.at(e.maximum).altitude;
+        seen.moonUpAtMaximum = seen.moonAltitudeAtMaximum > moon.riseSetAltitude(e.maximum);
+        result.lunar.push_back(seen);
+    }
+    file.close();
+    return result;
+}
+
+} // namespace Widget

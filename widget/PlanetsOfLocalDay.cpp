@@ -1,0 +1,101 @@
+
+
+#include "astro/BodyEvents.h"
+#include "astro/TopocentricPlace.h"
+#include "astro/Twilight.h"
+#include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
+#include "widget/PlanetsOfLocalDay.h"
+#include "widget/PreciseClock.h"
+#include "widget/SolarSystemScene.h"
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace Widget {
+
+namespace {
+
+using Math::kRadiansPerDegree;
+
+// The spans of [startTD, endTD) with the Sun's centre below −12°.
+std::optional<std::vector<Astro::SkySpan>> darkSpans(Astro::Object* sun, Astro::Object* viewer, double startTD,
+                                                     double endTD, const Astro::PreciseOptions& options)
+{
+    const auto twilight = Astro::findTwilight(sun, viewer, startTD, endTD, options);
+    Astro::TopocentricPlace place(sun, viewer, options.clock);
+    if (!twilight || !place.isAvailable()) {
+        return std::nullopt;
+    }
+    std::vector<Astro::SkyChange> changes;
+    for (const Astro::TwilightEvent& event : *twilight) {
+        if (event._type == Astro::NauticalDusk || event._type == Astro::NauticalDawn) {
+            changes.push_back({event._julianDateTD, event._type == Astro::NauticalDusk});
+        }
+    }
+    const bool darkAtStart = place.at(startTD).altitude < kDarkSunAltitudeDegrees * kRadiansPerDegree;
+    return Astro::spansOf(darkAtStart, std::move(changes), startTD, endTD);
+}
+
+} // namespace
+
+Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
+{
+    PlanetsOfDay result;
+    result.day = request.day;
+    result.location = request.location;
+    result.magnitudeLimit = request.magnitudeLimit;
+    if (request.day.isSkipped()) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::daySkipped,
+                                 "the zone's clocks jump over the whole date, which has no planets to list"};
+    }
+    result.tonight = {request.day.startTD + 0.5, request.day.endTD + 0.5};
+
+    Astro::VSOP::VSOPBinaryFile file;
+    SolarSystemScene scene(&file);
+    scene.viewer->setLocation(result.location.longitude, result.location.latitude, result.location.elevation);
+    if (auto failure = openCoefficientFile(file, Astro::kAllPlanetBodies)) {
+        return *failure;
+    }
+    const PreciseClock& clock = systemPreciseClock();
+    const Astro::PreciseOptions options{.clock = clock.get()};
+    const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
+    const double dayEndUTC = Calendar::convertTDTToUTC(result.day.endTD);
+    const double dayEndTT = clock.clock ? clock.clock->convertUTCToTT(dayEndUTC) : result.day.endTD;
+
+    std::optional<std::vector<Astro::SkySpan>> dark =
+        darkSpans(scene.sun.get(), scene.viewer.get(), result.tonight.startTD, result.tonight.endTD, options);
+    bool apparentPlaces = dark.has_value();
+    if (dark) {
+        result.dark = std::move(*dark);
+    }
+    for (const Astro::Planet planet : Astro::kPlanets) {
+        if (!apparentPlaces) {
+            break;
+        }
+        const Retainer<Astro::VSOPEcObject> body = Astro::makePlanetObject(planet, file, scene.solarSystem.get());
+        // One search from the day's start to tonight's end covers both.
+        const auto events = Astro::findBodyEvents(body.get(), scene.viewer.get(), result.day.startTD,
+                                                  result.tonight.endTD, altitude, options);
+        if (!events) {
+            apparentPlaces = false;
+            break;
+        }
+        Astro::Transitions ofDay;
+        std::copy_if(events->events.begin(), events->events.end(), std::back_inserter(ofDay),
+                     [&](const Astro::Transition& e) { return e._julianDateTD < result.day.endTD; });
+        const std::vector<Astro::SkySpan> upTonight = Astro::overlaps(events->up, {result.tonight});
+        PlanetOfDay entry{planet, std::move(ofDay), events->upAtStart, Astro::planetAspect(file, planet, dayEndTT),
+                          Astro::overlaps(result.dark, upTonight)};
+        entry.visibleTonight = !entry.upInTheDark.empty() && entry.aspect.magnitude <= result.magnitudeLimit;
+        result.planets.push_back(std::move(entry));
+    }
+    file.close();
+    if (!apparentPlaces) {
+        return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
+                                 "the scene offers no apparent places, so the planets cannot be had"};
+    }
+    return result;
+}
+
+} // namespace Widget

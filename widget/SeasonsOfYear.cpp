@@ -1,0 +1,70 @@
+#include "widget/SeasonsOfYear.h"
+
+#include <cmath>
+
+#include "astro/LunarApsides.h"
+#include "astro/MoonPhase.h"
+#include "calendar/JulianCalendar.h"
+#include "calendar/LocalDay.h"
+#include "widget/PreciseClock.h"
+
+namespace Widget {
+
+namespace {
+
+// Meeus's lunation 0 (the new moon of 6 January 2000) and the mean
+// synodic month, days.
+constexpr double kLunationZeroTD = 2451550.09766;
+constexpr double kSynodicMonth = 29.530588861;
+
+// The first instant of 1 January of `year` in `zone`, TD.
+double newYearTD(const Platform::TimeZone& zone, int year)
+{
+    return Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(1, 1, year, true)).startTD;
+}
+
+} // namespace
+
+Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
+{
+    SeasonsOfYear result;
+    result.year = year;
+    result.startTD = newYearTD(zone, year);
+    result.endTD = newYearTD(zone, year + 1);
+
+    const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
+    // Dynamical time and the engine's TD for the same instant.
+    const auto toTT = [&](double julianDateTD) {
+        return clock ? clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
+    };
+    const auto fromTT = [&](double julianDateTT) {
+        return clock ? Calendar::convertUTCToTDT(clock->convertTTToUTC(julianDateTT)) : julianDateTT;
+    };
+    const double startTT = toTT(result.startTD), endTT = toTT(result.endTD);
+
+    Astro::VSOP::VSOPBinaryFile file;
+    if (auto failure = openCoefficientFile(file)) {
+        return *failure;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const auto season = static_cast<Astro::Season>(i);
+        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season))});
+    }
+    file.close();
+
+    for (double k = std::floor((startTT - kLunationZeroTD) / kSynodicMonth) - 1.0;; k += 0.25) {
+        const double phaseTT = Astro::MoonPhase::getPhaseJulianDay(k);
+        if (!(phaseTT < endTT)) {
+            break;
+        }
+        if (phaseTT >= startTT) {
+            result.phases.push_back({static_cast<int>(std::lround(4.0 * k)) & 3, fromTT(phaseTT)});
+        }
+    }
+    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT)) {
+        result.apsides.push_back({apsis.perigee, fromTT(apsis.julianDateTT), apsis.distanceKm});
+    }
+    return result;
+}
+
+} // namespace Widget

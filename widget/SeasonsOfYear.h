@@ -1,0 +1,52 @@
+// A year's seasons and the Moon's calendar: the equinoxes and solstices,
+// the Moon's principal phases and its perigees and apogees with their
+// distances, the one entry point for the host's `seasons` listing.
+//
+// The year is the local year of the zone given (from the first instant of
+// 1 January to that of the next, by the zone's rules, Calendar::LocalDay). Instants come out as Julian
+// dates TD on the engine's scale (UTC plus the documented ΔT, as every
+// record), computed on the precise path's clock (PreciseClock.h): the
+// seasons from the full VSOP87 series (astro/Seasons.h), the phases from
+// Meeus's series (astro/MoonPhase.h), the apsides from the lunar theory
+// (astro/LunarApsides.h), each on dynamical time and turned into UTC by
+// the leap-second clock.
+#pragma once
+
+#include <vector>
+
+#include "astro/Seasons.h"
+#include "platform/TimeZone.h"
+#include "widget/DayRecords.h"
+
+namespace Widget {
+
+struct SeasonOfYear {
+    Astro::Season season;
+    double julianDateTD;
+};
+
+struct PhaseOfYear {
+    int phase; // 0 new moon, 1 first quarter, 2 full moon, 3 last quarter
+    double julianDateTD;
+};
+
+struct ApsisOfYear {
+    bool perigee; // else apogee
+    double julianDateTD;
+    double distanceKm; // between the Earth's and the Moon's centres
+};
+
+struct SeasonsOfYear {
+    int year = 0;
+    double startTD = 0.0; // the first instant of 1 January
+    double endTD = 0.0;   // that of the next 1 January
+    std::vector<SeasonOfYear> seasons; // March equinox to December solstice
+    std::vector<PhaseOfYear> phases;   // ascending
+    std::vector<ApsisOfYear> apsides;  // ascending
+};
+
+// `year` from 1 to 9998 in `zone`. Failures: coefficientFileMissing,
+// coefficientFileDamaged.
+Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year);
+
+} // namespace Widget
