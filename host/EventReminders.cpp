@@ -10,6 +10,7 @@
 #include "host/Messages.h"
 #include "imaging/ProceduralIcons.h"
 #include "platform/CacheDirectory.h"
+#include "platform/OutputFile.h"
 #include "platform/Screen.h"
 
 namespace Host {
@@ -46,9 +47,21 @@ std::string EventReminders::writeIcon(const Platform::ImagePtr& picture, const c
   if (!picture) return "";
   std::string reason;
   const std::string path = Platform::CacheDirectory::path() + "/" + fileName;
-  if (Platform::CacheDirectory::create(reason) && picture->writePNG(path)) return path;
+  if (Platform::CacheDirectory::create(reason)) {
+    // The server may read the icon at any time: it is replaced whole, and
+    // a link planted at its name is replaced rather than written through.
+    const std::vector<std::uint8_t> png = picture->pngData();
+    std::string why;
+    if (png.empty()) {
+      reason = "cannot encode the picture " + path + " as PNG";
+    } else if (Platform::OutputFile::write(path, png, why, Platform::OutputFile::Owner::program)) {
+      return path;
+    } else {
+      reason = "cannot write " + path + ": " + why;
+    }
+  }
   if (!_iconFailureReported) {
-    reportError(_err, "reminders go without their pictures: " + (reason.empty() ? "cannot write " + path : reason));
+    reportError(_err, "reminders go without their pictures: " + reason);
     _iconFailureReported = true;
   }
   return "";

@@ -9,7 +9,7 @@ namespace Host {
 namespace {
 
 std::string hexEscape(const char* format, unsigned value) {
-  char buffer[8];
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
 }
@@ -23,9 +23,18 @@ std::size_t sequenceLength(unsigned char lead) {
   return 1;
 }
 
+// The code point of a well-formed sequence of two to four bytes.
+char32_t codePointOf(std::string_view sequence) {
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  char32_t value = sequence.size() == 2 ? lead & 0x1F : sequence.size() == 3 ? lead & 0x0F : lead & 0x07;
+  for (std::size_t i = 1; i < sequence.size(); ++i) value = value << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+  return value;
+}
+
 }  // namespace
 
-std::string printableText(std::string_view text, bool keepNewlines) {
+std::string printableText(std::string_view text, ShownText kind) {
+  const bool keepNewlines = kind == ShownText::widgetLines;
   std::string shown;
   shown.reserve(text.size());
   std::size_t i = 0;
@@ -48,8 +57,11 @@ std::string printableText(std::string_view text, bool keepNewlines) {
     }
     // U+0080 … U+009F: the C1 controls, CSI among them.
     const auto second = static_cast<unsigned char>(sequence[1]);
+    const char32_t codePoint = codePointOf(sequence);
     if (byte == 0xC2 && second < 0xA0)
       shown += hexEscape("\\u%04X", second);
+    else if (kind == ShownText::message && Platform::isInvisibleFormatting(codePoint))
+      shown += hexEscape(codePoint > 0xFFFF ? "\\U%08X" : "\\u%04X", codePoint);
     else
       shown += sequence;
     i += length;

@@ -16,11 +16,22 @@ namespace Host {
 
 inline constexpr const char* kProgramName = "corvala-widget";
 
+// What a text shown on the terminal is.
+enum class ShownText {
+  // A message, a path, an argument: one line, nothing hidden in it.
+  message,
+  // The widget's own lines: their newlines stay, and so do the format
+  // characters that a clock text of some locales carries (bidirectional
+  // marks).
+  widgetLines,
+};
+
 // The text with every C0 and C1 control character, DEL and byte that does
 // not belong to well-formed UTF-8 written as \xHH (\u0080 … \u009F for the
-// C1 controls); everything else, "°" and "ü" included, as it stands.
-// `keepNewlines` leaves '\n' alone (the widget's lines).
-std::string printableText(std::string_view text, bool keepNewlines = false);
+// C1 controls), and in a message also every invisible format character
+// (U+200B, U+202E; see Platform::isInvisibleFormatting) as \uHHHH or
+// \UHHHHHHHH; everything else, "°" and "ü" included, as it stands.
+std::string printableText(std::string_view text, ShownText kind = ShownText::message);
 
 // "corvala-widget: MESSAGE" on one line.
 void reportError(std::ostream& err, std::string_view message);

@@ -311,7 +311,49 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
   return line;
 }
 
-void reportIcuFallback(const std::string& what, std::ostream& err) { reportError(err, Widget::icuFallbackNotice(what)); }
+void reportIcuFallback(const std::string& what, const Platform::TimeZone& zone, std::ostream& err) {
+  reportError(err, Widget::icuFallbackNotice(what, zone.databaseProblem()));
+}
+
+namespace {
+
+// The locale of --locale (checked already), else the environment's. The
+// environment is not the user's command: a locale there that the option
+// would refuse (too long, or malformed: ICU's pattern generator crashes on
+// a language of twelve letters) gives the default conventions after a
+// warning rather than no run. An unknown numbering system, from either,
+// gives the locale's own digits after a warning rather than no digits.
+void applyLocale(const GlobalOptions& globals, std::ostream& err) {
+  Platform::Locale locale;
+  std::string named;
+  if (globals.locale) {
+    locale = Platform::Locale(*globals.locale);
+    named = "--locale";
+  } else {
+    const std::string fromEnvironment = Platform::Locale::identifierFromEnvironment();
+    named = "LC_ALL, LC_TIME or LANG";
+    std::string problem;
+    if (fromEnvironment.size() > Platform::Locale::kMaximumIdentifierLength)
+      problem = "is too long: " + std::to_string(fromEnvironment.size()) + " characters (at most " +
+                std::to_string(Platform::Locale::kMaximumIdentifierLength) + ")";
+    else if (!isLocaleIdentifier(fromEnvironment))
+      problem = "is malformed: '" + fromEnvironment + "'";
+    if (!problem.empty()) {
+      reportWarning(err, "the locale named by " + named + " " + problem + "; using en_US_POSIX");
+      Platform::Locale::setCurrentLocale(Platform::Locale("en_US_POSIX"));
+      return;
+    }
+    locale = Platform::Locale(fromEnvironment);
+  }
+  if (const std::string unknown = locale.unknownNumberingSystem(); !unknown.empty()) {
+    reportWarning(err, "the numbering system '" + unknown + "' of the locale named by " + named +
+                           " is unknown; using the locale's own digits");
+    locale = locale.withoutNumberingSystem();
+  }
+  Platform::Locale::setCurrentLocale(locale);
+}
+
+}  // namespace
 
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   Platform::TimeZone::Ptr zone;
@@ -325,9 +367,12 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   // UTC without a word (an empty TZ means UTC and is fine).
   const char* tz = std::getenv("TZ");
   if (!zone && tz && *tz && Platform::TimeZone::isDefaultTimeZoneUnknown()) {
-    throw UsageError("the time zone TZ='" + std::string(tz) + "' is unknown: neither a zone of the tz database at " +
-                     Platform::TimeZone::databaseDirectory() +
-                     " nor POSIX rules; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
+    const std::string& damage = Platform::TimeZone::defaultTimeZone()->databaseProblem();
+    throw UsageError("the time zone TZ='" + std::string(tz) + "' is unknown: " +
+                     (damage.empty() ? "neither a zone of the tz database at " + Platform::TimeZone::databaseDirectory() +
+                                           " nor POSIX rules"
+                                     : damage) +
+                     "; set TZ or --time-zone to an IANA identifier such as Europe/Berlin");
   }
   if (globals.locale) {
     // Longer ones are well formed but give empty clock times.
@@ -346,9 +391,9 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   }
 
   if (zone && zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
-    reportIcuFallback("'" + zone->name() + "'", err);
+    reportIcuFallback("'" + zone->name() + "'", *zone, err);
   if (!zone && tz && Platform::TimeZone::defaultTimeZone()->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
-    reportIcuFallback("TZ='" + std::string(tz) + "'", err);
+    reportIcuFallback("TZ='" + std::string(tz) + "'", *Platform::TimeZone::defaultTimeZone(), err);
   if (zone) Application::setApplicationTimeZone(zone);
   // After the zone: an instant without a zone designator is local time.
   if (globals.now) {
@@ -358,17 +403,7 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
                        "' (ISO 8601, such as 2024-03-05T14:30:00Z)");
     Platform::Clock::setFixedTime(*seconds);
   }
-  if (globals.locale) {
-    Platform::Locale::setCurrentLocale(Platform::Locale(*globals.locale));
-  } else if (const std::string fromEnvironment = Platform::Locale::identifierFromEnvironment();
-             fromEnvironment.size() > Platform::Locale::kMaximumIdentifierLength) {
-    // The environment is not the user's command: go on with the default
-    // conventions rather than refuse to run.
-    reportWarning(err, "the locale named by LC_ALL, LC_TIME or LANG is too long: " +
-                           std::to_string(fromEnvironment.size()) + " characters (at most " +
-                           std::to_string(Platform::Locale::kMaximumIdentifierLength) + "); using en_US_POSIX");
-    Platform::Locale::setCurrentLocale(Platform::Locale("en_US_POSIX"));
-  }
+  applyLocale(globals, err);
   if (globals.scale) Platform::Screen::setScale(*globals.scale);
   if (globals.settingsDirectory) Platform::UserDefaults::setSettingsDirectory(*globals.settingsDirectory);
   // After the locale and the store: --hour-cycle, else the stored choice,

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace Platform {
+class TimeZone;
+}
+
 namespace Host {
 
 // Exit statuses of the program (sysexits for the usage error).
@@ -136,9 +140,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
 void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err);
 
 // The one line on `err` for a zone whose rules come from ICU's built-in
-// data, the tz database lacking it; `what` names the zone as it was given
-// ("'Europe/Kyiv'", "TZ='Europe/Kyiv'").
-void reportIcuFallback(const std::string& what, std::ostream& err);
+// data, the tz database lacking it or its file damaged (as `zone` says);
+// `what` names the zone as it was given ("'Europe/Kyiv'", "TZ='Europe/Kyiv'").
+void reportIcuFallback(const std::string& what, const Platform::TimeZone& zone, std::ostream& err);
 
 // Value parsers; each throws UsageError naming the option on a bad value.
 // A number is written in decimal as people write it: an optional sign,

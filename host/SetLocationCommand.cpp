@@ -1,7 +1,10 @@
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 
 #include "host/LocationTimeZone.h"
 #include "host/Messages.h"
+#include "host/StandardOutput.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "platform/DesktopLocation.h"
@@ -69,6 +72,21 @@ bool store(const CommandContext& context, const NewLocation& location) {
   return stored;
 }
 
+// The location is stored, and that decides the status: a line confirming
+// it that cannot be written (a full disk, a closed pipe) is a warning. The
+// stream is cleared, so that the program's own check of standard output
+// does not turn it into a failure.
+int confirmStored(const CommandContext& context, const std::string& line) {
+  context.out << line << "\n";
+  context.out.flush();
+  if (context.out) return kExitSuccess;
+  const int error = StandardOutput::errorOf(context.out);
+  reportWarning(context.err, "the location is stored, but the line saying so cannot be written to standard output" +
+                                 (error ? ": " + std::string(std::strerror(error)) : std::string()));
+  context.out.clear();
+  return kExitSuccess;
+}
+
 // Why nothing matched, with what to try instead.
 int noPlace(const CommandContext& context, const std::string& name) {
   // Postcodes are numbers or hold digits; city names nearly never do.
@@ -132,19 +150,19 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
         Platform::TimeZoneCatalog::currentName(Platform::TimeZone::timeZoneWithName(place.timeZone)->name());
   }
   if (!store(context, location)) return kExitFailure;
-  context.out << placeLine(place, location.timeZone);
-  if (context.options.has("elevation")) context.out << ", " << elevation << " m";
-  context.out << "\n";
+  std::ostringstream lines;
+  lines << placeLine(place, location.timeZone);
+  if (context.options.has("elevation")) lines << ", " << elevation << " m";
 
   // Others of the same name, one of which the user may have meant.
   std::size_t others = 0;
   while (others + 1 < matches.size() && matches[others + 1].kind == Platform::PlaceMatch::Kind::exact) ++others;
   if (others > 0) {
-    context.out << (others == 1 ? "1 other place has" : std::to_string(others) + " other places have")
-                << " this name (--list shows them); for another, add its state or country, as in --place \""
-                << pickingForm(matches[1].place) << "\".\n";
+    lines << "\n" << (others == 1 ? "1 other place has" : std::to_string(others) + " other places have")
+          << " this name (--list shows them); for another, add its state or country, as in --place \""
+          << pickingForm(matches[1].place) << "\".";
   }
-  return kExitSuccess;
+  return confirmStored(context, lines.str());
 }
 
 // set-location --auto: the desktop's location service's position, stored
@@ -224,12 +242,11 @@ int runSetLocation(const CommandContext& context) {
                              parseLongitude("--longitude", *longitudeText), elevation,
                              zoneOfOption(context.globals)};
   if (!store(context, location)) return kExitFailure;
-  context.out << "Location stored in " << printableText(Application::sharedDefaults().path()) << ": latitude "
-              << location.latitude << "°, longitude " << location.longitude << "°, elevation "
-              << location.elevation << " m";
-  if (!location.timeZone.empty()) context.out << ", time zone " << location.timeZone;
-  context.out << "\n";
-  return kExitSuccess;
+  std::ostringstream line;
+  line << "Location stored in " << printableText(Application::sharedDefaults().path()) << ": latitude "
+       << location.latitude << "°, longitude " << location.longitude << "°, elevation " << location.elevation << " m";
+  if (!location.timeZone.empty()) line << ", time zone " << location.timeZone;
+  return confirmStored(context, line.str());
 }
 
 }  // namespace

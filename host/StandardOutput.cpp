@@ -63,7 +63,9 @@ std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) 
 
 int StandardOutput::sync() {
   errno = 0;
-  if (failAsClosed() || std::fflush(_file) != 0) {
+  // On a descriptor closed at the start nothing ever reaches the C
+  // library's buffer, so there is nothing to flush: only writes fail.
+  if (std::fflush(_file) != 0) {
     noteFailure();
     return -1;
   }

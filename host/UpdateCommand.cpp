@@ -36,11 +36,14 @@ int runUpdate(const CommandContext& context) {
     reportError(context.err, "update failed: " + updateFailureReason());
     return kExitUpdateFailure;
   }
-  // The host was told of success, but a text that could not be stored is
-  // lost for the next appearance: say so, and do not report success.
+  // The lines were computed; only keeping them for the next appearance
+  // failed. They are shown, with a warning, and the status is that of an
+  // output that could not be written.
   if (const auto failure = settingsWriteFailure()) {
-    reportError(context.err, *failure);
-    return kExitUpdateFailure;
+    showWidget(context, runner, pngPath);
+    context.out.flush();
+    reportWarning(context.err, *failure + "; the lines shown were not stored");
+    return kExitFailure;
   }
   return showWidget(context, runner, pngPath);
 }
@@ -70,7 +73,8 @@ Command updateCommand() {
       "Exit status 0 after a successful update; 2 after a failed one, with the reason on\n"
       "standard error (no usable location stored, the coefficient file missing or invalid,\n"
       "the settings store unusable, a line whose value came out empty); 1 when the lines or\n"
-      "the picture cannot be written.",
+      "the picture cannot be written, or when the lines cannot be stored (a read-only\n"
+      "settings directory, a full disk: they are printed, with a warning).",
       {
           {"png", "FILE",
            "also write a picture of the widget's card as a desktop shows it (PNG); - writes it to standard "

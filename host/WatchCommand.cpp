@@ -102,6 +102,8 @@ int runWatch(const CommandContext& context) {
   std::optional<std::string> zoneNotice;
   while (!gStopRequested) {
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
+    const bool computed = outcome.result == Platform::NCUpdateResultNewData;
+    bool written = true;
     ++updates;
     // Said once, and again only when it changes: the stored zone is read at
     // every update.
@@ -109,14 +111,16 @@ int runWatch(const CommandContext& context) {
       if (notice) reportError(context.err, *notice);
       zoneNotice = std::move(notice);
     }
-    if (simulation) simulation->recordUpdate(outcome.result == Platform::NCUpdateResultNewData);
     if (terminal) context.out << "\x1b[H\x1b[2J";
-    if (outcome.result != Platform::NCUpdateResultNewData) {
+    if (!computed) {
       // A host keeps the widget as it is and asks again later.
       reportError(context.err, "update failed: " + updateFailureReason());
       printedLines.reset();
     } else {
-      if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
+      if (const auto failure = settingsWriteFailure()) {
+        reportError(context.err, *failure);
+        written = false;
+      }
       std::ostringstream lines;
       printWidgetText(runner.label()->attributedText(), dark, colour, lines);
       if (terminal) {
@@ -129,7 +133,10 @@ int runWatch(const CommandContext& context) {
       }
       if (!pngPath.empty()) {
         std::string reason;
-        if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) reportError(context.err, reason);
+        if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) {
+          reportError(context.err, reason);
+          written = false;
+        }
       }
       if (reminders && skyReminders && reminders->active()) {
         std::string problem;
@@ -142,6 +149,7 @@ int runWatch(const CommandContext& context) {
           reminders->remindAfterUpdate(*widget, runner.imageView() ? runner.imageView()->image() : nullptr);
       }
     }
+    if (simulation) simulation->recordUpdate(computed, written);
     context.out.flush();
     context.err.flush();
     // Nobody reads the lines any more (a full disk, a closed stdout): the
@@ -164,8 +172,9 @@ int runWatch(const CommandContext& context) {
   if (simulation) reportError(context.err, simulation->summary(runner));
   runner.unloadPrincipalController();
   if (!context.out) return kExitFailure;
-  // A simulation is a finite run: a failed update fails it, as it fails update.
-  if (simulation && simulation->anyFailed()) return kExitUpdateFailure;
+  // A simulation is a finite run: a failed update fails it, as it fails
+  // update, and so does one whose text or picture could not be written.
+  if (simulation) return simulation->exitStatus();
   return kExitSuccess;
 }
 
@@ -189,7 +198,9 @@ Command watchCommand() {
       "With --simulate the clock starts at START and moves on by --step minutes\n"
       "(default 10) after each update, without waiting, for --count updates (default:\n"
       "one day's); a line on standard error then counts the updates, the failed ones\n"
-      "and the recomputations of the records, and the status is 2 when any failed.\n"
+      "(the text or the picture not written included) and the recomputations of the\n"
+      "records; the status is 2 when any could not compute its lines, else 1 when any\n"
+      "could not write them.\n"
       "--notify sends a desktop notification MINUTES before each sunrise, sunset, moonrise and moonset, once\n"
       "per event; without a notification server one line on standard error says so and the watch goes on.\n"
       "With --notify-events the reminders are of the named events listed instead (as next names\n"

@@ -71,9 +71,15 @@ void WatchSimulation::start() {
   Platform::Clock::setSource([now = _now] { return *now; });
 }
 
-void WatchSimulation::recordUpdate(bool succeeded) {
+void WatchSimulation::recordUpdate(bool computed, bool written) {
   ++_updates;
-  if (!succeeded) ++_failures;
+  if (!computed || !written) ++_failures;
+  if (!computed) ++_notComputed;
+}
+
+int WatchSimulation::exitStatus() const {
+  if (_notComputed > 0) return kExitUpdateFailure;
+  return _failures > 0 ? kExitFailure : kExitSuccess;
 }
 
 bool WatchSimulation::advance() {

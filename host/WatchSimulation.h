@@ -30,11 +30,15 @@ class WatchSimulation {
 
   // Sets the platform clock to the first update's instant.
   void start();
-  // Counts an update that has been made.
-  void recordUpdate(bool succeeded);
+  // Counts an update that has been made: whether the widget computed its
+  // lines, and whether they (the text in the store, the picture) were
+  // written. Either failing fails the update.
+  void recordUpdate(bool computed, bool written);
   // Moves the clock on by one step; false when the last update is made.
   bool advance();
-  bool anyFailed() const { return _failures > 0; }
+  // 2 when an update could not compute its lines, else 1 when one could not
+  // write them, as for update; 0 when every update succeeded.
+  int exitStatus() const;
 
   // "simulated N updates from START to LAST: F failed, R recomputations of
   // the records", with R from the runner's widget controller.
@@ -48,6 +52,7 @@ class WatchSimulation {
   long _count = 1;
   long _updates = 0;
   long _failures = 0;
+  long _notComputed = 0;
   std::shared_ptr<double> _now;  // the clock's reading, shared with its source
 };
 

@@ -171,7 +171,7 @@ void printWidgetText(const std::optional<Platform::AttributedString>& text, bool
                      std::ostream& out) {
   if (!text || text->empty()) return;
   if (!colour) {
-    out << printableText(text->string(), true) << "\n";
+    out << printableText(text->string(), ShownText::widgetLines) << "\n";
     return;
   }
   const StyleColours style = styleColours(dark);
@@ -191,7 +191,7 @@ void printWidgetText(const std::optional<Platform::AttributedString>& text, bool
       const std::size_t newline = run.text.find('\n', start);
       const std::string piece = run.text.substr(start, newline == std::string::npos ? std::string::npos
                                                                                     : newline - start);
-      if (!piece.empty()) out << foreground << printableText(piece);
+      if (!piece.empty()) out << foreground << printableText(piece, ShownText::widgetLines);
       if (newline == std::string::npos) break;
       out << "\x1b[0m\n" << backgroundEscape;
       start = newline + 1;

@@ -1,6 +1,7 @@
 #include "platform/CacheDirectory.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +22,13 @@ bool CacheDirectory::create(std::string& reason) {
   const std::string directory = path();
   if (g_mkdir_with_parents(directory.c_str(), 0700) != 0) {
     reason = "cannot create the cache directory " + directory + ": " + std::strerror(errno);
+    return false;
+  }
+  // One made by an earlier version, or by hand, may let others plant files
+  // and links among the program's own.
+  struct stat st;
+  if (::stat(directory.c_str(), &st) != 0 || ((st.st_mode & 07777) != 0700 && ::chmod(directory.c_str(), 0700) != 0)) {
+    reason = "cannot make the cache directory " + directory + " private (mode 0700): " + std::strerror(errno);
     return false;
   }
   return true;

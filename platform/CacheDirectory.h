@@ -10,8 +10,9 @@ namespace Platform {
 class CacheDirectory {
  public:
   static std::string path();
-  // Creates the directory (mode 0700) and its missing parents; false with
-  // one line in `reason` when it cannot.
+  // Creates the directory (mode 0700) and its missing parents, and gives
+  // one that exists mode 0700; false with one line in `reason` when it
+  // cannot.
   static bool create(std::string& reason);
 };
 

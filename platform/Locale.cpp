@@ -9,6 +9,7 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/numsys.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
@@ -129,6 +130,26 @@ int Locale::hourCycle() const {
     }
     const std::string cycle(value, static_cast<std::size_t>(length));
     return cycle == "h11" || cycle == "h12" ? 12 : cycle == "h23" || cycle == "h24" ? 24 : 0;
+}
+
+std::string Locale::unknownNumberingSystem() const {
+    const icu::Locale locale(_identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    char name[ULOC_KEYWORDS_CAPACITY] = {};
+    const int32_t length = locale.getKeywordValue("numbers", name, sizeof name, status);
+    if (U_FAILURE(status) || length <= 0) {
+        return "";
+    }
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberingSystem> system(icu::NumberingSystem::createInstance(locale, status));
+    return U_FAILURE(status) || !system ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
+
+Locale Locale::withoutNumberingSystem() const {
+    icu::Locale locale(_identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("numbers", nullptr, status);
+    return U_FAILURE(status) ? *this : Locale(locale.getName());
 }
 
 std::string Locale::decimalSeparator() const {

@@ -49,6 +49,15 @@ public:
     // 12, 24, or 0 when the locale keeps its own.
     int hourCycle() const;
 
+    // The numbering system the identifier asks for ("arabj" of
+    // "en_US-u-nu-arabj") when ICU knows no such system; empty when it asks
+    // for none or for a known one. The formatters would give no digits at
+    // all for an unknown one.
+    std::string unknownNumberingSystem() const;
+    // The same locale with the language's own digits: its numbering system
+    // dropped.
+    Locale withoutNumberingSystem() const;
+
     // Number punctuation of the locale as UTF-8 text, from ICU's
     // DecimalFormatSymbols: "." and "," for en_US, "," and "." for de_DE,
     // "," and U+202F for fr_FR.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,18 @@ std::string nameOfZonePath(const std::string& path) {
     return {};
 }
 
+// Debian's right/ zones count leap seconds in the clock, and the loader
+// refuses files with leap-second records. The system clock counts none
+// (POSIX time), so the clock texts of such a zone are those of the zone of
+// the same name outside right/: its file beside it gives the offsets and
+// transitions, in UTC. Nullptr for a path with no right/ part or whose file
+// is not there.
+Zones::SourcePtr loadWithoutLeapSeconds(const std::string& path, std::string& damage) {
+    const std::size_t at = path.rfind("/right/");
+    if (at == std::string::npos || access(path.c_str(), R_OK) != 0) return nullptr;
+    return Zones::loadZoneFile(path.substr(0, at) + path.substr(at + 6), &damage);
+}
+
 // The name of /etc/localtime: the database name its link points to, else
 // the name in /etc/timezone when that zone's file holds the same bytes,
 // else "localtime".
@@ -130,8 +143,12 @@ struct TimeZoneFactory {
             new TimeZone(std::move(name), kind, std::make_shared<TimeZone::Rules>(std::move(source), std::move(icuZone))));
     }
 
-    static TimeZone::Ptr copy(const TimeZone::Ptr& zone) {
-        return TimeZone::Ptr(new TimeZone(zone->_name, zone->_source, zone->_rules));
+    // A new object sharing the zone's rules; `databaseProblem` for one that
+    // stands in for a damaged file of the database.
+    static TimeZone::Ptr copy(const TimeZone::Ptr& zone, const std::string& databaseProblem = "") {
+        auto* copied = new TimeZone(zone->_name, zone->_source, zone->_rules);
+        copied->_databaseProblem = databaseProblem;
+        return TimeZone::Ptr(copied);
     }
 
     static TimeZone::Ptr fixedUTC(const std::string& name) {
@@ -139,11 +156,13 @@ struct TimeZoneFactory {
                     std::make_unique<icu::SimpleTimeZone>(0, icu::UnicodeString::fromUTF8(name)));
     }
 
-    // A database zone, or nullptr when the database lacks the name.
-    static TimeZone::Ptr fromDatabase(const std::string& name, std::string& key) {
+    // A database zone, or nullptr when the database lacks the name (or its
+    // file is damaged: then `damage` says how).
+    static TimeZone::Ptr fromDatabase(const std::string& name, std::string& key, std::string& damage) {
         key = Zones::databaseDirectory() + "/" + name;
         if (!Zones::isDatabaseName(name)) return nullptr;
-        Zones::SourcePtr source = Zones::loadZoneFile(key);
+        Zones::SourcePtr source = Zones::loadZoneFile(key, &damage);
+        if (!source && damage.empty()) source = loadWithoutLeapSeconds(key, damage);
         return source ? make(name, TimeZone::RulesSource::database, std::move(source)) : nullptr;
     }
 
@@ -152,24 +171,24 @@ struct TimeZoneFactory {
         return zone ? make(name, TimeZone::RulesSource::icuFallback, nullptr, std::move(zone)) : nullptr;
     }
 
-    static TimeZone::Ptr named(const std::string& name) {
+    static TimeZone::Ptr named(const std::string& name, std::string& damage) {
         std::lock_guard<std::mutex> lock(mutex());
         auto& cache = zones();
         std::string key;
         if (auto found = cache.find(Zones::databaseDirectory() + "/" + name); found != cache.end()) {
             return copy(found->second);
         }
-        TimeZone::Ptr zone = fromDatabase(name, key);
+        TimeZone::Ptr zone = fromDatabase(name, key, damage);
         if (!zone && name == "UTC") zone = fixedUTC(name);  // UTC needs no data
         if (!zone) {
             // Not in this database: ICU's rules, kept apart from a database
             // zone of the same name.
             key = "icu:" + key;
-            if (auto found = cache.find(key); found != cache.end()) return copy(found->second);
+            if (auto found = cache.find(key); found != cache.end()) return copy(found->second, damage);
             zone = fromIcu(name);
         }
         if (zone) cache.emplace(key, zone);
-        return zone ? copy(zone) : nullptr;
+        return zone ? copy(zone, damage) : nullptr;
     }
 
     // The host's zone, as the C library finds it. Its own object, apart
@@ -180,6 +199,11 @@ struct TimeZoneFactory {
         const char* tz = std::getenv("TZ");
         if (tz == nullptr) {
             Zones::SourcePtr source = Zones::loadZoneFile(kLocaltime);
+            if (!source) {
+                std::string ignored;
+                char resolved[PATH_MAX];
+                if (realpath(kLocaltime, resolved)) source = loadWithoutLeapSeconds(resolved, ignored);
+            }
             if (!source) return fixedUTC("UTC");  // no /etc/localtime: the C library uses UTC
             return make(nameOfLocaltime(), TimeZone::RulesSource::database, std::move(source));
         }
@@ -187,21 +211,24 @@ struct TimeZoneFactory {
         if (!value.empty() && value.front() == ':') value.erase(0, 1);
         if (value.empty()) return fixedUTC("UTC");
         std::string key;
+        std::string damage;
         if (value.front() == '/') {
-            if (Zones::SourcePtr source = Zones::loadZoneFile(value)) {
+            Zones::SourcePtr source = Zones::loadZoneFile(value, &damage);
+            if (!source && damage.empty()) source = loadWithoutLeapSeconds(value, damage);
+            if (source) {
                 const std::string name = nameOfZonePath(value);
                 return make(name.empty() ? value : name, TimeZone::RulesSource::database, std::move(source));
             }
-        } else if (TimeZone::Ptr zone = fromDatabase(value, key)) {
+        } else if (TimeZone::Ptr zone = fromDatabase(value, key, damage)) {
             return zone;
         }
         if (Zones::isPosixRuleString(value)) {
             return make(value, TimeZone::RulesSource::cLibrary, Zones::processZoneFromCLibrary());
         }
         if (value == "UTC") return fixedUTC(value);
-        if (TimeZone::Ptr zone = fromIcu(value)) return zone;
+        if (TimeZone::Ptr zone = fromIcu(value)) return copy(zone, damage);
         unknown = true;
-        return fixedUTC("Etc/Unknown");
+        return copy(fixedUTC("Etc/Unknown"), damage);
     }
 };
 
@@ -211,9 +238,10 @@ TimeZone::TimeZone(std::string name, RulesSource source, std::shared_ptr<const R
 TimeZone::~TimeZone() = default;
 
 TimeZone::Ptr TimeZone::timeZoneWithName(const std::string& identifier, std::string* error) {
-    Ptr zone = TimeZoneFactory::named(identifier);
+    std::string damage;
+    Ptr zone = TimeZoneFactory::named(identifier, damage);
     if (!zone && error != nullptr) {
-        *error = "unknown time zone identifier: " + identifier;
+        *error = damage.empty() ? "unknown time zone identifier: " + identifier : damage;
     }
     return zone;
 }

@@ -40,7 +40,10 @@ public:
     // them, so that callers can still tell objects apart. A name the database lacks but ICU knows gives ICU's zone
     // (rulesSource() icuFallback). An identifier neither knows gives nullptr
     // and, when `error` is given, the message "unknown time zone
-    // identifier: <identifier>"; it never falls back to UTC.
+    // identifier: <identifier>"; it never falls back to UTC. A zone file
+    // that is there but damaged is not read (see Zones::ZoneFileCheck): ICU's
+    // zone stands in, its databaseProblem() saying why, or the error names
+    // the damage instead.
     static Ptr timeZoneWithName(const std::string& identifier, std::string* error = nullptr);
     // A zone at a fixed offset in seconds east of UTC, with no transitions.
     static Ptr timeZoneForSecondsFromGMT(int seconds);
@@ -70,6 +73,11 @@ public:
     // fixed offset.
     const std::string& name() const { return _name; }
     RulesSource rulesSource() const { return _source; }
+    // Why the database's file of this name was not used when it is there but
+    // damaged ("the zone file /usr/share/zoneinfo/Europe/Berlin is damaged:
+    // ..."), for the zone that stands in for it (ICU's rules, or the unknown
+    // zone); empty otherwise.
+    const std::string& databaseProblem() const { return _databaseProblem; }
 
     // Seconds east of UTC at the instant, daylight saving included.
     int secondsFromGMTForDate(double secondsSinceReferenceDate) const;
@@ -120,6 +128,7 @@ private:
     std::string _name;
     RulesSource _source;
     std::shared_ptr<const Rules> _rules;  // shared by every object of the same zone
+    std::string _databaseProblem;
 };
 
 }  // namespace Platform

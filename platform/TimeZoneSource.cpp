@@ -1,4 +1,5 @@
 #include "platform/TimeZoneSource.h"
+#include "platform/ZoneFileCheck.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -218,10 +219,16 @@ bool isDatabaseName(const std::string& name) {
     return true;
 }
 
-SourcePtr loadZoneFile(const std::string& path) {
+SourcePtr loadZoneFile(const std::string& path, std::string* damage) {
     // An absolute name is read as the path of a zone file, not looked up
     // under the database directory.
     if (path.empty() || path.front() != '/') return nullptr;
+    // The loader sizes its buffers from the header's counts before it finds
+    // the file too short for them.
+    if (std::string problem = ZoneFileCheck::problemOfFile(path); !problem.empty()) {
+        if (damage) *damage = "the zone file " + path + " is damaged: " + problem;
+        return nullptr;
+    }
     absl::TimeZone zone;
     if (!absl::LoadTimeZone(path, &zone)) return nullptr;
     return std::make_shared<DatabaseSource>(zone);

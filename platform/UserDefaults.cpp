@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/Utf8.h"
+#include "platform/WalSideFiles.h"
 
 #include <errno.h>
 #include <pwd.h>
@@ -166,7 +167,12 @@ class UserDefaults::Backend {
   // The last checkpoint goes into the file only when it is still the one
   // that was opened and checked, unchanged since: never into a file that
   // was replaced or written over by someone else (it may be damaged now).
-  ~Backend() { closeConnection(FileState::of(_path).isUnchanged(_file)); }
+  ~Backend() {
+    const FileState now = FileState::of(_path);
+    const bool unchanged = now.isUnchanged(_file);
+    if (_db && !unchanged) removeTheLogOfAReplacedFile(now);
+    closeConnection(unchanged);
+  }
 
   Value read(std::string_view key) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -218,7 +224,7 @@ class UserDefaults::Backend {
       _failureText.clear();  // from a busy attempt that was tried again
       // A commit may have checkpointed into the main file: that change is
       // this process's own.
-      _file = FileState::of(_path);
+      noteFileState();
       for (const auto& [key, value] : values) {
         if (_seen.count(key)) _seen[key] = value;
         collectNotices(key, value, notices);
@@ -318,34 +324,48 @@ class UserDefaults::Backend {
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-      const int kind = sqlite3_column_int(s, 0);
-      const int type = sqlite3_column_type(s, 1);
-      switch (kind) {
-        case storedBool: value = Value::ofBool(sqlite3_column_int64(s, 1) != 0); break;
-        case storedInteger: value = Value::ofInteger(sqlite3_column_int64(s, 1)); break;
-        case storedFloat:
-          // SQLite keeps a NaN as NULL.
-          value = Value::ofDouble(type == SQLITE_NULL ? std::nan("") : sqlite3_column_double(s, 1));
-          break;
-        case storedText: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-          const int bytes = sqlite3_column_bytes(s, 1);
-          value = Value::ofText(text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string());
-          break;
-        }
-        case storedData: {
-          const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
-          const int bytes = sqlite3_column_bytes(s, 1);
-          value = blob ? Value::ofData(Data(blob, blob + bytes)) : Value::ofData(Data());
-          break;
-        }
-        default: value = Value(); break;  // a kind of a later version
-      }
-    }
+    if (rc == SQLITE_ROW) value = rowValue(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return rc;
+  }
+
+  // The value of the row the statement stands on: its kind column and its
+  // value.
+  static Value rowValue(sqlite3_stmt* s) {
+    const int kind = sqlite3_column_int(s, 0);
+    const int type = sqlite3_column_type(s, 1);
+    const bool numberKind = kind == storedBool || kind == storedInteger || kind == storedFloat;
+    if (numberKind && type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+      // Not what this store writes under a number's kind (another writer
+      // put it there): it reads as what it is, so that a text such as
+      // 'nan', '' or '51,4769' is not taken for the number SQLite would
+      // make of it.
+      if (type == SQLITE_TEXT) return readText(s);
+      if (type == SQLITE_BLOB) return readData(s);
+      // SQLite keeps a NaN as NULL.
+      return kind == storedBool ? Value() : Value::ofDouble(std::nan(""));
+    }
+    switch (kind) {
+      case storedBool: return Value::ofBool(sqlite3_column_int64(s, 1) != 0);
+      case storedInteger: return Value::ofInteger(sqlite3_column_int64(s, 1));
+      case storedFloat: return Value::ofDouble(sqlite3_column_double(s, 1));
+      case storedText: return readText(s);
+      case storedData: return readData(s);
+      default: return Value();  // a kind of a later version
+    }
+  }
+
+  static Value readText(sqlite3_stmt* s) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const int bytes = sqlite3_column_bytes(s, 1);
+    return Value::ofText(text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string());
+  }
+
+  static Value readData(sqlite3_stmt* s) {
+    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
+    const int bytes = sqlite3_column_bytes(s, 1);
+    return blob ? Value::ofData(Data(blob, blob + bytes)) : Value::ofData(Data());
   }
 
   int storeValue(const Value& value, std::string_view key) {
@@ -428,10 +448,52 @@ class UserDefaults::Backend {
   // file that is gone or no longer passes the check. A damaged file that
   // has changed since is looked at again.
   void lookAtFile() {
+    if (_mainFileAlone) closeConnection(false);
     if (!_db && !_damage) return;  // nothing held: the next open looks afresh
-    if (FileState::of(_path).isUnchanged(_file)) return;
-    closeConnection(false);
+    const FileState now = FileState::of(_path);
+    if (now.isUnchanged(_file)) return;
     _damage.reset();
+    if (_db) removeTheLogOfAReplacedFile(now);
+    closeConnection(false);
+  }
+
+  // The main file at the path is no longer what this connection last saw.
+  // When it was replaced (another file renamed onto the path, deleted, or
+  // written over in place with no checkpoint to explain it) the log and its
+  // index beside it, still the files this connection uses, hold pages of
+  // the old file: the next connection, of this process or any other, would
+  // lay them over the new one. They go before the connection closes, so
+  // that nobody opens the new file with them in between; the connection
+  // itself closes without a checkpoint and deletes nothing by name. Side
+  // files made since by someone else are the new file's and stay.
+  void removeTheLogOfAReplacedFile(const FileState& now) {
+    if (!_walMode) return;
+    const WalSideFiles sides = WalSideFiles::of(_path, _db);
+    if (!sides.areSameFilesAs(_sideFiles)) return;
+    if (now.isSameFile(_file) && sides.checkpointedSince(_sideFiles)) return;
+    std::string reason;
+    if (!WalSideFiles::remove(_path, reason)) {
+      // Opened with the old log, the new file would show the old contents.
+      fail("replaced while in use, and the old file's log stays beside it (" + reason + "); it is left untouched");
+    }
+  }
+
+  // What this process last saw of the file and its side files: after
+  // opening and checking it, and after each of its own writes.
+  void noteFileState() {
+    _file = FileState::of(_path);
+    _sideFiles = _walMode ? WalSideFiles::of(_path, _db) : WalSideFiles();
+  }
+
+  bool isInWalMode() {
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      wal = mode && std::strcmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(s);
+    return wal;
   }
 
   Value readLocked(std::string_view key) {
@@ -492,9 +554,33 @@ class UserDefaults::Backend {
     }
   }
 
+  // What keeps SQLite from writing beside or into a sound file, from the
+  // system's error behind its last failure: a read-only directory (or file
+  // system) or a full disk. Empty for any other cause.
+  std::string placeProblem(int rc, sqlite3* db = nullptr) const {
+    if (!db) db = _db;
+    const int primary = rc & 0xFF;
+    if (!db || (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR && primary != SQLITE_READONLY &&
+                primary != SQLITE_FULL))
+      return "";
+    int error = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT)
+      return std::string("the disk is full") + (error ? std::string(" (") + std::strerror(error) + ")" : "");
+    // A side file that cannot be made ends in SQLite's attempt to open it
+    // read-only, so the last error may only say that it is not there.
+    if (error != EROFS && error != EACCES && error != EPERM && ::access(_directory.c_str(), W_OK) != 0) error = errno;
+    if (error == EROFS || error == EACCES || error == EPERM)
+      return "the settings directory " + _directory + " is read-only (" + std::strerror(error) + ")";
+    return "";
+  }
+
   void noteFailure(int rc, const char* what) {
+    const std::string place = placeProblem(rc);
     std::string message = std::string(what) + ": " +
-                          (!_failureText.empty() ? _failureText : _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+                          (!place.empty()             ? place
+                           : !_failureText.empty() ? _failureText
+                           : _db                   ? sqlite3_errmsg(_db)
+                                                   : sqlite3_errstr(rc));
     _failureText.clear();
     if (isDamage(rc)) {
       // A file found damaged while in use is left exactly as it is: no
@@ -520,8 +606,12 @@ class UserDefaults::Backend {
     if (_damage) return false;
     if (_db) {
       if (!forWriting || _schemaReady) return true;
+      if (_mainFileAlone) {
+        _writeError = Error{_path, _placeProblem};
+        return false;
+      }
       if (!ensureSchema()) return false;
-      _file = FileState::of(_path);
+      noteFileState();
       return true;
     }
 
@@ -530,6 +620,15 @@ class UserDefaults::Backend {
     if (exists && !S_ISREG(st.st_mode)) {
       fail("not a regular file; it is left untouched");
       return false;
+    }
+    if (!exists || st.st_size == 0) {
+      // Side files beside a missing or empty main file belong to a database
+      // that is gone (one in WAL mode has its first page written before it
+      // has side files): a new file opened with them would take over the
+      // old one's log and index, which another process may still have
+      // mapped, and lose what it writes.
+      std::string ignored;
+      WalSideFiles::remove(_path, ignored);
     }
     if (!exists) {
       if (!forWriting) return false;
@@ -550,11 +649,12 @@ class UserDefaults::Backend {
     const int rc = sqlite3_open_v2(_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
       const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      const std::string place = db ? placeProblem(rc, db) : std::string();
       sqlite3_close(db);
       if (exists) {
         fail("cannot be opened (" + message + "); it is left untouched");
       } else {
-        _writeError = Error{_path, "cannot create the settings file: " + message};
+        _writeError = Error{_path, "cannot create the settings file: " + (place.empty() ? message : place)};
       }
       return false;
     }
@@ -562,7 +662,16 @@ class UserDefaults::Backend {
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, busyTimeoutMilliseconds);
 
-    if (!inspect()) return false;
+    _placeProblem.clear();
+    if (!inspect()) {
+      if (_placeProblem.empty()) return false;
+      if (forWriting) {
+        _writeError = Error{_path, _placeProblem};
+        return false;
+      }
+      return openMainFileAlone();
+    }
+    _walMode = isInWalMode();
     makeSideFilesWritableByTheOwner(_path);
     if (!prepare(_dataVersionStatement, "PRAGMA data_version")) return false;
     std::int64_t version = 0;
@@ -570,6 +679,50 @@ class UserDefaults::Backend {
     _dataVersion = version;
     if (_hasTable && !prepareValueStatements()) return false;
     if (forWriting && !ensureSchema()) return false;
+    noteFileState();
+    return true;
+  }
+
+  // A sound file whose directory cannot take the side files SQLite needs
+  // (read-only, or on a full disk) is still read. With no log beside it the
+  // main file holds every committed value, and SQLite reads it as it
+  // stands, needing no side files (immutable). Such a connection would see
+  // no later change: it serves one operation, and the next opens afresh.
+  // Writes fail, naming the place's problem.
+  bool openMainFileAlone() {
+    struct stat log;
+    if (::stat((_path + "-wal").c_str(), &log) == 0 && log.st_size > 0) {
+      // Values committed to the log would be missed.
+      _writeError = Error{_path, "cannot be read: " + _placeProblem};
+      return false;
+    }
+    std::string uri = _path.front() == '/' ? "file://" : "file:";
+    for (const char c : _path) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char hex[] = "0123456789ABCDEF";
+        uri += '%';
+        uri += hex[static_cast<unsigned char>(c) >> 4];
+        uri += hex[c & 15];
+      } else {
+        uri += c;
+      }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+      _writeError = Error{_path, std::string("cannot be read: ") + (db ? sqlite3_errmsg(db) : "out of memory")};
+      sqlite3_close(db);
+      return false;
+    }
+    _db = db;
+    sqlite3_extended_result_codes(_db, 1);
+    if (!inspect()) return false;
+    if (!prepare(_dataVersionStatement, "PRAGMA data_version")) return false;
+    std::int64_t version = 0;
+    if (!readDataVersion(version)) return false;
+    _dataVersion = version;
+    if (_hasTable && !prepareValueStatements()) return false;
+    _mainFileAlone = true;
     _file = FileState::of(_path);
     return true;
   }
@@ -610,6 +763,11 @@ class UserDefaults::Backend {
     if (rc != SQLITE_OK) {
       if (isBusy(rc)) {
         _writeError = Error{_path, std::string("settings file stayed locked: ") + sqlite3_errmsg(_db)};
+        closeConnection(false);
+      } else if (const std::string place = placeProblem(rc); !place.empty()) {
+        // Nothing wrong with the file: SQLite could not make its side
+        // files (a read-only directory, a full disk).
+        _placeProblem = place;
         closeConnection(false);
       } else {
         fail(std::string("not a usable settings file (") + sqlite3_errmsg(_db) + "); it is left untouched");
@@ -689,16 +847,8 @@ class UserDefaults::Backend {
   // WAL journal and the table, created by the first write.
   bool ensureSchema() {
     if (_schemaReady) return true;
-    sqlite3_stmt* s = nullptr;
-    std::string mode;
-    if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK) {
-      if (sqlite3_step(s) == SQLITE_ROW) {
-        const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        mode = m ? m : "";
-      }
-    }
-    sqlite3_finalize(s);
-    if (mode != "wal" && !exec("PRAGMA journal_mode = WAL")) return false;
+    if (!isInWalMode() && !exec("PRAGMA journal_mode = WAL")) return false;
+    _walMode = true;
     if (!exec("PRAGMA synchronous = FULL")) return false;
     if (!_hasTable) {
       if (!exec("BEGIN IMMEDIATE")) return false;
@@ -736,6 +886,8 @@ class UserDefaults::Backend {
     _db = nullptr;
     _hasTable = false;
     _schemaReady = false;
+    _walMode = false;
+    _mainFileAlone = false;
   }
 
   std::mutex _mutex;
@@ -748,8 +900,12 @@ class UserDefaults::Backend {
   sqlite3_stmt* _dataVersionStatement = nullptr;
   bool _hasTable = false;
   bool _schemaReady = false;
+  bool _walMode = false;        // the connection's journal is the WAL (side files to follow)
+  bool _mainFileAlone = false;  // read without side files (openMainFileAlone)
+  std::string _placeProblem;    // why SQLite could not make the side files
   std::int64_t _dataVersion = 0;
   FileState _file;  // the file as this process last opened, checked or wrote it
+  WalSideFiles _sideFiles;  // its log and index at the same moments
   std::string _failureText;  // SQLite's text of a failure whose transaction was rolled back
   std::optional<Error> _damage;      // until the file is replaced or changes
   std::optional<Error> _writeError;  // until the next successful write

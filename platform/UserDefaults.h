@@ -28,7 +28,16 @@
 // The store follows its file: every operation first looks at the file at
 // its path, and one deleted, replaced by another (device and inode) or
 // written by another process since this one last looked is opened afresh
-// and checked again (a quick integrity check) before it is used.
+// and checked again (a quick integrity check) before it is used. A file
+// replaced under an open connection (copied over in place, or another
+// file renamed onto the path) is never read with the old file's log: the
+// -wal and -shm beside it hold the old file's pages, so they are removed
+// before the connection closes (without a checkpoint) and the new file is
+// opened alone. A checkpoint by another process, which changes the main
+// file too, is told apart by the log's own counters and keeps the log.
+// Side files beside a missing or empty main file (a database in WAL mode
+// always has its first page) are a deleted store's, and go before a store
+// is opened there.
 //
 // Bad files: a suite file that is corrupt, not a SQLite database, not a
 // settings store, or cannot be opened is never overwritten or deleted, and
@@ -42,6 +51,12 @@
 // even when a reader opened a read-only (0400) store; side files left
 // read-only by others get the owner's write back once the main file is
 // writable.
+//
+// Values another program wrote: one kept under a number's kind but whose
+// column holds a text or bytes (an SQL UPDATE by hand) reads as that text
+// or those bytes, never as the number SQLite would make of it ('nan' and
+// '' would read as 0, '51,4769' as 51); a NULL there reads as NaN (false's
+// kind: absent).
 //
 // Thread safety: a store may be used from several threads at once; stores
 // of the same suite in one process share one connection.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace Platform {
@@ -19,6 +20,11 @@ std::size_t firstInvalidUtf8(std::string_view text) {
     if (c < 0) return start;
   }
   return std::string::npos;
+}
+
+bool isInvisibleFormatting(char32_t codePoint) {
+  const auto type = u_charType(static_cast<UChar32>(codePoint));
+  return type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
 }  // namespace Platform

@@ -15,4 +15,11 @@ inline bool isValidUtf8(std::string_view text) {
   return firstInvalidUtf8(text) == std::string::npos;
 }
 
+// Whether the code point is shown as nothing, or changes how the text
+// around it is shown, without being a control character: Unicode's format
+// characters (zero-width spaces and joiners, the bidirectional marks,
+// embeddings, overrides and isolates, the byte order mark, tags) and the
+// line and paragraph separators.
+bool isInvisibleFormatting(char32_t codePoint);
+
 }  // namespace Platform

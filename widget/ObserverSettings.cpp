@@ -95,10 +95,13 @@ Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
     return readObserverSettings(store).location;
 }
 
-std::string icuFallbackNotice(const std::string& what)
+std::string icuFallbackNotice(const std::string& what, const std::string& databaseProblem)
 {
-    return "time zone " + what + " is not in the tz database at " + Platform::TimeZone::databaseDirectory() +
-           "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() + "), which may be out of date";
+    const std::string why = databaseProblem.empty()
+                                ? "is not in the tz database at " + Platform::TimeZone::databaseDirectory()
+                                : "cannot be read from the tz database: " + databaseProblem;
+    return "time zone " + what + " " + why + "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() +
+           "), which may be out of date";
 }
 
 ResolvedTimeZone resolveTimeZone(const Platform::TimeZone::Ptr& hostZone, const Platform::Value& stored,
@@ -126,7 +129,7 @@ ResolvedTimeZone resolveTimeZone(const Platform::TimeZone::Ptr& hostZone, const 
                               Platform::TimeZone::databaseDirectory() + " and to ICU" + instead};
     }
     if (zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback) {
-        return {zone, icuFallbackNotice("'" + name + "' (stored with the location)")};
+        return {zone, icuFallbackNotice("'" + name + "' (stored with the location)", zone->databaseProblem())};
     }
     return {zone, std::nullopt};
 }

@@ -66,7 +66,9 @@ ResolvedTimeZone resolveTimeZone(const Platform::TimeZone::Ptr& hostZone, const 
                                  const std::string& storePath, const Platform::TimeZone::Ptr& fallback);
 
 // "time zone WHAT is not in the tz database at DIR; using ICU's built-in
-// rules (tz VERSION), which may be out of date".
-std::string icuFallbackNotice(const std::string& what);
+// rules (tz VERSION), which may be out of date"; for a zone whose file is
+// there but damaged (`databaseProblem`, TimeZone::databaseProblem()), "time
+// zone WHAT cannot be read from the tz database: PROBLEM; using ...".
+std::string icuFallbackNotice(const std::string& what, const std::string& databaseProblem = "");
 
 } // namespace Widget

@@ -261,8 +261,10 @@ bool VSOPBinaryFile::checkTermsAreFinite(std::uint64_t numTerms)
 
 bool VSOPBinaryFile::checkRequiredBodies(std::initializer_list<std::uint32_t> requiredBodies)
 {
-    // A body that is missing, or a series without terms, would evaluate to
-    // nothing or to 0 and give events that look real (a sunset at noon).
+    // A body that is missing, a series without terms, or one of its lists
+    // emptied would evaluate to nothing, to 0 or to a part of the sum, and
+    // give events that look real (an empty L0 put sunset at noon). The
+    // theory has terms in every list it gives a body.
     for (const std::uint32_t index : requiredBodies) {
         if (index >= _header->numBodies) {
             return fail("it has no " + bodyName(index) + ", which is needed; it holds " +
@@ -277,6 +279,12 @@ bool VSOPBinaryFile::checkRequiredBodies(std::initializer_list<std::uint32_t> re
             }
             if (terms == 0) {
                 return fail(bodyName(index) + " has an empty " + kComponentNames[k] + " series");
+            }
+            for (std::uint32_t j = 0; j < component.numLists; ++j) {
+                if (_lists[component.firstList + j].numTerms == 0) {
+                    return fail(bodyName(index) + " has an empty " + kComponentNames[k] + std::to_string(j) +
+                                " list (the terms times T^" + std::to_string(j) + ")");
+                }
             }
         }
     }

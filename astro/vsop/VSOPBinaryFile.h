@@ -33,7 +33,7 @@
 // not match (format 2: any damaged byte), a structure that breaks the layout
 // (sizes, counts, indices, three components per body), a term that is not a
 // finite number, or a required body (the Earth, unless the caller says
-// otherwise) that is missing or has an empty series. So evaluate() never reads
+// otherwise) that is missing or has an empty series or list. So evaluate() never reads
 // outside the mapping and never sums a damaged series. Format 1 files, which
 // carry no checksum, are still read with every other check. Pointers into the
 // mapping are valid only while the file is open.
@@ -97,8 +97,8 @@ public:
     VSOPBinaryFile() = default;
 
     // Maps the whole file read-only and checks it (see above), including that
-    // each of `requiredBodies` is in the file with a term in each of its L, B
-    // and R series. False when the file cannot be opened or mapped (error()
+    // each of `requiredBodies` is in the file with terms in each list of its
+    // L, B and R series. False when the file cannot be opened or mapped (error()
     // holds the system's text) or when it is not a sound coefficient file
     // (error() says what is wrong); the object is then closed.
     bool open(const std::string& path, std::initializer_list<std::uint32_t> requiredBodies = {kEarthBodyIndex});

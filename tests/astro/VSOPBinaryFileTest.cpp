@@ -462,6 +462,17 @@ TEST(VSOPBinaryFile, UnsoundContentsAreRefused)
              bodies[2][2] = {{}, {}};
              return build(bodies);
          }(), "body 2 (the Earth) has an empty R series"},
+        // With its checksum made right: it put sunset at noon.
+        {"the Earth's L0 list emptied", [&] {
+             std::vector<BodyComponents> bodies = threeBodies();
+             bodies[2][0][0] = {};
+             return build(bodies);
+         }(), "body 2 (the Earth) has an empty L0 list (the terms times T^0)"},
+        {"the Earth's L1 list emptied", [&] {
+             std::vector<BodyComponents> bodies = threeBodies();
+             bodies[2][0][1] = {};
+             return build(bodies);
+         }(), "body 2 (the Earth) has an empty L1 list (the terms times T^1)"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -188,6 +188,10 @@ TEST_F(HostWidgetOutputTest, OutputThatCannotBeWrittenEndsWithStatus1AndTheReaso
   const Row rows[] = {
       {{"update"}, Output::full, "corvala-widget: cannot write to standard output: No space left on device"},
       {{"update"}, Output::closed, "corvala-widget: cannot write to standard output: Bad file descriptor"},
+      // Not killed by SIGPIPE: the program says what happened.
+      {{"update"}, Output::brokenPipe, "corvala-widget: cannot write to standard output: Broken pipe"},
+      {{"set-location", "--place", "Tokyo", "--list"}, Output::brokenPipe,
+       "corvala-widget: cannot write to standard output: Broken pipe"},
       {{"--help"}, Output::full, "corvala-widget: cannot write to standard output: No space left on device"},
       {{"--version"}, Output::closed, "corvala-widget: cannot write to standard output: Bad file descriptor"},
       // More than a buffer: the write fails on the way, not at the end.
@@ -216,6 +220,37 @@ TEST_F(HostWidgetOutputTest, OutputThatCannotBeWrittenEndsWithStatus1AndTheReaso
   EXPECT_EQ(run({"update"}).status, 0);
   EXPECT_EQ(runHost({"--settings-dir", settings() + "/empty", "update"}).status, 2);
   EXPECT_EQ(run({"update", "--bogus"}).status, 64);
+}
+
+// set-location's status says whether the location was stored: the line
+// that confirms it is only a message, and one that cannot be written is a
+// warning, not a failure of what was done.
+TEST_F(HostWidgetOutputTest, SetLocationsStatusSaysWhetherTheLocationWasStored) {
+  struct Row {
+    std::vector<std::string> arguments;
+    Output output;
+    const char* reason;
+    double latitude;  // as stored
+  };
+  const Row rows[] = {
+      {{"set-location", "--latitude", "10", "--longitude", "20"}, Output::full, "No space left on device", 10.0},
+      {{"set-location", "--latitude", "11", "--longitude", "20"}, Output::closed, "Bad file descriptor", 11.0},
+      {{"set-location", "--place", "Tokyo"}, Output::brokenPipe, "Broken pipe", 35.6895},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reason);
+    RunOptions options;
+    options.output = row.output;
+    const RunResult result = run(row.arguments, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(linesOf(result.err),
+              std::vector<std::string>{std::string("corvala-widget: warning: the location is stored, but the line "
+                                                   "saying so cannot be written to standard output: ") +
+                                       row.reason});
+    const RunResult events = run({"events", "--json"});
+    ASSERT_EQ(events.status, 0) << events.err;
+    EXPECT_NEAR(HostTest::Json::parse(events.out).at("latitude").get<double>(), row.latitude, 1e-4);
+  }
 }
 
 TEST_F(HostWidgetOutputTest, APictureOnStandardOutputIsThePngAlone) {

@@ -404,6 +404,45 @@ TEST_F(HostDesktopSessionTest, NamedEventsAreRemindedOfWhenDue) {
   }
 }
 
+// The icon is the program's own file in its cache: the cache is made
+// private even when it was there before, a link planted at the icon's name
+// is replaced and its target left alone, and an icon that cannot be written
+// is reported with the system's reason, leaving nothing half made.
+TEST_F(HostDesktopSessionTest, TheReminderIconGoesIntoAPrivateCacheNeverThroughALink) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  const std::string cache = cacheHome() + "/corvala";
+  const std::string icon = cache + "/reminder-moon.png";
+  const std::string victim = settings() + "/victim";
+  std::filesystem::create_directories(cache);
+  std::filesystem::permissions(cache, std::filesystem::perms(0755));
+  SettingsTest::writeFile(victim, "precious");
+  std::filesystem::create_symlink(victim, icon);
+  const std::vector<std::string> watch = {"--now", "2024-03-05T00:00:30Z", "watch", "--interval", "0.1",
+                                          "--notify", "1440"};
+  RunResult run = runInSession(watching(true, 3), watch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(linesContaining(run.err, "corvala-widget:"), 0) << run.err;
+  EXPECT_EQ(SettingsTest::readFile(victim), "precious") << "the icon was written through the link";
+  EXPECT_FALSE(std::filesystem::is_symlink(icon));
+  EXPECT_EQ(SettingsTest::readFile(icon).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(std::filesystem::status(cache).permissions(), std::filesystem::perms(0700));
+
+  std::filesystem::remove(icon);
+  std::filesystem::create_directory(icon);
+  run = runInSession(watching(true, 3), watch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(linesContaining(run.err, "corvala-widget:"), 1) << run.err;
+  EXPECT_NE(run.err.find("corvala-widget: reminders go without their pictures: cannot write " + icon +
+                         ": Is a directory\n"),
+            std::string::npos)
+      << run.err;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(cache)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"reminder-moon.png", "reminder-sun.png"})) << "a partial icon was left behind";
+  EXPECT_EQ(notificationsSent().size(), 4u) << "the reminders went without their picture";
+}
+
 TEST_F(HostDesktopSessionTest, WithoutANotificationServerWatchWarnsOnceAndGoesOn) {
   SKIP_WITHOUT_SESSION_TOOLS();
   const RunResult watch = runInSession(watching(false, 3),

@@ -65,6 +65,9 @@ TEST(HostInstallTest, AnInstalledProgramRunsFromAnyDirectory) {
   EXPECT_NE(SettingsTest::readFile(service).find("\nExecStart=" + program + " watch --png %C/corvala/widget.png"),
             std::string::npos)
       << SettingsTest::readFile(service);
+  // A usage error (a typo in widget.env) is not restarted for ever.
+  EXPECT_NE(SettingsTest::readFile(service).find("\nRestartPreventExitStatus=64\n"), std::string::npos)
+      << SettingsTest::readFile(service);
   if (isExecutableFile("/usr/bin/systemd-analyze")) {
     SettingsTest::ScratchDirectory runtime;
     RunOptions systemd;

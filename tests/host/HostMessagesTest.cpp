@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,6 +108,53 @@ TEST_F(HostMessagesTest, ALocaleTooLongToUseIsRefusedOrReplaced) {
   }
 }
 
+// A locale from the environment that --locale would refuse gives the
+// default conventions after a warning, in every command (a language of
+// twelve letters crashed ICU's pattern generator); an unknown numbering
+// system, from either, gives the locale's own digits (it gave no digits,
+// and every update failed).
+TEST_F(HostMessagesTest, ALocaleThatCannotBeUsedGivesTheDefaultsOrTheLocalesDigitsAfterAWarning) {
+  storeGreenwich();
+  struct Row {
+    std::vector<std::string> options;  // before the command
+    std::string environment;
+    std::string warning;
+    std::string sameAs;  // the LANG whose output it gives
+  };
+  const Row rows[] = {
+      {{}, "LANG=abcdefghijkl",
+       "the locale named by LC_ALL, LC_TIME or LANG is malformed: 'abcdefghijkl'; using en_US_POSIX", "C"},
+      {{}, "LC_TIME=abcdefghijklmnop_DE.UTF-8",
+       "the locale named by LC_ALL, LC_TIME or LANG is malformed: 'abcdefghijklmnop_DE'; using en_US_POSIX", "C"},
+      {{}, "LC_ALL=en_US-u-nu-arabj",
+       "the numbering system 'arabj' of the locale named by LC_ALL, LC_TIME or LANG is unknown; using the locale's own "
+       "digits",
+       "en_US"},
+      {{"--locale", "de_DE-u-nu-arabj"}, "LANG=C",
+       "the numbering system 'arabj' of the locale named by --locale is unknown; using the locale's own digits",
+       "de_DE"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.environment);
+    // A watch on a simulated clock, which --now (of the fixture's options)
+    // would exclude: one update.
+    const std::vector<std::string> watch = {"--settings-dir", settings(), "--time-zone", "Europe/London", "watch",
+                                            "--simulate", "2024-03-05T09:00:00Z", "--count", "1"};
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{with({"update"}), with({"events"}), with({"bar"}), watch}) {
+      SCOPED_TRACE(*std::find_if(command.begin(), command.end(), [](const std::string& word) {
+        return word == "update" || word == "events" || word == "bar" || word == "watch";
+      }));
+      std::vector<std::string> arguments = row.options;
+      arguments.insert(arguments.end(), command.begin(), command.end());
+      const RunResult result = runHost(arguments, {row.environment, "LANGUAGE=en"});
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), "corvala-widget: warning: " + row.warning + "\n");
+      EXPECT_EQ(result.out, runHost(command, {"LANG=" + row.sameAs, "LANGUAGE=en"}).out);
+    }
+  }
+}
+
 // A directory or a pipe where the coefficient file belongs was reported
 // as a missing file.
 TEST_F(HostMessagesTest, ACoefficientFileThatIsNotAFileSaysWhatItIs) {
@@ -178,6 +226,30 @@ TEST_F(HostMessagesTest, WhatTheStoreHoldsIsShownEscaped) {
 }
 
 // appear showed nothing for a damaged text, without a word.
+// An argument with characters that show as nothing or turn the text
+// around (a zero-width space, a right-to-left override) is shown escaped in
+// the message, as control characters are.
+TEST_F(HostMessagesTest, InvisibleFormattingInArgumentsIsShownEscaped) {
+  storeGreenwich();
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {{"--time-zone", "Europe/\xe2\x80\xae" "nilreB", "update"}, "Europe/\\u202EnilreB"},
+      {{"set-location", "--place", "Tok\xe2\x80\x8byo"}, "'Tok\\u200Byo'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    std::vector<std::string> arguments = {"--settings-dir", settings()};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const RunResult result = runHost(arguments);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_NE(result.err.find(row.shown), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("\xe2\x80"), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(HostMessagesTest, AppearSaysWhenTheStoredTextCannotBeRead) {
   storeGreenwich();
   const std::string where = "the widget text stored in " + store().path() + " under \"rise_time_widget_text\"";

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,7 +266,7 @@ TEST_F(HostPlaceTest, TheZoneComesFromTheOptionThenTZThenTheLocationThenTheSyste
   struct Row {
     const char* option;  // --time-zone, or null
     const char* tz;      // TZ, or null for none
-    const char* stored;  // the zone stored with the location, or null
+    std::optional<std::string> stored;  // the zone stored with the location
     std::string zone;    // the zone of the events
     const char* warning; // on stderr, or null for nothing
   };
@@ -275,15 +276,18 @@ TEST_F(HostPlaceTest, TheZoneComesFromTheOptionThenTZThenTheLocationThenTheSyste
       // An empty TZ is set: UTC, as the C library reads it.
       {nullptr, "", "Europe/Oslo", "UTC", nullptr},
       {nullptr, nullptr, "Europe/Oslo", "Europe/Oslo", nullptr},
-      {nullptr, nullptr, nullptr, systemZone, nullptr},
+      {nullptr, nullptr, std::nullopt, systemZone, nullptr},
       // Never UTC in silence.
       {nullptr, nullptr, "Mars/Olympus", systemZone, "viewer_time_zone = 'Mars/Olympus'"},
+      // A NUL ends the name that the files and ICU see: never Berlin.
+      {nullptr, nullptr, std::string("Europe/Berlin\0Asia/Tokyo", 24), systemZone,
+       "viewer_time_zone = 'Europe/Berlin\\x00Asia/Tokyo'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.option ? row.option : "-") + " " + (row.tz ? row.tz : "-") + " " +
-                 (row.stored ? row.stored : "-"));
+                 row.stored.value_or("-"));
     ASSERT_EQ(run({"set-location", "--latitude", "69.6489", "--longitude", "18.9551"}).status, 0);
-    if (row.stored) storeZoneText(row.stored);
+    if (row.stored) storeZoneText(*row.stored);
     std::vector<std::string> arguments = {"events", "--date", "2024-03-05", "--json"};
     if (row.option) arguments.insert(arguments.begin(), {"--time-zone", row.option});
     const RunResult result = run(arguments, {row.tz ? "TZ=" + std::string(row.tz) : kWithoutTZ});

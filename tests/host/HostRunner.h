@@ -32,12 +32,18 @@ inline std::string readWholeFile(const std::string& path) {
   return text.str();
 }
 
+inline void writeWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
 // Where the child's standard output goes.
 enum class Output {
   file,      // a scratch file, read back into RunResult::out
   terminal,  // a pseudo-terminal, read back into RunResult::out
   full,      // /dev/full: every write fails with ENOSPC
   closed,    // no file descriptor 1 at all
+  brokenPipe,  // a pipe whose reading end is closed: every write fails with EPIPE
 };
 
 struct RunOptions {
@@ -96,6 +102,12 @@ inline RunResult runHost(const std::vector<std::string>& arguments, const RunOpt
     tcsetattr(terminalSide, TCSANOW, &settings);
   }
 
+  int pipeEnds[2] = {-1, -1};
+  if (options.output == Output::brokenPipe) {
+    if (pipe(pipeEnds) != 0) return result;
+    close(pipeEnds[0]);
+  }
+
   std::vector<std::string> argvStrings = {options.executable};
   argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -111,6 +123,7 @@ inline RunResult runHost(const std::vector<std::string>& arguments, const RunOpt
       case Output::terminal: dup2(terminalSide, 1); break;
       case Output::full: dup2(open("/dev/full", O_WRONLY), 1); break;
       case Output::closed: close(1); break;
+      case Output::brokenPipe: dup2(pipeEnds[1], 1); break;
     }
     dup2(errFd, 2);
     if (terminal >= 0) {
@@ -125,6 +138,7 @@ inline RunResult runHost(const std::vector<std::string>& arguments, const RunOpt
     _exit(127);
   }
   if (terminalSide >= 0) close(terminalSide);
+  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
   if (terminal >= 0) result.out = detail::drain(terminal);
   int waitStatus = 0;
   if (pid > 0 && waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus))

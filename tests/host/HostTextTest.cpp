@@ -182,10 +182,11 @@ TEST(HostTextTest, JsonWriter) {
 // Text from outside reaches the terminal with its controls escaped and
 // everything else, non-ASCII letters included, as it stands.
 TEST(HostTextTest, PrintableText) {
+  constexpr bool keepNewlines = true;  // the widget's lines
   struct Row {
     const char* name;
     std::string text;
-    bool keepNewlines;
+    bool widgetLines;
     const char* shown;
   };
   const Row rows[] = {
@@ -194,7 +195,7 @@ TEST(HostTextTest, PrintableText) {
       {"escape sequence", "\x1b[2J\x1b]0;t\x07", false, "\\x1B[2J\\x1B]0;t\\x07"},
       {"tab, return and DEL", "a\tb\rc\x7f", false, "a\\x09b\\x0Dc\\x7F"},
       {"newline escaped", "one\ntwo", false, "one\\x0Atwo"},
-      {"newline kept", "one\ntwo\x1b", true, "one\ntwo\\x1B"},
+      {"newline kept", "one\ntwo\x1b", keepNewlines, "one\ntwo\\x1B"},
       {"NUL", std::string("a\0b", 3), false, "a\\x00b"},
       {"C1 control (CSI)", "x\xc2\x9b" "31m", false, "x\\u009B31m"},
       {"no-break space is a letter", "1\xc2\xa0km", false, "1\xc2\xa0km"},
@@ -202,8 +203,18 @@ TEST(HostTextTest, PrintableText) {
       {"cut sequence", "\xe2\x82", false, "\\xE2\\x82"},
       {"overlong", "\xc0\xaf", false, "\\xC0\\xAF"},
       {"surrogate", "\xed\xa0\x80", false, "\\xED\\xA0\\x80"},
+      // Shown as nothing, or turning the text around it: never raw in a message.
+      {"zero-width space", "Europe/\xe2\x80\x8b" "Berlin", false, "Europe/\\u200BBerlin"},
+      {"right-to-left override", "\xe2\x80\xae" "txt.exe", false, "\\u202Etxt.exe"},
+      {"byte order mark", "\xef\xbb\xbfx", false, "\\uFEFFx"},
+      {"line separator", "a\xe2\x80\xa8" "b", false, "a\\u2028b"},
+      {"tag character", "\xf3\xa0\x81\x81", false, "\\U000E0041"},
+      {"a letter beyond the BMP", "\xf0\x9f\x8c\x99", false, "\xf0\x9f\x8c\x99"},
+      {"a mark of a clock text kept in the widget's lines", "6:35\xe2\x80\x8f", keepNewlines, "6:35\xe2\x80\x8f"},
   };
-  for (const Row& row : rows) EXPECT_EQ(printableText(row.text, row.keepNewlines), row.shown) << row.name;
+  for (const Row& row : rows)
+    EXPECT_EQ(printableText(row.text, row.widgetLines ? ShownText::widgetLines : ShownText::message), row.shown)
+        << row.name;
 }
 
 }  // namespace

@@ -34,7 +34,9 @@
 #include "platform/TimeZone.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
+#include "tests/host/ConfinedDirectory.h"
 #include "tests/host/HostRunner.h"
+#include "tests/platform/SettingsTestSupport.h"
 #include "widget/TodayViewController.h"
 
 namespace {
@@ -259,6 +261,42 @@ TEST(HostWatchSimulateTest, CountsItsUpdatesAndRecomputationsWithoutWaiting) {
   EXPECT_GT(blocks.size(), 10u);
   EXPECT_LT(blocks.size(), 432u);
   for (std::size_t i = 1; i < blocks.size(); ++i) EXPECT_NE(blocks[i], blocks[i - 1]) << "block " << i;
+}
+
+// An update whose text could not be stored or whose picture could not be
+// written is a failed update: a simulation drawing into a directory that is
+// not there, or on a full disk, counts them and does not end in success.
+TEST(HostWatchSimulateTest, UpdatesWhoseTextOrPictureCouldNotBeWrittenFail) {
+  const std::string directory = gSettings->path + "/unwritten";
+  ASSERT_EQ(runHost({"--settings-dir", directory, "set-location", "--latitude", "51.4769", "--longitude", "-0.0005"})
+                .status,
+            0);
+  auto watch = [](const std::string& settings, const std::string& picture) {
+    return std::vector<std::string>{"--settings-dir", settings, "--time-zone", "Europe/London", "watch", "--simulate",
+                                    "2025-03-08T00:00Z", "--count", "3", "--png", picture};
+  };
+  auto occurrences = [](const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  };
+  const std::string summary = "corvala-widget: simulated 3 updates from 2025-03-08T00:00:00Z to 2025-03-08T00:20:00Z: "
+                              "3 failed, 1 recomputations of the records\n";
+
+  const HostTest::RunResult nowhere = runHost(watch(directory, directory + "/missing/widget.png"));
+  EXPECT_EQ(nowhere.status, 1) << nowhere.err;
+  EXPECT_EQ(occurrences(nowhere.err, "cannot write the picture to " + directory + "/missing/widget.png"), 3)
+      << nowhere.err;
+  EXPECT_NE(nowhere.err.find(summary), std::string::npos) << nowhere.err;
+
+  if (const std::string missing = HostTest::confinementUnavailable(); !missing.empty()) GTEST_SKIP() << missing;
+  SettingsTest::ScratchDirectory full;
+  const HostTest::RunResult onAFullDisk = HostTest::runConfined(HostTest::Confinement::full, directory, full.path(),
+                                                                watch(full.path(), full.path() + "/widget.png"));
+  EXPECT_EQ(onAFullDisk.status, 1) << onAFullDisk.err;
+  EXPECT_EQ(occurrences(onAFullDisk.err, "cannot store the widget text"), 3) << onAFullDisk.err;
+  EXPECT_EQ(occurrences(onAFullDisk.err, "No space left on device"), 6) << onAFullDisk.err;
+  EXPECT_NE(onAFullDisk.err.find(summary), std::string::npos) << onAFullDisk.err;
 }
 
 TEST(HostWatchSimulateTest, RefusesOptionsThatDoNotFitASimulation) {

@@ -23,6 +23,7 @@
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
+#include "tests/host/ConfinedDirectory.h"
 #include "tests/host/HostRunner.h"
 #include "tests/host/WidgetCommandFixture.h"
 #include "tests/platform/SettingsTestSupport.h"
@@ -385,6 +386,8 @@ TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeeps
     const char* key;
     Platform::Value value;
     const char* message;
+    // Then stored in its place by hand, under the value's kind.
+    const char* sqlValue = nullptr;
   };
   const Row rows[] = {
       {"viewer_latitude", Platform::Value::ofDouble(std::nan("")),
@@ -393,6 +396,12 @@ TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeeps
        "the longitude stored under viewer_longitude is not a longitude from -180 to 180 degrees (inf)"},
       {"viewer_elevation", Platform::Value::ofDouble(-2e4), "viewer_elevation is not an elevation"},
       {"viewer_latitude", Platform::Value(), "no latitude stored under viewer_latitude"},
+      {"viewer_latitude", Platform::Value::ofDouble(0), "the latitude stored under viewer_latitude is not a number (\"nan\")",
+       "'nan'"},
+      {"viewer_longitude", Platform::Value::ofDouble(0), "viewer_longitude is not a number (\"\")", "''"},
+      {"viewer_latitude", Platform::Value::ofDouble(0), "viewer_latitude is not a number (\"51,4769\")",
+       "'51,4769'"},
+      {"viewer_elevation", Platform::Value::ofDouble(0), "viewer_elevation is not a number (<2 bytes>)", "X'3436'"},
   };
   Platform::UserDefaults::setSettingsDirectory(settings());
   Platform::UserDefaults& defaults = Application::sharedDefaults();
@@ -400,6 +409,10 @@ TEST_F(HostWidgetCommandsTest, ABadStoredLocationFailsWithItsKeyAndValueAndKeeps
     SCOPED_TRACE(row.message);
     storeGreenwich(kGreenwichElevation);
     ASSERT_TRUE(defaults.setObject(row.value, row.key));
+    if (row.sqlValue) {
+      ASSERT_TRUE(SettingsTest::executeSql(storePath(), std::string("UPDATE defaults SET value = ") + row.sqlValue +
+                                                           " WHERE key = '" + row.key + "'"));
+    }
     for (const char* command : {"update", "events"}) {
       SCOPED_TRACE(command);
       const RunResult failed = run({command});
@@ -473,6 +486,71 @@ TEST_F(HostWidgetCommandsTest, ASettingsDirectoryThatCannotBeWrittenIsReported) 
   }
 }
 
+// A sound store that cannot be written, its directory read-only or its disk
+// full: what only reads works; update prints its lines, warns that they
+// were not stored and exits 1; set-location fails; each message says what
+// is wrong with the place, not with the file.
+TEST_F(HostWidgetCommandsTest, AReadOnlyOrFullSettingsDirectoryIsStillReadAndSaysWhatIsWrong) {
+  if (const std::string missing = HostTest::confinementUnavailable(); !missing.empty()) GTEST_SKIP() << missing;
+  storeGreenwich(kGreenwichElevation);
+  const RunResult good = run({"update"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  struct Row {
+    HostTest::Confinement confinement;
+    const char* problem;
+  };
+  SettingsTest::ScratchDirectory confined;
+  const std::string store = confined.path() + "/" + CORVALA_APP_GROUP_TEAM + ".sqlite";
+  const Row rows[] = {
+      {HostTest::Confinement::readOnly, " is read-only (Read-only file system)"},
+      {HostTest::Confinement::full, "the disk is full (No space left on device)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.problem);
+    auto inConfined = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), {"--settings-dir", confined.path(), "--time-zone", "Europe/London", "--now",
+                                           "2024-03-05T09:00:00Z"});
+      return HostTest::runConfined(row.confinement, settings(), confined.path(), arguments);
+    };
+    const RunResult update = inConfined({"update"});
+    EXPECT_EQ(update.status, 1);
+    EXPECT_EQ(update.out, good.out);
+    EXPECT_EQ(lineCount(update.err), 1) << update.err;
+    EXPECT_NE(update.err.find("warning: cannot store the widget text: " + store + ": "), std::string::npos)
+        << update.err;
+    EXPECT_NE(update.err.find(row.problem), std::string::npos) << update.err;
+    EXPECT_EQ(update.err.find("not a usable settings file"), std::string::npos) << update.err;
+
+    for (const std::vector<std::string>& reading : std::vector<std::vector<std::string>>{
+             {"appear"}, {"events", "--json"}, {"bar", "--format", "text"}}) {
+      SCOPED_TRACE(reading.front());
+      const RunResult read = inConfined(reading);
+      EXPECT_EQ(read.status, 0) << read.err;
+      EXPECT_NE(read.out, "");
+      if (reading.front() == "appear") {
+        EXPECT_EQ(read.out, good.out);
+        EXPECT_EQ(read.err, "");
+      }
+    }
+
+    const RunResult stored = inConfined({"set-location", "--latitude", "1", "--longitude", "2"});
+    EXPECT_EQ(stored.status, 1);
+    EXPECT_EQ(lineCount(stored.err), 1) << stored.err;
+    EXPECT_NE(stored.err.find("cannot store the location: " + store + ": "), std::string::npos) << stored.err;
+    EXPECT_NE(stored.err.find(row.problem), std::string::npos) << stored.err;
+  }
+  // No store yet in a read-only directory: the first one cannot be made.
+  SettingsTest::ScratchDirectory empty;
+  const RunResult first = HostTest::runConfined(
+      HostTest::Confinement::readOnly, empty.path(), confined.path(),
+      {"--settings-dir", confined.path(), "set-location", "--latitude", "1", "--longitude", "2"});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_NE(first.err.find("cannot create the settings file: the settings directory " + confined.path() +
+                           " is read-only (Read-only file system)"),
+            std::string::npos)
+      << first.err;
+}
+
 TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
   const RunResult result = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-30", "--days", "3",
                                     "--latitude", "51.4769", "--longitude", "-0.0005", "--elevation", "46", "--json"});
@@ -543,6 +621,32 @@ double firstOf(const Json& list, const std::string& type) {
   for (const Json& event : list)
     if (event.at("type").get<std::string>() == type) return event.at("julianDateTD").get<double>();
   return NAN;
+}
+
+// One calendar in one output: the day's date is in the proleptic Gregorian
+// calendar of its events' utc and localISO, also before 1582 (it was the
+// Julian date, six days off in the year 1000), and in the text listing too.
+TEST_F(HostWidgetCommandsTest, BeforeTheGregorianReformTheDateIsInTheCalendarOfItsEvents) {
+  storeGreenwich(kGreenwichElevation);
+  for (const char* now : {"1000-06-21T12:00:00Z", "1582-10-10T12:00:00Z", "0500-03-01T12:00:00Z"}) {
+    SCOPED_TRACE(now);
+    const std::string date = std::string(now).substr(0, 10);
+    const RunResult json = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", now,
+                                    "events", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json day = Json::parse(json.out);
+    EXPECT_EQ(day.at("date"), date);
+    for (const char* body : {"sun", "moon"}) {
+      for (const Json& event : day.at(body).at("events")) {
+        if (event.at("afterDayEnd").get<bool>()) continue;
+        EXPECT_EQ(event.at("localISO").get<std::string>().substr(0, 10), date) << event.dump();
+      }
+    }
+    const RunResult text = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", now,
+                                    "events"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.substr(0, 10), date);
+  }
 }
 
 TEST_F(HostWidgetCommandsTest, EachDayGivesItsDaylightAndTheChangeFromTheDayBefore) {
@@ -822,21 +926,89 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
   const std::string greenwichLines = run({"update"}).out;
   ASSERT_NE(lisbonLines, greenwichLines);
 
-  BackgroundRun watch(with({"watch", "--interval", "0.2"}), settings() + "/watch.out", settings() + "/watch.err");
-  ASSERT_TRUE(watch.started());
-  ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
-  std::filesystem::remove(storePath());
-  const RunResult moved = run(lisbon);
-  ASSERT_EQ(moved.status, 0) << moved.err;
-  EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), lisbonLines); }))
-      << "watch kept the old place:\n" << watch.output().substr(watch.output().size() - greenwichLines.size());
-  EXPECT_EQ(watch.stop(SIGTERM), 0);
-  // Updates that ran while no store existed say so truthfully; nothing
-  // else may go wrong.
-  std::istringstream errors(watch.errors());
-  for (std::string line; std::getline(errors, line);)
-    EXPECT_NE(line.find("no longitude stored"), std::string::npos) << line;
-  EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
+  // Whether watch looks at the store between the deletion and the new
+  // store's first write or only after it: with a long interval mostly
+  // after, when set-location has begun the new file through the log that
+  // the deleted one left.
+  for (const char* interval : {"0.2", "2"}) {
+    SCOPED_TRACE(std::string("--interval ") + interval);
+    storeGreenwich(kGreenwichElevation);
+    BackgroundRun watch(with({"watch", "--interval", interval}), settings() + "/watch.out", settings() + "/watch.err");
+    ASSERT_TRUE(watch.started());
+    ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
+    std::filesystem::remove(storePath());
+    const RunResult moved = run(lisbon);
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), lisbonLines); }))
+        << "watch kept the old place:\n" << watch.output().substr(watch.output().size() - greenwichLines.size());
+    EXPECT_EQ(watch.stop(SIGTERM), 0);
+    // Updates that ran while no store existed say so truthfully; nothing
+    // else may go wrong.
+    std::istringstream errors(watch.errors());
+    for (std::string line; std::getline(errors, line);)
+      EXPECT_NE(line.find("no longitude stored"), std::string::npos) << line;
+    EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
+  }
+}
+
+// The store replaced while watch runs, as restoring a backup or a syncing
+// tool does: copied over (the same file, new contents) or renamed onto its
+// path, smaller or larger than the file it replaces. The next updates show
+// the replacement's place, and when watch ends the replacement holds its
+// own location, not the old file's pages.
+TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreReplacedByACopyOrARename) {
+  struct Row {
+    const char* name;
+    bool renamed;
+    bool largerReplacement;
+  };
+  const Row rows[] = {
+      {"cp, smaller", false, false},
+      {"cp, larger", false, true},
+      {"mv, smaller", true, false},
+      {"mv, larger", true, true},
+  };
+  const std::string suiteFile = std::string("/") + CORVALA_APP_GROUP_TEAM + ".sqlite";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SettingsTest::ScratchDirectory home, backup;
+    auto in = [](const SettingsTest::ScratchDirectory& settings, std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), {"--settings-dir", settings.path(), "--time-zone", "Europe/London",
+                                           "--now", "2024-03-05T09:00:00Z"});
+      return arguments;
+    };
+    auto pad = [&](const SettingsTest::ScratchDirectory& settings) {
+      Platform::UserDefaults::setSettingsDirectory(settings.path());
+      ASSERT_TRUE(Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM)
+                      ->setObject(Platform::Value::ofData(Platform::Data(300000, 7)), "padding"));
+      Platform::UserDefaults::setSettingsDirectory("");
+    };
+    ASSERT_EQ(runHost(in(backup, {"set-location", "--latitude", "-33.9", "--longitude", "18.4"})).status, 0);
+    const std::string capeTownLines = runHost(in(backup, {"update"})).out;
+    ASSERT_EQ(runHost(in(home, {"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"})).status, 0);
+    const std::string greenwichLines = runHost(in(home, {"update"})).out;
+    ASSERT_NE(capeTownLines, greenwichLines);
+    pad(row.largerReplacement ? backup : home);
+
+    BackgroundRun watch(in(home, {"watch", "--interval", "0.2"}), home.file("watch.out"), home.file("watch.err"));
+    ASSERT_TRUE(watch.started());
+    ASSERT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), greenwichLines); })) << watch.output();
+    const std::string stored = home.path() + suiteFile;
+    if (row.renamed) {
+      std::filesystem::rename(backup.path() + suiteFile, stored);
+    } else {
+      SettingsTest::writeFile(stored, SettingsTest::readFile(backup.path() + suiteFile));
+    }
+    EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), capeTownLines); }))
+        << "watch kept the old place or failed:\n" << watch.errors()
+        << watch.output().substr(watch.output().size() - std::min(watch.output().size(), greenwichLines.size()));
+    EXPECT_EQ(watch.stop(SIGTERM), 0);
+    EXPECT_EQ(watch.errors(), "");
+    const RunResult after = runHost(in(home, {"events", "--json"}));
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(Json::parse(after.out).at("latitude"), -33.9) << "the old file's pages came back at the end";
+    EXPECT_EQ(runHost(in(home, {"appear"})).out, capeTownLines);
+  }
 }
 
 // The user service runs watch with no zone of its own: a move to another

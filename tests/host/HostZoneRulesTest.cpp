@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,10 @@ public:
         // precise path's clock reads it from there.
         std::filesystem::copy_file(CORVALA_TEST_DATA_DIR "/deltat/leap-seconds.list",
                                    directory() + "/leap-seconds.list");
+        // The same zone counting leap seconds, as Debian's right/ zones.
+        const std::string leap = zicProgram() + " -L " CORVALA_TEST_DATA_DIR "/tz/leapseconds -d " + directory() +
+                                 "/right " CORVALA_TEST_DATA_DIR "/tz/corvala.zi";
+        ASSERT_EQ(std::system(leap.c_str()), 0) << leap;
         setenv("TZDIR", directory().c_str(), 1);
     }
     void TearDown() override {
@@ -339,6 +344,118 @@ TEST(HostZoneRules, NamesNeitherKnowsAreRefused) {
         EXPECT_EQ(result.status, 64);
         EXPECT_EQ(result.err.rfind("corvala-widget: " + row.message, 0), 0u) << result.err;
         EXPECT_EQ(result.out, "");
+    }
+}
+
+// A zone file whose header counts more than the file holds is refused at
+// once and named as damaged, not as missing (the loader took 74 s and
+// 18.9 GB on a timecnt of 0x7fffffff before it gave up): ICU's rules stand
+// in for a name ICU knows, with one line saying why, and a name it does
+// not know is refused with the damage.
+TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged) {
+    const std::string compiled = HostTest::readWholeFile(ScratchDatabase::directory() + "/" + kZone);
+    ASSERT_GE(compiled.size(), 44u);
+    ASSERT_NE(compiled[4], '\0') << "zic wrote a version-1 file";
+    auto count = [&](std::size_t at) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(compiled[at + i]);
+        return value;
+    };
+    // The first header's block: times and type indices, types,
+    // abbreviations, leap seconds, indicators.
+    const std::size_t secondHeader = 44 + count(32) * 5 + count(36) * 6 + count(40) + count(28) * 8 + count(24) +
+                                     count(20);
+    ASSERT_EQ(compiled.compare(secondHeader, 4, "TZif"), 0);
+    char made[] = "/tmp/corvala-damaged-tzdir-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string directory = made;
+    std::filesystem::create_directories(directory + "/Europe");
+    std::filesystem::create_directories(directory + "/Corvala");
+    const std::string tzdir = "TZDIR=" + directory;
+    struct Row {
+        const char* what;
+        std::size_t countAt;
+    };
+    for (const Row& row : {Row{"the first header's timecnt", 32}, Row{"the second header's timecnt", secondHeader + 32}}) {
+        SCOPED_TRACE(row.what);
+        std::string damaged = compiled;
+        for (int i = 0; i < 4; ++i) damaged[row.countAt + i] = i == 0 ? '\x7f' : '\xff';
+        for (const char* name : {"Europe/Berlin", "Corvala/Damaged"})
+            HostTest::writeWholeFile(directory + "/" + name, damaged);
+
+        const std::string fallback = "using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() +
+                                     "), which may be out of date\n";
+        for (const auto& [arguments, environment, given] :
+             {std::tuple{std::vector<std::string>{"--time-zone", "Europe/Berlin", "moon", "--json"},
+                         std::vector<std::string>{tzdir}, std::string("'Europe/Berlin'")},
+              std::tuple{std::vector<std::string>{"moon", "--json"},
+                         std::vector<std::string>{tzdir, "TZ=Europe/Berlin"}, std::string("TZ='Europe/Berlin'")}}) {
+            SCOPED_TRACE(given);
+            const auto result = runHost(arguments, environment);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err.rfind("corvala-widget: time zone " + given +
+                                           " cannot be read from the tz database: the zone file " + directory +
+                                           "/Europe/Berlin is damaged: its ",
+                                       0),
+                      0u)
+                << result.err;
+            EXPECT_TRUE(result.err.size() > fallback.size() &&
+                        result.err.compare(result.err.size() - fallback.size(), fallback.size(), fallback) == 0)
+                << result.err;
+        }
+        const auto refused = runHost({"--time-zone", "Corvala/Damaged", "moon", "--json"}, {tzdir});
+        EXPECT_EQ(refused.status, 64);
+        EXPECT_EQ(refused.err.rfind("corvala-widget: the zone file " + directory + "/Corvala/Damaged is damaged: its ", 0),
+                  0u)
+            << refused.err;
+    }
+    std::filesystem::remove_all(directory);
+}
+
+// A leap-second zone (Debian's right/ ones): the system clock counts no
+// leap seconds, so its times are those of the zone of the same name, read
+// from the file beside it, and the name stays as given; it was refused as
+// unknown.
+TEST(HostZoneRules, ALeapSecondZoneGivesTheTimesOfItsZone) {
+    const std::string right = std::string("right/") + kZone;
+    const std::string rightFile = ScratchDatabase::directory() + "/" + right;
+    ASSERT_TRUE(std::filesystem::is_regular_file(rightFile));
+    const std::vector<std::string> events = {"events", "--date", "2030-02-12", "--latitude", "48.8566",
+                                             "--longitude", "2.3522", "--json"};
+    std::vector<std::string> named = {"--time-zone", kZone};
+    named.insert(named.end(), events.begin(), events.end());
+    const auto plain = runEvents(named, {});
+    ASSERT_EQ(plain.size(), 1u);
+    const std::vector<Event> expected = eventsOf(plain[0]);
+
+    std::vector<std::string> leapNamed = {"--time-zone", right};
+    leapNamed.insert(leapNamed.end(), events.begin(), events.end());
+    struct Row {
+        const char* how;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string shownAs;
+    };
+    const Row rows[] = {
+        {"--time-zone", leapNamed, {}, right},
+        {"TZ, a name", events, {"TZ=" + right}, right},
+        {"TZ, a path", events, {"TZ=" + rightFile}, right},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        std::string err;
+        const auto records = runEvents(row.arguments, row.environment, &err);
+        EXPECT_EQ(err, "");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].at("timeZone").get<std::string>(), row.shownAs);
+        const std::vector<Event> got = eventsOf(records[0]);
+        ASSERT_EQ(got.size(), expected.size());
+        // The clock texts, without the zone's name that --time-zone adds.
+        auto clock = [](const std::string& local) { return local.substr(0, local.rfind(" GMT")); };
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].utc, expected[i].utc);
+            EXPECT_EQ(clock(got[i].local), clock(expected[i].local));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,19 @@ class ScratchDirectory {
  private:
   std::string _path;
 };
+
+// Runs SQL on the database at `path` through a connection of its own, as
+// another program editing a store by hand does; true when it ran.
+inline bool executeSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  bool ran = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (ran) {
+    sqlite3_busy_timeout(db, 10000);
+    ran = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_close(db);
+  return ran;
+}
 
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -318,6 +318,38 @@ TEST_F(UserDefaultsTest, BadFilesAreLeftUntouched) {
   }
 }
 
+// Another program's UPDATE can leave a text or bytes under a number's kind:
+// they read as what they are, not as the number SQLite would make of them.
+TEST_F(UserDefaultsTest, AValueOfAnotherTypeUnderANumbersKindReadsAsWhatItIs) {
+  auto store = UserDefaults::initWithSuiteName("edited");
+  struct Row {
+    Value written;  // what gives the row its kind
+    const char* storedSql;
+    Value read;
+  };
+  const Row rows[] = {
+      {Value::ofDouble(51.4769), "'nan'", Value::ofText("nan")},
+      {Value::ofDouble(51.4769), "''", Value::ofText("")},
+      {Value::ofDouble(51.4769), "'51,4769'", Value::ofText("51,4769")},
+      {Value::ofDouble(51.4769), "X'3531'", Value::ofData(Data{'5', '1'})},
+      {Value::ofDouble(51.4769), "NULL", Value::ofDouble(std::nan(""))},
+      {Value::ofDouble(51.4769), "12", Value::ofDouble(12.0)},
+      {Value::ofInteger(46), "'46 m'", Value::ofText("46 m")},
+      {Value::ofInteger(46), "NULL", Value::ofDouble(std::nan(""))},
+      {Value::ofInteger(46), "46.5", Value::ofInteger(46)},
+      {Value::ofBool(true), "'YES'", Value::ofText("YES")},
+      {Value::ofBool(true), "NULL", Value()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.storedSql) + " under the kind of " + row.written.debugDescription());
+    ASSERT_TRUE(store->setObject(row.written, "key"));
+    ASSERT_TRUE(SettingsTest::executeSql(store->path(),
+                                         std::string("UPDATE defaults SET value = ") + row.storedSql + " WHERE key = 'key'"));
+    EXPECT_EQ(store->objectForKey("key"), row.read) << store->objectForKey("key").debugDescription();
+    EXPECT_EQ(store->dictionaryWithValuesForKeys({"key"}).at("key"), row.read);
+  }
+}
+
 // A store keeps no connection to a file that is no longer the one at its
 // path: one deleted and created again by another process is followed (reads
 // and writes go to the new file), and one written over with garbage while
@@ -346,6 +378,23 @@ TEST_F(UserDefaultsTest, AStoreFollowsItsFile) {
     EXPECT_FALSE(store->error());
   }
 
+  // Deleted, and made again by another process before this store looks:
+  // the new store must not take over this store's log and index.
+  ASSERT_TRUE(store->setInteger(1, "k"));
+  ASSERT_TRUE(store->setInteger(1, "old only"));
+  std::filesystem::remove(path);
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "set", "k", "2"}), 0);
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "set", "new", "3"}), 0);
+  EXPECT_EQ(store->integerForKey("k"), 2);
+  EXPECT_EQ(store->integerForKey("new"), 3);
+  EXPECT_TRUE(store->objectForKey("old only").isAbsent());
+  EXPECT_FALSE(store->error());
+  {
+    std::string output;
+    ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "get", "k"}, &output), 0);
+    EXPECT_EQ(output, "2\n") << "the new store's write was lost";
+  }
+
   // Overwritten in place (same inode) while open, with writes in its WAL.
   ASSERT_TRUE(store->setInteger(4, "k"));
   std::string garbage(8192, '\0');
@@ -367,6 +416,97 @@ TEST_F(UserDefaultsTest, AStoreFollowsItsFile) {
   ASSERT_EQ(SettingsTest::runHelper({dir.path(), "followed", "set", "k", "6"}), 0);
   EXPECT_EQ(store->integerForKey("k"), 6);
   EXPECT_FALSE(store->error());
+}
+
+// Another store copied over the file (the same inode) or renamed onto its
+// path while this one has it open, with pages of the old file in the log
+// beside it: reads and writes go to the new file, and nothing of the old one
+// comes back, neither at the next operation nor through the checkpoint of
+// the last connection. Paired with the old log, a smaller replacement read
+// as the old file and a larger one as a malformed database.
+TEST_F(UserDefaultsTest, AStoreReplacedWhileOpenIsReadWithoutTheOldFilesLog) {
+  ASSERT_TRUE(SettingsTest::helperAvailable());
+  struct Row {
+    const char* name;
+    bool renamed;
+    bool largerReplacement;
+  };
+  const Row rows[] = {
+      {"copied over, smaller", false, false},
+      {"copied over, larger", false, true},
+      {"renamed onto it, smaller", true, false},
+      {"renamed onto it, larger", true, true},
+  };
+  std::map<std::string, Value> padding;
+  for (int i = 0; i < 2000; ++i) padding["pad" + std::to_string(i)] = Value::ofText(std::string(40, 'p'));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string suite = std::string("replaced-") + (row.renamed ? "r" : "c") + (row.largerReplacement ? "l" : "s");
+    const std::string backup = suite + "-backup";
+    {
+      // The replacement, written and closed: a file without side files.
+      auto other = UserDefaults::initWithSuiteName(backup);
+      ASSERT_TRUE(other->setInteger(2, "k"));
+      if (row.largerReplacement) {
+        ASSERT_TRUE(other->setValuesForKeysWithDictionary(padding));
+      }
+    }
+    ASSERT_FALSE(std::filesystem::exists(dir.file(backup + ".sqlite-wal")));
+    auto store = UserDefaults::initWithSuiteName(suite);
+    const std::string path = store->path();
+    if (!row.largerReplacement) {
+      ASSERT_TRUE(store->setValuesForKeysWithDictionary(padding));
+    }
+    ASSERT_TRUE(store->setInteger(1, "k"));
+    ASSERT_TRUE(store->setInteger(1, "old only"));
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the old file's pages are not in its log";
+
+    if (row.renamed) {
+      std::filesystem::rename(dir.file(backup + ".sqlite"), path);
+    } else {
+      SettingsTest::writeFile(path, SettingsTest::readFile(dir.file(backup + ".sqlite")));
+    }
+    EXPECT_EQ(store->objectForKey("k"), Value::ofInteger(2));
+    EXPECT_TRUE(store->objectForKey("old only").isAbsent());
+    EXPECT_EQ(store->objectForKey("pad1999").isAbsent(), !row.largerReplacement);
+    EXPECT_TRUE(store->setInteger(3, "new"));
+    EXPECT_FALSE(store->error()) << store->error()->text();
+    store.reset();  // the last connection of all: its checkpoint goes into the new file
+
+    for (const auto& [key, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"k", "2\n"}, {"new", "3\n"}, {"old only", "(absent)\n"}}) {
+      std::string output;
+      EXPECT_EQ(SettingsTest::runHelper({dir.path(), suite, "get", key}, &output), 0) << key;
+      EXPECT_EQ(output, expected) << key;
+    }
+  }
+}
+
+// A checkpoint that another process makes changes the main file under an
+// open store as a replacement does. It is none: the log that holds what the
+// others wrote since stays, and nothing written on either side is lost.
+TEST_F(UserDefaultsTest, ACheckpointByAnotherProcessIsNoReplacement) {
+  ASSERT_TRUE(SettingsTest::helperAvailable());
+  auto store = UserDefaults::initWithSuiteName("shared");
+  const std::string path = store->path();
+  ASSERT_TRUE(store->setInteger(1, "mine"));
+  const auto mainFileBefore = std::filesystem::last_write_time(path);
+  // More transactions than SQLite lets the log hold before it copies it into
+  // the main file; the helper's last ones start the log anew.
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "shared", "write", "theirs", "1200"}), 0);
+  ASSERT_NE(std::filesystem::last_write_time(path), mainFileBefore) << "no checkpoint reached the main file";
+  EXPECT_EQ(store->integerForKey("theirs1199"), 1199);
+  EXPECT_EQ(store->integerForKey("mine"), 1);
+  ASSERT_TRUE(store->setInteger(2, "mine"));
+  ASSERT_EQ(SettingsTest::runHelper({dir.path(), "shared", "set", "late", "5"}), 0);
+  EXPECT_EQ(store->integerForKey("late"), 5);
+  store.reset();
+  for (const auto& [key, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"mine", "2\n"}, {"late", "5\n"}, {"theirs1199", "1199\n"}}) {
+    std::string output;
+    EXPECT_EQ(SettingsTest::runHelper({dir.path(), "shared", "get", key}, &output), 0) << key;
+    EXPECT_EQ(output, expected) << key;
+  }
 }
 
 // SQLite gives the side files it creates the main file's mode, so a reader
