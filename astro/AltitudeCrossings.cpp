@@ -154,7 +154,10 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
     // The knots: the span's ends and every extreme between them, so that f
     // is monotonic from each knot to the next.
     std::vector<FunctionExtreme> found;
-    for (const auto& [guessTD, maximum] : search.extremeGuesses) {
+    for (const auto& guess : search.extremeGuesses) {
+        // Named copies: clang before 16 lets no lambda capture a structured binding.
+        const double guessTD = guess.first;
+        const bool maximum = guess.second;
         FunctionExtreme extreme{guessTD, f(guessTD), maximum};
         const bool levelNear = std::any_of(search.levels.begin(), search.levels.end(), [&](double level) {
             const double beyond = maximum ? level - extreme._value : extreme._value - level;

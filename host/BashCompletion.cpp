@@ -120,7 +120,8 @@ std::string valueCases(const std::vector<TableOption>& options) {
   std::map<std::string, std::vector<std::string>> byAction;
   std::string perCommand;
   for (const auto& [name, actions] : byName) {
-    const bool one = std::all_of(actions.begin(), actions.end(), [&](const auto& a) { return a.second == actions[0].second; });
+    const std::string& first = actions[0].second;
+    const bool one = std::all_of(actions.begin(), actions.end(), [&](const auto& a) { return a.second == first; });
     if (one) {
       byAction[actions[0].second].push_back(name);
       continue;
