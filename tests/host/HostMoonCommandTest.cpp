@@ -346,6 +346,8 @@ class HostMoonPictureTest : public ::testing::Test {
     }
   }
 
+  static void TearDownTestSuite() { std::filesystem::remove_all(resources_); }
+
   static void write(const std::vector<std::uint8_t>& rgba, int side, int scale, const std::string& name) {
     const auto image = Platform::Image::imageWithRGBA8Pixels(side, side, rgba.data(), static_cast<std::size_t>(side) * 4, scale, false);
     ASSERT_TRUE(image);
