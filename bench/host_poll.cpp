@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ namespace {
 std::string settingsDirectory()
 {
     static const std::string directory = [] {
-        char pattern[] = "/tmp/corvala-bench-poll-XXXXXX";
+        // Static: the exit handler runs after the strings are destroyed.
+        static char pattern[] = "/tmp/corvala-bench-poll-XXXXXX";
         const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        if (!made) return std::string("/tmp");
+        std::atexit([] { std::filesystem::remove_all(pattern); });
+        return std::string(made);
     }();
     return directory;
 }

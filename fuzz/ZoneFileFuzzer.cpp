@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,11 @@ namespace {
 const std::string& scratchDirectory()
 {
     static const std::string directory = [] {
-        char path[] = "/tmp/corvala-fuzz-zones-XXXXXX";
+        // Static: the exit handler runs after the strings are destroyed.
+        static char path[] = "/tmp/corvala-fuzz-zones-XXXXXX";
         FUZZ_CHECK(mkdtemp(path) != nullptr, "a scratch directory can be made");
+        // Each input's file is removed after it; the empty directory goes at exit.
+        std::atexit([] { rmdir(path); });
         return std::string(path);
     }();
     return directory;
