@@ -6,8 +6,6 @@
 #include "astro/DayLength.h"
 #include "astro/RiseSetData.h"
 #include "astro/Twilight.h"
-#include "astro/vsop/VSOPBinaryFile.h"
-#include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
@@ -17,15 +15,10 @@
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "calendar/LocalDay.h"
-#include "host/LocationTimeZone.h"
-#include "host/ObserverOptions.h"
 #include "host/SkyEvents.h"
 #include "platform/CalendarFile.h"
 #include "toolbox/MathConstants.h"
 #include "widget/DayRecords.h"
-#include "settings/SharedDefaults.h"
-#include "widget/ObserverSettings.h"
-#include "widget/SolarSystemScene.h"
 
 namespace Host {
 
@@ -242,14 +235,7 @@ void printDaylightText(const ListedDay& day, std::ostream& out) {
 }
 
 int runEvents(const CommandContext& context) {
-  const std::optional<std::string> dateOption = context.options.value("date");
-  if (dateOption && context.globals.now)
-    throw UsageError("options --date and --now cannot be used together");
-  std::optional<CivilDate> firstDate;
-  if (dateOption) {
-    firstDate = parseCivilDate(*dateOption);
-    if (!firstDate) throw UsageError("malformed date for --date: '" + *dateOption + "' (YYYY-MM-DD)");
-  }
+  const std::optional<CivilDate> firstDate = dateFromOptions(context);
   int days = 1;
   if (const auto daysOption = context.options.value("days")) {
     const double value = parseNumber("--days", *daysOption);
@@ -290,15 +276,13 @@ int runEvents(const CommandContext& context) {
 
   // The place and its zone from one snapshot of the store, as the widget
   // reads them; a given location keeps the stored zone's place in the order.
-  const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
-  if (!givenLocation && !settings.location) {
-    reportError(context.err, failureText(settings.location.failure()));
+  const Widget::Outcome<SkyObserver> observer = skyObserver(context, givenLocation);
+  if (!observer) {
+    reportError(context.err, failureText(observer.failure()));
     return kExitUpdateFailure;
   }
-  const Widget::ObserverLocation location = givenLocation ? *givenLocation : *settings.location;
-  const Platform::TimeZone::Ptr zone = resolvedTimeZone(context.globals, settings, context.err);
-  // The clock times are formatted in the application time zone.
-  Application::setApplicationTimeZone(zone);
+  const Widget::ObserverLocation location = observer->location;
+  const Platform::TimeZone::Ptr zone = observer->zone;
 
   const std::int32_t firstDay =
       firstDate ? Calendar::dayMonthYearToDays(firstDate->day, firstDate->month, firstDate->year, true)
@@ -306,13 +290,12 @@ int runEvents(const CommandContext& context) {
   const Widget::DayRecordsRequest first = Widget::DayRecordsRequest::forDayNumber(zone, firstDay, location, recordsOptions);
 
   // One scene and one mapping of the coefficient file for all the days.
-  Astro::VSOP::VSOPBinaryFile file;
-  Widget::SolarSystemScene scene(&file);
-  const Widget::DayRecordsScene recordsScene{file, *scene.sun, *scene.moon, *scene.viewer};
-  if (const auto failure = Widget::openCoefficientFile(file)) {
+  SkyScene scene;
+  if (const auto failure = scene.open()) {
     reportError(context.err, failureText(*failure));
     return kExitUpdateFailure;
   }
+  const Widget::DayRecordsScene& recordsScene = scene.records();
   std::vector<ListedDay> listed;
   listed.reserve(days);
   for (int i = 0; i < days; ++i) {
@@ -341,7 +324,7 @@ int runEvents(const CommandContext& context) {
     reportError(context.err, failureText(dayBefore.failure()));
     return kExitUpdateFailure;
   }
-  file.close();
+  scene.close();
   double previousDaylight = Astro::daylightSeconds(dayBefore->sun);
   for (ListedDay& day : listed) {
     if (!day.records) continue;
@@ -407,6 +390,24 @@ int runEvents(const CommandContext& context) {
 }  // namespace
 
 Command eventsCommand() {
+  std::vector<OptionSpec> options = {
+      {"date", "YYYY-MM-DD", "the local day (default: today)"},
+      {"days", "N", "the N days from that day (default 1)"},
+  };
+  for (const OptionSpec& option : observerOptionSpecs()) options.push_back(option);
+  options.insert(options.end(), {
+      {"records", "", "the widget's records as they are (the hourly search), not refined"},
+      {"twilight", "", "also the Sun's civil, nautical and astronomical dawn and dusk (precise)"},
+      {"golden-blue", "",
+       "also the golden hours (the Sun's centre from -4 to +6 degrees) and blue hours (-6 to -4), morning and "
+       "evening (precise)"},
+      {"json", "", "print one JSON object per day instead of text"},
+      {"format", "text|json|ics",
+       "text (default), json (as --json) or ics: an iCalendar file of the days' rises and sets (and the twilight, "
+       "golden and blue hours asked for), one event each, in UTC",
+       ValueKind::choice},
+      {"alarm", "MINUTES", "with --format ics: a reminder this many minutes before each event"},
+  });
   return Command{
       "events",
       "events [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]] [--records]"
@@ -423,24 +424,7 @@ Command eventsCommand() {
       "neither rises nor sets) and the change from the day before. Default: today (the local day\n"
       "of the current instant) at the stored location. With --json, one object per day, one per\n"
       "line. A date the zone's clocks jump over is listed as skipped.",
-      {
-          {"date", "YYYY-MM-DD", "the local day (default: today)"},
-          {"days", "N", "the N days from that day (default 1)"},
-          {"latitude", "DEG", "observer latitude instead of the stored one"},
-          {"longitude", "DEG", "observer longitude instead of the stored one"},
-          {"elevation", "M", "observer elevation in metres (default 0)"},
-          {"records", "", "the widget's records as they are (the hourly search), not refined"},
-          {"twilight", "", "also the Sun's civil, nautical and astronomical dawn and dusk (precise)"},
-          {"golden-blue", "",
-           "also the golden hours (the Sun's centre from -4 to +6 degrees) and blue hours (-6 to -4), morning and "
-           "evening (precise)"},
-          {"json", "", "print one JSON object per day instead of text"},
-          {"format", "text|json|ics",
-           "text (default), json (as --json) or ics: an iCalendar file of the days' rises and sets (and the twilight, "
-           "golden and blue hours asked for), one event each, in UTC",
-           ValueKind::choice},
-          {"alarm", "MINUTES", "with --format ics: a reminder this many minutes before each event"},
-      },
+      std::move(options),
       runEvents,
   };
 }

@@ -25,7 +25,11 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
 }
 
 Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context) {
-  const std::optional<Widget::ObserverLocation> given = locationFromOptions(context.options);
+  return skyObserver(context, locationFromOptions(context.options));
+}
+
+Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context,
+                                         const std::optional<Widget::ObserverLocation>& given) {
   const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
   if (!given && !settings.location) return settings.location.failure();
   SkyObserver observer{given ? *given : *settings.location, resolvedTimeZone(context.globals, settings, context.err)};

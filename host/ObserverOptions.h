@@ -32,6 +32,10 @@ struct SkyObserver {
 // err. Failure: no usable location (noLocation, storeUnusable). Throws
 // UsageError as locationFromOptions.
 Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context);
+// The same with the options' location already read (none: the stored one),
+// for a command that checks all its options before it reads the store.
+Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context,
+                                         const std::optional<Widget::ObserverLocation>& given);
 
 // The date of --date; none without it. Throws UsageError for a malformed
 // date, or one given with the global --now.

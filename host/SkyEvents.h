@@ -102,6 +102,8 @@ class SkyScene {
 
   // Maps the coefficient file (Widget::openCoefficientFile's failures).
   std::optional<Widget::DayRecordsFailure> open() { return Widget::openCoefficientFile(_file); }
+  // Unmaps the file once nothing more is computed.
+  void close() { _file.close(); }
   const Widget::DayRecordsScene& records() const { return _records; }
   const Widget::SolarSystemScene& objects() const { return _scene; }
 
