@@ -102,7 +102,11 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     day.moon.updateForDateRange(Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
                                 kMaxTransitionsPerDay);
     bool apparentPlaces = true;
-    const Astro::PreciseOptions precise{.clock = systemPreciseClock().get()};
+    // The leap-second list is read only by a day that refines something:
+    // the widget's default records never need it.
+    const bool refines =
+        request.options.precise || request.options.twilight || !request.options.sunAltitudes.empty();
+    const Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr};
     if (request.options.precise) {
         apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer, precise) &&
                          day.moon.refineEvents(&scene.moon, &scene.viewer, precise);
