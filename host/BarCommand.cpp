@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/JulianDate.h"
@@ -16,11 +15,11 @@
 #include "host/Messages.h"
 #include "host/MoonReport.h"
 #include "host/RiseOrSet.h"
+#include "host/SkyScene.h"
 #include "host/WidgetHost.h"
 #include "platform/DateFormatter.h"
 #include "platform/Locale.h"
 #include "widget/DayRecords.h"
-#include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
 
 namespace Host {
@@ -129,10 +128,8 @@ class UpcomingEvents {
     // A date the zone skips has no events; the next day is the one after it.
     Widget::DayRecordsRequest next = _widget.dayRequest()->dayAfter(1);
     while (next.day.isSkipped()) next = next.dayAfter(1);
-    Astro::VSOP::VSOPBinaryFile file;
-    Widget::SolarSystemScene scene(&file);
-    const Widget::Outcome<Widget::DayRecords> day =
-        Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer}, next);
+    const SkyScene scene;
+    const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene.records(), next);
     if (!day) {
       _failure = day.failure();
       return {};

@@ -42,9 +42,8 @@
 
 #include "astro/Transitions.h"
 #include "astro/Twilight.h"
-#include "astro/vsop/VSOPBinaryFile.h"
+#include "host/SkyScene.h"
 #include "widget/DayRecords.h"
-#include "widget/SolarSystemScene.h"
 
 namespace Host {
 
@@ -91,27 +90,6 @@ std::string skyEventNames();
 // unit (d, h, m, s), such as -30m, +1h30m, 90s, -0.5h; seconds. Throws
 // UsageError naming `option`.
 double parseOffsetSeconds(const std::string& option, const std::string& text);
-
-// The scene a command computes its days with, and the coefficient file,
-// mapped once for all of them as events maps it.
-class SkyScene {
- public:
-  SkyScene() : _scene(&_file), _records{_file, *_scene.sun, *_scene.moon, *_scene.viewer} {}
-  SkyScene(const SkyScene&) = delete;
-  SkyScene& operator=(const SkyScene&) = delete;
-
-  // Maps the coefficient file (Widget::openCoefficientFile's failures).
-  std::optional<Widget::DayRecordsFailure> open() { return Widget::openCoefficientFile(_file); }
-  // Unmaps the file once nothing more is computed.
-  void close() { _file.close(); }
-  const Widget::DayRecordsScene& records() const { return _records; }
-  const Widget::SolarSystemScene& objects() const { return _scene; }
-
- private:
-  Astro::VSOP::VSOPBinaryFile _file;
-  Widget::SolarSystemScene _scene;
-  Widget::DayRecordsScene _records;
-};
 
 struct SkyEventOccurrence {
   const SkyEvent* event;
