@@ -129,8 +129,7 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
     return kExitUsage;
   }
   const Platform::Place& place = best.place;
-  if (!(place.latitude >= Widget::kLatitudeRange.low && place.latitude <= Widget::kLatitudeRange.high &&
-        place.longitude >= Widget::kLongitudeRange.low && place.longitude <= Widget::kLongitudeRange.high)) {
+  if (!(Widget::kLatitudeRange.contains(place.latitude) && Widget::kLongitudeRange.contains(place.longitude))) {
     reportError(context.err, "the gazetteer gives " + place.description() + " coordinates out of range; nothing stored");
     return kExitFailure;
   }
@@ -176,17 +175,14 @@ int runSetAutomatically(const CommandContext& context, std::optional<double> ele
     return kExitUpdateFailure;
   }
   const Platform::DesktopPosition& position = *found.position;
-  if (!(position.latitude >= Widget::kLatitudeRange.low && position.latitude <= Widget::kLatitudeRange.high &&
-        position.longitude >= Widget::kLongitudeRange.low && position.longitude <= Widget::kLongitudeRange.high)) {
+  if (!(Widget::kLatitudeRange.contains(position.latitude) && Widget::kLongitudeRange.contains(position.longitude))) {
     reportError(context.err, "the location service gives a position out of range (" + degrees(position.latitude) +
                                  ", " + degrees(position.longitude) + "); nothing stored");
     return kExitUpdateFailure;
   }
-  const double height = elevation ? *elevation
-                        : position.altitude && *position.altitude >= Widget::kElevationRange.low &&
-                                *position.altitude <= Widget::kElevationRange.high
-                            ? *position.altitude
-                            : 0.0;
+  // The service's altitude only when it has one within the widget's range.
+  const bool altitudeUsable = position.altitude && Widget::kElevationRange.contains(*position.altitude);
+  const double height = elevation ? *elevation : altitudeUsable ? *position.altitude : 0.0;
   NewLocation location{position.latitude, position.longitude, height, zoneOfOption(context.globals)};
   const std::optional<Platform::Place> near =
       Platform::Gazetteer::nearestCityWithTimeZone(position.latitude, position.longitude);

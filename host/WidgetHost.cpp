@@ -69,10 +69,10 @@ Platform::Rect offsetRect(const Platform::Rect& rect, double dx, double dy) {
 
 // The widget's own bounds: a location these options take is one that the
 // widget takes when it is stored.
-double parseInRange(const std::string& option, const std::string& text, Widget::ValueRange range, const char* what) {
+double parseInRange(const std::string& option, const std::string& text, Widget::ValueRange range) {
   const double value = parseNumber(option, text);
-  if (value < range.low || value > range.high)
-    throw UsageError("option " + option + " needs " + what + ", not '" + text + "'");
+  if (!range.contains(value))
+    throw UsageError("option " + option + " needs " + range.text + ", not '" + text + "'");
   return value;
 }
 
@@ -283,15 +283,15 @@ void warnWithoutPreciseClock(std::ostream& err) {
 }
 
 double parseLatitude(const std::string& option, const std::string& text) {
-  return parseInRange(option, text, Widget::kLatitudeRange, "a latitude from -90 to 90 degrees");
+  return parseInRange(option, text, Widget::kLatitudeRange);
 }
 
 double parseLongitude(const std::string& option, const std::string& text) {
-  return parseInRange(option, text, Widget::kLongitudeRange, "a longitude from -180 to 180 degrees");
+  return parseInRange(option, text, Widget::kLongitudeRange);
 }
 
 double parseElevation(const std::string& option, const std::string& text) {
-  return parseInRange(option, text, Widget::kElevationRange, "an elevation from -12000 to 100000 metres");
+  return parseInRange(option, text, Widget::kElevationRange);
 }
 
 }  // namespace Host

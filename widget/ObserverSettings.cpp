@@ -7,19 +7,17 @@ namespace Widget {
 
 namespace {
 
-// One stored number of the location: what it is called, its key, its range
-// and the words for that range.
+// One stored number of the location: what it is called, its key and its
+// range.
 struct LocationValue {
     const char* name;
     const char* key;
     ValueRange range;
-    const char* rangeText;
 };
 
-constexpr LocationValue kLongitude{"longitude", kLongitudeKey, kLongitudeRange, "a longitude from -180 to 180 degrees"};
-constexpr LocationValue kLatitude{"latitude", kLatitudeKey, kLatitudeRange, "a latitude from -90 to 90 degrees"};
-constexpr LocationValue kElevation{"elevation", kElevationKey, kElevationRange,
-                                   "an elevation from -12000 to 100000 metres"};
+constexpr LocationValue kLongitude{"longitude", kLongitudeKey, kLongitudeRange};
+constexpr LocationValue kLatitude{"latitude", kLatitudeKey, kLatitudeRange};
+constexpr LocationValue kElevation{"elevation", kElevationKey, kElevationRange};
 
 // The value stored for `what` in the store at `path`, or why it cannot be
 // used. An absent value is `absentValue` when one is given and a failure
@@ -43,8 +41,8 @@ Outcome<double> storedNumber(const Platform::Value& value, const LocationValue& 
     // Another writer can leave any number here; one that is not finite or
     // outside the globe would give an update that succeeds with no lines.
     const double number = value.doubleValue();
-    if (!std::isfinite(number) || number < what.range.low || number > what.range.high) {
-        return failure(stored + " is not " + what.rangeText + " (" + value.debugDescription() + ")");
+    if (!std::isfinite(number) || !what.range.contains(number)) {
+        return failure(stored + " is not " + what.range.text + " (" + value.debugDescription() + ")");
     }
     return number;
 }
