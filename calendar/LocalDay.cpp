@@ -1,6 +1,7 @@
 #include "calendar/LocalDay.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "calendar/JulianCalendar.h"
@@ -55,6 +56,12 @@ LocalDay localDayOfInstant(const Platform::TimeZone& zone, double instantTD) {
     }
     const double offsetDays = zone.secondsFromGMTForDate(platformSecondsOfJulianDateUTC(utc)) / 86400.0;
     return localDayOfDayNumber(zone, static_cast<std::int32_t>(std::floor(utc + offsetDays + 0.5)));
+}
+
+std::string LocalDay::isoDate() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
 }
 
 }  // namespace Calendar

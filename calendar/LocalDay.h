@@ -20,6 +20,7 @@
 // time zone.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/TimeZone.h"
 
@@ -39,6 +40,8 @@ struct LocalDay {
 
     // Whether the zone's clocks jump over the whole date.
     bool isSkipped() const { return !(endTD > startTD); }
+    // The date as ISO 8601 writes it, "2026-03-29".
+    std::string isoDate() const;
 };
 
 // The local day, in `zone`, that holds the instant (Julian date TD): the

@@ -45,12 +45,6 @@ const char* typeName(Astro::TransitionType type) {
   return "unknown";
 }
 
-std::string dateText(const Calendar::LocalDay& day) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", day.year, day.month, day.day);
-  return buffer;
-}
-
 // The search also reports the hour after the day's end: those events
 // belong to the next day, and the widget does not show them.
 bool afterDayEnd(double julianDateTD, const Widget::DayRecords& day) { return julianDateTD >= day.localDay.endTD; }
@@ -136,7 +130,7 @@ std::vector<Platform::CalendarEntry> calendarEntries(const std::vector<ListedDay
       if (!way || afterDayEnd(julianDateTD, *day.records)) continue;
       const int n = ++seen[way->name];
       Platform::CalendarEntry entry;
-      entry.uid = dateText(day.day) + "-" + way->name + (n > 1 ? "-" + std::to_string(n) : "") + "-" + where +
+      entry.uid = day.day.isoDate() + "-" + way->name + (n > 1 ? "-" + std::to_string(n) : "") + "-" + where +
                   "@corvala-widget";
       entry.startSeconds = platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(julianDateTD));
       entry.summary = skyEventTitle(*way);
@@ -348,7 +342,7 @@ int runEvents(const CommandContext& context) {
     if (format == "json") {
       JsonWriter json;
       json.beginObject();
-      json.key("date").string(dateText(day.day));
+      json.key("date").string(day.day.isoDate());
       json.key("timeZone").string(zone->name());
       json.key("latitude").number(location.latitude);
       json.key("longitude").number(location.longitude);
@@ -370,7 +364,7 @@ int runEvents(const CommandContext& context) {
     } else {
       char heading[200];
       std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m%s",
-                    dateText(day.day).c_str(), zone->name().c_str(), location.latitude, location.longitude,
+                    day.day.isoDate().c_str(), zone->name().c_str(), location.latitude, location.longitude,
                     location.elevation, precise ? ", precise" : ", the widget's records");
       context.out << heading << "\n";
       if (!day.records) {

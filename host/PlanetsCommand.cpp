@@ -38,12 +38,6 @@ std::string displayName(Astro::Planet planet) {
   return name;
 }
 
-std::string dateText(const Calendar::LocalDay& day) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
-  return text;
-}
-
 std::string fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -66,7 +60,7 @@ void writeSpansJson(JsonWriter& json, const std::vector<Astro::SkySpan>& spans, 
 void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, std::ostream& out) {
   JsonWriter json;
   json.beginObject();
-  json.key("date").string(dateText(day.day));
+  json.key("date").string(day.day.isoDate());
   json.key("timeZone").string(zone.name());
   json.key("latitude").number(day.location.latitude);
   json.key("longitude").number(day.location.longitude);
@@ -116,7 +110,7 @@ std::string spansText(const std::vector<Astro::SkySpan>& spans) {
 void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, std::ostream& out) {
   char heading[200];
   std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
-                dateText(day.day).c_str(), zone.name().c_str(),
+                day.day.isoDate().c_str(), zone.name().c_str(),
                 day.location.latitude, day.location.longitude, day.location.elevation);
   out << heading << "\n";
   out << "  Dark tonight (the Sun below -12°): " << (day.dark.empty() ? "never" : spansText(day.dark)) << "\n";

@@ -175,7 +175,8 @@ int runSetAutomatically(const CommandContext& context, std::optional<double> ele
     return kExitUpdateFailure;
   }
   const Platform::DesktopPosition& position = *found.position;
-  if (!(Widget::kLatitudeRange.contains(position.latitude) && Widget::kLongitudeRange.contains(position.longitude))) {
+  if (!(Widget::kLatitudeRange.contains(position.latitude) &&
+        Widget::kLongitudeRange.contains(position.longitude))) {
     reportError(context.err, "the location service gives a position out of range (" + degrees(position.latitude) +
                                  ", " + degrees(position.longitude) + "); nothing stored");
     return kExitUpdateFailure;

@@ -1,7 +1,6 @@
 #include "widget/DayRecords.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -76,11 +75,10 @@ std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile
 Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRecordsRequest& request)
 {
     if (request.day.isSkipped()) {
-        char date[32];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", request.day.year, request.day.month, request.day.day);
         return DayRecordsFailure{DayRecordsFailure::Reason::daySkipped,
                                  std::string("the clocks of ") + (request.zone ? request.zone->name() : "the zone") +
-                                     " jump over the whole of " + date + ": that date has no local day"};
+                                     " jump over the whole of " + request.day.isoDate() +
+                                     ": that date has no local day"};
     }
     DayRecords day;
     day.localDay = request.day;
