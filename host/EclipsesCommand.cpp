@@ -140,12 +140,8 @@ int runEclipses(const CommandContext& context) {
                        ", not '" + *yearsOption + "'");
     years = static_cast<int>(value);
   }
-  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
-  if (!observer) {
-    reportError(context.err, failureText(observer.failure()));
-    return kExitUpdateFailure;
-  }
-  warnWithoutPreciseClock(context.err);
+  const std::optional<SkyObserver> observer = preciseSkyObserver(context);
+  if (!observer) return kExitUpdateFailure;
 
   const Platform::TimeZone& zone = *observer->zone;
   const Calendar::LocalDay first = localDayOf(date, zone);

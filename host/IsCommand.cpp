@@ -87,12 +87,8 @@ int runIs(const CommandContext& context) {
   if (!condition) throw UsageError("unknown condition '" + operands.front() + "' (" + conditionNames() + ")");
   const bool json = context.options.has("json");
 
-  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
-  if (!observer) {
-    reportError(context.err, failureText(observer.failure()));
-    return kExitUpdateFailure;
-  }
-  warnWithoutPreciseClock(context.err);
+  const std::optional<SkyObserver> observer = preciseSkyObserver(context);
+  if (!observer) return kExitUpdateFailure;
   SkyScene scene;
   if (const auto failure = scene.open()) {
     reportError(context.err, failureText(*failure));

@@ -46,12 +46,8 @@ int runNext(const CommandContext& context) {
   const bool json = context.options.has("json");
   if (json && context.options.value("format")) throw UsageError("options --json and --format exclude each other");
 
-  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
-  if (!observer) {
-    reportError(context.err, failureText(observer.failure()));
-    return kExitUpdateFailure;
-  }
-  warnWithoutPreciseClock(context.err);
+  const std::optional<SkyObserver> observer = preciseSkyObserver(context);
+  if (!observer) return kExitUpdateFailure;
   SkyScene scene;
   if (const auto failure = scene.open()) {
     reportError(context.err, failureText(*failure));

@@ -3,6 +3,7 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
 #include "host/LocationTimeZone.h"
+#include "host/Messages.h"
 #include "host/WidgetHost.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
@@ -24,10 +25,6 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
   return location;
 }
 
-Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context) {
-  return skyObserver(context, locationFromOptions(context.options));
-}
-
 Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context,
                                          const std::optional<Widget::ObserverLocation>& given) {
   const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
@@ -35,6 +32,16 @@ Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context,
   SkyObserver observer{given ? *given : *settings.location, resolvedTimeZone(context.globals, settings, context.err)};
   Application::setApplicationTimeZone(observer.zone);
   return observer;
+}
+
+std::optional<SkyObserver> preciseSkyObserver(const CommandContext& context) {
+  Widget::Outcome<SkyObserver> observer = skyObserver(context, locationFromOptions(context.options));
+  if (!observer) {
+    reportError(context.err, failureText(observer.failure()));
+    return std::nullopt;
+  }
+  warnWithoutPreciseClock(context.err);
+  return std::move(*observer);
 }
 
 std::optional<CivilDate> dateFromOptions(const CommandContext& context) {

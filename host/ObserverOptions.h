@@ -26,16 +26,19 @@ struct SkyObserver {
     Platform::TimeZone::Ptr zone;
 };
 
-// The location of the options, else the stored one, and the zone, which
-// it installs as the application time zone (the clock times are
-// formatted in it); a notice about the stored zone goes to the context's
-// err. Failure: no usable location (noLocation, storeUnusable). Throws
-// UsageError as locationFromOptions.
-Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context);
-// The same with the options' location already read (none: the stored one),
-// for a command that checks all its options before it reads the store.
+// The location given (none: the stored one) and the zone, which it
+// installs as the application time zone (the clock times are formatted in
+// it); a notice about the stored zone goes to the context's err. Failure:
+// no usable location (noLocation, storeUnusable).
 Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context,
                                          const std::optional<Widget::ObserverLocation>& given);
+
+// The observer of a command on the precise path: the options' location
+// (locationFromOptions, whose UsageError it throws), else the stored one,
+// as skyObserver gives it, with a warning when the precise clock lacks its
+// leap-second list. None when there is no usable location, its reason
+// said on the context's err.
+std::optional<SkyObserver> preciseSkyObserver(const CommandContext& context);
 
 // The date of --date; none without it. Throws UsageError for a malformed
 // date, or one given with the global --now.

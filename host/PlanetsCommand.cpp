@@ -144,12 +144,8 @@ int runPlanets(const CommandContext& context) {
     if (limit < -30.0 || limit > 30.0)
       throw UsageError("option --limit needs a magnitude from -30 to 30, not '" + *limitOption + "'");
   }
-  const Widget::Outcome<SkyObserver> observer = skyObserver(context);
-  if (!observer) {
-    reportError(context.err, failureText(observer.failure()));
-    return kExitUpdateFailure;
-  }
-  warnWithoutPreciseClock(context.err);
+  const std::optional<SkyObserver> observer = preciseSkyObserver(context);
+  if (!observer) return kExitUpdateFailure;
 
   const Platform::TimeZone& zone = *observer->zone;
   const Calendar::LocalDay day = localDayOf(date, zone);
