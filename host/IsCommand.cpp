@@ -10,6 +10,7 @@
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
 #include "host/SkyEvents.h"
+#include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
 #include "toolbox/MathConstants.h"
@@ -133,8 +134,8 @@ int runIs(const CommandContext& context) {
   out.key("condition").string(condition->name);
   out.key("holds").boolean(itHolds);
   out.key("phase").string(sunPhase(sunAltitude, sunRiseSet));
-  out.key("sunAltitude").number(std::round(sunAltitude * 1e6) / 1e6);
-  if (condition->moon) out.key("moonAltitude").number(std::round(moonAltitude * 1e6) / 1e6);
+  out.key("sunAltitude").number(rounded(sunAltitude, 6));
+  if (condition->moon) out.key("moonAltitude").number(rounded(moonAltitude, 6));
   out.key("nextChange");
   if (next) {
     const double utc = Calendar::convertTDTToUTC(next->julianDateTD);
