@@ -111,7 +111,9 @@ TEST(LocalDay, TheFirstInstantIsTheDocumentedMidnightBitForBitOnOrdinaryDays) {
             const double startSeconds = (Calendar::convertTDTToUTC(local.startTD) - 2451910.5) * 86400.0;
             const bool changes = zone->secondsFromGMTForDate(startSeconds - 1.0) !=
                                  zone->secondsFromGMTForDate((noonUTC - 2451910.5) * 86400.0);
-            if (!changes) EXPECT_EQ(local.startTD, documented) << "day " << day;
+            if (!changes) {
+                EXPECT_EQ(local.startTD, documented) << "day " << day;
+            }
         }
     }
     Application::setApplicationTimeZone(nullptr);

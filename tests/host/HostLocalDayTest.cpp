@@ -200,7 +200,9 @@ TEST_F(HostLocalDayTest, ADateTheZoneSkipsIsSaidToBeSkipped) {
   for (const int k : {0, 2}) {
     EXPECT_FALSE(days[k].contains("skipped"));
     for (const Json& event : days[k].at("sun").at("events"))
-      if (!event.at("afterDayEnd").get<bool>()) EXPECT_EQ(event.at("localISO").get<std::string>().substr(0, 10), days[k].at("date"));
+      if (!event.at("afterDayEnd").get<bool>()) {
+        EXPECT_EQ(event.at("localISO").get<std::string>().substr(0, 10), days[k].at("date"));
+      }
   }
   const RunResult text =
       run(apia, {"events", "--date", "2011-12-30", "--latitude", apia.latitude, "--longitude", apia.longitude});

@@ -117,7 +117,9 @@ TEST_F(HostWaitTest, OnASimulatedClockItWakesAtTheInstantAcrossJumpsAndMoves) {
     ASSERT_EQ(outcome.end, Host::WaitOutcome::End::reached);
     EXPECT_EQ(outcome.wokeAt, c.wantWoke);
     for (const auto& happening : clock.script) EXPECT_TRUE(happening.done) << "the script ran whole";
-    if (c.script.empty()) EXPECT_EQ(outcome.sleeps, static_cast<long>(std::ceil((sunset - kNoon) / 60.0)));
+    if (c.script.empty()) {
+      EXPECT_EQ(outcome.sleeps, static_cast<long>(std::ceil((sunset - kNoon) / 60.0)));
+    }
   }
 }
 

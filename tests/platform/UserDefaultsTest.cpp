@@ -521,7 +521,9 @@ TEST_F(UserDefaultsTest, AReadOnlyStoreLeavesSideFilesTheNextWriterCanUse) {
   const bool superuser = ::geteuid() == 0;
   const uid_t user = superuser ? 65534 : ::geteuid();
   const gid_t group = superuser ? 65534 : ::getegid();
-  if (superuser) ASSERT_EQ(::chown(dir.path().c_str(), user, group), 0);
+  if (superuser) {
+    ASSERT_EQ(::chown(dir.path().c_str(), user, group), 0);
+  }
   auto helper = [&](std::vector<std::string> arguments, std::string* output = nullptr) {
     arguments.insert(arguments.begin(), {dir.path(), "readonly"});
     return SettingsTest::runHelperAs(user, group, dir.path(), arguments, output);
