@@ -24,12 +24,12 @@ using Math::kDegreesPerRadian;
 constexpr int kMaxYears = 100;
 
 // An instant, or null for a contact the eclipse lacks.
-void instantOrNull(JsonWriter& json, const char* key, double julianDateTD, const Platform::TimeZone& zone) {
+void instantOrNull(JsonWriter& json, const char* key, double julianDateTD) {
   json.key(key);
   if (std::isnan(julianDateTD))
     json.null();
   else
-    writeInstantJson(json, julianDateTD, zone);
+    writeInstantJson(json, julianDateTD);
 }
 
 void printJson(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
@@ -46,13 +46,13 @@ void printJson(const Widget::Eclipses& eclipses, int years, const Platform::Time
     const Astro::LunarEclipse& e = seen.eclipse;
     json.beginObject();
     json.key("type").string(Astro::lunarEclipseTypeName(e.type));
-    instantOrNull(json, "penumbralBegin", e.penumbralBegin, zone);
-    instantOrNull(json, "partialBegin", e.partialBegin, zone);
-    instantOrNull(json, "totalBegin", e.totalBegin, zone);
-    instantOrNull(json, "maximum", e.maximum, zone);
-    instantOrNull(json, "totalEnd", e.totalEnd, zone);
-    instantOrNull(json, "partialEnd", e.partialEnd, zone);
-    instantOrNull(json, "penumbralEnd", e.penumbralEnd, zone);
+    instantOrNull(json, "penumbralBegin", e.penumbralBegin);
+    instantOrNull(json, "partialBegin", e.partialBegin);
+    instantOrNull(json, "totalBegin", e.totalBegin);
+    instantOrNull(json, "maximum", e.maximum);
+    instantOrNull(json, "totalEnd", e.totalEnd);
+    instantOrNull(json, "partialEnd", e.partialEnd);
+    instantOrNull(json, "penumbralEnd", e.penumbralEnd);
     json.key("umbralMagnitude").number(rounded(e.umbralMagnitude, 4));
     json.key("penumbralMagnitude").number(rounded(e.penumbralMagnitude, 4));
     json.key("moonAltitudeDegrees").number(rounded(seen.moonAltitudeAtMaximum * kDegreesPerRadian, 2));
@@ -64,11 +64,11 @@ void printJson(const Widget::Eclipses& eclipses, int years, const Platform::Time
   for (const Astro::LocalSolarEclipse& e : eclipses.solar) {
     json.beginObject();
     json.key("type").string(Astro::solarEclipseTypeName(e.type));
-    instantOrNull(json, "firstContact", e.firstContactTD, zone);
-    instantOrNull(json, "secondContact", e.secondContactTD, zone);
-    instantOrNull(json, "maximum", e.maximumTD, zone);
-    instantOrNull(json, "thirdContact", e.thirdContactTD, zone);
-    instantOrNull(json, "fourthContact", e.fourthContactTD, zone);
+    instantOrNull(json, "firstContact", e.firstContactTD);
+    instantOrNull(json, "secondContact", e.secondContactTD);
+    instantOrNull(json, "maximum", e.maximumTD);
+    instantOrNull(json, "thirdContact", e.thirdContactTD);
+    instantOrNull(json, "fourthContact", e.fourthContactTD);
     json.key("magnitude").number(rounded(e.magnitude, 4));
     json.key("obscuration").number(rounded(e.obscuration, 4));
     json.key("sunAltitudeDegrees").number(rounded(e.sunAltitudeAtMaximum * kDegreesPerRadian, 2));
@@ -80,11 +80,12 @@ void printJson(const Widget::Eclipses& eclipses, int years, const Platform::Time
   out << json.text() << "\n";
 }
 
-void printContact(const char* name, double julianDateTD, std::ostream& out) {
+// A contact's line under its eclipse's heading, whose local date is `date`.
+void printContact(const char* name, double julianDateTD, const std::string& date, std::ostream& out) {
   if (std::isnan(julianDateTD)) return;
   std::string label = name;
   label.resize(19, ' ');
-  out << "      " << label << instantText(julianDateTD) << "\n";
+  out << "      " << label << instantText(julianDateTD, date) << "\n";
 }
 
 void printText(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
@@ -104,13 +105,14 @@ void printText(const Widget::Eclipses& eclipses, int years, const Platform::Time
                   Astro::lunarEclipseTypeName(e.type), e.umbralMagnitude, e.penumbralMagnitude,
                   seen.moonUpAtMaximum ? "up" : "below the horizon");
     out << line;
-    printContact("penumbral begins", e.penumbralBegin, out);
-    printContact("partial begins", e.partialBegin, out);
-    printContact("total begins", e.totalBegin, out);
-    printContact("maximum", e.maximum, out);
-    printContact("total ends", e.totalEnd, out);
-    printContact("partial ends", e.partialEnd, out);
-    printContact("penumbral ends", e.penumbralEnd, out);
+    const std::string date = localDateText(e.maximum, zone);
+    printContact("penumbral begins", e.penumbralBegin, date, out);
+    printContact("partial begins", e.partialBegin, date, out);
+    printContact("total begins", e.totalBegin, date, out);
+    printContact("maximum", e.maximum, date, out);
+    printContact("total ends", e.totalEnd, date, out);
+    printContact("partial ends", e.partialEnd, date, out);
+    printContact("penumbral ends", e.penumbralEnd, date, out);
   }
   out << "  Solar eclipses seen here\n";
   if (eclipses.solar.empty()) out << "    none\n";
@@ -122,11 +124,12 @@ void printText(const Widget::Eclipses& eclipses, int years, const Platform::Time
                   e.sunAltitudeAtMaximum * kDegreesPerRadian,
                   e.maximumVisible ? "high at the maximum" : "at the maximum, below the horizon");
     out << line;
-    printContact("first contact", e.firstContactTD, out);
-    printContact("second contact", e.secondContactTD, out);
-    printContact("maximum", e.maximumTD, out);
-    printContact("third contact", e.thirdContactTD, out);
-    printContact("fourth contact", e.fourthContactTD, out);
+    const std::string date = localDateText(e.maximumTD, zone);
+    printContact("first contact", e.firstContactTD, date, out);
+    printContact("second contact", e.secondContactTD, date, out);
+    printContact("maximum", e.maximumTD, date, out);
+    printContact("third contact", e.thirdContactTD, date, out);
+    printContact("fourth contact", e.fourthContactTD, date, out);
   }
 }
 

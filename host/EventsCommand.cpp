@@ -16,6 +16,7 @@
 #include "host/WidgetHost.h"
 #include "calendar/LocalDay.h"
 #include "host/SkyEvents.h"
+#include "host/SkyInstant.h"
 #include "platform/CalendarFile.h"
 #include "toolbox/MathConstants.h"
 #include "widget/DayRecords.h"
@@ -53,15 +54,11 @@ bool afterDayEnd(double julianDateTD, const Widget::DayRecords& day) { return ju
 double milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 // One event of a record or of the twilight.
-void writeEventJson(JsonWriter& json, const char* type, double julianDateTD, const Widget::DayRecords& day,
-                    const Platform::TimeZone& zone) {
-  const double utc = Calendar::convertTDTToUTC(julianDateTD);
+void writeEventJson(JsonWriter& json, const char* type, double julianDateTD, const Widget::DayRecords& day) {
   json.beginObject();
   json.key("type").string(type);
-  json.key("julianDateTD").number(julianDateTD);
-  json.key("utc").string(isoUTCString(utc, 3));
-  json.key("local").string(Calendar::Date::getShortTimeString(utc));
-  json.key("localISO").string(isoLocalString(utc, zone));
+  json.key("instant");
+  writeInstantJson(json, julianDateTD);
   json.key("afterDayEnd").boolean(afterDayEnd(julianDateTD, day));
   json.endObject();
 }
@@ -145,38 +142,39 @@ std::vector<Platform::CalendarEntry> calendarEntries(const std::vector<ListedDay
 }
 
 void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day,
-                     const std::vector<Astro::TwilightEvent>* twilight, bool goldenBlue,
-                     const Platform::TimeZone& zone) {
+                     const std::vector<Astro::TwilightEvent>* twilight, bool goldenBlue) {
   json.beginObject();
   json.key("upAtStart").boolean(record.isUpAtStartDate());
   json.key("isFastMoving").boolean(record.isFastMoving());
   json.key("events").beginArray();
   for (const Astro::Transition& event : record.getTransitions())
-    writeEventJson(json, typeName(event._type), event._julianDateTD, day, zone);
+    writeEventJson(json, typeName(event._type), event._julianDateTD, day);
   json.endArray();
   if (twilight) {
     json.key("twilight").beginArray();
     for (const Astro::TwilightEvent& event : *twilight)
-      writeEventJson(json, Astro::twilightTypeName(event._type), event._julianDateTD, day, zone);
+      writeEventJson(json, Astro::twilightTypeName(event._type), event._julianDateTD, day);
     json.endArray();
   }
   if (goldenBlue) {
     json.key("goldenBlue").beginArray();
     for (const auto& [way, julianDateTD] : goldenAndBlueHourEvents(day))
-      writeEventJson(json, camelCase(way->name).c_str(), julianDateTD, day, zone);
+      writeEventJson(json, camelCase(way->name).c_str(), julianDateTD, day);
     json.endArray();
   }
   json.endObject();
 }
 
-// One event's line of the text listing; the type in a column of `width`.
+// One event's line of the text listing; the type in a column of `width`,
+// the local date before the clock time when it is not the day's (the hour
+// after the day's end).
 void printEventText(const char* type, int width, double julianDateTD, const Widget::DayRecords& day,
                     std::ostream& out) {
   const double utc = Calendar::convertTDTToUTC(julianDateTD);
   char line[160];
   std::snprintf(line, sizeof line, "    %-*s JD %.6f TD  %s  ", width, type, julianDateTD,
                 isoUTCString(utc, 3).c_str());
-  out << line << Calendar::Date::getShortTimeString(utc) << (afterDayEnd(julianDateTD, day) ? "  (after the day's end)" : "")
+  out << line << clockTextOnDate(utc, day.localDay.isoDate()) << (afterDayEnd(julianDateTD, day) ? "  (after the day's end)" : "")
       << "\n";
 }
 
@@ -354,10 +352,9 @@ int runEvents(const CommandContext& context) {
         json.key("daylightSeconds").number(milliseconds(day.daylightSeconds));
         json.key("daylightChangeSeconds").number(milliseconds(day.daylightChangeSeconds));
         json.key("sun");
-        writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr, goldenBlue,
-                        *zone);
+        writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr, goldenBlue);
         json.key("moon");
-        writeRecordJson(json, day.records->moon, *day.records, nullptr, false, *zone);
+        writeRecordJson(json, day.records->moon, *day.records, nullptr, false);
       }
       json.endObject();
       context.out << json.text() << "\n";

@@ -138,13 +138,10 @@ int runIs(const CommandContext& context) {
   if (condition->moon) out.key("moonAltitude").number(rounded(moonAltitude, 6));
   out.key("nextChange");
   if (next) {
-    const double utc = Calendar::convertTDTToUTC(next->julianDateTD);
     out.beginObject();
     out.key("event").string(next->way->name);
-    out.key("julianDateTD").number(next->julianDateTD);
-    out.key("utc").string(isoUTCString(utc, 3));
-    out.key("localISO").string(isoLocalString(utc, *observer->zone));
-    out.key("local").string(Calendar::Date::getShortTimeString(utc));
+    out.key("instant");
+    writeInstantJson(out, next->julianDateTD);
     out.endObject();
   } else {
     out.null();

@@ -1,6 +1,7 @@
 #include "host/LocationTimeZone.h"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "host/Messages.h"
@@ -23,6 +24,12 @@ Platform::TimeZone::Ptr resolvedTimeZone(const GlobalOptions& globals, const Wid
                               Platform::TimeZone::defaultTimeZone());
   if (resolved.notice) reportError(err, *resolved.notice);
   return resolved.zone;
+}
+
+Platform::TimeZone::Ptr zoneOfTimesShown(const GlobalOptions& globals) {
+  if (Platform::TimeZone::Ptr zone = hostTimeZone(globals)) return zone;
+  std::ostringstream notices;
+  return resolvedTimeZone(globals, Widget::readObserverSettings(Application::sharedDefaults()), notices);
 }
 
 void applyLocationTimeZone(const GlobalOptions& globals, std::ostream& err) {

@@ -31,6 +31,11 @@ Platform::TimeZone::Ptr hostTimeZone(const GlobalOptions& globals);
 Platform::TimeZone::Ptr resolvedTimeZone(const GlobalOptions& globals, const Widget::ObserverSettings& settings,
                                          std::ostream& err);
 
+// The zone of this order for the store as it stands, its notices left to
+// the command that shows the times: the zone in which a wall time given
+// without an offset (--now, watch --simulate) is read.
+Platform::TimeZone::Ptr zoneOfTimesShown(const GlobalOptions& globals);
+
 // For a command that shows local times without the widget: installs the
 // zone of this order as the application time zone, from the store as it
 // stands. A stored zone that neither the tz database nor ICU knows is never

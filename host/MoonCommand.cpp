@@ -12,6 +12,7 @@
 #include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
+#include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
 #include "imaging/CorvalaImageHelpers.h"
@@ -66,8 +67,8 @@ void printText(const MoonReport& report, const std::string& pngPath, std::ostrea
 void printJson(const MoonReport& report, std::ostream& out) {
   JsonWriter json;
   json.beginObject();
-  json.key("julianDateTD").number(report.julianDateTD);
-  json.key("utc").string(isoUTCString(Calendar::convertTDTToUTC(report.julianDateTD)));
+  json.key("instant");
+  writeInstantJson(json, report.julianDateTD);
   json.key("fraction").number(report.fraction);
   json.key("illuminatedFraction").number(report.illuminatedFraction);
   json.key("phaseName").string(jsonPhaseName(report.phaseName));
@@ -79,8 +80,8 @@ void printJson(const MoonReport& report, std::ostream& out) {
   for (const PrincipalPhase& phase : report.phases) {
     json.beginObject();
     json.key("name").string(jsonPhaseName(phase.phase));
-    json.key("julianDateTD").number(phase.julianDateTD);
-    json.key("utc").string(isoUTCString(phase.julianDateUTC));
+    json.key("instant");
+    writeInstantJson(json, phase.julianDateTD);
     json.endObject();
   }
   json.endArray();

@@ -5,6 +5,7 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
 #include "imaging/CorvalaImageHelpers.h"
+#include "widget/SeasonsOfYear.h"
 #include "widget/SolarSystemScene.h"
 
 namespace Host {
@@ -40,13 +41,11 @@ Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD) {
   report.maskIndex = CorvalaImageHelpers::maskIndexForMoonPhase(
       static_cast<float>(report.fraction), &report.mirrored);
 
+  // The phases as `seasons` lists them, from the same computation.
   const double k = moonPhase.phaseNumber();
   for (int i = 0; i <= 4; ++i) {
-    const double phaseNumber = k + 0.25 * i;
-    const double phaseTD =
-        i == 0 ? moonPhase.startJulianDateTD() : Astro::MoonPhase::getPhaseJulianDay(phaseNumber);
-    report.phases.push_back({Astro::MoonPhase::phaseOfNumber(phaseNumber), phaseTD,
-                             Calendar::convertTDTToUTC(phaseTD)});
+    const Widget::PhaseOfYear phase = Widget::principalPhaseOfNumber(k + 0.25 * i);
+    report.phases.push_back({phase.phase, phase.julianDateTD, Calendar::convertTDTToUTC(phase.julianDateTD)});
   }
   if (auto failure = computeIlluminatedFraction(jdTD, report.illuminatedFraction)) return *failure;
   return report;

@@ -8,6 +8,7 @@
 #include "host/NextCommand.h"
 #include "host/ObserverOptions.h"
 #include "host/SkyEvents.h"
+#include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
 #include "platform/Clock.h"
@@ -65,20 +66,18 @@ int runNext(const CommandContext& context) {
   int status = kExitSuccess;
   for (std::size_t i = 0; i < events.size(); ++i) {
     for (const SkyEventOccurrence& occurrence : (*found)[i]) {
-      const double eventUTC = Calendar::convertTDTToUTC(occurrence.julianDateTD);
       const double atUTC = Calendar::convertTDTToUTC(occurrence.julianDateTD + offsetDays);
       if (json) {
         JsonWriter line;
         line.beginObject();
         line.key("event").string(occurrence.event->name);
         line.key("type").string(occurrence.way->name);
-        line.key("julianDateTD").number(occurrence.julianDateTD);
-        line.key("eventUtc").string(isoUTCString(eventUTC, 3));
+        line.key("instant");
+        writeInstantJson(line, occurrence.julianDateTD);
         line.key("offsetSeconds").number(offsetSeconds);
-        line.key("utc").string(isoUTCString(atUTC, 3));
-        line.key("unix").number(std::stod(unixText(atUTC)));
-        line.key("localISO").string(isoLocalString(atUTC, *observer->zone));
-        line.key("local").string(Calendar::Date::getShortTimeString(atUTC));
+        line.key("at");
+        writeInstantJson(line, occurrence.julianDateTD + offsetDays);
+        line.key("atUnix").number(std::stod(unixText(atUTC)));
         line.endObject();
         context.out << line.text() << "\n";
       } else {

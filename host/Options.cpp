@@ -12,6 +12,7 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianDate.h"
 #include "settings/SharedDefaults.h"
+#include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/TimeText.h"
 #include "platform/Clock.h"
@@ -73,7 +74,9 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
        "locale of the clock formats and numbers, such as de_DE (default: from LC_ALL, LC_TIME or LANG; "
        "the language of the texts follows LANGUAGE and LC_MESSAGES); the listings of events and moon write "
        "their numbers as C does, for scripts"},
-      {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
+      {"now", "ISO-8601",
+       "run at this instant, such as 2024-03-05T14:30:00Z (without an offset: the local time of the zone the times "
+       "are shown in, --time-zone, TZ, the stored zone, else the system's)"},
       {"style", "auto|light|dark", "appearance of the widget (default: auto, the desktop's colour scheme, else light)",
        ValueKind::choice},
       {"text-size", "CATEGORY", "preferred text size, such as large, ax3 or accessibilityExtraLarge",
@@ -395,17 +398,18 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
   if (!zone && tz && Platform::TimeZone::defaultTimeZone()->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)
     reportIcuFallback("TZ='" + std::string(tz) + "'", *Platform::TimeZone::defaultTimeZone(), err);
   if (zone) Application::setApplicationTimeZone(zone);
-  // After the zone: an instant without a zone designator is local time.
+  applyLocale(globals, err);
+  if (globals.scale) Platform::Screen::setScale(*globals.scale);
+  if (globals.settingsDirectory) Platform::UserDefaults::setSettingsDirectory(*globals.settingsDirectory);
+  // After the zone and the store: an instant without a zone designator is
+  // a reading of the clocks the times are shown in.
   if (globals.now) {
-    const std::optional<double> seconds = parseIsoInstant(*globals.now);
+    const std::optional<double> seconds = parseIsoInstant(*globals.now, *zoneOfTimesShown(globals));
     if (!seconds)
       throw UsageError("malformed instant for --now: '" + *globals.now +
                        "' (ISO 8601, such as 2024-03-05T14:30:00Z)");
     Platform::Clock::setFixedTime(*seconds);
   }
-  applyLocale(globals, err);
-  if (globals.scale) Platform::Screen::setScale(*globals.scale);
-  if (globals.settingsDirectory) Platform::UserDefaults::setSettingsDirectory(*globals.settingsDirectory);
   // After the locale and the store: --hour-cycle, else the stored choice,
   // for every command's clock times (the widget reads the key again at
   // each update).

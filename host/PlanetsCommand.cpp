@@ -44,14 +44,14 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-void writeSpansJson(JsonWriter& json, const std::vector<Astro::SkySpan>& spans, const Platform::TimeZone& zone) {
+void writeSpansJson(JsonWriter& json, const std::vector<Astro::SkySpan>& spans) {
   json.beginArray();
   for (const Astro::SkySpan& span : spans) {
     json.beginObject();
     json.key("from");
-    writeInstantJson(json, span.startTD, zone);
+    writeInstantJson(json, span.startTD);
     json.key("to");
-    writeInstantJson(json, span.endTD, zone);
+    writeInstantJson(json, span.endTD);
     json.endObject();
   }
   json.endArray();
@@ -67,7 +67,7 @@ void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
   json.key("elevation").number(day.location.elevation);
   json.key("magnitudeLimit").number(day.magnitudeLimit);
   json.key("dark");
-  writeSpansJson(json, day.dark, zone);
+  writeSpansJson(json, day.dark);
   json.key("planets").beginArray();
   for (const Widget::PlanetOfDay& planet : day.planets) {
     const Astro::PlanetAspect& aspect = planet.aspect;
@@ -79,7 +79,7 @@ void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
       json.beginObject();
       json.key("type").string(eventName(event._type));
       json.key("instant");
-      writeInstantJson(json, event._julianDateTD, zone);
+      writeInstantJson(json, event._julianDateTD);
       json.endObject();
     }
     json.endArray();
@@ -90,7 +90,7 @@ void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
     json.key("distanceAU").number(rounded(aspect.earthDistance, 6));
     json.key("visibleTonight").boolean(planet.visibleTonight);
     json.key("upInTheDark");
-    writeSpansJson(json, planet.upInTheDark, zone);
+    writeSpansJson(json, planet.upInTheDark);
     json.endObject();
   }
   json.endArray();
@@ -98,11 +98,11 @@ void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
   out << json.text() << "\n";
 }
 
-std::string spansText(const std::vector<Astro::SkySpan>& spans) {
+std::string spansText(const std::vector<Astro::SkySpan>& spans, const std::string& date) {
   std::string text;
   for (const Astro::SkySpan& span : spans) {
     if (!text.empty()) text += "; ";
-    text += instantText(span.startTD) + " to " + instantText(span.endTD);
+    text += instantText(span.startTD, date) + " to " + instantText(span.endTD, date);
   }
   return text;
 }
@@ -113,7 +113,7 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
                 day.day.isoDate().c_str(), zone.name().c_str(),
                 day.location.latitude, day.location.longitude, day.location.elevation);
   out << heading << "\n";
-  out << "  Dark tonight (the Sun below -12°): " << (day.dark.empty() ? "never" : spansText(day.dark)) << "\n";
+  out << "  Dark tonight (the Sun below -12°): " << (day.dark.empty() ? "never" : spansText(day.dark, day.day.isoDate())) << "\n";
   for (const Widget::PlanetOfDay& planet : day.planets) {
     const Astro::PlanetAspect& aspect = planet.aspect;
     out << "  " << displayName(planet.planet) << ": magnitude " << fixed(aspect.magnitude, 1) << ", "
@@ -125,10 +125,10 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
     for (const Astro::Transition& event : planet.events) {
       std::string name = eventName(event._type);
       name.resize(8, ' ');
-      out << "    " << name << instantText(event._julianDateTD) << "\n";
+      out << "    " << name << instantText(event._julianDateTD, day.day.isoDate()) << "\n";
     }
     if (planet.visibleTonight)
-      out << "    visible tonight " << spansText(planet.upInTheDark) << "\n";
+      out << "    visible tonight " << spansText(planet.upInTheDark, day.day.isoDate()) << "\n";
     else if (!planet.upInTheDark.empty())
       out << "    up in the dark but fainter than magnitude " << fixed(day.magnitudeLimit, 1) << "\n";
     else

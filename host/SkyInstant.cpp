@@ -2,25 +2,25 @@
 
 #include <cmath>
 
-#include "calendar/Date.h"
+#include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
 #include "host/TimeText.h"
 
 namespace Host {
 
-void writeInstantJson(JsonWriter& json, double julianDateTD, const Platform::TimeZone& zone) {
+void writeInstantJson(JsonWriter& json, double julianDateTD) {
   const double utc = Calendar::convertTDTToUTC(julianDateTD);
   json.beginObject();
-  json.key("julianDateTD").number(julianDateTD);
   json.key("utc").string(isoUTCString(utc, 3));
-  json.key("local").string(Calendar::Date::getShortTimeString(utc));
-  json.key("localISO").string(isoLocalString(utc, zone));
+  json.key("local").string(shortClockText(utc));
+  json.key("localISO").string(isoLocalString(utc, *Application::applicationTimeZone()));
+  json.key("julianDateTD").number(julianDateTD);
   json.endObject();
 }
 
-std::string instantText(double julianDateTD) {
+std::string instantText(double julianDateTD, const std::string& listingDate) {
   const double utc = Calendar::convertTDTToUTC(julianDateTD);
-  return Calendar::Date::getShortTimeString(utc) + " (" + isoUTCString(utc) + ")";
+  return clockTextOnDate(utc, listingDate) + " (" + isoUTCString(utc) + ")";
 }
 
 std::string localDateText(double julianDateTD, const Platform::TimeZone& zone) {

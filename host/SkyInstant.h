@@ -1,8 +1,10 @@
-// How the sky commands (planets, seasons, eclipses) show an instant: in
-// JSON as an object of the instant's Julian date TD (the engine's scale,
-// UTC plus the documented ΔT, as `events` prints it), UTC to the
-// millisecond, the widget's short local time and local ISO 8601 with the
-// zone's offset; in text as the local short time and the UTC instant.
+// How every command shows an instant. In JSON one object of the same
+// fields everywhere: `utc` (ISO 8601, to the millisecond), `local` (the
+// widget's short clock time, to the minute), `localISO` (ISO 8601 with the
+// zone's offset, to the second) and `julianDateTD` (the engine's scale, UTC
+// plus the documented ΔT). In text as the local clock time, after its date
+// where that is not the listing's, and the UTC instant to the second. Each
+// text comes from the instant rounded once to what it shows.
 #pragma once
 
 #include <string>
@@ -12,12 +14,14 @@
 
 namespace Host {
 
-// {"julianDateTD":…, "utc":"…Z", "local":"…", "localISO":"…"}, the local
-// times in `zone` (the application time zone's short time).
-void writeInstantJson(JsonWriter& json, double julianDateTD, const Platform::TimeZone& zone);
+// {"utc":"…Z", "local":"…", "localISO":"…", "julianDateTD":…}, the local
+// times in the application time zone.
+void writeInstantJson(JsonWriter& json, double julianDateTD);
 
-// "6:41 AM GMT (2025-03-14T06:41:12Z)"
-std::string instantText(double julianDateTD);
+// "6:41 AM GMT (2025-03-14T06:41:12Z)" under a heading of the instant's
+// local date `listingDate` ("YYYY-MM-DD"), "Fri, Mar 14 6:41 AM GMT
+// (2025-03-14T06:41:12Z)" under another's or none (an empty one).
+std::string instantText(double julianDateTD, const std::string& listingDate);
 
 // "YYYY-MM-DD": the local date of an instant in `zone`.
 std::string localDateText(double julianDateTD, const Platform::TimeZone& zone);

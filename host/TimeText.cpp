@@ -6,7 +6,11 @@
 #include <cstdio>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/JulianDate.h"
+#include "platform/DateFormatter.h"
+#include "platform/Locale.h"
 #include "platform/Clock.h"
 #include "platform/TimeZone.h"
 
@@ -76,12 +80,11 @@ double secondsFromUnixTime(double unixSeconds) {
 }
 
 // Platform seconds of a local wall-clock reading (given as if it were UTC)
-// in the application time zone: the zone's own lookup. A reading the
-// clocks jump over is read with the offset before the jump, one the
-// clocks repeat as its first occurrence.
-double platformSecondsOfLocalTime(double localSeconds) {
-  const Platform::TimeZone::LocalTimeInstants instants =
-      Application::applicationTimeZone()->instantsForLocalTime(localSeconds);
+// in `zone`: the zone's own lookup. A reading the clocks jump over is read
+// with the offset before the jump, one the clocks repeat as its first
+// occurrence.
+double platformSecondsOfLocalTime(double localSeconds, const Platform::TimeZone& zone) {
+  const Platform::TimeZone::LocalTimeInstants instants = zone.instantsForLocalTime(localSeconds);
   return instants.kind == Platform::TimeZone::LocalTimeInstants::Kind::skipped ? instants.second : instants.first;
 }
 
@@ -95,6 +98,10 @@ std::optional<CivilDate> parseCivilDate(const std::string& text) {
 }
 
 std::optional<double> parseIsoInstant(const std::string& text) {
+  return parseIsoInstant(text, *Application::applicationTimeZone());
+}
+
+std::optional<double> parseIsoInstant(const std::string& text, const Platform::TimeZone& zone) {
   CivilDate date;
   std::size_t pos = 0;
   if (!readDate(text, pos, date)) return std::nullopt;
@@ -128,7 +135,7 @@ std::optional<double> parseIsoInstant(const std::string& text) {
       static_cast<double>(daysFromCivil(date.year, date.month, date.day)) * 86400.0 +
       hour * 3600.0 + minute * 60.0 + second + fraction;
 
-  if (pos == text.size()) return platformSecondsOfLocalTime(secondsFromUnixTime(civilSeconds));
+  if (pos == text.size()) return platformSecondsOfLocalTime(secondsFromUnixTime(civilSeconds), zone);
   if ((text[pos] == 'Z' || text[pos] == 'z') && pos + 1 == text.size())
     return secondsFromUnixTime(civilSeconds);
   if (text[pos] != '+' && text[pos] != '-') return std::nullopt;
@@ -147,7 +154,8 @@ std::optional<double> parseIsoInstant(const std::string& text) {
 double julianDateUTCOfLocalNoon(const CivilDate& date) {
   const double localNoon =
       static_cast<double>(daysFromCivil(date.year, date.month, date.day)) * 86400.0 + 43200.0;
-  return julianDateUTCFromPlatformSeconds(platformSecondsOfLocalTime(secondsFromUnixTime(localNoon)));
+  return julianDateUTCFromPlatformSeconds(
+      platformSecondsOfLocalTime(secondsFromUnixTime(localNoon), *Application::applicationTimeZone()));
 }
 
 std::string isoUTCString(double julianDateUTC, int fractionDigits) {
@@ -205,6 +213,37 @@ std::string isoLocalString(double julianDateUTC, const Platform::TimeZone& zone)
     text += buffer;
   }
   return text;
+}
+
+double julianDateUTCRoundedToMinute(double julianDateUTC) {
+  const double minutes = std::round((julianDateUTC - kUnixEpochJulianDate) * 1440.0);
+  return kUnixEpochJulianDate + minutes / 1440.0;
+}
+
+std::string shortClockText(double julianDateUTC) {
+  return Calendar::Date::getShortTimeString(julianDateUTCRoundedToMinute(julianDateUTC));
+}
+
+std::string isoDateOfClockText(double julianDateUTC) {
+  const std::string text =
+      isoLocalString(julianDateUTCRoundedToMinute(julianDateUTC), *Application::applicationTimeZone());
+  return text == "invalid" ? text : text.substr(0, 10);
+}
+
+std::string shortDateOfClockText(double julianDateUTC) {
+  if (!std::isfinite(julianDateUTC)) return {};
+  const Platform::Locale locale = Platform::Locale::currentLocale();
+  Platform::DateFormatter formatter;
+  formatter.setLocale(locale);
+  formatter.setDateFormat(Platform::DateFormatter::dateFormatFromTemplate("EEEdMMM", 0, locale));
+  return formatter.stringFromDate(JulianDate::dateWithJulianDateUTC(julianDateUTCRoundedToMinute(julianDateUTC)),
+                                  Application::applicationTimeZone());
+}
+
+std::string clockTextOnDate(double julianDateUTC, const std::string& listingDate) {
+  const std::string clock = shortClockText(julianDateUTC);
+  if (!listingDate.empty() && isoDateOfClockText(julianDateUTC) == listingDate) return clock;
+  return shortDateOfClockText(julianDateUTC) + " " + clock;
 }
 
 double julianDateUTCFromPlatformSeconds(double seconds) {

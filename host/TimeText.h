@@ -23,8 +23,11 @@ std::optional<CivilDate> parseCivilDate(const std::string& text);
 
 // An ISO 8601 instant: "YYYY-MM-DDTHH:MM[:SS[.fraction]]" (or a space in
 // place of the T) followed by "Z", "±HH", "±HHMM" or "±HH:MM"; without a
-// zone designator the time is local time in the application time zone.
-// Returns platform seconds; none when malformed.
+// zone designator the time is local time in `zone` (a reading the clocks
+// jump over with the offset before the jump, a repeated one as its first
+// occurrence). Returns platform seconds; none when malformed.
+std::optional<double> parseIsoInstant(const std::string& text, const Platform::TimeZone& zone);
+// The same in the application time zone.
 std::optional<double> parseIsoInstant(const std::string& text);
 
 // Julian date (UTC) of local noon of the date in the application time zone.
@@ -40,6 +43,28 @@ std::string isoUTCString(double julianDateUTC, int fractionDigits = 0);
 // zone's at that second (a historical offset with seconds ends in ":SS" as
 // well). "invalid" as for isoUTCString.
 std::string isoLocalString(double julianDateUTC, const Platform::TimeZone& zone);
+
+// A Julian date (UTC) rounded to the nearest whole minute: the instant that
+// a clock text without seconds shows.
+double julianDateUTCRoundedToMinute(double julianDateUTC);
+
+// The widget's short clock time ("5:31 PM", "17:31 GMT+1") of the instant
+// rounded to the nearest minute, in the application time zone: the host's
+// text of a time without seconds, which never truncates (the widget's own
+// lines keep theirs). Empty for a non-finite date.
+std::string shortClockText(double julianDateUTC);
+
+// That minute's local date in the application time zone: "YYYY-MM-DD",
+// and in the locale's short form with its weekday ("Sat, Mar 21",
+// "Sa., 21. März").
+std::string isoDateOfClockText(double julianDateUTC);
+std::string shortDateOfClockText(double julianDateUTC);
+
+// The short clock time, after its short date when that minute's local
+// date is not `listingDate` ("YYYY-MM-DD"; an empty one: always):
+// "10:09 AM GMT+13:45" under a heading of its own day, "Sun, Mar 21 10:09
+// AM GMT+13:45" under another's or none.
+std::string clockTextOnDate(double julianDateUTC, const std::string& listingDate);
 
 // Julian date (UTC) <-> platform seconds.
 double julianDateUTCFromPlatformSeconds(double seconds);

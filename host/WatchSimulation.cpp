@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/LocationTimeZone.h"
 #include "host/TimeText.h"
 #include "platform/Clock.h"
 #include "widget/TodayViewController.h"
@@ -44,7 +45,7 @@ std::optional<WatchSimulation> WatchSimulation::fromOptions(const CommandContext
     throw UsageError("options --now and --simulate exclude each other: --simulate sets the clock");
 
   WatchSimulation simulation;
-  const std::optional<double> seconds = parseIsoInstant(*start);
+  const std::optional<double> seconds = parseIsoInstant(*start, *zoneOfTimesShown(context.globals));
   if (!seconds)
     throw UsageError("malformed instant for --simulate: '" + *start + "' (ISO 8601, such as 2024-03-05T14:30:00Z)");
   simulation._startSeconds = *seconds;

@@ -23,7 +23,20 @@ double newYearTD(const Platform::TimeZone& zone, int year)
     return Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(1, 1, year, true)).startTD;
 }
 
+// The engine's TD of an instant on dynamical time, by the precise clock
+// (unchanged without its leap-second list).
+double engineTDOfTT(const Calendar::LeapSecondClock* clock, double julianDateTT)
+{
+    return clock ? Calendar::convertUTCToTDT(clock->convertTTToUTC(julianDateTT)) : julianDateTT;
+}
+
 } // namespace
+
+PhaseOfYear principalPhaseOfNumber(double k)
+{
+    return {static_cast<int>(std::lround(4.0 * k)) & 3,
+            engineTDOfTT(systemPreciseClock().get(), Astro::MoonPhase::getPhaseJulianDay(k))};
+}
 
 Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
 {
@@ -37,9 +50,7 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
     const auto toTT = [&](double julianDateTD) {
         return clock ? clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
     };
-    const auto fromTT = [&](double julianDateTT) {
-        return clock ? Calendar::convertUTCToTDT(clock->convertTTToUTC(julianDateTT)) : julianDateTT;
-    };
+    const auto fromTT = [&](double julianDateTT) { return engineTDOfTT(clock, julianDateTT); };
     const double startTT = toTT(result.startTD), endTT = toTT(result.endTD);
 
     Astro::VSOP::VSOPBinaryFile file;
@@ -58,7 +69,7 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
             break;
         }
         if (phaseTT >= startTT) {
-            result.phases.push_back({static_cast<int>(std::lround(4.0 * k)) & 3, fromTT(phaseTT)});
+            result.phases.push_back(principalPhaseOfNumber(k));
         }
     }
     for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT)) {

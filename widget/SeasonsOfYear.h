@@ -45,6 +45,13 @@ struct SeasonsOfYear {
     std::vector<ApsisOfYear> apsides;  // ascending
 };
 
+// The principal phase of Meeus's lunation number `k` (a whole number for
+// a new moon, .25 a first quarter, .5 a full moon, .75 a last quarter):
+// the series' instant on dynamical time turned into the engine's TD by
+// the precise path's clock, as the year's phases above. The one
+// computation of a principal phase for every listing (`seasons`, `moon`).
+PhaseOfYear principalPhaseOfNumber(double k);
+
 // `year` from 1 to 9998 in `zone`. Failures: coefficientFileMissing,
 // coefficientFileDamaged.
 Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year);
