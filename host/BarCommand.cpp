@@ -250,7 +250,7 @@ int runBar(const CommandContext& context) {
   const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller());
   const auto& text = runner.label()->attributedText();
   if (outcome.result != Platform::NCUpdateResultNewData || !widget || !text) {
-    reportError(context.err, "update failed: " + updateFailureReason());
+    reportUpdateFailure(context.err);
     return kExitUpdateFailure;
   }
   // The bar still shows the lines; the next appearance will lack them.
@@ -259,7 +259,7 @@ int runBar(const CommandContext& context) {
   const double nowTD = Calendar::getCurrentJulianDateTD();
   const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
   if (!moon) {
-    reportError(context.err, failureText(moon.failure()));
+    reportFailure(context.err, moon.failure());
     return kExitUpdateFailure;
   }
 

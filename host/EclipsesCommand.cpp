@@ -151,7 +151,7 @@ int runEclipses(const CommandContext& context) {
   const Widget::Outcome<Widget::Eclipses> eclipses =
       Widget::eclipsesOfYears({.startTD = first.startTD, .years = years, .location = observer->location});
   if (!eclipses) {
-    reportError(context.err, failureText(eclipses.failure()));
+    reportFailure(context.err, eclipses.failure());
     return kExitUpdateFailure;
   }
   if (context.options.has("json"))

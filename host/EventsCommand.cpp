@@ -270,7 +270,7 @@ int runEvents(const CommandContext& context) {
   // reads them; a given location keeps the stored zone's place in the order.
   const Widget::Outcome<SkyObserver> observer = skyObserver(context, givenLocation);
   if (!observer) {
-    reportError(context.err, failureText(observer.failure()));
+    reportFailure(context.err, observer.failure());
     return kExitUpdateFailure;
   }
   const Widget::ObserverLocation location = observer->location;
@@ -284,7 +284,7 @@ int runEvents(const CommandContext& context) {
   // One scene and one mapping of the coefficient file for all the days.
   SkyScene scene;
   if (const auto failure = scene.open()) {
-    reportError(context.err, failureText(*failure));
+    reportFailure(context.err, *failure);
     return kExitUpdateFailure;
   }
   const Widget::DayRecordsScene& recordsScene = scene.records();
@@ -296,7 +296,7 @@ int runEvents(const CommandContext& context) {
     if (!request.day.isSkipped()) {
       Widget::Outcome<Widget::DayRecords> records = Widget::recordsOfLocalDay(recordsScene, request);
       if (!records) {
-        reportError(context.err, failureText(records.failure()));
+        reportFailure(context.err, records.failure());
         return kExitUpdateFailure;
       }
       day.daylightSeconds = Astro::daylightSeconds(records->sun);
@@ -313,7 +313,7 @@ int runEvents(const CommandContext& context) {
   before.options.sunAltitudes.clear();
   Widget::Outcome<Widget::DayRecords> dayBefore = Widget::recordsOfLocalDay(recordsScene, before);
   if (!dayBefore) {
-    reportError(context.err, failureText(dayBefore.failure()));
+    reportFailure(context.err, dayBefore.failure());
     return kExitUpdateFailure;
   }
   scene.close();

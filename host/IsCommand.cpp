@@ -92,7 +92,7 @@ int runIs(const CommandContext& context) {
   if (!observer) return kExitUpdateFailure;
   SkyScene scene;
   if (const auto failure = scene.open()) {
-    reportError(context.err, failureText(*failure));
+    reportFailure(context.err, *failure);
     return kExitUpdateFailure;
   }
   const Widget::ObserverLocation& location = observer->location;
@@ -122,7 +122,7 @@ int runIs(const CommandContext& context) {
   search.firstOfAny = true;
   const auto found = findOccurrences(scene.records(), changes, search);
   if (!found) {
-    reportError(context.err, failureText(found.failure()));
+    reportFailure(context.err, found.failure());
     return kExitUpdateFailure;
   }
   std::optional<SkyEventOccurrence> next;

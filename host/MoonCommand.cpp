@@ -115,7 +115,7 @@ int runMoon(const CommandContext& context) {
                            : Calendar::getCurrentJulianDateTD();
   const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD);
   if (!computed) {
-    reportError(context.err, failureText(computed.failure()));
+    reportFailure(context.err, computed.failure());
     return kExitUpdateFailure;
   }
   const MoonReport& report = *computed;

@@ -51,7 +51,7 @@ int runNext(const CommandContext& context) {
   if (!observer) return kExitUpdateFailure;
   SkyScene scene;
   if (const auto failure = scene.open()) {
-    reportError(context.err, failureText(*failure));
+    reportFailure(context.err, *failure);
     return kExitUpdateFailure;
   }
   const double nowTD = Calendar::getCurrentJulianDateTD();
@@ -59,7 +59,7 @@ int runNext(const CommandContext& context) {
   const auto found = findOccurrences(scene.records(), events,
                                      {observer->zone, observer->location, nowTD, offsetDays, count});
   if (!found) {
-    reportError(context.err, failureText(found.failure()));
+    reportFailure(context.err, found.failure());
     return kExitUpdateFailure;
   }
 

@@ -37,7 +37,7 @@ Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context,
 std::optional<SkyObserver> preciseSkyObserver(const CommandContext& context) {
   Widget::Outcome<SkyObserver> observer = skyObserver(context, locationFromOptions(context.options));
   if (!observer) {
-    reportError(context.err, failureText(observer.failure()));
+    reportFailure(context.err, observer.failure());
     return std::nullopt;
   }
   warnWithoutPreciseClock(context.err);

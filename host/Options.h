@@ -37,6 +37,10 @@ inline constexpr int kExitUpdateFailure = 2;
 // An event asked for (next, wait) does not happen within a year.
 inline constexpr int kExitNoEvent = 3;
 inline constexpr int kExitUsage = 64;
+// The reader of standard output went away (a closed pipe, `| head`): the
+// status a shell reports for a program that SIGPIPE ended, 128 + 13, as it
+// does for the standard tools, and nothing said.
+inline constexpr int kExitClosedPipe = 141;
 
 class UsageError : public std::runtime_error {
  public:

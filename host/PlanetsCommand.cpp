@@ -152,7 +152,7 @@ int runPlanets(const CommandContext& context) {
   const Widget::Outcome<Widget::PlanetsOfDay> planets =
       Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
   if (!planets) {
-    reportError(context.err, failureText(planets.failure()));
+    reportFailure(context.err, planets.failure());
     return kExitUpdateFailure;
   }
   if (context.options.has("json"))

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -59,6 +60,7 @@ int finishOutput(int status, std::ostream& out, std::ostream& err) {
   out.flush();
   if (out) return status;
   const int error = StandardOutput::errorOf(out);
+  if (error == EPIPE) return kExitClosedPipe;
   reportError(err, std::string("cannot write to standard output") + (error ? ": " + std::string(std::strerror(error)) : ""));
   return kExitFailure;
 }

@@ -106,7 +106,7 @@ int runSeasons(const CommandContext& context) {
   warnWithoutPreciseClock(context.err);
   const Widget::Outcome<Widget::SeasonsOfYear> year = Widget::seasonsOfYear(*zone, *yearNumber);
   if (!year) {
-    reportError(context.err, failureText(year.failure()));
+    reportFailure(context.err, year.failure());
     return kExitUpdateFailure;
   }
   if (context.options.has("json"))

@@ -33,7 +33,7 @@ int runUpdate(const CommandContext& context) {
   if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
   if (outcome.result != Platform::NCUpdateResultNewData) {
     context.out.flush();
-    reportError(context.err, "update failed: " + updateFailureReason());
+    reportUpdateFailure(context.err);
     return kExitUpdateFailure;
   }
   // The lines were computed; only keeping them for the next appearance

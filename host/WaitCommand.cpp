@@ -75,7 +75,7 @@ int runWait(const CommandContext& context) {
     case WaitOutcome::End::failed:
       break;
   }
-  reportError(context.err, failureText(*outcome.failure));
+  reportFailure(context.err, *outcome.failure);
   return kExitUpdateFailure;
 }
 

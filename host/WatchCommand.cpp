@@ -93,6 +93,9 @@ int runWatch(const CommandContext& context) {
   // does not eat into the first update's time.
   if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
   int updates = 0;
+  // Updates whose text (in the store) or picture could not be written:
+  // each said as it happens, all counted once at the end, and the status.
+  int unwritten = 0;
   // What the last printed block said: off a terminal (a log, the user
   // service's journal), a block is printed only when it differs, so an
   // unchanged widget adds nothing to the log. A failed update forgets it:
@@ -114,7 +117,7 @@ int runWatch(const CommandContext& context) {
     if (terminal) context.out << "\x1b[H\x1b[2J";
     if (!computed) {
       // A host keeps the widget as it is and asks again later.
-      reportError(context.err, "update failed: " + updateFailureReason());
+      reportUpdateFailure(context.err);
       printedLines.reset();
     } else {
       if (const auto failure = settingsWriteFailure()) {
@@ -149,6 +152,7 @@ int runWatch(const CommandContext& context) {
           reminders->remindAfterUpdate(*widget, runner.imageView() ? runner.imageView()->image() : nullptr);
       }
     }
+    if (!written) ++unwritten;
     if (simulation) simulation->recordUpdate(computed, written);
     context.out.flush();
     context.err.flush();
@@ -175,6 +179,12 @@ int runWatch(const CommandContext& context) {
   // A simulation is a finite run: a failed update fails it, as it fails
   // update, and so does one whose text or picture could not be written.
   if (simulation) return simulation->exitStatus();
+  if (unwritten > 0) {
+    reportError(context.err, std::to_string(unwritten) + " of " + std::to_string(updates) + " update" +
+                                 (updates == 1 ? "" : "s") + " could not write " +
+                                 (pngPath.empty() ? "the widget's text" : "the widget's text or picture"));
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 
@@ -194,7 +204,8 @@ Command watchCommand() {
       "With --now the first update is at that instant and the clock runs on from there. A\n"
       "failed update is reported on standard error and the watch goes on. Ends cleanly, with\n"
       "status 0, on an interrupt (SIGINT), a termination request (SIGTERM) or after --count\n"
-      "updates, and with status 1 when standard output cannot be written.\n"
+      "updates, and with status 1 when standard output cannot be written, or when an update\n"
+      "could not write the widget's text or picture (said once more at the end).\n"
       "With --simulate the clock starts at START and moves on by --step minutes\n"
       "(default 10) after each update, without waiting, for --count updates (default:\n"
       "one day's); a line on standard error then counts the updates, the failed ones\n"

@@ -116,14 +116,40 @@ void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals)
   runner.label()->setFont(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody));
 }
 
+namespace {
+
+// Neither the longitude nor the latitude stored: no location was ever set
+// (rather than a value another writer damaged).
+bool noLocationStored() {
+  const Platform::UserDefaults& store = Application::sharedDefaults();
+  return store.objectForKey(Widget::kLongitudeKey).isAbsent() && store.objectForKey(Widget::kLatitudeKey).isAbsent();
+}
+
+}  // namespace
+
 std::string failureText(const Widget::DayRecordsFailure& failure) {
   if (failure.reason == Widget::DayRecordsFailure::Reason::noLocation) {
     // A store that cannot be where it should reads as empty; the location
     // is then not missing, the directory is wrong.
     if (const auto problem = settingsDirectoryProblem()) return *problem;
+    if (noLocationStored()) return kNoLocationMessage;
     return failure.message + " (store a location with set-location)";
   }
   return failure.message;
+}
+
+void reportFailure(std::ostream& err, const Widget::DayRecordsFailure& failure) {
+  const std::string text = failureText(failure);
+  reportError(err, text);
+  if (text == kNoLocationMessage) reportError(err, "settings store: " + Application::sharedDefaults().path());
+}
+
+void reportUpdateFailure(std::ostream& err) {
+  const auto* controller = dynamic_cast<const TodayViewController*>(widgetRunner().controller());
+  if (controller && controller->lastUpdateFailure() && failureText(*controller->lastUpdateFailure()) == kNoLocationMessage)
+    reportFailure(err, *controller->lastUpdateFailure());
+  else
+    reportError(err, "update failed: " + updateFailureReason());
 }
 
 std::optional<std::string> timeZoneNotice() {

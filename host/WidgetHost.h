@@ -38,6 +38,19 @@ void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals)
 // (a settings directory in the way rather than no location stored).
 std::string failureText(const Widget::DayRecordsFailure& failure);
 
+// What failureText says when no location was ever stored.
+inline constexpr const char* kNoLocationMessage =
+    "No location set. Store one with: corvala-widget set-location --place CITY (or --auto, or --latitude and "
+    "--longitude)";
+
+// failureText on `err`; after kNoLocationMessage a second line names the
+// settings store.
+void reportFailure(std::ostream& err, const Widget::DayRecordsFailure& failure);
+
+// "update failed: " and the reason of the last update's failure on `err`,
+// or, when no location was ever stored, reportFailure's two lines.
+void reportUpdateFailure(std::ostream& err);
+
 // Why the last update of the widget controller in widgetRunner() failed, as
 // the controller tells it (failureText): no longitude stored, the
 // coefficient file missing or invalid, or the settings store unusable.
