@@ -19,7 +19,9 @@
 #include "host/WidgetHost.h"
 #include "platform/DateFormatter.h"
 #include "platform/Locale.h"
+#include "settings/SharedDefaults.h"
 #include "widget/DayRecords.h"
+#include "widget/ObserverSettings.h"
 #include "widget/TodayViewController.h"
 
 namespace Host {
@@ -178,6 +180,7 @@ struct BarContent {
   std::string nextEvent;           // "☀ ↓ 3:51 PM"
   std::string nextOfEach;          // the Sun's next and the Moon's next
   std::string moonLine;            // "Waxing crescent, 23% illuminated"
+  std::string placeName;           // the stored place's name, the tooltip's first line; may be empty
   Sky sky = Sky::day;
   int illuminatedPercent = 0;
 };
@@ -217,6 +220,7 @@ std::string escapedMarkup(const std::string& text) {
 
 void printWaybar(const BarContent& bar, std::ostream& out) {
   std::vector<std::string> tooltip = bar.lines;
+  if (!bar.placeName.empty()) tooltip.insert(tooltip.begin(), printableText(bar.placeName));
   tooltip.push_back(bar.moonLine);
   JsonWriter json;
   json.beginObject();
@@ -265,6 +269,7 @@ int runBar(const CommandContext& context) {
 
   BarContent bar;
   bar.lines = splitLines(text->string());
+  bar.placeName = Widget::readObserverSettings(Application::sharedDefaults()).placeName;
   bar.sky = skyAt(widget->sunRiseSetData(), widget->localDayEndJulianDateTD(), nowTD);
   bar.illuminatedPercent = static_cast<int>(std::lround(moon->illuminatedFraction * 100.0));
   bar.moonLine = Application::getLocalizedString(phaseNameKey(moon->phaseName)) + ", " +

@@ -88,14 +88,15 @@ void printContact(const char* name, double julianDateTD, const std::string& date
   out << "      " << label << instantText(julianDateTD, date) << "\n";
 }
 
-void printText(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
+void printText(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone,
+               const std::string& placeName, std::ostream& out) {
   char heading[240];
   std::snprintf(heading, sizeof heading,
                 "Eclipses from %s for %d year%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
                 localDateText(eclipses.startTD, zone).c_str(), years, years == 1 ? "" : "s", zone.name().c_str(),
                 eclipses.location.latitude,
                 eclipses.location.longitude, eclipses.location.elevation);
-  out << heading << "\n  Lunar eclipses\n";
+  out << heading << placeNameHeading(placeName) << "\n  Lunar eclipses\n";
   if (eclipses.lunar.empty()) out << "    none\n";
   for (const Widget::LunarEclipseSeen& seen : eclipses.lunar) {
     const Astro::LunarEclipse& e = seen.eclipse;
@@ -157,7 +158,7 @@ int runEclipses(const CommandContext& context) {
   if (context.options.has("json"))
     printJson(*eclipses, years, zone, context.out);
   else
-    printText(*eclipses, years, zone, context.out);
+    printText(*eclipses, years, zone, observer->placeName, context.out);
   return kExitSuccess;
 }
 

@@ -100,12 +100,16 @@ std::vector<std::pair<const SkyEventWay*, double>> goldenAndBlueHourEvents(const
 // and the place, so that a calendar importing the file again updates its
 // entries instead of adding them twice.
 std::vector<Platform::CalendarEntry> calendarEntries(const std::vector<ListedDay>& listed,
-                                                     const Widget::ObserverLocation& location, bool twilight,
-                                                     bool goldenBlue, std::optional<int> alarmMinutes) {
-  char place[96];
-  std::snprintf(place, sizeof place, "%.4f° %s, %.4f° %s", std::fabs(location.latitude),
+                                                     const Widget::ObserverLocation& location,
+                                                     const std::string& placeName, bool twilight, bool goldenBlue,
+                                                     std::optional<int> alarmMinutes) {
+  // The place's name as LOCATION (the coordinates are GEO's); the
+  // coordinates where no name is stored or a location was given.
+  char coordinates[96];
+  std::snprintf(coordinates, sizeof coordinates, "%.4f° %s, %.4f° %s", std::fabs(location.latitude),
                 location.latitude < 0.0 ? "S" : "N", std::fabs(location.longitude),
                 location.longitude < 0.0 ? "W" : "E");
+  const std::string place = placeName.empty() ? std::string(coordinates) : placeName;
   char where[64];
   std::snprintf(where, sizeof where, "%.4f%s%.4f%s", std::fabs(location.latitude), location.latitude < 0.0 ? "S" : "N",
                 std::fabs(location.longitude), location.longitude < 0.0 ? "W" : "E");
@@ -327,7 +331,7 @@ int runEvents(const CommandContext& context) {
   if (format == "ics") {
     std::string error;
     const std::string calendar = Platform::CalendarFile::text(
-        calendarEntries(listed, location, twilight, goldenBlue, alarmMinutes),
+        calendarEntries(listed, location, observer->placeName, twilight, goldenBlue, alarmMinutes),
         platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(Calendar::getCurrentJulianDateTD())), error);
     if (calendar.empty()) {
       reportError(context.err, "cannot write the calendar: " + error);
@@ -363,7 +367,7 @@ int runEvents(const CommandContext& context) {
       std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m%s",
                     day.day.isoDate().c_str(), zone->name().c_str(), location.latitude, location.longitude,
                     location.elevation, precise ? ", precise" : ", the widget's records");
-      context.out << heading << "\n";
+      context.out << heading << placeNameHeading(observer->placeName) << "\n";
       if (!day.records) {
         context.out << "  skipped: the clocks of " << zone->name() << " jump over this whole date\n";
         continue;

@@ -29,9 +29,14 @@ Widget::Outcome<SkyObserver> skyObserver(const CommandContext& context,
                                          const std::optional<Widget::ObserverLocation>& given) {
   const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
   if (!given && !settings.location) return settings.location.failure();
-  SkyObserver observer{given ? *given : *settings.location, resolvedTimeZone(context.globals, settings, context.err)};
+  SkyObserver observer{given ? *given : *settings.location, resolvedTimeZone(context.globals, settings, context.err),
+                       given ? std::string() : settings.placeName};
   Application::setApplicationTimeZone(observer.zone);
   return observer;
+}
+
+std::string placeNameHeading(const std::string& placeName) {
+  return placeName.empty() ? std::string() : "  " + printableText(placeName);
 }
 
 std::optional<SkyObserver> preciseSkyObserver(const CommandContext& context) {

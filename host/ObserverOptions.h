@@ -24,7 +24,14 @@ std::optional<Widget::ObserverLocation> locationFromOptions(const ParsedOptions&
 struct SkyObserver {
     Widget::ObserverLocation location;
     Platform::TimeZone::Ptr zone;
+    // The stored place's name (viewer_place_name); empty for a location
+    // given by the options or a store without one.
+    std::string placeName;
 };
+
+// "  NAME" for a heading's end: the place's name as it may be shown (its
+// control characters escaped); empty without one.
+std::string placeNameHeading(const std::string& placeName);
 
 // The location given (none: the stored one) and the zone, which it
 // installs as the application time zone (the clock times are formatted in

@@ -107,12 +107,13 @@ std::string spansText(const std::vector<Astro::SkySpan>& spans, const std::strin
   return text;
 }
 
-void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, std::ostream& out) {
+void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, const std::string& placeName,
+               std::ostream& out) {
   char heading[200];
   std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
                 day.day.isoDate().c_str(), zone.name().c_str(),
                 day.location.latitude, day.location.longitude, day.location.elevation);
-  out << heading << "\n";
+  out << heading << placeNameHeading(placeName) << "\n";
   out << "  Dark tonight (the Sun below -12°): " << (day.dark.empty() ? "never" : spansText(day.dark, day.day.isoDate())) << "\n";
   for (const Widget::PlanetOfDay& planet : day.planets) {
     const Astro::PlanetAspect& aspect = planet.aspect;
@@ -158,7 +159,7 @@ int runPlanets(const CommandContext& context) {
   if (context.options.has("json"))
     printJson(*planets, zone, context.out);
   else
-    printText(*planets, zone, context.out);
+    printText(*planets, zone, observer->placeName, context.out);
   return kExitSuccess;
 }
 

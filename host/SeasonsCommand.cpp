@@ -12,9 +12,12 @@
 #include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/MoonReport.h"
+#include "host/ObserverOptions.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
+#include "settings/SharedDefaults.h"
+#include "widget/ObserverSettings.h"
 #include "widget/SeasonsOfYear.h"
 
 namespace Host {
@@ -68,8 +71,9 @@ void printJson(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone
   out << json.text() << "\n";
 }
 
-void printText(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone, std::ostream& out) {
-  out << year.year << "  " << zone.name() << "\n";
+void printText(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone, const std::string& placeName,
+               std::ostream& out) {
+  out << year.year << "  " << zone.name() << placeNameHeading(placeName) << "\n";
   out << "  Seasons\n";
   for (const Widget::SeasonOfYear& season : year.seasons) {
     std::string name = seasonText(season.season);
@@ -112,7 +116,7 @@ int runSeasons(const CommandContext& context) {
   if (context.options.has("json"))
     printJson(*year, *zone, context.out);
   else
-    printText(*year, *zone, context.out);
+    printText(*year, *zone, Widget::readObserverSettings(Application::sharedDefaults()).placeName, context.out);
   return kExitSuccess;
 }
 

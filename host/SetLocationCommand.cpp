@@ -12,6 +12,7 @@
 #include "platform/TimeZone.h"
 #include "platform/TimeZoneCatalog.h"
 #include "settings/SharedDefaults.h"
+#include "widget/ObserverSettings.h"
 #include "widget/TodayViewController.h"
 
 namespace Host {
@@ -41,6 +42,7 @@ struct NewLocation {
   double longitude = 0.0;
   double elevation = 0.0;
   std::string timeZone;  // empty: none, and a stored one is removed
+  std::string placeName;  // empty: none, and a stored one is removed
 };
 
 // The zone of --time-zone as the database names it, or empty.
@@ -53,16 +55,18 @@ std::string zoneOfOption(const GlobalOptions& globals) {
 
 bool store(const CommandContext& context, const NewLocation& location) {
   Platform::UserDefaults& defaults = Application::sharedDefaults();
-  // One transaction for the location and its zone, not one each: a widget
-  // reading meanwhile never sees the new latitude with the old longitude
-  // or the old place's zone, and a kill half-way leaves the old location
-  // or the new one, never a mix.
+  // One transaction for the location, its zone and its name, not one each:
+  // a widget reading meanwhile never sees the new latitude with the old
+  // longitude or the old place's zone or name, and a kill half-way leaves
+  // the old location or the new one, never a mix.
   const bool stored = defaults.setValuesForKeysWithDictionary({
       {TodayViewController::kLatitudeKey, Platform::Value::ofDouble(location.latitude)},
       {TodayViewController::kLongitudeKey, Platform::Value::ofDouble(location.longitude)},
       {TodayViewController::kElevationKey, Platform::Value::ofDouble(location.elevation)},
       {kLocationTimeZoneKey,
        location.timeZone.empty() ? Platform::Value() : Platform::Value::ofText(location.timeZone)},
+      {Widget::kPlaceNameKey,
+       location.placeName.empty() ? Platform::Value() : Platform::Value::ofText(location.placeName)},
   });
   if (!stored) {
     const auto error = defaults.error();
@@ -133,7 +137,7 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
     reportError(context.err, "the gazetteer gives " + place.description() + " coordinates out of range; nothing stored");
     return kExitFailure;
   }
-  NewLocation location{place.latitude, place.longitude, elevation, zoneOfOption(context.globals)};
+  NewLocation location{place.latitude, place.longitude, elevation, zoneOfOption(context.globals), place.description()};
   if (location.timeZone.empty()) {
     // The gazetteer's zone must be one the widget can use; a name that
     // would show every time in UTC is refused, not stored.
@@ -191,6 +195,7 @@ int runSetAutomatically(const CommandContext& context, std::optional<double> ele
     if (const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(near->timeZone))
       location.timeZone = zone->name();
   }
+  if (near) location.placeName = near->description();
   if (!store(context, location)) return kExitFailure;
   char accuracy[48];
   std::snprintf(accuracy, sizeof accuracy, "within %.0f m", position.accuracy);
@@ -235,14 +240,31 @@ int runSetLocation(const CommandContext& context) {
   const double elevation = elevationText ? parseElevation("--elevation", *elevationText) : 0.0;
   if (place) return runSetPlace(context, *place, elevation);
 
-  const NewLocation location{parseLatitude("--latitude", *latitudeText),
-                             parseLongitude("--longitude", *longitudeText), elevation,
-                             zoneOfOption(context.globals)};
+  NewLocation location{parseLatitude("--latitude", *latitudeText), parseLongitude("--longitude", *longitudeText),
+                       elevation, zoneOfOption(context.globals)};
+  // The nearest city names the place and, without --time-zone, gives its
+  // zone, as --auto takes it: a zone left to the system would show
+  // Chatham's sunset at 7:31 AM on a machine in Europe.
+  const std::optional<Platform::Place> near =
+      Platform::Gazetteer::nearestCityWithTimeZone(location.latitude, location.longitude);
+  std::string zoneNote;
+  if (near) {
+    location.placeName = near->description();
+    const Platform::TimeZone::Ptr zone =
+        location.timeZone.empty() ? Platform::TimeZone::timeZoneWithName(near->timeZone) : nullptr;
+    if (zone) {
+      location.timeZone = Platform::TimeZoneCatalog::currentName(zone->name());
+      zoneNote = "time zone " + location.timeZone + ", from the nearest place, " + near->name +
+                 "; give --time-zone for another";
+    }
+  }
   if (!store(context, location)) return kExitFailure;
   std::ostringstream line;
   line << "Location stored in " << printableText(Application::sharedDefaults().path()) << ": latitude "
        << location.latitude << "°, longitude " << location.longitude << "°, elevation " << location.elevation << " m";
-  if (!location.timeZone.empty()) line << ", time zone " << location.timeZone;
+  if (!location.timeZone.empty() && zoneNote.empty()) line << ", time zone " << location.timeZone;
+  if (!location.placeName.empty()) line << ", near " << printableText(location.placeName);
+  if (!zoneNote.empty()) line << "\n" << zoneNote;
   return confirmStored(context, line.str());
 }
 
@@ -254,8 +276,8 @@ Command setLocationCommand() {
       "set-location (--place NAME [--list] | --latitude DEG --longitude DEG | --auto [--timeout SECONDS])"
       " [--elevation M] [--time-zone IANA]",
       "store the observer's location, by a city's name, by coordinates or from the desktop",
-      "Writes \"viewer_latitude\", \"viewer_longitude\", \"viewer_elevation\" and \"viewer_time_zone\"\n"
-      "into the shared settings store that the widget reads, all in one write.\n"
+      "Writes \"viewer_latitude\", \"viewer_longitude\", \"viewer_elevation\", \"viewer_time_zone\" and\n"
+      "\"viewer_place_name\" into the shared settings store that the widget reads, all in one write.\n"
       "\n"
       "--place looks the name up in the gazetteer of cities (15,000 people or more) and stores\n"
       "the coordinates and time zone of the largest city of that name, then prints what it\n"
@@ -270,9 +292,13 @@ Command setLocationCommand() {
       "then by population; nothing stored.\n"
       "\n"
       "With coordinates: latitude from -90 to 90 degrees (north positive), longitude from -180 to\n"
-      "180 degrees (east positive); --time-zone is stored with them, and without it no zone is\n"
-      "stored (a stored one is removed). Elevation in metres (default 0). A value that is refused\n"
-      "writes nothing.\n"
+      "180 degrees (east positive); --time-zone is stored with them, and without it the zone of\n"
+      "the nearest city of the gazetteer, said in a second line. Elevation in metres (default 0).\n"
+      "A value that is refused writes nothing.\n"
+      "\n"
+      "The place's name (the city's of --place, else the nearest city's) is stored too, under\n"
+      "\"viewer_place_name\", and shown in the headings of events, planets, seasons and eclipses\n"
+      "and as the calendar's LOCATION.\n"
       "\n"
       "With --auto it asks the desktop's location service (GeoClue, on the system bus) for the\n"
       "position once, waiting at most --timeout seconds (default 10), and stores it with the time\n"

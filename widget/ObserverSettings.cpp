@@ -64,7 +64,7 @@ ObserverSettings readObserverSettings(const Platform::UserDefaults& store)
     // observer on the equator, at a place nobody chose. Only a missing
     // elevation reads as 0.
     const std::map<std::string, Platform::Value> stored = store.dictionaryWithValuesForKeys(
-        {kLongitudeKey, kLatitudeKey, kElevationKey, kTimeZoneKey, kPreciseEventTimesKey, kHourCycleKey});
+        {kLongitudeKey, kLatitudeKey, kElevationKey, kTimeZoneKey, kPreciseEventTimesKey, kHourCycleKey, kPlaceNameKey});
     const Outcome<double> longitude = storedNumber(stored.at(kLongitudeKey), kLongitude, store.path());
     const Outcome<double> latitude = storedNumber(stored.at(kLatitudeKey), kLatitude, store.path());
     const Outcome<double> elevation = storedNumber(stored.at(kElevationKey), kElevation, store.path(), 0.0);
@@ -84,8 +84,9 @@ ObserverSettings readObserverSettings(const Platform::UserDefaults& store)
     const int hourCycle = cycle.isNumber() ? (cycle.doubleValue() == 12.0 ? 12 : cycle.doubleValue() == 24.0 ? 24 : 0)
                           : cycleText    ? (*cycleText == "12" ? 12 : *cycleText == "24" ? 24 : 0)
                                          : 0;
+    const Platform::Value& placeName = stored.at(kPlaceNameKey);
     return ObserverSettings{location(), stored.at(kTimeZoneKey), stored.at(kPreciseEventTimesKey).boolValue(),
-                            hourCycle};
+                            hourCycle, placeName.isText() ? placeName.stringValue().value_or("") : std::string()};
 }
 
 Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)

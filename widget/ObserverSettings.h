@@ -9,7 +9,9 @@
 // Keys: "viewer_longitude", "viewer_latitude" (degrees, required),
 // "viewer_elevation" (metres, 0 when absent), "viewer_time_zone" (an IANA
 // identifier, optional), "precise_event_times" (a bool, false when
-// absent) and "hour_cycle" (12 or 24, optional).
+// absent), "hour_cycle" (12 or 24, optional) and "viewer_place_name" (the
+// place's name, a text, optional: written with the location, shown beside
+// it, never computed with).
 #pragma once
 
 #include <optional>
@@ -27,6 +29,7 @@ inline constexpr const char* kPreciseEventTimesKey = "precise_event_times";
 // The clock's hours, whatever the locale says: 12 or 24 (a number, or a
 // text "12" or "24"); anything else, or nothing, leaves the locale's own.
 inline constexpr const char* kHourCycleKey = "hour_cycle";
+inline constexpr const char* kPlaceNameKey = "viewer_place_name";
 
 struct ObserverSettings {
     // The location, or why none can be used: a longitude and a latitude
@@ -41,6 +44,8 @@ struct ObserverSettings {
     bool precise = false;
     // "hour_cycle": 12, 24, or 0 for the locale's own.
     int hourCycle = 0;
+    // "viewer_place_name" when it is a text; empty otherwise.
+    std::string placeName;
 };
 
 ObserverSettings readObserverSettings(const Platform::UserDefaults& store);

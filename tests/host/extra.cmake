@@ -40,6 +40,7 @@ if(TARGET host_HostWaitTest)
     "${CMAKE_SOURCE_DIR}/host/WaitLoop.cpp"
     "${CMAKE_SOURCE_DIR}/host/SkyEvents.cpp"
     "${CMAKE_SOURCE_DIR}/host/Options.cpp"
+    "${CMAKE_SOURCE_DIR}/host/LocationTimeZone.cpp"
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
 endif()
