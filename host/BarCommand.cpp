@@ -16,6 +16,7 @@
 #include "host/MoonReport.h"
 #include "host/RiseOrSet.h"
 #include "host/SkyScene.h"
+#include "host/TimeText.h"
 #include "host/WidgetHost.h"
 #include "platform/DateFormatter.h"
 #include "platform/Locale.h"
@@ -87,7 +88,7 @@ std::string eventText(const RiseOrSet& event, const Widget::DayRecordsRequest& t
                      (event.type == Astro::Rise ? kRiseArrow : kSetArrow) + " ";
   if (Calendar::localDayOfInstant(*today.zone, event.julianDateTD).dayNumber != today.day.dayNumber)
     text += weekdayText(event.julianDateTD, today.zone) + " ";
-  return text + Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
+  return text + shortClockText(Calendar::convertTDTToUTC(event.julianDateTD));
 }
 
 // Each body's next rise or set after now: from the widget's records, and,

@@ -8,6 +8,7 @@
 #include "format/Format.h"
 #include "format/Resources.h"
 #include "host/Messages.h"
+#include "host/TimeText.h"
 #include "imaging/ProceduralIcons.h"
 #include "platform/CacheDirectory.h"
 #include "platform/OutputFile.h"
@@ -93,7 +94,7 @@ void EventReminders::remind(const std::vector<Event>& events, const Platform::Im
   std::erase_if(_sent, [&](const Event& sent) { return sent.julianDateTD < nowTD - 1.0; });
   for (const Event& event : events) {
     if (!(event.julianDateTD - _leadDays <= nowTD && nowTD < event.julianDateTD) || alreadySent(event)) continue;
-    const std::string time = Calendar::Date::getShortTimeString(Calendar::convertTDTToUTC(event.julianDateTD));
+    const std::string time = shortClockText(Calendar::convertTDTToUTC(event.julianDateTD));
     // Two digits, as the widget shows the time remaining.
     const std::string remaining = Format::formatElapsedTime(event.julianDateTD - nowTD, 2);
     const Platform::DesktopNotifications::Notification notification{

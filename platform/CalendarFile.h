@@ -2,9 +2,9 @@
 // An iCalendar file (RFC 5545) of timed events, written with libical:
 // a VCALENDAR (PRODID, VERSION 2.0, CALSCALE GREGORIAN, METHOD PUBLISH)
 // holding one VEVENT per entry: its UID, DTSTAMP, DTSTART at the entry's
-// instant in UTC and DTEND equal to it (a zero-length event: without a
-// DTEND RFC 5545 3.6.1 has it end where it starts, but calendar programs
-// such as khal show it as an hour), SUMMARY, LOCATION, GEO and TRANSP
+// instant in UTC and no DTEND or DURATION (RFC 5545 3.6.1: such an event
+// ends where it starts, an instant as an almanac's is; calendar programs
+// refuse a DTEND equal to DTSTART), SUMMARY, LOCATION, GEO and TRANSP
 // TRANSPARENT (it keeps no one busy); with an alarm, a VALARM (ACTION DISPLAY, a TRIGGER that many
 // minutes before the start, the summary as its DESCRIPTION). iCalendar
 // times are whole seconds: each instant is rounded to the nearest.

@@ -119,13 +119,13 @@ class HostBarCommandTest : public ::testing::Test {
         const Json records = Json::parse(day);
         for (const Json& event : records.at(body).at("events")) {
           const std::string type = event.at("type");
-          if ((type != "rise" && type != "set") || event.at("utc").get<std::string>() <= now) continue;
+          if ((type != "rise" && type != "set") || event.at("instant").at("utc").get<std::string>() <= now) continue;
           // An event on another local date than today's names its weekday.
-          const std::string localDate = event.at("localISO").get<std::string>().substr(0, 10);
-          next = {event.at("utc"), std::string(body == std::string("sun") ? "☀" : "☾") +
+          const std::string localDate = event.at("instant").at("localISO").get<std::string>().substr(0, 10);
+          next = {event.at("instant").at("utc"), std::string(body == std::string("sun") ? "☀" : "☾") +
                                        (type == "rise" ? " ↑ " : " ↓ ") +
                                        (localDate == row.localDate ? "" : weekdayOf(localDate) + " ") +
-                                       event.at("local").get<std::string>()};
+                                       event.at("instant").at("local").get<std::string>()};
           break;
         }
         if (!next) continue;
@@ -274,11 +274,11 @@ TEST_F(HostBarCommandTest, WaybarMarkupInATranslationShowsAsText) {
 }
 
 // Precise times, asked for with --precise or by the stored setting, reach
-// the next day's event too: after sunset at Greenwich on 2026-12-22 the
-// Sun's next event is the sunrise of the 23rd, whose minute the refinement
+// the next day's event too: after sunset at Greenwich on 2026-12-19 the
+// Sun's next event is the sunrise of the 20th, whose minute the refinement
 // changes.
 TEST_F(HostBarCommandTest, PreciseTimesReachTheNextDaysEvent) {
-  const Case row{"Greenwich after sunset", "51.4769", "-0.0005", "Europe/London", "2026-12-22T20:00:00Z", "2026-12-22",
+  const Case row{"Greenwich after sunset", "51.4769", "-0.0005", "Europe/London", "2026-12-19T20:00:00Z", "2026-12-19",
                  "night"};
   store(row);
   const std::string searched = expectedNextEvent(row, false, {"sun"});
@@ -322,7 +322,7 @@ TEST_F(HostBarCommandTest, FailuresAreReportedAsUpdateReportsThem) {
   const RunResult none = run(row, {"bar", "--format", "waybar"});
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "");
-  EXPECT_NE(none.err.find("no longitude stored"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("No location set. Store one with: corvala-widget set-location"), std::string::npos) << none.err;
   const RunResult format = run(row, {"bar", "--format", "polybar"});
   EXPECT_EQ(format.status, 64);
   EXPECT_NE(format.err.find("unknown format for --format: 'polybar' (waybar, i3blocks or text)"), std::string::npos)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -92,7 +93,7 @@ std::multiset<long long> listedInstants() {
           if (event.at("afterDayEnd").get<bool>() || type == "transit" || type == "lowerTransit") continue;
           std::tm fields = {};
           double seconds = 0.0;
-          std::sscanf(event.at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lf", &fields.tm_year,
+          std::sscanf(event.at("instant").at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lf", &fields.tm_year,
                       &fields.tm_mon, &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &seconds);
           fields.tm_year -= 1900;
           fields.tm_mon -= 1;
@@ -184,6 +185,45 @@ TEST(HostCalendarFileTest, ACalendarProgramImportsItAtTheRightLocalTimes) {
   // second and an hour on.
   EXPECT_NE(shown.out.find(" - 07:35 -> 07:35\n\tSunrise\n"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find(" - 18:48 -> 18:48\n\tSunset\n"), std::string::npos) << shown.out;
+}
+
+// khal (Debian's khal) files each event by its UID, so importing the same
+// days again replaces them instead of adding them twice; it shows an event
+// without DTEND as an hour from its start, which is where the instant is.
+TEST(HostCalendarFileTest, KhalImportsItAgainWithoutDoublingAtTheRightLocalTimes) {
+  if (HostTest::runCommand({"sh", "-c", "command -v khal"}).status != 0)
+    GTEST_SKIP() << "khal is not installed (scripts/bootstrap --test installs it)";
+  SettingsTest::ScratchDirectory home;
+  const std::string file = home.path() + "/sky.ics";
+  const RunResult written = events({"--format", "ics"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::ofstream(file, std::ios::binary) << written.out;
+  const std::string calendar = home.path() + "/sky";
+  std::filesystem::create_directory(calendar);
+  const std::string config = home.path() + "/khal.conf";
+  std::ofstream(config) << "[calendars]\n[[sky]]\npath = " << calendar
+                        << "\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
+                           "datetimeformat = %Y-%m-%d %H:%M\nlongdatetimeformat = %Y-%m-%d %H:%M\n"
+                           "[default]\ndefault_calendar = sky\n";
+  const std::vector<std::string> environment = {"HOME=" + home.path(), "TZ=Europe/Berlin"};
+  for (int i = 0; i < 2; ++i) {
+    const RunResult imported = HostTest::runCommand({"khal", "-c", config, "import", "--batch", file}, environment);
+    ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+  }
+  // One file per event of the two days, however often imported.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(calendar)) ++files;
+  const RunResult listed = HostTest::runCommand(
+      {"khal", "-c", config, "list", "2024-03-05", "2024-03-06", "--format", "{start-time} {title} [{location}]"},
+      environment);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  std::size_t events = 0;
+  for (std::size_t at = written.out.find("BEGIN:VEVENT"); at != std::string::npos;
+       at = written.out.find("BEGIN:VEVENT", at + 1))
+    ++events;
+  EXPECT_EQ(files, events) << listed.out;
+  EXPECT_NE(listed.out.find("07:35 Sunrise [51.4769° N, 0.0005° W]"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("18:48 Sunset [51.4769° N, 0.0005° W]"), std::string::npos) << listed.out;
 }
 
 }  // namespace

@@ -188,10 +188,6 @@ TEST_F(HostWidgetOutputTest, OutputThatCannotBeWrittenEndsWithStatus1AndTheReaso
   const Row rows[] = {
       {{"update"}, Output::full, "corvala-widget: cannot write to standard output: No space left on device"},
       {{"update"}, Output::closed, "corvala-widget: cannot write to standard output: Bad file descriptor"},
-      // Not killed by SIGPIPE: the program says what happened.
-      {{"update"}, Output::brokenPipe, "corvala-widget: cannot write to standard output: Broken pipe"},
-      {{"set-location", "--place", "Tokyo", "--list"}, Output::brokenPipe,
-       "corvala-widget: cannot write to standard output: Broken pipe"},
       {{"--help"}, Output::full, "corvala-widget: cannot write to standard output: No space left on device"},
       {{"--version"}, Output::closed, "corvala-widget: cannot write to standard output: Bad file descriptor"},
       // More than a buffer: the write fails on the way, not at the end.
@@ -215,6 +211,19 @@ TEST_F(HostWidgetOutputTest, OutputThatCannotBeWrittenEndsWithStatus1AndTheReaso
     const std::vector<std::string> lines = linesOf(result.err);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), row.message) << result.err;
+  }
+  // A reader that went away (`| head`) ends the program as it ends the
+  // standard tools: nothing said, and the status a shell gives a program
+  // that SIGPIPE ended.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"update"}, {"set-location", "--place", "Tokyo", "--list"},
+        {"events", "--days", "300"}}) {
+    SCOPED_TRACE(arguments.front());
+    RunOptions options;
+    options.output = Output::brokenPipe;
+    const RunResult result = run(arguments, options);
+    EXPECT_EQ(result.status, 141);
+    EXPECT_EQ(result.err, "");
   }
   // The statuses that are not about output.
   EXPECT_EQ(run({"update"}).status, 0);

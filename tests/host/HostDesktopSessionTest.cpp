@@ -43,7 +43,10 @@ using HostTest::runHost;
 // Debian's interpreter, the one python3-dbusmock is installed for.
 constexpr const char* kPython = "/usr/bin/python3";
 
-const std::string kSessionHelper = (std::filesystem::path(__FILE__).parent_path() / "session_bus.py").string();
+// Beside this file in the source tree (found from the test data's
+// directory: __FILE__ may be relative to the build tree).
+const std::string kSessionHelper =
+    (std::filesystem::path(CORVALA_TEST_DATA_DIR).parent_path() / "host" / "session_bus.py").string();
 
 // Why the session tests cannot run here; empty when they can.
 std::string missingSessionTools() {
@@ -168,7 +171,7 @@ class HostDesktopSessionTest : public ::testing::Test {
         if ((type != "rise" && type != "set") || event.at("afterDayEnd").get<bool>()) continue;
         const bool sun = body == std::string("sun");
         const std::string title = std::string(sun ? "Sun" : "Moon") + (type == "rise" ? "rise" : "set");
-        events.push_back({event.at("utc"), event.at("local"), {sun ? sunIcon() : moonIcon(), title, ""}});
+        events.push_back({event.at("instant").at("utc"), event.at("instant").at("local"), {sun ? sunIcon() : moonIcon(), title, ""}});
       }
     }
     return events;
@@ -363,13 +366,13 @@ TEST_F(HostDesktopSessionTest, NamedEventsAreRemindedOfWhenDue) {
     std::string line;
     while (std::getline(lines, line)) {
       const Json found = Json::parse(line);
-      const std::time_t at = secondsOf(found.at("utc").get<std::string>());
+      const std::time_t at = secondsOf(found.at("at").at("utc").get<std::string>());
       const std::string type = found.at("type").get<std::string>();
       const std::map<std::string, std::string> titles = {{"morning-golden-hour-start", "Morning golden hour begins"},
                                                          {"evening-golden-hour-start", "Evening golden hour begins"},
                                                          {"noon", "Solar noon"},
                                                          {"civil-dusk", "Civil dusk"}};
-      events.push_back({at, {"", titles.at(type), ", at " + found.at("local").get<std::string>()}});
+      events.push_back({at, {"", titles.at(type), ", at " + found.at("at").at("local").get<std::string>()}});
     }
   }
   std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -36,7 +36,7 @@ class HostHourCycleTest : public HostTest::WidgetCommandFixture {
     EXPECT_EQ(events.status, 0) << events.err;
     const Json day = Json::parse(events.out);
     for (const Json& event : day.at("sun").at("events"))
-      if (event.at("type") == "set") texts.push_back(event.at("local").get<std::string>());
+      if (event.at("type") == "set") texts.push_back(event.at("instant").at("local").get<std::string>());
     const RunResult next = with({"next", "sunset", "--json"});
     EXPECT_EQ(next.status, 0) << next.err;
     texts.push_back(Json::parse(next.out).at("local").get<std::string>());

@@ -113,8 +113,8 @@ TEST_F(HostLocalDayTest, EveryEventIsListedOnceUnderItsOwnLocalDate) {
       EXPECT_EQ(days[k].at("date"), dateAfter(row.date, k - 1));
       for (const char* body : {"sun", "moon"})
         for (const Json& event : days[k].at(body).at("events"))
-          events.push_back({days[k].at("date"), body, event.at("type"), unixSeconds(event.at("utc")),
-                            event.at("afterDayEnd"), event.at("localISO")});
+          events.push_back({days[k].at("date"), body, event.at("type"), unixSeconds(event.at("instant").at("utc")),
+                            event.at("afterDayEnd"), event.at("instant").at("localISO")});
     }
     for (const Listed& event : events) {
       const std::string localDate = event.local.substr(0, 10);
@@ -160,10 +160,10 @@ TEST_F(HostLocalDayTest, TheWidgetShowsTheRisesAndSetsOfItsOwnDate) {
         if (event.at("afterDayEnd").get<bool>()) {
           continue;
         }
-        lastSeconds = std::fmax(lastSeconds, unixSeconds(event.at("utc")));
+        lastSeconds = std::fmax(lastSeconds, unixSeconds(event.at("instant").at("utc")));
         if (type != "rise" && type != "set") continue;
         const std::string title = std::string(body == std::string("sun") ? "Sun" : "Moon") + (type == "rise" ? "rise" : "set");
-        expected.push_back(title + " " + event.at("local").get<std::string>());
+        expected.push_back(title + " " + event.at("instant").at("local").get<std::string>());
       }
     }
     if (fastMoving) continue;  // long clock times: checked by the widget's own tests
@@ -201,7 +201,7 @@ TEST_F(HostLocalDayTest, ADateTheZoneSkipsIsSaidToBeSkipped) {
     EXPECT_FALSE(days[k].contains("skipped"));
     for (const Json& event : days[k].at("sun").at("events"))
       if (!event.at("afterDayEnd").get<bool>()) {
-        EXPECT_EQ(event.at("localISO").get<std::string>().substr(0, 10), days[k].at("date"));
+        EXPECT_EQ(event.at("instant").at("localISO").get<std::string>().substr(0, 10), days[k].at("date"));
       }
   }
   const RunResult text =

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Image.h"
 #include "tests/host/HostRunner.h"
+#include "widget/SeasonsOfYear.h"
 
 namespace {
 
@@ -25,19 +26,25 @@ using HostTest::runHost;
 
 constexpr double kSecond = 1.0 / 86400.0;
 
-// Julian date (UTC) of a "YYYY-MM-DDTHH:MM:SSZ" text.
+// Julian date (UTC) of a "YYYY-MM-DDTHH:MM:SS[.mmm]Z" text.
 double julianDateUTC(const std::string& iso) {
   std::tm tm = {};
-  if (!strptime(iso.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm)) return NAN;
-  return 2440587.5 + static_cast<double>(timegm(&tm)) / 86400.0;
+  const char* rest = strptime(iso.c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
+  if (!rest) return NAN;
+  double fraction = 0.0;
+  if (*rest == '.') fraction = std::strtod(rest, nullptr);
+  return 2440587.5 + (static_cast<double>(timegm(&tm)) + fraction) / 86400.0;
 }
 
-std::string isoSeconds(double jdUTC) {
-  const std::time_t t = static_cast<std::time_t>(std::llround((jdUTC - 2440587.5) * 86400.0));
+// "YYYY-MM-DDTHH:MM:SS.mmmZ", rounded to the millisecond.
+std::string isoMilliseconds(double jdUTC) {
+  const long long ms = std::llround((jdUTC - 2440587.5) * 86400000.0);
+  const std::time_t t = static_cast<std::time_t>(ms / 1000);
   std::tm tm = {};
   gmtime_r(&t, &tm);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  char buffer[40];
+  const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &tm);
+  std::snprintf(buffer + n, sizeof buffer - n, ".%03lldZ", ms % 1000);
   return buffer;
 }
 
@@ -68,7 +75,7 @@ bool hasShape(const std::string& text, const std::string& shape) {
   return true;
 }
 
-const char* const kUtcShape = "dddd-dd-ddTdd:dd:ddZ";
+const char* const kUtcShape = "dddd-dd-ddTdd:dd:dd.dddZ";
 
 double cycleDistance(double a, double b) {
   const double d = std::fabs(a - b);
@@ -79,10 +86,9 @@ TEST(HostMoonCommandTest, JsonHoldsExactlyTheDocumentedFields) {
   const Json json = moonJson({"--now", "2019-01-24T12:00:00Z"});
   ASSERT_TRUE(json.is_object());
   EXPECT_EQ(HostTest::keys(json),
-            (std::vector<std::string>{"julianDateTD", "utc", "fraction", "illuminatedFraction", "phaseName", "ageDays",
+            (std::vector<std::string>{"instant", "fraction", "illuminatedFraction", "phaseName", "ageDays",
                                       "nearPrincipalPhase", "maskIndex", "mirrored", "phases"}));
-  EXPECT_TRUE(json.at("julianDateTD").is_number());
-  EXPECT_EQ(json.at("utc").get<std::string>(), "2019-01-24T12:00:00Z");
+  EXPECT_EQ(json.at("instant").at("utc").get<std::string>(), "2019-01-24T12:00:00.000Z");
   EXPECT_TRUE(json.at("fraction").is_number());
   EXPECT_TRUE(json.at("illuminatedFraction").is_number());
   EXPECT_TRUE(json.at("phaseName").is_string());
@@ -93,9 +99,9 @@ TEST(HostMoonCommandTest, JsonHoldsExactlyTheDocumentedFields) {
   ASSERT_TRUE(json.at("phases").is_array());
   ASSERT_EQ(json.at("phases").size(), 5u);
   for (const Json& phase : json.at("phases")) {
-    EXPECT_EQ(HostTest::keys(phase), (std::vector<std::string>{"name", "julianDateTD", "utc"}));
-    EXPECT_TRUE(phase.at("julianDateTD").is_number());
-    EXPECT_TRUE(hasShape(phase.at("utc").get<std::string>(), kUtcShape)) << phase.at("utc").get<std::string>();
+    EXPECT_EQ(HostTest::keys(phase), (std::vector<std::string>{"name", "instant"}));
+    const std::string utc = phase.at("instant").at("utc").get<std::string>();
+    EXPECT_TRUE(hasShape(utc, kUtcShape)) << utc;
   }
 }
 
@@ -155,7 +161,7 @@ TEST(HostMoonCommandTest, IlluminatedFractionNameAndAgeAgainstPublishedValues) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.now);
     const Json json = moonJson({"--now", row.now});
-    EXPECT_EQ(json.at("utc").get<std::string>(), row.now);
+    EXPECT_EQ(json.at("instant").at("utc").get<std::string>(), std::string(row.now).replace(19, 1, ".000Z"));
     EXPECT_NEAR(json.at("illuminatedFraction").get<double>(), row.illuminated, 1e-4);
     EXPECT_EQ(json.at("phaseName").get<std::string>(), row.phaseName);
     EXPECT_NEAR(json.at("ageDays").get<double>(), row.ageDays, 2.0 / 1440.0);
@@ -178,7 +184,7 @@ TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
                           "2044-01-10T00:00:00Z"}) {
     SCOPED_TRACE(now);
     const Json json = moonJson({"--now", now});
-    const double jdTD = json.at("julianDateTD").get<double>();
+    const double jdTD = json.at("instant").at("julianDateTD").get<double>();
     const auto& phases = json.at("phases");
     ASSERT_EQ(phases.size(), 5u);
 
@@ -188,23 +194,25 @@ TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
     static const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
     for (int i = 0; i < 5; ++i) {
       const double k = moonPhase.phaseNumber() + 0.25 * i;
-      const double expectedTD = Astro::MoonPhase::getPhaseJulianDay(k);
+      // The phase as seasons lists it: the series on dynamical time, on
+      // the precise clock.
+      const double expectedTD = Widget::principalPhaseOfNumber(k).julianDateTD;
       EXPECT_EQ(phases.at(i).at("name").get<std::string>(), names[Astro::MoonPhase::phaseOfNumber(k)]) << i;
-      EXPECT_DOUBLE_EQ(phases.at(i).at("julianDateTD").get<double>(), expectedTD) << i;
-      EXPECT_EQ(phases.at(i).at("utc").get<std::string>(), isoSeconds(Calendar::convertTDTToUTC(expectedTD))) << i;
+      EXPECT_DOUBLE_EQ(phases.at(i).at("instant").at("julianDateTD").get<double>(), expectedTD) << i;
+      EXPECT_EQ(phases.at(i).at("instant").at("utc").get<std::string>(), isoMilliseconds(Calendar::convertTDTToUTC(expectedTD))) << i;
       // UTC is behind TD by ΔT: about a minute these decades.
-      const double lag = (expectedTD - julianDateUTC(phases.at(i).at("utc").get<std::string>())) * 86400.0;
+      const double lag = (expectedTD - julianDateUTC(phases.at(i).at("instant").at("utc").get<std::string>())) * 86400.0;
       EXPECT_GT(lag, 40.0) << i;
       EXPECT_LT(lag, 100.0) << i;
       if (i > 0) {
         const double gap =
-            phases.at(i).at("julianDateTD").get<double>() - phases.at(i - 1).at("julianDateTD").get<double>();
+            phases.at(i).at("instant").at("julianDateTD").get<double>() - phases.at(i - 1).at("instant").at("julianDateTD").get<double>();
         EXPECT_GT(gap, 6.0) << i;
         EXPECT_LT(gap, 9.0) << i;
       }
     }
-    EXPECT_LE(phases.at(0).at("julianDateTD").get<double>(), jdTD);
-    EXPECT_LE(jdTD, phases.at(1).at("julianDateTD").get<double>());
+    EXPECT_LE(phases.at(0).at("instant").at("julianDateTD").get<double>(), jdTD);
+    EXPECT_LE(jdTD, phases.at(1).at("instant").at("julianDateTD").get<double>());
   }
 }
 
@@ -228,11 +236,11 @@ TEST(HostMoonCommandTest, DateMeansLocalNoonInTheApplicationTimeZone) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.date) + " " + row.zone);
     const Json json = moonJson({"--date", row.date, "--time-zone", row.zone});
-    EXPECT_DOUBLE_EQ(json.at("julianDateTD").get<double>(), Calendar::convertUTCToTDT(julianDateUTC(row.noonUTC)));
+    EXPECT_DOUBLE_EQ(json.at("instant").at("julianDateTD").get<double>(), Calendar::convertUTCToTDT(julianDateUTC(row.noonUTC)));
   }
   // Without --time-zone the user's zone is the application zone.
   const Json fromEnvironment = moonJson({"--date", "2019-01-21"}, {"TZ=Asia/Tokyo"});
-  EXPECT_DOUBLE_EQ(fromEnvironment.at("julianDateTD").get<double>(),
+  EXPECT_DOUBLE_EQ(fromEnvironment.at("instant").at("julianDateTD").get<double>(),
                    Calendar::convertUTCToTDT(julianDateUTC("2019-01-21T03:00:00Z")));
 }
 
@@ -257,7 +265,7 @@ TEST(HostMoonCommandTest, NowAcceptsTheUsualIsoForms) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments[1]);
     const Json json = moonJson(row.arguments);
-    EXPECT_NEAR(json.at("julianDateTD").get<double>(), expected + row.offsetSeconds * kSecond, 1e-3 * kSecond);
+    EXPECT_NEAR(json.at("instant").at("julianDateTD").get<double>(), expected + row.offsetSeconds * kSecond, 1e-3 * kSecond);
   }
 }
 
@@ -267,8 +275,8 @@ TEST(HostMoonCommandTest, WithoutDateOrNowItIsTheCurrentInstant) {
   const Json json = moonJson({});
   const double after = Calendar::convertUTCToTDT(
       Calendar::macos_julianDateOffset + Platform::Clock::systemNow() * kSecond);
-  EXPECT_GE(json.at("julianDateTD").get<double>(), before - 1e-3 * kSecond);
-  EXPECT_LE(json.at("julianDateTD").get<double>(), after + 1e-3 * kSecond);
+  EXPECT_GE(json.at("instant").at("julianDateTD").get<double>(), before - 1e-3 * kSecond);
+  EXPECT_LE(json.at("instant").at("julianDateTD").get<double>(), after + 1e-3 * kSecond);
 }
 
 TEST(HostMoonCommandTest, TextNamesEveryFigure) {

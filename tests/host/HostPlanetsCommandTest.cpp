@@ -171,7 +171,7 @@ TEST(HostPlanetsCommand, BadUsageAndAMissingLocationAreRefused) {
       {{"planets", "--limit", "40"}, 64, "option --limit needs a magnitude from -30 to 30, not '40'"},
       {{"planets", "--latitude", "10"}, 64, "options --latitude and --longitude go together"},
       {{"planets", "--latitude", "91", "--longitude", "0"}, 64, "--latitude"},
-      {{"planets"}, 2, "no longitude stored under viewer_longitude"},
+      {{"planets"}, 2, "No location set. Store one with: corvala-widget set-location"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"--settings-dir", "/nonexistent/corvala-settings"};

@@ -61,7 +61,7 @@ protected:
     static double moonrise(const HostTest::RunResult& result) {
         const Json day = Json::parse(result.out);
         for (const Json& event : day.at("moon").at("events"))
-            if (event.at("type").get<std::string>() == "rise") return event.at("julianDateTD").get<double>();
+            if (event.at("type").get<std::string>() == "rise") return event.at("instant").at("julianDateTD").get<double>();
         ADD_FAILURE() << "no moonrise in " << result.out;
         return 0.0;
     }

@@ -179,7 +179,7 @@ std::vector<Event> eventsOf(const Json& day) {
     for (const Json& event : day.at(body).at("events")) {
       const std::string type = event.at("type").get<std::string>();
       const std::string kind = type == "transit" ? "meridian" : type == "lowerTransit" ? "antimeridian" : type;
-      ours.push_back(Event{body, kind, parseUtc(event.at("utc").get<std::string>())});
+      ours.push_back(Event{body, kind, parseUtc(event.at("instant").at("utc").get<std::string>())});
     }
   }
   if (day.at("sun").contains("twilight")) {
@@ -190,7 +190,7 @@ std::vector<Event> eventsOf(const Json& day) {
         if (c >= 'A' && c <= 'Z') kind += std::string("-") + static_cast<char>(c - 'A' + 'a');
         else kind += c;
       }
-      ours.push_back(Event{"sun", kind, parseUtc(event.at("utc").get<std::string>())});
+      ours.push_back(Event{"sun", kind, parseUtc(event.at("instant").at("utc").get<std::string>())});
     }
   }
   return ours;

@@ -66,8 +66,8 @@ TEST_F(HostSkyEventsTest, EventsListTheGoldenAndBlueHoursOnTheTwilightsOwnCrossi
   std::map<std::string, std::string> utc;
   for (const Json& event : sun.at("goldenBlue")) {
     types.push_back(event.at("type").get<std::string>());
-    at[types.back()] = event.at("julianDateTD").get<double>();
-    utc[types.back()] = event.at("utc").get<std::string>();
+    at[types.back()] = event.at("instant").at("julianDateTD").get<double>();
+    utc[types.back()] = event.at("instant").at("utc").get<std::string>();
   }
   // Where one band ends and the other starts, the end comes first.
   EXPECT_EQ(types, (std::vector<std::string>{"morningBlueHourStart", "morningBlueHourEnd", "morningGoldenHourStart",
@@ -79,7 +79,7 @@ TEST_F(HostSkyEventsTest, EventsListTheGoldenAndBlueHoursOnTheTwilightsOwnCrossi
   // crossings of −6°, to the bit.
   std::map<std::string, double> twilight;
   for (const Json& event : sun.at("twilight"))
-    twilight[event.at("type").get<std::string>()] = event.at("julianDateTD").get<double>();
+    twilight[event.at("type").get<std::string>()] = event.at("instant").at("julianDateTD").get<double>();
   EXPECT_EQ(at["morningBlueHourStart"], twilight["civilDawn"]);
   EXPECT_EQ(at["eveningBlueHourEnd"], twilight["civilDusk"]);
 
@@ -144,7 +144,7 @@ std::map<std::string, std::vector<std::string>> namedEventsOfDay(const Json& day
   const std::map<std::string, std::string> moonNames = {{"rise", "moonrise"}, {"set", "moonset"}};
   auto add = [&](const std::string& name, const Json& event, const std::string& way = "") {
     if (!event.at("afterDayEnd").get<bool>())
-      named[name].push_back((way.empty() ? name : way) + " " + event.at("utc").get<std::string>());
+      named[name].push_back((way.empty() ? name : way) + " " + event.at("instant").at("utc").get<std::string>());
   };
   for (const Json& event : day.at("sun").at("events")) add(sunNames.at(event.at("type").get<std::string>()), event);
   for (const Json& event : day.at("moon").at("events")) {
@@ -242,7 +242,7 @@ TEST_F(HostSkyEventsTest, NextGivesTheInstantsOfEventsToTheMillisecondForEveryKi
         next = command({"--now", isoMilliseconds(event + shift + 1000), "next", name, "--offset", offset, "--json"});
         ASSERT_EQ(next.status, 0) << next.err;
         const Json found = Json::parse(next.out);
-        EXPECT_GT(milliseconds(found.at("eventUtc").get<std::string>()), event) << next.out;
+        EXPECT_GT(milliseconds(found.at("instant").at("utc").get<std::string>()), event) << next.out;
         EXPECT_EQ(found.at("offsetSeconds").get<double>(), static_cast<double>(shift) / 1000.0);
       }
     }
@@ -257,7 +257,7 @@ TEST_F(HostSkyEventsTest, NextWaitsForAPolarDaysSunsetAndSaysWhenAnEventDoesNotC
                                     "--json", "--latitude", "80", "--longitude", "0"});
   ASSERT_EQ(sunset.status, 0) << sunset.err;
   const Json found = Json::parse(sunset.out);
-  const std::string utc = found.at("utc").get<std::string>();
+  const std::string utc = found.at("at").at("utc").get<std::string>();
   const std::string date = utc.substr(0, 10);
   EXPECT_GT(date, "2024-08-01");
   const RunResult days = runHost({"--time-zone", "UTC", "events", "--latitude", "80", "--longitude", "0", "--date",
@@ -268,7 +268,7 @@ TEST_F(HostSkyEventsTest, NextWaitsForAPolarDaysSunsetAndSaysWhenAnEventDoesNotC
   while (std::getline(lines, line) && firstSet.empty()) {
     const Json day = Json::parse(line);
     for (const Json& event : day.at("sun").at("events"))
-      if (event.at("type") == "set" && firstSet.empty()) firstSet = event.at("utc").get<std::string>();
+      if (event.at("type") == "set" && firstSet.empty()) firstSet = event.at("instant").at("utc").get<std::string>();
   }
   EXPECT_EQ(firstSet, utc);
 
@@ -377,7 +377,7 @@ TEST_F(HostSkyEventsTest, IsJsonGivesTheStateAndTheNextChangeAndWritesNothing) {
   // The next change is next's sunset, to the millisecond.
   const RunResult sunset = run({"next", "sunset"});
   ASSERT_EQ(sunset.status, 0) << sunset.err;
-  EXPECT_EQ("sunset " + state.at("nextChange").at("utc").get<std::string>() + "\n", sunset.out);
+  EXPECT_EQ("sunset " + state.at("nextChange").at("instant").at("utc").get<std::string>() + "\n", sunset.out);
   EXPECT_EQ(state.at("nextChange").at("event"), "sunset");
 
   // Before dawn: the phase by the Sun's depth; the Moon's altitude for moon-up.
@@ -393,7 +393,7 @@ TEST_F(HostSkyEventsTest, IsJsonGivesTheStateAndTheNextChangeAndWritesNothing) {
   const RunResult polar = runHost({"--time-zone", "UTC", "--now", "2024-06-10T00:00:00Z", "is", "night", "--json",
                                    "--latitude", "80", "--longitude", "0"});
   EXPECT_EQ(polar.status, 1) << polar.err;
-  EXPECT_EQ(Json::parse(polar.out).at("nextChange").at("utc").get<std::string>().substr(0, 7), "2024-08");
+  EXPECT_EQ(Json::parse(polar.out).at("nextChange").at("instant").at("utc").get<std::string>().substr(0, 7), "2024-08");
 
   // Nothing was written: the store's bytes and time, and no file beside it.
   struct stat is = {};

@@ -195,7 +195,7 @@ TEST_F(HostWidgetCommandsTest, BadLocationsAreRefusedAndNothingIsWritten) {
   // Still no location.
   const RunResult update = run({"update"});
   EXPECT_EQ(update.status, 2);
-  EXPECT_NE(update.err.find("no longitude stored"), std::string::npos) << update.err;
+  EXPECT_NE(update.err.find("No location set. Store one with: corvala-widget set-location"), std::string::npos) << update.err;
 }
 
 // Runs `strace` on the program, killing it (SIGKILL) at its n-th fdatasync,
@@ -295,7 +295,7 @@ TEST_F(HostWidgetCommandsTest, UpdateFailsWithOneLineUntilALocationIsStored) {
   EXPECT_EQ(before.status, 2);
   EXPECT_EQ(before.out, "");
   EXPECT_EQ(lineCount(before.err), 1) << before.err;
-  EXPECT_NE(before.err.find("no longitude stored"), std::string::npos) << before.err;
+  EXPECT_NE(before.err.find("No location set. Store one with: corvala-widget set-location"), std::string::npos) << before.err;
 
   storeGreenwich(kGreenwichElevation);
   const std::string png = settings() + "/widget.png";
@@ -575,13 +575,12 @@ TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
       double previous = 0.0;
       int risesAndSets = 0;
       for (const Json& event : record.at("events")) {
-        EXPECT_EQ(HostTest::keys(event), (std::vector<std::string>{"type", "julianDateTD", "utc", "local", "localISO",
-                                                                   "afterDayEnd"}));
+        EXPECT_EQ(HostTest::keys(event), (std::vector<std::string>{"type", "instant", "afterDayEnd"}));
         // The local reading with its offset is the UTC instant to the
         // second, and an event is after the day's end exactly when its
         // local date is the next day's.
-        const std::string utc = event.at("utc").get<std::string>();
-        const std::string local = event.at("localISO").get<std::string>();
+        const std::string utc = event.at("instant").at("utc").get<std::string>();
+        const std::string local = event.at("instant").at("localISO").get<std::string>();
         ASSERT_EQ(local.size(), 25u) << local;
         const int offsetMinutes = (local[19] == '-' ? -1 : 1) * (std::stoi(local.substr(20, 2)) * 60 + std::stoi(local.substr(23, 2)));
         // Summer time from 2024-03-31 01:00 UTC.
@@ -591,11 +590,11 @@ TEST_F(HostWidgetCommandsTest, EventsListEveryEventOfTheDaysInJson) {
         const std::string type = event.at("type").get<std::string>();
         EXPECT_TRUE(type == "rise" || type == "set" || type == "transit" || type == "lowerTransit") << type;
         risesAndSets += type == "rise" || type == "set";
-        EXPECT_GE(event.at("julianDateTD").get<double>(), previous);
-        previous = event.at("julianDateTD").get<double>();
-        EXPECT_EQ(event.at("utc").get<std::string>().size(), 24u) << event.at("utc").get<std::string>();
-        EXPECT_EQ(event.at("utc").get<std::string>().back(), 'Z');
-        EXPECT_FALSE(event.at("local").get<std::string>().empty());
+        EXPECT_GE(event.at("instant").at("julianDateTD").get<double>(), previous);
+        previous = event.at("instant").at("julianDateTD").get<double>();
+        EXPECT_EQ(event.at("instant").at("utc").get<std::string>().size(), 24u) << event.at("instant").at("utc").get<std::string>();
+        EXPECT_EQ(event.at("instant").at("utc").get<std::string>().back(), 'Z');
+        EXPECT_FALSE(event.at("instant").at("local").get<std::string>().empty());
       }
       EXPECT_GE(risesAndSets, 1) << body;
     }
@@ -619,7 +618,7 @@ std::vector<Json> jsonLines(const std::string& text) {
 // its Julian date TD; NaN when there is none.
 double firstOf(const Json& list, const std::string& type) {
   for (const Json& event : list)
-    if (event.at("type").get<std::string>() == type) return event.at("julianDateTD").get<double>();
+    if (event.at("type").get<std::string>() == type) return event.at("instant").at("julianDateTD").get<double>();
   return NAN;
 }
 
@@ -639,7 +638,7 @@ TEST_F(HostWidgetCommandsTest, BeforeTheGregorianReformTheDateIsInTheCalendarOfI
     for (const char* body : {"sun", "moon"}) {
       for (const Json& event : day.at(body).at("events")) {
         if (event.at("afterDayEnd").get<bool>()) continue;
-        EXPECT_EQ(event.at("localISO").get<std::string>().substr(0, 10), date) << event.dump();
+        EXPECT_EQ(event.at("instant").at("localISO").get<std::string>().substr(0, 10), date) << event.dump();
       }
     }
     const RunResult text = runHost({"--settings-dir", settings(), "--time-zone", "Europe/London", "--now", now,
@@ -714,7 +713,7 @@ TEST_F(HostWidgetCommandsTest, TwilightListsTheSunsDawnsAndDusksAndAWhiteNightLa
   std::vector<std::string> types;
   for (const Json& event : day.at("sun").at("twilight")) {
     EXPECT_EQ(HostTest::keys(event),
-              (std::vector<std::string>{"type", "julianDateTD", "utc", "local", "localISO", "afterDayEnd"}));
+              (std::vector<std::string>{"type", "instant", "afterDayEnd"}));
     EXPECT_FALSE(event.at("afterDayEnd").get<bool>());
     types.push_back(event.at("type").get<std::string>());
   }
@@ -767,7 +766,7 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
   const auto sunsetListed = [&](std::vector<std::string> extra) {
     const Json day = Json::parse(updateAt(extra));
     for (const Json& event : day.at("sun").at("events"))
-      if (event.at("type") == "set") return event.at("local").get<std::string>();
+      if (event.at("type") == "set") return event.at("instant").at("local").get<std::string>();
     return std::string("no sunset");
   };
   // The listing is refined unless the widget's records are asked for.
@@ -809,7 +808,7 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
 TEST_F(HostWidgetCommandsTest, EventsUseTheStoredLocationAndRefuseBadOptions) {
   const RunResult none = run({"events"});
   EXPECT_EQ(none.status, 2);
-  EXPECT_NE(none.err.find("no longitude stored"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("No location set. Store one with: corvala-widget set-location"), std::string::npos) << none.err;
   storeGreenwich(kGreenwichElevation);
   const RunResult stored = run({"events", "--json"});
   ASSERT_EQ(stored.status, 0) << stored.err;
@@ -946,7 +945,7 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
     // else may go wrong.
     std::istringstream errors(watch.errors());
     for (std::string line; std::getline(errors, line);)
-      EXPECT_NE(line.find("no longitude stored"), std::string::npos) << line;
+      EXPECT_NE(line.find("No location set. Store one with: corvala-widget set-location"), std::string::npos) << line;
     EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
   }
 }

@@ -218,10 +218,10 @@ std::vector<Event> eventsOf(const Json& day) {
         for (const Json& event : day.at(body).at("events")) {
             int year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0;
             double second = 0.0;
-            std::sscanf(event.at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &dayOfMonth, &hour, &minute,
+            std::sscanf(event.at("instant").at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &dayOfMonth, &hour, &minute,
                         &second);
             events.push_back(Event{unixUTC(year, month, dayOfMonth, hour, minute, static_cast<int>(second)),
-                                   spaced(event.at("local").get<std::string>())});
+                                   spaced(event.at("instant").at("local").get<std::string>())});
         }
     }
     return events;
