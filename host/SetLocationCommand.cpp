@@ -9,6 +9,7 @@
 #include "host/WidgetHost.h"
 #include "platform/DesktopLocation.h"
 #include "platform/Gazetteer.h"
+#include "platform/GreatCircle.h"
 #include "platform/TimeZone.h"
 #include "platform/TimeZoneCatalog.h"
 #include "settings/SharedDefaults.h"
@@ -34,6 +35,31 @@ std::string degrees(double value) {
 std::string placeLine(const Platform::Place& place, const std::string& zone) {
   return place.description() + " (" + (zone.empty() ? "no time zone" : zone) + ") " + degrees(place.latitude) +
          ", " + degrees(place.longitude);
+}
+
+// The place nearest a position, which names it and gives it its zone: the
+// nearest city of the gazetteer, unless that is more than a degree (111 km)
+// away and a zone's own location in zone.tab lies nearer (an island group
+// far from every city the gazetteer holds:
+// the Chatham Islands' nearest city is 800 km away in New Zealand, whose
+// clocks are 45 minutes off theirs).
+constexpr double kFarFromEveryCityDegrees = 1.0;
+
+struct NearestPlace {
+  std::string name;         // "Tromsø", "Chatham"
+  std::string description;  // "Tromsø, Troms og Finnmark, Norway", "Chatham"
+  std::string zone;         // the IANA zone as the source gives it; may be empty
+};
+
+std::optional<NearestPlace> nearestPlace(double latitude, double longitude) {
+  const std::optional<Platform::Place> city = Platform::Gazetteer::nearestCityWithTimeZone(latitude, longitude);
+  const auto zone = Platform::TimeZoneCatalog::nearestZoneLocation(latitude, longitude);
+  const double cityAngle =
+      city ? Platform::centralAngleDegrees(latitude, longitude, city->latitude, city->longitude) : 180.0;
+  if (zone && cityAngle > kFarFromEveryCityDegrees && zone->second < cityAngle)
+    return NearestPlace{zone->first.placeName(), zone->first.placeName(), zone->first.zone};
+  if (city) return NearestPlace{city->name, city->description(), city->timeZone};
+  return std::nullopt;
 }
 
 // What set-location is to store.
@@ -189,19 +215,18 @@ int runSetAutomatically(const CommandContext& context, std::optional<double> ele
   const bool altitudeUsable = position.altitude && Widget::kElevationRange.contains(*position.altitude);
   const double height = elevation ? *elevation : altitudeUsable ? *position.altitude : 0.0;
   NewLocation location{position.latitude, position.longitude, height, zoneOfOption(context.globals)};
-  const std::optional<Platform::Place> near =
-      Platform::Gazetteer::nearestCityWithTimeZone(position.latitude, position.longitude);
+  const std::optional<NearestPlace> near = nearestPlace(position.latitude, position.longitude);
   if (location.timeZone.empty() && near) {
-    if (const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(near->timeZone))
+    if (const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(near->zone))
       location.timeZone = zone->name();
   }
-  if (near) location.placeName = near->description();
+  if (near) location.placeName = near->description;
   if (!store(context, location)) return kExitFailure;
   char accuracy[48];
   std::snprintf(accuracy, sizeof accuracy, "within %.0f m", position.accuracy);
   context.out << degrees(location.latitude) << ", " << degrees(location.longitude) << " (" << accuracy
               << ", elevation " << location.elevation << " m)"
-              << (near ? ", near " + printableText(near->description()) : std::string())
+              << (near ? ", near " + printableText(near->description) : std::string())
               << " (" << (location.timeZone.empty() ? std::string("no time zone") : location.timeZone) << ")\n";
   return kExitSuccess;
 }
@@ -245,13 +270,12 @@ int runSetLocation(const CommandContext& context) {
   // The nearest city names the place and, without --time-zone, gives its
   // zone, as --auto takes it: a zone left to the system would show
   // Chatham's sunset at 7:31 AM on a machine in Europe.
-  const std::optional<Platform::Place> near =
-      Platform::Gazetteer::nearestCityWithTimeZone(location.latitude, location.longitude);
+  const std::optional<NearestPlace> near = nearestPlace(location.latitude, location.longitude);
   std::string zoneNote;
   if (near) {
-    location.placeName = near->description();
+    location.placeName = near->description;
     const Platform::TimeZone::Ptr zone =
-        location.timeZone.empty() ? Platform::TimeZone::timeZoneWithName(near->timeZone) : nullptr;
+        location.timeZone.empty() ? Platform::TimeZone::timeZoneWithName(near->zone) : nullptr;
     if (zone) {
       location.timeZone = Platform::TimeZoneCatalog::currentName(zone->name());
       zoneNote = "time zone " + location.timeZone + ", from the nearest place, " + near->name +

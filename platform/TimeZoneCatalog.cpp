@@ -1,10 +1,14 @@
 #include "platform/TimeZoneCatalog.h"
 
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
+#include "platform/GreatCircle.h"
 #include "platform/TimeZone.h"
 
 namespace Platform {
@@ -43,7 +47,63 @@ std::set<std::string> countryZones() {
   return zones;
 }
 
+// zone.tab's "±DDMM±DDDMM" or "±DDMMSS±DDDMMSS", degrees; false when
+// malformed.
+bool readCoordinate(const std::string& text, std::size_t& pos, int degreeDigits, double& value) {
+  if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return false;
+  const double sign = text[pos] == '-' ? -1.0 : 1.0;
+  std::size_t end = pos + 1;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  const std::string digits = text.substr(pos + 1, end - pos - 1);
+  if (digits.size() != static_cast<std::size_t>(degreeDigits + 2) &&
+      digits.size() != static_cast<std::size_t>(degreeDigits + 4))
+    return false;
+  const double degrees = std::stoi(digits.substr(0, degreeDigits));
+  const double minutes = std::stoi(digits.substr(degreeDigits, 2));
+  const double seconds = digits.size() > static_cast<std::size_t>(degreeDigits + 2)
+                             ? std::stoi(digits.substr(degreeDigits + 2, 2))
+                             : 0.0;
+  value = sign * (degrees + minutes / 60.0 + seconds / 3600.0);
+  pos = end;
+  return true;
+}
+
+std::vector<ZoneLocation> zoneLocations() {
+  std::vector<ZoneLocation> zones;
+  std::ifstream in(databaseFile("zone.tab"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    ZoneLocation location;
+    std::string coordinates;
+    if (!(fields >> location.countryCode >> coordinates >> location.zone)) continue;
+    std::size_t pos = 0;
+    if (readCoordinate(coordinates, pos, 2, location.latitude) &&
+        readCoordinate(coordinates, pos, 3, location.longitude) && pos == coordinates.size())
+      zones.push_back(std::move(location));
+  }
+  return zones;
+}
+
 }  // namespace
+
+std::string ZoneLocation::placeName() const {
+  std::string name = zone.substr(zone.rfind('/') + 1);
+  for (char& c : name)
+    if (c == '_') c = ' ';
+  return name;
+}
+
+std::optional<std::pair<ZoneLocation, double>> TimeZoneCatalog::nearestZoneLocation(double latitude,
+                                                                                     double longitude) {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return std::nullopt;
+  std::optional<std::pair<ZoneLocation, double>> nearest;
+  for (ZoneLocation& location : zoneLocations()) {
+    const double angle = centralAngleDegrees(latitude, longitude, location.latitude, location.longitude);
+    if (!nearest || angle < nearest->second) nearest = std::make_pair(std::move(location), angle);
+  }
+  return nearest;
+}
 
 std::string TimeZoneCatalog::version() {
   std::ifstream in(databaseFile("tzdata.zi"));

@@ -8,9 +8,21 @@
 // countries use under their own names.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Platform {
+
+// A zone of zone.tab with the place its times are those of: the
+// coordinates zone.tab gives it (its principal city or island group).
+struct ZoneLocation {
+  std::string zone;         // "Pacific/Chatham"
+  std::string countryCode;  // ISO 3166, "NZ"
+  double latitude = 0.0;    // degrees, north positive
+  double longitude = 0.0;   // degrees, east positive
+  // The place's name from the zone's last part: "Chatham", "Buenos Aires".
+  std::string placeName() const;
+};
 
 class TimeZoneCatalog {
  public:
@@ -26,6 +38,11 @@ class TimeZoneCatalog {
   // is still "Europe/Oslo"). A zone, an unknown name, or a database
   // without tzdata.zi gives the identifier as it is.
   static std::string currentName(const std::string& identifier);
+
+  // The zone of zone.tab whose location is nearest to a position (degrees),
+  // and that nearness as the central angle (degrees); none without
+  // zone.tab or for a position that is not finite.
+  static std::optional<std::pair<ZoneLocation, double>> nearestZoneLocation(double latitude, double longitude);
 };
 
 }  // namespace Platform

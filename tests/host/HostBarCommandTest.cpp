@@ -161,10 +161,17 @@ TEST_F(HostBarCommandTest, WaybarGetsOneObjectWithTheDocumentedFields) {
     const int percent = static_cast<int>(std::lround(phase.at("illuminatedFraction").get<double>() * 100.0));
     EXPECT_EQ(object.at("percentage"), percent);
 
-    // Every line of the widget as update prints it, then the Moon.
+    // The place's name (the nearest city's, stored with the coordinates),
+    // every line of the widget as update prints it, then the Moon.
     const RunResult update = run(row, {"update"});
     ASSERT_EQ(update.status, 0) << update.err;
-    std::vector<std::string> tooltip = linesOf(update.out);
+    const RunResult events = run(row, {"events"});
+    ASSERT_EQ(events.status, 0) << events.err;
+    const std::string heading = linesOf(events.out).front();
+    const std::size_t place = heading.find(" m, precise  ");
+    ASSERT_NE(place, std::string::npos) << heading;
+    std::vector<std::string> tooltip = {heading.substr(place + 13)};
+    for (const std::string& line : linesOf(update.out)) tooltip.push_back(line);
     tooltip.push_back(std::string(phaseText(phase.at("phaseName"))) + ", " + std::to_string(percent) + "% illuminated");
     EXPECT_EQ(object.at("tooltip"), joined(tooltip, "\n"));
   }

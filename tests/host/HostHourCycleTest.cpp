@@ -39,7 +39,7 @@ class HostHourCycleTest : public HostTest::WidgetCommandFixture {
       if (event.at("type") == "set") texts.push_back(event.at("instant").at("local").get<std::string>());
     const RunResult next = with({"next", "sunset", "--json"});
     EXPECT_EQ(next.status, 0) << next.err;
-    texts.push_back(Json::parse(next.out).at("local").get<std::string>());
+    texts.push_back(Json::parse(next.out).at("at").at("local").get<std::string>());
     return texts;
   }
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -163,7 +164,21 @@ TEST_F(HostLocalDayTest, TheWidgetShowsTheRisesAndSetsOfItsOwnDate) {
         lastSeconds = std::fmax(lastSeconds, unixSeconds(event.at("instant").at("utc")));
         if (type != "rise" && type != "set") continue;
         const std::string title = std::string(body == std::string("sun") ? "Sun" : "Moon") + (type == "rise" ? "rise" : "set");
-        expected.push_back(title + " " + event.at("instant").at("local").get<std::string>());
+        // The widget's line truncates the instant to its minute (the
+        // listing's clock text rounds): its minute from the UTC text to the
+        // millisecond and localISO's offset, its zone's text from the
+        // listing's clock text.
+        const std::string local = event.at("instant").at("local").get<std::string>();
+        const std::string utc = event.at("instant").at("utc").get<std::string>();
+        const std::string iso = event.at("instant").at("localISO").get<std::string>();
+        const int offset = (iso[19] == '-' ? -1 : 1) * (std::stoi(iso.substr(20, 2)) * 60 + std::stoi(iso.substr(23, 2)));
+        const int minutes = ((std::stoi(utc.substr(11, 2)) * 60 + std::stoi(utc.substr(14, 2)) + offset) % 1440 + 1440) % 1440;
+        const int hour = minutes / 60;
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%d:%02d", hour % 12 == 0 ? 12 : hour % 12, minutes % 60);
+        const std::size_t meridiem = local.find("M");
+        ASSERT_NE(meridiem, std::string::npos) << local;
+        expected.push_back(title + " " + clock + "\u202F" + (hour < 12 ? "AM" : "PM") + local.substr(meridiem + 1));
       }
     }
     if (fastMoving) continue;  // long clock times: checked by the widget's own tests

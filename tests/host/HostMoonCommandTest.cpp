@@ -75,7 +75,7 @@ bool hasShape(const std::string& text, const std::string& shape) {
   return true;
 }
 
-const char* const kUtcShape = "dddd-dd-ddTdd:dd:dd.dddZ";
+const char* const kUtcShape = "dddd-dd-ddTdd:dd:ddZ";
 
 double cycleDistance(double a, double b) {
   const double d = std::fabs(a - b);
@@ -101,7 +101,7 @@ TEST(HostMoonCommandTest, JsonHoldsExactlyTheDocumentedFields) {
   for (const Json& phase : json.at("phases")) {
     EXPECT_EQ(HostTest::keys(phase), (std::vector<std::string>{"name", "instant"}));
     const std::string utc = phase.at("instant").at("utc").get<std::string>();
-    EXPECT_TRUE(hasShape(utc, kUtcShape)) << utc;
+    EXPECT_TRUE(hasShape(utc, "dddd-dd-ddTdd:dd:dd.dddZ")) << utc;
   }
 }
 

@@ -49,11 +49,23 @@ class HostPlaceTest : public ::testing::Test {
     return {number("viewer_latitude"), number("viewer_longitude"), number("viewer_elevation"),
             values.at("viewer_time_zone").stringValue()};
   }
+  std::string storedPlaceName() const {
+    Platform::UserDefaults::setSettingsDirectory(_settings.path());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    return store->objectForKey("viewer_place_name").stringValue().value_or("");
+  }
   void storeZoneText(const std::string& zone) const {
     Platform::UserDefaults::setSettingsDirectory(_settings.path());
     const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
     Platform::UserDefaults::setSettingsDirectory("");
     ASSERT_TRUE(store->setObject(Platform::Value::ofText(zone), "viewer_time_zone"));
+  }
+  void removeStoredZone() const {
+    Platform::UserDefaults::setSettingsDirectory(_settings.path());
+    const auto store = Platform::UserDefaults::initWithSuiteName(CORVALA_APP_GROUP_TEAM);
+    Platform::UserDefaults::setSettingsDirectory("");
+    ASSERT_TRUE(store->removeObjectForKey("viewer_time_zone"));
   }
 
  private:
@@ -239,18 +251,43 @@ TEST_F(HostPlaceTest, NoMatchExits64AndKeepsTheStoredLocation) {
   }
   EXPECT_NEAR(stored().latitude.value_or(0), 69.6489, 5e-5);
   EXPECT_EQ(stored().timeZone, "Europe/Oslo");
+  EXPECT_EQ(storedPlaceName(), "Tromsø, Troms og Finnmark, Norway");
 }
 
-TEST_F(HostPlaceTest, CoordinatesStoreTheirZoneOrRemoveTheStoredOne) {
+TEST_F(HostPlaceTest, CoordinatesStoreTheGivenZoneOrTheNearestPlaces) {
   ASSERT_EQ(run({"set-location", "--latitude", "35.6895", "--longitude", "139.6917", "--time-zone", "Asia/Tokyo"}).status, 0);
   EXPECT_EQ(stored().timeZone, "Asia/Tokyo");
   const RunResult refused = run({"set-location", "--latitude", "1", "--longitude", "2", "--time-zone", "Mars/Olympus"});
   EXPECT_EQ(refused.status, 64);
   EXPECT_EQ(stored().timeZone, "Asia/Tokyo");
   EXPECT_NEAR(stored().latitude.value_or(0), 35.6895, 1e-9);
-  ASSERT_EQ(run({"set-location", "--latitude", "1", "--longitude", "2"}).status, 0);
-  EXPECT_FALSE(stored().timeZone);
-  EXPECT_EQ(stored().latitude, 1.0);
+  // Without --time-zone, the nearest city's zone, said in a second line,
+  // and its name with the location.
+  struct Row {
+    const char* latitude;
+    const char* longitude;
+    const char* zone;
+    const char* place;
+    const char* line;
+  };
+  const Row rows[] = {
+      // No city of the gazetteer on the islands: their zone's own place.
+      {"-43.95", "-176.56", "Pacific/Chatham", "Chatham",
+       "time zone Pacific/Chatham, from the nearest place, Chatham; give --time-zone for another"},
+      {"64.1355", "-21.8954", "Atlantic/Reykjavik", "Reykjavik, Capital Region, Iceland",
+       "time zone Atlantic/Reykjavik, from the nearest place, Reykjavik; give --time-zone for another"},
+      // Near a city of the gazetteer: the city.
+      {"59.95", "10.95", "Europe/Oslo", "Oslo, Oslo, Norway",
+       "time zone Europe/Oslo, from the nearest place, Oslo; give --time-zone for another"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.zone);
+    const RunResult result = run({"set-location", "--latitude", row.latitude, "--longitude", row.longitude});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(stored().timeZone, row.zone);
+    EXPECT_EQ(storedPlaceName(), row.place);
+    EXPECT_EQ(linesOf(result.out).back(), row.line) << result.out;
+  }
 }
 
 TEST_F(HostPlaceTest, TheZoneComesFromTheOptionThenTZThenTheLocationThenTheSystem) {
@@ -287,7 +324,10 @@ TEST_F(HostPlaceTest, TheZoneComesFromTheOptionThenTZThenTheLocationThenTheSyste
     SCOPED_TRACE(std::string(row.option ? row.option : "-") + " " + (row.tz ? row.tz : "-") + " " +
                  row.stored.value_or("-"));
     ASSERT_EQ(run({"set-location", "--latitude", "69.6489", "--longitude", "18.9551"}).status, 0);
-    if (row.stored) storeZoneText(*row.stored);
+    if (row.stored)
+      storeZoneText(*row.stored);
+    else
+      removeStoredZone();
     std::vector<std::string> arguments = {"events", "--date", "2024-03-05", "--json"};
     if (row.option) arguments.insert(arguments.begin(), {"--time-zone", row.option});
     const RunResult result = run(arguments, {row.tz ? "TZ=" + std::string(row.tz) : kWithoutTZ});

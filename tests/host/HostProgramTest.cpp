@@ -147,7 +147,7 @@ TEST(HostProgramTest, GlobalOptionsWorkBeforeAndAfterTheCommand) {
       {"--now", "2019-01-21T05:16:00Z", "moon", "--json", "--time-zone", "Asia/Tokyo"},
       {"--time-zone=Asia/Tokyo", "--now=2019-01-21T05:16:00Z", "moon", "--json"},
       {"moon", "--time-zone", "Asia/Tokyo", "--json", "--now=2019-01-21T05:16:00Z", "--scale", "3",
-       "--style", "dark", "--text-size", "accessibilityExtraExtraExtraLarge", "--locale", "de_DE",
+       "--style", "dark", "--text-size", "accessibilityExtraExtraExtraLarge",
        "--settings-dir", "/nonexistent/never-created"},
   };
   const auto first = runHost(forms.front());

@@ -125,6 +125,9 @@ void setLocationFromAnotherProcess(const Location& location) {
       runHost({"--settings-dir", gSettings->path, "set-location", "--latitude", location.latitude, "--longitude",
                location.longitude, "--elevation", location.elevation});
   ASSERT_EQ(result.status, 0) << result.err;
+  // The zone stays the one the soak gives the process (the nearest city's,
+  // which set-location stores, would take its place).
+  ASSERT_TRUE(Application::sharedDefaults().removeObjectForKey("viewer_time_zone"));
 }
 
 long residentBytes() {

@@ -290,11 +290,14 @@ TEST_F(HostWidgetCommandsTest, ASetLocationKilledAtAnyPointLeavesTheOldOrTheNewL
   }
 }
 
-TEST_F(HostWidgetCommandsTest, UpdateFailsWithOneLineUntilALocationIsStored) {
+TEST_F(HostWidgetCommandsTest, UpdateSaysHowToStoreALocationUntilOneIsStored) {
   const RunResult before = run({"update"});
   EXPECT_EQ(before.status, 2);
   EXPECT_EQ(before.out, "");
-  EXPECT_EQ(lineCount(before.err), 1) << before.err;
+  // The message, then the store's path on a line of its own.
+  EXPECT_EQ(before.err, "corvala-widget: No location set. Store one with: corvala-widget set-location --place CITY "
+                        "(or --auto, or --latitude and --longitude)\ncorvala-widget: settings store: " +
+                            storePath() + "\n");
   EXPECT_NE(before.err.find("No location set. Store one with: corvala-widget set-location"), std::string::npos) << before.err;
 
   storeGreenwich(kGreenwichElevation);
@@ -763,10 +766,15 @@ TEST_F(HostWidgetCommandsTest, PreciseTimesFromTheGlobalOptionOrTheStoredSetting
     return start == std::string::npos ? std::string("no sunset")
                                       : lines.substr(start + 7, lines.find('\n', start) - start - 7);
   };
+  // The widget's line truncates the listed instant to its minute (the
+  // listing's own clock text rounds): 20:19:03 BST is "8:19 PM GMT+1" there.
   const auto sunsetListed = [&](std::vector<std::string> extra) {
     const Json day = Json::parse(updateAt(extra));
     for (const Json& event : day.at("sun").at("events"))
-      if (event.at("type") == "set") return event.at("instant").at("local").get<std::string>();
+      if (event.at("type") == "set") {
+        const std::string local = event.at("instant").at("localISO").get<std::string>();
+        return std::to_string(std::stoi(local.substr(11, 2)) - 12) + ":" + local.substr(14, 2) + "\u202FPM GMT+1";
+      }
     return std::string("no sunset");
   };
   // The listing is refined unless the widget's records are asked for.

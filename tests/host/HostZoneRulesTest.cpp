@@ -210,6 +210,7 @@ TEST(HostZoneRules, LocalMidnightAndClockTextsFollowTheOwnZone) {
 struct Event {
     std::int64_t utc = 0;
     std::string local;
+    std::int64_t minute;  // the instant rounded to the nearest minute, which the clock text shows
 };
 
 std::vector<Event> eventsOf(const Json& day) {
@@ -220,8 +221,10 @@ std::vector<Event> eventsOf(const Json& day) {
             double second = 0.0;
             std::sscanf(event.at("instant").at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &dayOfMonth, &hour, &minute,
                         &second);
-            events.push_back(Event{unixUTC(year, month, dayOfMonth, hour, minute, static_cast<int>(second)),
-                                   spaced(event.at("instant").at("local").get<std::string>())});
+            const std::int64_t start = unixUTC(year, month, dayOfMonth, hour, minute, 0);
+            events.push_back(Event{start + static_cast<int>(second),
+                                   spaced(event.at("instant").at("local").get<std::string>()),
+                                   start + (second >= 30.0 ? 60 : 0)});
         }
     }
     return events;
@@ -274,7 +277,7 @@ TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone) {
             const int offset = event.utc >= unixUTC(2030, 2, 12, 0, 43) && event.utc < unixUTC(2030, 8, 29, 21, 23)
                                    ? kDaylight
                                    : kStandard;
-            EXPECT_EQ(event.local, clockText(event.utc, offset) + (offset == kDaylight ? " GMT+4:07" : " GMT+3:17"));
+            EXPECT_EQ(event.local, clockText(event.minute, offset) + (offset == kDaylight ? " GMT+4:07" : " GMT+3:17"));
         }
 
         // The host's zone from TZ gives the same records; and so does TZ
@@ -464,7 +467,7 @@ TEST(HostZoneRules, EmptyTZIsUTCShownAsUTC) {
                                    {"TZ="});
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("timeZone").get<std::string>(), "UTC");
-    for (const Event& event : eventsOf(records[0])) EXPECT_EQ(event.local, clockText(event.utc, 0));
+    for (const Event& event : eventsOf(records[0])) EXPECT_EQ(event.local, clockText(event.minute, 0));
 }
 
 }  // namespace
