@@ -1,6 +1,9 @@
 // Test support for the host program: run corvala-widget as a child process
 // and read what it prints, and read its --json output. Header only;
-// included by the tests of tests/host.
+// included by the tests of tests/host. Every run of the built program that
+// prints a command's JSON has it validated against the command's schema
+// (docs/schema/, by tests/host/validate_json.py), a failure of the test
+// when it does not hold.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace HostTest {
@@ -75,7 +79,53 @@ inline std::string drain(int fd) {
   }
 }
 
+// The command whose JSON the arguments ask for ("events" for events
+// --json or --format json); empty when they ask for none.
+inline std::string jsonCommandOf(const std::vector<std::string>& arguments) {
+  static const char* const kCommands[] = {"events", "next", "is", "planets", "seasons", "eclipses", "moon"};
+  std::string command;
+  bool json = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h" || argument == "help" || argument == "--version") return "";
+    if (argument == "--json" || argument == "--format=json" ||
+        (argument == "--format" && i + 1 < arguments.size() && arguments[i + 1] == "json"))
+      json = true;
+    // The picture on standard output instead of the report.
+    if ((argument == "--png" && i + 1 < arguments.size() && arguments[i + 1] == "-") || argument == "--png=-")
+      return "";
+    if (command.empty())
+      for (const char* name : kCommands)
+        if (argument == name) command = name;
+  }
+  return json ? command : "";
+}
+
 }  // namespace detail
+
+inline RunResult runHost(const std::vector<std::string>& arguments, const RunOptions& options);
+
+// Fails the test when `out`, the JSON the program printed for `command`,
+// does not hold to the command's schema.
+inline void expectValidJson(const std::string& command, const std::string& out) {
+  const std::string tests = std::string(CORVALA_TEST_DATA_DIR) + "/..";
+  char path[] = "/tmp/corvala-host-json-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    ADD_FAILURE() << "no scratch file for the JSON of " << command;
+    return;
+  }
+  close(fd);
+  writeWholeFile(path, out);
+  RunOptions options;
+  options.executable = "python3";
+  const RunResult checked =
+      runHost({tests + "/host/validate_json.py", tests + "/../docs/schema", command, path}, options);
+  unlink(path);
+  if (checked.status != 0)
+    ADD_FAILURE() << "the JSON of " << command << " does not hold to docs/schema/" << command
+                  << ".json: " << checked.err << checked.out << "\n" << out.substr(0, 2000);
+}
 
 // Runs the program with the arguments as `options` say. Standard input is
 // /dev/null.
@@ -152,6 +202,12 @@ inline RunResult runHost(const std::vector<std::string>& arguments, const RunOpt
   result.err = readWholeFile(errPath);
   unlink(outPath);
   unlink(errPath);
+  // Statuses with JSON on standard output: success, `is` saying no, `next`
+  // missing an event.
+  if (options.executable == CORVALA_HOST_EXE && !result.out.empty() &&
+      (result.status == 0 || result.status == 1 || result.status == 3))
+    if (const std::string command = detail::jsonCommandOf(arguments); !command.empty())
+      expectValidJson(command, result.out);
   return result;
 }
 
