@@ -10,6 +10,7 @@
 #include "platform/DesktopLocation.h"
 #include "platform/Gazetteer.h"
 #include "platform/GreatCircle.h"
+#include "platform/RenamedPlaces.h"
 #include "platform/TimeZone.h"
 #include "platform/TimeZoneCatalog.h"
 #include "settings/SharedDefaults.h"
@@ -137,19 +138,56 @@ std::string pickingForm(const Platform::Place& place) {
   return place.name + ", " + (place.state.empty() ? place.country : place.state);
 }
 
+// The matches of a name the gazetteer has only under a former one
+// (places/renamed.tsv in the resources): the former name's, in the
+// rename's country, with the parts after the name's commas; none when the
+// name is no renamed place's or the gazetteer lacks the former one too.
+std::vector<Platform::PlaceMatch> matchesOfRenamed(const std::string& name, std::optional<Platform::RenamedPlace>& row) {
+  const std::size_t comma = name.find(',');
+  row = Platform::RenamedPlaces::renamed(Platform::RenamedPlaces::table(), name.substr(0, comma));
+  if (!row) return {};
+  std::vector<Platform::PlaceMatch> matches = Platform::Gazetteer::placesMatching(
+      row->formerName + (comma == std::string::npos ? std::string() : name.substr(comma)));
+  std::erase_if(matches, [&](const Platform::PlaceMatch& match) {
+    return match.kind != Platform::PlaceMatch::Kind::exact || match.place.countryCode != row->countryCode;
+  });
+  return matches;
+}
+
+// The city whose translated name the query is the start of ("東京" of
+// 東京都, Tokyo), when it is the only city the query matches at all; none
+// otherwise ("Astan" begins Āstāneh's translations and Astanajapura).
+std::optional<Platform::PlaceMatch> onlyTranslationBegun(const std::vector<Platform::PlaceMatch>& matches) {
+  if (matches.size() != 1 || matches.front().kind == Platform::PlaceMatch::Kind::exact ||
+      matches.front().translationBegun.empty())
+    return std::nullopt;
+  return matches.front();
+}
+
 int runSetPlace(const CommandContext& context, const std::string& name, double elevation) {
-  const std::vector<Platform::PlaceMatch> matches = Platform::Gazetteer::placesMatching(name);
+  std::vector<Platform::PlaceMatch> matches = Platform::Gazetteer::placesMatching(name);
+  // The name a place has now, where the gazetteer has only its former one.
+  std::optional<Platform::RenamedPlace> renamed;
+  if (matches.empty() || matches.front().kind != Platform::PlaceMatch::Kind::exact) {
+    std::vector<Platform::PlaceMatch> former = matchesOfRenamed(name, renamed);
+    if (!former.empty() && !context.options.has("list")) matches = std::move(former);
+    else renamed.reset();
+  }
   if (matches.empty()) return noPlace(context, name);
   if (context.options.has("list")) {
     for (std::size_t i = 0; i < matches.size() && i < kListedPlaces; ++i)
       context.out << placeLine(matches[i].place, matches[i].place.timeZone) << "\n";
     return kExitSuccess;
   }
-  const Platform::PlaceMatch& best = matches.front();
   // A name that is only part of a place's name is a guess, and a guess
-  // stores the wrong city: "Astana" begins Astanajapura, in Indonesia, and
-  // "LA" is a word of hundreds of names. Those are offered, not stored.
-  if (best.kind != Platform::PlaceMatch::Kind::exact) {
+  // stores the wrong city: "Astan" begins Astanajapura, in Indonesia, and
+  // "LA" is a word of hundreds of names. Those are offered, not stored;
+  // but the start of one city's translated name, and of no other's, names
+  // that city ("東京", 東京都: Tokyo).
+  std::optional<Platform::PlaceMatch> begun;
+  if (matches.front().kind != Platform::PlaceMatch::Kind::exact) begun = onlyTranslationBegun(matches);
+  const Platform::PlaceMatch& best = begun ? *begun : matches.front();
+  if (best.kind != Platform::PlaceMatch::Kind::exact && !begun) {
     std::string names;
     for (std::size_t i = 0; i < matches.size() && i < kSuggestedPlaces; ++i)
       names += (i ? "; " : "") + matches[i].place.description();
@@ -163,7 +201,12 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
     reportError(context.err, "the gazetteer gives " + place.description() + " coordinates out of range; nothing stored");
     return kExitFailure;
   }
-  NewLocation location{place.latitude, place.longitude, elevation, zoneOfOption(context.globals), place.description()};
+  // The place as it is shown and stored: under its current name, or the
+  // whole translated name the query began.
+  Platform::Place shown = place;
+  if (renamed) shown.name = renamed->currentName;
+  if (begun) shown.name = begun->translationBegun;
+  NewLocation location{place.latitude, place.longitude, elevation, zoneOfOption(context.globals), shown.description()};
   if (location.timeZone.empty()) {
     // The gazetteer's zone must be one the widget can use; a name that
     // would show every time in UTC is refused, not stored.
@@ -180,12 +223,16 @@ int runSetPlace(const CommandContext& context, const std::string& name, double e
   }
   if (!store(context, location)) return kExitFailure;
   std::ostringstream lines;
-  lines << placeLine(place, location.timeZone);
+  lines << placeLine(shown, location.timeZone);
   if (context.options.has("elevation")) lines << ", " << elevation << " m";
+  if (renamed)
+    lines << "\n" << renamed->currentName << " is the gazetteer's " << renamed->formerName << ", renamed in "
+          << renamed->year;
 
   // Others of the same name, one of which the user may have meant.
   std::size_t others = 0;
-  while (others + 1 < matches.size() && matches[others + 1].kind == Platform::PlaceMatch::Kind::exact) ++others;
+  while (!begun && others + 1 < matches.size() && matches[others + 1].kind == Platform::PlaceMatch::Kind::exact)
+    ++others;
   if (others > 0) {
     lines << "\n" << (others == 1 ? "1 other place has" : std::to_string(others) + " other places have")
           << " this name (--list shows them); for another, add its state or country, as in --place \""

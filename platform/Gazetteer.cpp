@@ -174,6 +174,15 @@ std::optional<PlaceMatch::Kind> nameMatch(const Words& query, const Words& name)
   return best;
 }
 
+// Whether `query` is the start of `name`: its words the name's first ones,
+// the last word only beginning its word.
+bool beginsName(const Words& query, const Words& name) {
+  if (query.empty() || query.size() > name.size()) return false;
+  for (std::size_t i = 0; i + 1 < query.size(); ++i)
+    if (query[i] != name[i]) return false;
+  return name[query.size() - 1].compare(0, query.back().size(), query.back()) == 0;
+}
+
 // A part after the name: the words of a state's or country's name, or
 // their leading words ("United States").
 bool partNamesRegion(const Words& part, const Words& region) {
@@ -354,6 +363,8 @@ std::vector<PlaceMatch> Gazetteer::placesMatching(const std::string& query) {
   struct Answers {
     std::vector<std::optional<PlaceMatch::Kind>> kinds;
     std::vector<std::set<std::string>> regionKeys;
+    // Per city: a translation whose start the reading's name is.
+    std::unordered_map<std::size_t, std::string> translationsBegun;
   };
   std::vector<Answers> answers(readings.size());
   for (std::size_t r = 0; r < readings.size(); ++r) {
@@ -384,6 +395,9 @@ std::vector<PlaceMatch> Gazetteer::placesMatching(const std::string& query) {
             city = found->second;
           }
           better(answers[r].kinds[*city], kind);
+          // A translation that is the English name again says nothing more.
+          if (*kind != PlaceMatch::Kind::exact && beginsName(readings[r].name, words) && words != all[*city].name)
+            answers[r].translationsBegun.emplace(*city, std::string(translation));
         }
       } else if (anyParts) {
         const Words words = foldedWords(translation);
@@ -395,6 +409,7 @@ std::vector<PlaceMatch> Gazetteer::placesMatching(const std::string& query) {
   }
 
   std::vector<std::optional<PlaceMatch::Kind>> kinds(all.size());
+  std::unordered_map<std::size_t, std::string> translationsBegun;
   for (std::size_t r = 0; r < readings.size(); ++r) {
     for (std::size_t c = 0; c < all.size(); ++c) {
       if (!answers[r].kinds[c]) continue;
@@ -409,7 +424,10 @@ std::vector<PlaceMatch> Gazetteer::placesMatching(const std::string& query) {
                   partIsCode(part, city.stateCode) || partIsCode(part, countryCode) || keys.count(stateKey) != 0 ||
                   keys.count(countryCode) != 0;
       }
-      if (inPlace) better(kinds[c], answers[r].kinds[c]);
+      if (!inPlace) continue;
+      better(kinds[c], answers[r].kinds[c]);
+      if (const auto begun = answers[r].translationsBegun.find(c); begun != answers[r].translationsBegun.end())
+        translationsBegun.emplace(c, begun->second);
     }
   }
 
@@ -422,7 +440,13 @@ std::vector<PlaceMatch> Gazetteer::placesMatching(const std::string& query) {
   });
   std::vector<PlaceMatch> matches;
   matches.reserve(found.size());
-  for (std::size_t c : found) matches.push_back(PlaceMatch{all[c].place, *kinds[c]});
+  for (std::size_t c : found) {
+    const auto begun = translationsBegun.find(c);
+    matches.push_back(PlaceMatch{all[c].place, *kinds[c],
+                                 *kinds[c] != PlaceMatch::Kind::exact && begun != translationsBegun.end()
+                                     ? begun->second
+                                     : std::string()});
+  }
   return matches;
 }
 

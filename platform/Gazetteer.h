@@ -54,6 +54,11 @@ struct PlaceMatch {
   };
   Place place;
   Kind kind = Kind::exact;
+  // For a match that is not exact: a translation of the city's name whose
+  // start the query's name is ("東京都" for "東京"), as the catalogue
+  // writes it; empty when no translation begins so (the match is through a
+  // later word, or the English name).
+  std::string translationBegun;
 };
 
 class Gazetteer {

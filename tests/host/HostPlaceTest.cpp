@@ -182,8 +182,8 @@ TEST_F(HostPlaceTest, APartOfANameOrAPostcodeStoresNothing) {
     const char* message;
   };
   const Row rows[] = {
-      {"Astana",
-       "corvala-widget: no place in the gazetteer is named 'Astana'; names that hold it: Astanajapura, West Java, "
+      {"Astanaj",
+       "corvala-widget: no place in the gazetteer is named 'Astanaj'; names that hold it: Astanajapura, West Java, "
        "Indonesia (give the whole name; --list shows the first ten)\n"},
       {"Wiener", nullptr},
       {"LA", nullptr},
@@ -252,6 +252,41 @@ TEST_F(HostPlaceTest, NoMatchExits64AndKeepsTheStoredLocation) {
   EXPECT_NEAR(stored().latitude.value_or(0), 69.6489, 5e-5);
   EXPECT_EQ(stored().timeZone, "Europe/Oslo");
   EXPECT_EQ(storedPlaceName(), "Tromsø, Troms og Finnmark, Norway");
+}
+
+// A place the gazetteer knows only under its former name is found by its
+// current one and stored under it; the start of exactly one city's
+// translated name names that city, printed whole; any other part of a name
+// stores nothing.
+TEST_F(HostPlaceTest, RenamedPlacesAndTheStartOfATranslatedNameFindTheirCity) {
+  struct Row {
+    const char* query;
+    int status;
+    const char* line;   // the first line of standard output (status 0) or error
+    const char* place;  // the stored viewer_place_name (status 0)
+  };
+  const Row rows[] = {
+      {"Astana", 0, "Astana, Nur-Sultan, Kazakhstan (Asia/Almaty) 51.1801, 71.4460", "Astana, Nur-Sultan, Kazakhstan"},
+      {"Astana, Kazakhstan", 0, "Astana, Nur-Sultan, Kazakhstan (Asia/Almaty) 51.1801, 71.4460",
+       "Astana, Nur-Sultan, Kazakhstan"},
+      {"Gurugram", 0, "Gurugram, Haryana, India (Asia/Kolkata) 28.4601, 77.0263", "Gurugram, Haryana, India"},
+      {"東京", 0, "東京都, Tokyo, Japan (Asia/Tokyo) 35.6895, 139.6917", "東京都, Tokyo, Japan"},
+      // The start of names of several cities, one of them a translation's:
+      // a guess, offered, not stored.
+      {"Astan", 64, "corvala-widget: no place in the gazetteer is named 'Astan'; names that hold it: ", ""},
+      // The start of two cities' names.
+      {"Springf", 64, "corvala-widget: no place in the gazetteer is named 'Springf'", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.query);
+    const RunResult result = run({"set-location", "--place", row.query});
+    EXPECT_EQ(result.status, row.status) << result.err;
+    const std::string& text = row.status == 0 ? result.out : result.err;
+    EXPECT_EQ(text.rfind(row.line, 0), 0u) << text;
+    if (row.status == 0) EXPECT_EQ(storedPlaceName(), row.place);
+  }
+  const RunResult astana = run({"set-location", "--place", "Astana"});
+  EXPECT_EQ(linesOf(astana.out).back(), "Astana is the gazetteer's Nur-Sultan, renamed in 2022") << astana.out;
 }
 
 TEST_F(HostPlaceTest, CoordinatesStoreTheGivenZoneOrTheNearestPlaces) {

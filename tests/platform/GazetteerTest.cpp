@@ -12,12 +12,15 @@
 
 #include "platform/Gazetteer.h"
 #include "platform/MessageCatalog.h"
+#include "platform/RenamedPlaces.h"
 #include "tests/platform/SettingsTestSupport.h"
 
 namespace {
 
 using Platform::Gazetteer;
 using Platform::PlaceMatch;
+using Platform::RenamedPlace;
+using Platform::RenamedPlaces;
 
 TEST(GazetteerTest, NamesCompareWordByWordCaseAccentsAndSaintAside) {
   struct Row {
@@ -88,6 +91,73 @@ TEST(GazetteerTest, AWholeNameComesBeforeWordsOfANameAndTheyBeforeABeginning) {
   EXPECT_TRUE(Gazetteer::placesMatching("Xqzzyville").empty());
   EXPECT_TRUE(Gazetteer::placesMatching(" , ").empty());
   EXPECT_TRUE(Gazetteer::placesMatching(std::string("Par\xC3", 4)).empty());
+}
+
+// A match that is not exact names the translation whose start the query
+// is, where one is: the start of exactly one city's translated name can
+// then name that city.
+TEST(GazetteerTest, AMatchNamesTheTranslationWhoseStartTheQueryIs) {
+  struct Row {
+    const char* query;
+    const char* place;
+    const char* translation;  // empty: none begun
+  };
+  const Row rows[] = {
+      {"東京", "Tokyo, Tokyo, Japan", "東京都"},
+      {"モスク", "Moscow, Moscow, Russia", "モスクワ"},
+      // The English name's beginning is no translation's.
+      {"Astana", "Astanajapura, West Java, Indonesia", ""},
+      // Through a later word of the translation: not its start.
+      {"Oder", "Frankfurt (Oder), Brandenburg, Germany", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.query);
+    bool found = false;
+    for (const PlaceMatch& match : Gazetteer::placesMatching(row.query))
+      if (match.place.description() == row.place) {
+        found = true;
+        EXPECT_NE(match.kind, PlaceMatch::Kind::exact);
+        EXPECT_EQ(match.translationBegun, row.translation);
+      }
+    EXPECT_TRUE(found) << row.place;
+  }
+}
+
+// Each renamed place of the resources' table: the gazetteer has its former
+// name exactly in its country, and not its current one; a malformed row of
+// a table is left out.
+TEST(RenamedPlacesTest, EachRowNamesAPlaceTheGazetteerHasOnlyUnderItsFormerName) {
+  const std::vector<RenamedPlace>& table = RenamedPlaces::table();
+  ASSERT_FALSE(table.empty());
+  for (const RenamedPlace& row : table) {
+    SCOPED_TRACE(row.currentName);
+    EXPECT_GE(row.year, 1990);
+    EXPECT_FALSE(row.source.empty());
+    const auto exactIn = [&](const std::string& name) {
+      for (const PlaceMatch& match : Gazetteer::placesMatching(name))
+        if (match.kind == PlaceMatch::Kind::exact && match.place.countryCode == row.countryCode) return true;
+      return false;
+    };
+    EXPECT_TRUE(exactIn(row.formerName)) << row.formerName;
+    EXPECT_FALSE(exactIn(row.currentName));
+    ASSERT_TRUE(RenamedPlaces::renamed(table, row.currentName));
+    EXPECT_EQ(RenamedPlaces::renamed(table, row.currentName)->formerName, row.formerName);
+  }
+  EXPECT_EQ(RenamedPlaces::renamed(table, "astaná")->formerName, "Nur-Sultan");
+  EXPECT_FALSE(RenamedPlaces::renamed(table, "Nur-Sultan"));
+
+  SettingsTest::ScratchDirectory directory;
+  const std::string path = directory.path() + "/renamed.tsv";
+  std::ofstream(path) << "# comment\n"
+                         "Astana\tNur-Sultan\tKZ\t2022\tsource\r\n"
+                         "Short\tRow\tKZ\t2022\n"
+                         "Year\tNot\tKZ\t20x2\tsource\n"
+                         "\tEmpty\tKZ\t2022\tsource\n";
+  const std::vector<RenamedPlace> read = RenamedPlaces::read(path);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].currentName, "Astana");
+  EXPECT_EQ(read[0].source, "source");
+  EXPECT_TRUE(RenamedPlaces::read(directory.path() + "/missing.tsv").empty());
 }
 
 // A catalogue as GNU gettext lays one out, in either byte order.
