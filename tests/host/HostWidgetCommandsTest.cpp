@@ -864,6 +864,27 @@ TEST_F(HostWidgetCommandsTest, WatchUpdatesUntilAskedToStop) {
   }
 }
 
+// An update whose picture cannot be written (its directory is missing) is
+// said as it happens, and the watch, ended after --count updates or by a
+// signal, says how many there were and ends with status 1.
+TEST_F(HostWidgetCommandsTest, WatchEndsWithStatus1WhenAnUpdateCouldNotWrite) {
+  storeGreenwich(kGreenwichElevation);
+  const std::string png = settings() + "/missing/w.png";
+  const RunResult counted = run({"watch", "--count", "3", "--interval", "0.01", "--png", png});
+  EXPECT_EQ(counted.status, 1);
+  const std::string failure = "corvala-widget: cannot write the picture to " + png + ": No such file or directory\n";
+  EXPECT_EQ(counted.err, failure + failure + failure +
+                             "corvala-widget: 3 of 3 updates could not write the widget's text or picture\n");
+
+  BackgroundRun watch(with({"watch", "--interval", "0.2", "--png", png}), settings() + "/watch.out",
+                      settings() + "/watch.err");
+  ASSERT_TRUE(watch.started());
+  ASSERT_TRUE(watch.waitFor([&] { return watch.errors().find(failure) != std::string::npos; })) << watch.errors();
+  EXPECT_EQ(watch.stop(SIGTERM), 1) << watch.errors();
+  EXPECT_NE(watch.errors().find(" could not write the widget's text or picture\n"), std::string::npos)
+      << watch.errors();
+}
+
 // Off a terminal (a log, the user service's journal) the lines are
 // printed at the first update and then only when they change; on one,
 // the screen is redrawn at every update.
