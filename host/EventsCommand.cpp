@@ -415,7 +415,7 @@ Command eventsCommand() {
       "records as they stand instead: the hourly search's events exactly as the widget computes\n"
       "them (the widget and bar follow the stored precise_event_times setting or --precise, not\n"
       "this option). Events of the hour after the day's end, which belong to the next day, are\n"
-      "marked. Each day also gives its daylight (sunrise to sunset; 0 or 24 hours when the Sun\n"
+      "marked, and their clock time follows their local date. Each day also gives its daylight (sunrise to sunset; 0 or 24 hours when the Sun\n"
       "neither rises nor sets) and the change from the day before. Default: today (the local day\n"
       "of the current instant) at the stored location. With --json, one object per day, one per\n"
       "line. A date the zone's clocks jump over is listed as skipped.",

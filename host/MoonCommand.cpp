@@ -156,7 +156,8 @@ Command moonCommand() {
       "The Moon's cycle fraction (its place in the cycle of phases), the illuminated fraction\n"
       "of its disc seen from the Earth's centre, the phase's name, the age since the last new\n"
       "Moon, whether a principal phase is near, the phase mask chosen for its picture, and the\n"
-      "previous and the next four principal phases (UTC and Julian date TD). Without --date or\n"
+      "previous and the next four principal phases (UTC and Julian date TD, the instants seasons\n"
+      "lists for them). Without --date or\n"
       "--now: the current instant. The picture is turned for the southern hemisphere as the widget's\n"
       "is: when the stored location's latitude is below 0, unless --southern or --northern says.",
       {

@@ -130,7 +130,7 @@ Command seasonsCommand() {
       "Lists the equinoxes and solstices of a year (the Sun's apparent longitude at 0°, 90°, 180°\n"
       "and 270°), the Moon's new moons, first quarters, full moons and last quarters, and its\n"
       "perigees and apogees with the distance between the Earth's and the Moon's centres, each in\n"
-      "local time and UTC. The year is the local year from 1 January (default: the current one)\n"
+      "local time, after its local date, and UTC. The year is the local year from 1 January (default: the current one)\n"
       "in the program's zone (--time-zone, TZ, the zone stored with the location, the system's).\n"
       "With --json, one object.",
       {
