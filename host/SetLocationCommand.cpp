@@ -261,7 +261,7 @@ int runSetAutomatically(const CommandContext& context, std::optional<double> ele
   // The service's altitude only when it has one within the widget's range.
   const bool altitudeUsable = position.altitude && Widget::kElevationRange.contains(*position.altitude);
   const double height = elevation ? *elevation : altitudeUsable ? *position.altitude : 0.0;
-  NewLocation location{position.latitude, position.longitude, height, zoneOfOption(context.globals)};
+  NewLocation location{position.latitude, position.longitude, height, zoneOfOption(context.globals), {}};
   const std::optional<NearestPlace> near = nearestPlace(position.latitude, position.longitude);
   if (location.timeZone.empty() && near) {
     if (const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(near->zone))
@@ -313,7 +313,7 @@ int runSetLocation(const CommandContext& context) {
   if (place) return runSetPlace(context, *place, elevation);
 
   NewLocation location{parseLatitude("--latitude", *latitudeText), parseLongitude("--longitude", *longitudeText),
-                       elevation, zoneOfOption(context.globals)};
+                       elevation, zoneOfOption(context.globals), {}};
   // The nearest city names the place and, without --time-zone, gives its
   // zone, as --auto takes it: a zone left to the system would show
   // Chatham's sunset at 7:31 AM on a machine in Europe.

@@ -283,7 +283,9 @@ TEST_F(HostPlaceTest, RenamedPlacesAndTheStartOfATranslatedNameFindTheirCity) {
     EXPECT_EQ(result.status, row.status) << result.err;
     const std::string& text = row.status == 0 ? result.out : result.err;
     EXPECT_EQ(text.rfind(row.line, 0), 0u) << text;
-    if (row.status == 0) EXPECT_EQ(storedPlaceName(), row.place);
+    if (row.status == 0) {
+      EXPECT_EQ(storedPlaceName(), row.place);
+    }
   }
   const RunResult astana = run({"set-location", "--place", "Astana"});
   EXPECT_EQ(linesOf(astana.out).back(), "Astana is the gazetteer's Nur-Sultan, renamed in 2022") << astana.out;
