@@ -188,7 +188,7 @@ double DayChartLayout::yOfAltitude(double altitude) const {
 YearChartLayout YearChartLayout::forDayCount(int dayCount) {
     YearChartLayout layout;
     layout.dayCount = dayCount;
-    layout.plot = Platform::makeRect(62.0, 50.0, layout.columnWidth * dayCount, 288.0);
+    layout.plot = Platform::makeRect(62.0, 56.0, layout.columnWidth * dayCount, 288.0);
     layout.size.width = layout.plot.maxX() + 40.0;
     return layout;
 }
@@ -327,7 +327,7 @@ void drawYearChart(ChartCanvas& canvas, const YearChart& chart, const ChartStyle
     const Platform::TimeZone& zone = *chart.zone;
     canvas.fillRect({{0.0, 0.0}, canvas.size()}, style.background);
     canvas.drawText(std::to_string(chart.year) + "  ·  " + placeText(chart.location) + "  ·  " + zone.name(),
-                    {plot.minX(), 10.0}, TextAnchor::start, {15.0, true}, style.text);
+                    {plot.minX(), 8.0}, TextAnchor::start, {15.0, true}, style.text);
 
     // Each date's light at the clock times it is shown at.
     std::vector<std::string> skipped;
@@ -389,28 +389,36 @@ void drawYearChart(ChartCanvas& canvas, const YearChart& chart, const ChartStyle
         int end = i;
         while (end < count && chart.days[end].day.month == chart.days[i].day.month) ++end;
         const double x0 = plot.minX() + i * layout.columnWidth, x1 = plot.minX() + end * layout.columnWidth;
-        canvas.strokeLine({x0, plot.maxY()}, {x0, plot.maxY() + 5.0}, style.faintText, 0.8);
+        canvas.strokeLine({x0, plot.maxY()}, {x0, plot.maxY() + 7.0}, style.faintText, 0.8);
         canvas.drawText(civilDateText(chart.days[(i + end) / 2].day.dayNumber, "MMM"), {(x0 + x1) / 2.0,
-                        plot.maxY() + 4.0}, TextAnchor::middle, small, style.text);
+                        plot.maxY() + 6.0}, TextAnchor::middle, small, style.text);
         i = end;
     }
     const std::int32_t firstDay = count > 0 ? chart.days.front().day.dayNumber : 0;
     auto indexOfInstant = [&](double julianDateTD) {
         return static_cast<int>(Calendar::localDayOfInstant(zone, julianDateTD).dayNumber - firstDay);
     };
+    // The solstices, the equinoxes and today pointed at from above the
+    // plot, leaving their columns as they are.
+    auto pointer = [&](int index, const ChartColor& color) {
+        const double x = layout.xOfDay(index);
+        canvas.fillPolygon({{x - 4.0, plot.minY() - 6.0}, {x + 4.0, plot.minY() - 6.0}, {x, plot.minY() - 1.0}},
+                           color);
+        canvas.fillPolygon({{x - 4.0, plot.maxY() + 6.0}, {x + 4.0, plot.maxY() + 6.0}, {x, plot.maxY() + 1.0}},
+                           color);
+    };
     for (const SeasonMark& season : chart.seasons) {
         const int index = indexOfInstant(season.julianDateTD);
         if (index < 0 || index >= count) continue;
-        const double x = layout.xOfDay(index);
-        canvas.strokeLine({x, plot.minY()}, {x, plot.maxY()}, style.golden, 1.0, true);
-        canvas.drawText(text(season.season % 2 == 0 ? "CHART_EQUINOX" : "CHART_SOLSTICE"), {x, plot.minY() - 14.0},
-                        TextAnchor::middle, small, style.faintText);
+        pointer(index, style.golden);
+        canvas.drawText(text(season.season % 2 == 0 ? "CHART_EQUINOX" : "CHART_SOLSTICE"),
+                        {layout.xOfDay(index), plot.minY() - 20.0}, TextAnchor::middle, small, style.faintText);
     }
     if (chart.nowTD) {
         const int index = indexOfInstant(*chart.nowTD);
-        const double x = layout.xOfDay(index);
-        canvas.strokeLine({x, plot.minY()}, {x, plot.maxY() + 18.0}, style.now, 1.2);
-        canvas.drawText(text("CHART_TODAY"), {x, plot.maxY() + 18.0}, TextAnchor::middle, {9.5, true}, style.now);
+        pointer(index, style.now);
+        canvas.drawText(text("CHART_TODAY"), {layout.xOfDay(index), plot.maxY() + 18.0}, TextAnchor::middle,
+                        {9.5, true}, style.now);
     }
 
     std::vector<LegendEntry> legend = lightLegend(style);
