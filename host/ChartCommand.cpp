@@ -169,7 +169,7 @@ Command chartCommand() {
       "chart day draws the local day from its first instant to the next day's (23 or 25 hours on\n"
       "a day whose clocks change, the chart saying so): the Sun's and the Moon's altitudes over the\n"
       "bands of night, astronomical, nautical and civil twilight and day, the golden and blue hours\n"
-      "in a ribbon below, each rise, set and transit with its clock time, now when the day is\n"
+      "in a ribbon below, each rise, set and transit with its clock time, \"Now\" when the day is\n"
       "today, the daylight and the Moon's phase in the title.\n"
       "\n"
       "chart year draws each date of the year as a column from 00:00 at the top to 24:00 at the\n"
