@@ -10,6 +10,7 @@
 
 #include "platform/Font.h"
 #include "platform/ImageContext.h"
+#include "platform/PangoFontOptions.h"
 
 namespace Platform {
 
@@ -19,17 +20,6 @@ struct LayoutDeleter {
   void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
-
-// The same metrics whatever the device: no hinting of sizes, so that a
-// text takes the same width in the PNG, the PDF and the SVG.
-void setUnhintedMetrics(PangoContext* context) {
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
-}
 
 void setText(PangoLayout* layout, const std::string& text, const ChartFont& font) {
   PangoFontDescription* description = pango_font_description_new();
@@ -45,7 +35,7 @@ void setText(PangoLayout* layout, const std::string& text, const ChartFont& font
 LayoutPtr measuringLayout(const std::string& text, const ChartFont& font) {
   thread_local PangoContext* context = [] {
     PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    setUnhintedMetrics(made);
+    setFontOptions(made, true);
     return made;
   }();
   LayoutPtr layout(pango_layout_new(context));
@@ -171,7 +161,7 @@ class CairoBackend : public ChartCanvas::Backend {
   void drawText(const std::string& text, Point at, TextAnchor anchor, const ChartFont& font,
                 const ChartColor& color) override {
     LayoutPtr layout(pango_cairo_create_layout(_cr));
-    setUnhintedMetrics(pango_layout_get_context(layout.get()));
+    setFontOptions(pango_layout_get_context(layout.get()), true);
     pango_layout_context_changed(layout.get());
     setText(layout.get(), text, font);
     int width = 0, height = 0;
