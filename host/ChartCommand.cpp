@@ -52,23 +52,25 @@ std::vector<ChartOutput> outputsFromOptions(const ParsedOptions& options) {
   return outputs;
 }
 
-// Draws the chart into each document and writes it whole, by rename.
+// Draws the chart into each document and writes it whole, by rename: the
+// exit status, 2 when a document cannot be made, 1 when one cannot be
+// written (as for any output).
 template <typename Draw>
-bool writeCharts(const std::vector<ChartOutput>& outputs, Platform::Size size, const Draw& draw,
+int writeCharts(const std::vector<ChartOutput>& outputs, Platform::Size size, const Draw& draw,
                  const CommandContext& context) {
   const double scale = Platform::Screen::scale();
   for (const ChartOutput& output : outputs) {
     const std::unique_ptr<ChartCanvas> canvas = ChartCanvas::create(output.format, size, scale);
     if (!canvas) {
       reportError(context.err, "cannot make a canvas for the chart");
-      return false;
+      return kExitUpdateFailure;
     }
     draw(*canvas);
     std::string reason;
     const std::vector<std::uint8_t> bytes = canvas->finish(reason);
     if (bytes.empty()) {
       reportError(context.err, "cannot draw the chart: " + reason);
-      return false;
+      return kExitUpdateFailure;
     }
     if (isStandardOutputPath(output.path)) {
       // A failed write shows when the program flushes standard output.
@@ -78,10 +80,10 @@ bool writeCharts(const std::vector<ChartOutput>& outputs, Platform::Size size, c
     std::string why;
     if (!Platform::OutputFile::write(output.path, bytes, why)) {
       reportError(context.err, "cannot write the chart to " + output.path + ": " + why);
-      return false;
+      return kExitFailure;
     }
   }
-  return true;
+  return kExitSuccess;
 }
 
 int runChart(const CommandContext& context) {
@@ -92,7 +94,8 @@ int runChart(const CommandContext& context) {
   const std::string& kind = operands.front();
   if (kind != "day" && kind != "year") throw UsageError("unknown kind of chart '" + kind + "' (day or year)");
   const bool day = kind == "day";
-  if (!day && context.options.has("date")) throw UsageError("option --date goes with chart day; chart year takes --year");
+  if (!day && context.options.has("date"))
+    throw UsageError("option --date goes with chart day; chart year takes --year");
   std::optional<int> year;
   if (const auto text = context.options.value("year")) {
     if (day) throw UsageError("option --year goes with chart year; chart day takes --date");
@@ -119,7 +122,6 @@ int runChart(const CommandContext& context) {
   const Widget::ChartScene chartScene{scene.records(), scene.objects()};
   const double nowTD = Calendar::getCurrentJulianDateTD();
   const Widget::ChartStyle style = Widget::ChartStyle::forStyle(context.globals.darkStyle());
-  bool written = false;
   if (day) {
     const Calendar::LocalDay localDay = localDayOf(date, *observer->zone);
     const Widget::DayChartRequest request{
@@ -130,22 +132,20 @@ int runChart(const CommandContext& context) {
       reportError(context.err, failureText(chart.failure()));
       return kExitUpdateFailure;
     }
-    written = writeCharts(outputs, size, [&](ChartCanvas& canvas) { Widget::drawDayChart(canvas, *chart, style); },
-                          context);
-  } else {
-    const int chartYear = year.value_or(Calendar::localDayOfInstant(*observer->zone, nowTD).year);
-    const Widget::Outcome<Widget::YearChart> chart =
-        Widget::yearChartOfYear(chartScene, {observer->zone, chartYear, observer->location, nowTD});
-    scene.close();
-    if (!chart) {
-      reportError(context.err, failureText(chart.failure()));
-      return kExitUpdateFailure;
-    }
-    const Platform::Size yearSize = Widget::YearChartLayout::forDayCount(static_cast<int>(chart->days.size())).size;
-    written = writeCharts(outputs, yearSize,
-                          [&](ChartCanvas& canvas) { Widget::drawYearChart(canvas, *chart, style); }, context);
+    return writeCharts(outputs, size, [&](ChartCanvas& canvas) { Widget::drawDayChart(canvas, *chart, style); },
+                       context);
   }
-  return written ? kExitSuccess : kExitUpdateFailure;
+  const int chartYear = year.value_or(Calendar::localDayOfInstant(*observer->zone, nowTD).year);
+  const Widget::Outcome<Widget::YearChart> chart =
+      Widget::yearChartOfYear(chartScene, {observer->zone, chartYear, observer->location, nowTD});
+  scene.close();
+  if (!chart) {
+    reportError(context.err, failureText(chart.failure()));
+    return kExitUpdateFailure;
+  }
+  const Platform::Size yearSize = Widget::YearChartLayout::forDayCount(static_cast<int>(chart->days.size())).size;
+  return writeCharts(outputs, yearSize, [&](ChartCanvas& canvas) { Widget::drawYearChart(canvas, *chart, style); },
+                     context);
 }
 
 }  // namespace

@@ -188,8 +188,9 @@ Outcome<YearChart> yearChartOfYear(const ChartScene& scene, const YearChartReque
                 if (!sun->isAvailable()) return positionsUnavailable();
             }
             const double middleTD = (entry.day.startTD + entry.day.endTD) / 2.0;
-            bool anyEdge = std::any_of(records->twilight.begin(), records->twilight.end(),
-                                       [&](const Astro::TwilightEvent& e) { return inside(e._julianDateTD, entry.day); });
+            bool anyEdge = std::any_of(
+                records->twilight.begin(), records->twilight.end(),
+                [&](const Astro::TwilightEvent& event) { return inside(event._julianDateTD, entry.day); });
             for (const Astro::Transition& event : records->sun.getTransitions()) {
                 if (!inside(event._julianDateTD, entry.day)) continue;
                 if (event._type == Astro::Rise) entry.sunrisesTD.push_back(event._julianDateTD);

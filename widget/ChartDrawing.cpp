@@ -390,8 +390,8 @@ void drawYearChart(ChartCanvas& canvas, const YearChart& chart, const ChartStyle
         while (end < count && chart.days[end].day.month == chart.days[i].day.month) ++end;
         const double x0 = plot.minX() + i * layout.columnWidth, x1 = plot.minX() + end * layout.columnWidth;
         canvas.strokeLine({x0, plot.maxY()}, {x0, plot.maxY() + 7.0}, style.faintText, 0.8);
-        canvas.drawText(civilDateText(chart.days[(i + end) / 2].day.dayNumber, "MMM"), {(x0 + x1) / 2.0,
-                        plot.maxY() + 6.0}, TextAnchor::middle, small, style.text);
+        canvas.drawText(civilDateText(chart.days[(i + end) / 2].day.dayNumber, "MMM"),
+                        {(x0 + x1) / 2.0, plot.maxY() + 6.0}, TextAnchor::middle, small, style.text);
         i = end;
     }
     const std::int32_t firstDay = count > 0 ? chart.days.front().day.dayNumber : 0;

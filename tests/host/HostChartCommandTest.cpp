@@ -164,7 +164,8 @@ TEST(HostChartCommandTest, DayChartShowsTheLightWhereEventsPutsIt) {
     if (c.probes.empty()) {
       // The whole day one band.
       for (double x = first; x < layout.lightRibbon.maxX() * kScale - 1.0; x += 7.0)
-        EXPECT_TRUE(shows(*picture, x, ribbonY, lightColour(c.atMidnight))) << x << ": " << colourAt(*picture, x, ribbonY);
+        EXPECT_TRUE(shows(*picture, x, ribbonY, lightColour(c.atMidnight)))
+            << x << ": " << colourAt(*picture, x, ribbonY);
     }
   }
 }
@@ -183,7 +184,8 @@ TEST(HostChartCommandTest, SunriseTickAndGoldenHourLieAtTheirInstants) {
     // How much of the Sun's colour the pixel holds over the background:
     // by its blue channel, which the Sun's colour lacks.
     const double blue = (picture->pixelRGBA(x, static_cast<int>(y)) >> 8) & 0xFF;
-    const double share = std::clamp((kLight.background.blue * 255.0 - blue) / (kLight.background.blue * 255.0 - kLight.sun.blue * 255.0), 0.0, 1.0);
+    const double background = kLight.background.blue * 255.0, sun = kLight.sun.blue * 255.0;
+    const double share = std::clamp((background - blue) / (background - sun), 0.0, 1.0);
     weighted += share * (x + 0.5);
     total += share;
   }
@@ -345,7 +347,8 @@ TEST(HostChartCommandTest, PdfRendersAsThePng) {
         const std::uint32_t a = fromPdf->pixelRGBA(x, y), b = fromPng->pixelRGBA(x, y);
         int worst = 0;
         for (int shift = 8; shift <= 24; shift += 8)
-          worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+          worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                           static_cast<int>((b >> shift) & 0xFF)));
         sum += worst;
         differing += worst > 48;
       }
@@ -370,7 +373,7 @@ TEST(HostChartCommandTest, RefusesWhatCannotBeDrawn) {
       {{"chart", "day", "--year", "2026", "--png", "x.png"}, 64, "--year goes with chart year"},
       {{"chart", "year", "--year", "20x6", "--png", "x.png"}, 64, "--year"},
       {{"chart", "day", "--svg", "-", "--pdf", "-"}, 64, "only one of"},
-      {{"chart", "day", "--date", "2026-01-01", "--png", missing}, 2, "cannot write the chart to"},
+      {{"chart", "day", "--date", "2026-01-01", "--png", missing}, 1, "cannot write the chart to"},
   };
   for (const Case& c : cases) {
     const RunResult result = runChart(placeArguments(kBerlin, c.command));
