@@ -1,6 +1,7 @@
 
 
 #include "astro/CMatrix.h"
+#include "astro/AstronomicalConstants.h"
 #include "astro/PlanetAspect.h"
 #include "astro/PlanetMagnitude.h"
 #include "astro/Precession.h"
@@ -16,8 +17,6 @@ using Math::kNaN;
 using Math::kPi;
 using Math::kRadiansPerDegree;
 using Math::kTwoPi;
-// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
-constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 constexpr double kJ2000 = 2451545.0;
 
 // Heliocentric position, engine axes of the mean ecliptic of date, AU.

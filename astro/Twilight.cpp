@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/AltitudeCrossings.h"
+#include "astro/SkyBands.h"
 #include "toolbox/MathConstants.h"
 
 namespace Astro {
@@ -19,9 +20,9 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {CivilDawn, CivilDusk, -6.0},
-    {NauticalDawn, NauticalDusk, -12.0},
-    {AstronomicalDawn, AstronomicalDusk, -18.0},
+    {CivilDawn, CivilDusk, kCivilTwilightDegrees},
+    {NauticalDawn, NauticalDusk, kNauticalTwilightDegrees},
+    {AstronomicalDawn, AstronomicalDusk, kAstronomicalTwilightDegrees},
 };
 
 } // namespace
