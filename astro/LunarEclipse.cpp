@@ -38,13 +38,7 @@ CVector3<double> earthAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
 {
     double lbr[3] = {kNaN, kNaN, kNaN};
     file.evaluate(VSOP::kEarthBodyIndex, julianDateTT, kSeriesPrecision, lbr);
-    return {lbr[2] * std::cos(lbr[1]) * std::cos(lbr[0]), lbr[2] * std::cos(lbr[1]) * std::sin(lbr[0]),
-            lbr[2] * std::sin(lbr[1])};
-}
-
-double angleBetween(const CVector3<double>& a, const CVector3<double>& b)
-{
-    return std::atan2(a.cross(b).length(), a.dot(b));
+    return standardAxesFromSpherical(lbr[0], lbr[1], lbr[2]);
 }
 
 } // namespace

@@ -24,14 +24,7 @@ CVector3<double> heliocentric(const VSOP::VSOPBinaryFile& file, std::uint32_t bo
 {
     double lbr[3] = {kNaN, kNaN, kNaN};
     file.evaluate(body, julianDateTT, 0.0, lbr);
-    const double l = lbr[0], b = lbr[1], r = lbr[2];
-    return {-r * std::cos(b) * std::sin(l), r * std::sin(b), r * std::cos(b) * std::cos(l)};
-}
-
-double angleBetween(const CVector3<double>& a, const CVector3<double>& b)
-{
-    // atan2 of |a × b| and a · b keeps its accuracy near 0 and π.
-    return std::atan2(a.cross(b).length(), a.dot(b));
+    return engineAxesFromSpherical(lbr[0], lbr[1], lbr[2]);
 }
 
 // Engine axes: the ecliptic longitude.

@@ -52,7 +52,7 @@ public:
     {
         const TopocentricPlace::Position s = _sun.at(julianDateTD);
         const TopocentricPlace::Position m = _moon.at(julianDateTD);
-        return {std::atan2(s.direction.cross(m.direction).length(), s.direction.dot(m.direction)),
+        return {angleBetween(s.direction, m.direction),
                 std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
                 std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude,
                 _sun.riseSetAltitude(julianDateTD)};
