@@ -43,7 +43,11 @@ using HostTest::runHost;
 // Debian's interpreter, the one python3-dbusmock is installed for.
 constexpr const char* kPython = "/usr/bin/python3";
 
-const std::string kSessionHelper = (std::filesystem::path(__FILE__).parent_path() / "session_bus.py").string();
+// Beside this file; found from the data directory's absolute path, since
+// __FILE__ is relative when the compiler is run through ccache's base
+// directory.
+const std::string kSessionHelper =
+    (std::filesystem::path(CORVALA_TEST_DATA_DIR).parent_path() / "host" / "session_bus.py").string();
 
 // Why the session tests cannot run here; empty when they can.
 std::string missingSessionTools() {
