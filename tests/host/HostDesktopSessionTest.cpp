@@ -410,8 +410,9 @@ TEST_F(HostDesktopSessionTest, NamedEventsAreRemindedOfWhenDue) {
 
 // The icon is the program's own file in its cache: the cache is made
 // private even when it was there before, a link planted at the icon's name
-// is replaced and its target left alone, and an icon that cannot be written
-// is reported with the system's reason, leaving nothing half made.
+// is replaced and its target left alone, an icon that cannot be written
+// is reported with the system's reason, leaving nothing half made, and a
+// link as the cache directory itself is refused.
 TEST_F(HostDesktopSessionTest, TheReminderIconGoesIntoAPrivateCacheNeverThroughALink) {
   SKIP_WITHOUT_SESSION_TOOLS();
   const std::string cache = cacheHome() + "/corvala";
@@ -445,6 +446,23 @@ TEST_F(HostDesktopSessionTest, TheReminderIconGoesIntoAPrivateCacheNeverThroughA
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"reminder-moon.png", "reminder-sun.png"})) << "a partial icon was left behind";
   EXPECT_EQ(notificationsSent().size(), 4u) << "the reminders went without their picture";
+
+  // A link planted as the cache directory itself: refused, its target
+  // neither re-moded nor written into, the reminders sent without pictures.
+  const std::string elsewhere = settings() + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::permissions(elsewhere, std::filesystem::perms(0755));
+  std::filesystem::remove_all(cache);
+  std::filesystem::create_directory_symlink(elsewhere, cache);
+  run = runInSession(watching(true, 3), watch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("corvala-widget: reminders go without their pictures: the cache directory " + cache +
+                         " is a symbolic link; the program's files are not made through it\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::filesystem::status(elsewhere).permissions(), std::filesystem::perms(0755));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "an icon was written through the link";
+  EXPECT_EQ(notificationsSent().size(), 4u);
 }
 
 TEST_F(HostDesktopSessionTest, WithoutANotificationServerWatchWarnsOnceAndGoesOn) {

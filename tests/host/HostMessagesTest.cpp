@@ -310,4 +310,22 @@ TEST_F(HostMessagesTest, AScaleThatWouldCostTooMuchOrDrawNothingIsRefused) {
   }
 }
 
+// A home directory that does not exist (HOME=/nonexistent, as system
+// accounts have) is said, and nothing is made above the program's own
+// directories: set-location made HOME itself and the path under it.
+TEST_F(HostMessagesTest, AHomeThatDoesNotExistIsSaidAndNotMade) {
+  const std::string home = settings() + "/nonexistent";
+  HostTest::RunOptions options;
+  options.environment = {"HOME=" + home};
+  options.unset = {"XDG_DATA_HOME", "XDG_CACHE_HOME", "CORVALA_SETTINGS_DIR"};
+  const RunResult stored = runHost({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"}, options);
+  EXPECT_EQ(stored.status, 1);
+  EXPECT_NE(stored.err.find("HOME names " + home + ", which does not exist: the settings directory " + home +
+                            "/.local/share/corvala is not made\n"),
+            std::string::npos)
+      << stored.err;
+  EXPECT_EQ(stored.out, "");
+  EXPECT_FALSE(std::filesystem::exists(home));
+}
+
 }  // namespace
