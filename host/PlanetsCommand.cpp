@@ -149,6 +149,8 @@ int runPlanets(const CommandContext& context) {
 
   const Platform::TimeZone& zone = *observer->zone;
   const Calendar::LocalDay day = localDayOf(date, zone);
+  // Tonight runs to the middle of the next day.
+  requireDaysWithin(zone, day.dayNumber, day.dayNumber, 0.5, kWrittenInstants);
   const Widget::Outcome<Widget::PlanetsOfDay> planets =
       Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
   if (!planets) {

@@ -328,4 +328,52 @@ TEST_F(HostMessagesTest, AHomeThatDoesNotExistIsSaidAndNotMade) {
   EXPECT_FALSE(std::filesystem::exists(home));
 }
 
+// Days whose instants fall outside what can be written are refused up front
+// (exit 64), naming the limit: past 9999-12-31 UTC (events listed a day
+// "10000-01-01" of "invalid" instants, planets a night ending "(invalid)",
+// with status 0), before 0001-01-01 UTC (a day of Tokyo's local mean time),
+// and for a calendar file past 3000-12-31 UTC (libical's BADARG, exit 2).
+// The days just inside give real instants.
+TEST_F(HostMessagesTest, DaysWhoseInstantsCannotBeWrittenAreRefusedUpFront) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string message;  // empty: accepted
+  };
+  const std::vector<std::string> greenwich = {"--latitude", "51.4769", "--longitude", "-0.0005"};
+  const Row rows[] = {
+      {{"--time-zone", "UTC", "events", "--date", "9999-12-31", "--days", "2"},
+       "the days from 9999-12-31 to 10000-01-01 run past 9999-12-31 UTC, the last day whose instants can be written"},
+      {{"--time-zone", "Pacific/Pago_Pago", "events", "--json", "--date", "9999-12-31"},
+       "the day 9999-12-31 runs past 9999-12-31 UTC, the last day whose instants can be written"},
+      {{"--time-zone", "UTC", "planets", "--date", "9999-12-31"},
+       "the day 9999-12-31 runs past 9999-12-31 UTC, the last day whose instants can be written"},
+      {{"--time-zone", "Asia/Tokyo", "events", "--date", "0001-01-01"},
+       "the day 0001-01-01 begins before 0001-01-01 UTC, the first day whose instants can be written"},
+      {{"--time-zone", "UTC", "events", "--format", "ics", "--date", "3001-01-01"},
+       "the day 3001-01-01 runs past 3000-12-31 UTC, the last day a calendar file can hold"},
+      {{"--time-zone", "Pacific/Pago_Pago", "events", "--format", "ics", "--date", "3000-12-30", "--days", "2"},
+       "the days from 3000-12-30 to 3000-12-31 run past 3000-12-31 UTC, the last day a calendar file can hold"},
+      {{"--time-zone", "UTC", "events", "--json", "--date", "9999-12-30"}, ""},
+      {{"--time-zone", "Pacific/Pago_Pago", "planets", "--json", "--date", "9999-12-30"}, ""},
+      {{"--time-zone", "UTC", "events", "--format", "ics", "--date", "3000-12-30"}, ""},
+      {{"--time-zone", "Asia/Tokyo", "events", "--json", "--date", "0001-01-02"}, ""},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> arguments = {"--settings-dir", settings()};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    arguments.insert(arguments.end(), greenwich.begin(), greenwich.end());
+    SCOPED_TRACE(row.arguments[1] + " " + row.arguments[2] + " " + row.arguments.back());
+    const RunResult result = runHost(arguments);
+    if (row.message.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.out.find("invalid"), std::string::npos) << result.out;
+      EXPECT_NE(result.out, "");
+    } else {
+      EXPECT_EQ(result.status, 64);
+      EXPECT_EQ(result.err, "corvala-widget: " + row.message + "\n" + kTry + "\n");
+      EXPECT_EQ(result.out, "");
+    }
+  }
+}
+
 }  // namespace
