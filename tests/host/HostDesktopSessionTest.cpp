@@ -517,6 +517,28 @@ TEST_F(HostDesktopSessionTest, SetLocationAutoAsksTheDesktopsLocationService) {
   EXPECT_LT(named, started) << log;
   EXPECT_NE(log.find("Stop"), std::string::npos) << log;
 
+  // An accuracy that is no finite distance is left out; a huge one, and a
+  // position out of range, are shown in a bounded form (the unit was lost,
+  // and a longitude of 1e308 ran to 31 digits).
+  struct Shown {
+    std::string accuracy;
+    std::string begins;
+  };
+  for (const Shown& shown : {Shown{"nan", "48.8584, 2.2945 (elevation 35 m), near "},
+                             Shown{"inf", "48.8584, 2.2945 (elevation 35 m), near "},
+                             Shown{"-5", "48.8584, 2.2945 (elevation 35 m), near "},
+                             Shown{"1e300", "48.8584, 2.2945 (within 1e+300 m, elevation 35 m), near "}}) {
+    SCOPED_TRACE(shown.accuracy);
+    const RunResult odd = runInSession(geoclue("fix:48.8584,2.2945,35," + shown.accuracy), {"set-location", "--auto"});
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(odd.out.rfind(shown.begins, 0), 0u) << odd.out;
+  }
+  const RunResult far = runInSession(geoclue("fix:48.8584,1e308,35,10"), {"set-location", "--auto"});
+  EXPECT_EQ(far.status, 2);
+  EXPECT_NE(far.err.find("the location service gives a position out of range (48.8584, 1e+308); nothing stored"),
+            std::string::npos)
+      << far.err;
+
   // The user's own zone and elevation win.
   const RunResult given = runInSession(geoclue("fix:-33.8688,151.2093,-1.7976931348623157e308,50"),
                                        {"--time-zone", "UTC", "set-location", "--auto", "--elevation", "12"});
