@@ -297,6 +297,18 @@ TEST_F(HostMessagesTest, AScaleThatWouldCostTooMuchOrDrawNothingIsRefused) {
       {{"--scale", "1e-300", "update", "--png", png}, 1,
        "corvala-widget: at --scale 1e-300 the widget's picture would be 0 × 0 pixels, too small to draw; use "
        "--scale "},
+      // Below the scale the hint names, though rounding up to whole pixels
+      // would make a picture of a few: refused at the same threshold (a
+      // 1 × 1 widget and a 1 × 1 gallery were written).
+      {{"--scale", "1e-6", "gallery", "--out", gallery}, 64,
+       "corvala-widget: at --scale 1e-06 the gallery would be 0 × 0 pixels, too small to draw; use --scale 0.0011 "
+       "or more"},
+      {{"--scale", "0.001", "gallery", "--out", gallery}, 64,
+       "corvala-widget: at --scale 0.001 the gallery would be 2 × 0 pixels, too small to draw; use --scale 0.0011 "
+       "or more"},
+      {{"--scale", "1e-8", "update", "--png", png}, 1,
+       "corvala-widget: at --scale 1e-08 the widget's picture would be 0 × 0 pixels, too small to draw; use "
+       "--scale "},
   };
   storeGreenwich();
   for (const Row& row : rows) {
@@ -308,6 +320,9 @@ TEST_F(HostMessagesTest, AScaleThatWouldCostTooMuchOrDrawNothingIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(gallery + "/gallery.png"));
     EXPECT_FALSE(std::filesystem::exists(png));
   }
+  // The scale the hint names is taken.
+  EXPECT_EQ(run({"--scale", "0.0011", "gallery", "--out", gallery}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(gallery + "/gallery.png"));
 }
 
 // A home directory that does not exist (HOME=/nonexistent, as system
