@@ -12,10 +12,13 @@
 // time" across instants either side of the reminder's) or stepped by
 // `watch --simulate` through a day.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -639,6 +642,81 @@ TEST_F(HostDesktopSessionTest, AutoStyleWithoutABusIsLight) {
   ASSERT_EQ(update.status, 0) << update.err;
   EXPECT_EQ(update.err, "");
   EXPECT_FALSE(storedTextIsDark());
+}
+
+// A bus that accepts connections and never answers: a private dbus-daemon,
+// stopped with SIGSTOP once it listens. Continued and ended with the test.
+class FrozenBus {
+ public:
+  FrozenBus() {
+    FILE* daemon = popen("dbus-daemon --session --print-address=1 --print-pid=1 --fork", "r");
+    if (!daemon) return;
+    char line[512];
+    if (std::fgets(line, sizeof line, daemon)) _address = line;
+    if (std::fgets(line, sizeof line, daemon)) _pid = std::atoi(line);
+    pclose(daemon);
+    while (!_address.empty() && (_address.back() == '\n' || _address.back() == '\r')) _address.pop_back();
+    if (_pid > 0) kill(_pid, SIGSTOP);
+  }
+  ~FrozenBus() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGCONT);
+    kill(_pid, SIGTERM);
+  }
+  FrozenBus(const FrozenBus&) = delete;
+  FrozenBus& operator=(const FrozenBus&) = delete;
+
+  bool running() const { return _pid > 0 && !_address.empty(); }
+  const std::string& address() const { return _address; }
+
+ private:
+  std::string _address;
+  pid_t _pid = 0;
+};
+
+// Every D-Bus use gives up in time on a bus that accepts the connection and
+// never answers (update, bar, appear and watch waited for ever in the
+// handshake, and set-location --auto past its --timeout): the style is
+// light, watch goes on without reminders, and set-location --auto stores
+// nothing, with status 2.
+TEST_F(HostDesktopSessionTest, ABusThatNeverAnswersIsNoBus) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  const FrozenBus bus;
+  ASSERT_TRUE(bus.running()) << "dbus-daemon --session --fork did not start";
+  const std::string session = "DBUS_SESSION_BUS_ADDRESS=" + bus.address();
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string environment;
+    int status;
+    std::string err;  // a part of it; empty: nothing at all
+  };
+  const Row rows[] = {
+      {{"update"}, session, 0, ""},
+      {{"appear"}, session, 0, ""},
+      {{"bar", "--format", "text"}, session, 0, ""},
+      {{"--time-zone", "Europe/London", "watch", "--interval", "0.1", "--count", "2", "--notify", "15"}, session, 0,
+       "corvala-widget: no reminders: no notification server answers on the session bus (the bus did not answer "
+       "within 2000 ms); watch goes on without them\n"},
+      {{"set-location", "--auto", "--timeout", "2"}, "DBUS_SYSTEM_BUS_ADDRESS=" + bus.address(), 2,
+       "corvala-widget: the system bus did not answer within the timeout, so the location service could not be "
+       "asked; nothing stored"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.front() == "--time-zone" ? "watch" : row.arguments.front());
+    std::vector<std::string> arguments = {"--settings-dir", settings(), "--now", "2024-03-05T12:00:00Z"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    HostTest::RunOptions options;
+    options.environment = {row.environment, "XDG_CACHE_HOME=" + cacheHome()};
+    options.limitSeconds = 120;
+    const RunResult result = runHost(arguments, options);
+    EXPECT_FALSE(result.killedAtLimit) << "waited on the bus";
+    EXPECT_EQ(result.status, row.status) << result.err;
+    if (row.err.empty())
+      EXPECT_EQ(result.err, "");
+    else
+      EXPECT_NE(result.err.find(row.err), std::string::npos) << result.err;
+    if (row.arguments.front() == "update") EXPECT_FALSE(storedTextIsDark());
+  }
 }
 
 }  // namespace
