@@ -46,11 +46,9 @@ using HostTest::runHost;
 // Debian's interpreter, the one python3-dbusmock is installed for.
 constexpr const char* kPython = "/usr/bin/python3";
 
-// Beside this file; found from the data directory's absolute path, since
-// __FILE__ is relative when the compiler is run through ccache's base
-// directory.
-const std::string kSessionHelper =
-    (std::filesystem::path(CORVALA_TEST_DATA_DIR).parent_path() / "host" / "session_bus.py").string();
+// The test folder comes from the build, not __FILE__, which a compiler cache
+// may rewrite to a path relative to the build directory.
+const std::string kSessionHelper = (std::filesystem::path(CORVALA_TEST_SOURCE_DIR) / "session_bus.py").string();
 
 // Why the session tests cannot run here; empty when they can.
 std::string missingSessionTools() {
