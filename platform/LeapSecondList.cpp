@@ -112,8 +112,7 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
 
 LeapSecondList::Result LeapSecondList::load(const std::string& path) {
     RegularFileReading read = readRegularFile(path, kMaxBytes);
-    if (!read.bytes && read.error.rfind("is larger than ", 0) == 0)
-        return Result{std::nullopt, "more than 1 MB, no leap-second list"};
+    if (read.tooLarge) return Result{std::nullopt, "more than 1 MB, no leap-second list"};
     if (!read.bytes) return Result{std::nullopt, read.error};
     return parse(*read.bytes);
 }

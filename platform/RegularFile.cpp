@@ -50,6 +50,7 @@ RegularFileReading readRegularFile(const std::string& path, std::size_t maxBytes
         reading.error = "is not a regular file";
     } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         reading.error = "is larger than " + std::to_string(maxBytes) + " bytes";
+        reading.tooLarge = true;
     } else {
         // The size may change while it is read: never more than the bound.
         std::string bytes(std::min(static_cast<std::size_t>(st.st_size), maxBytes) + 1, '\0');
@@ -71,6 +72,7 @@ RegularFileReading readRegularFile(const std::string& path, std::size_t maxBytes
         if (reading.error.empty()) {
             if (got > maxBytes) {
                 reading.error = "is larger than " + std::to_string(maxBytes) + " bytes";
+                reading.tooLarge = true;
             } else {
                 bytes.resize(got);
                 reading.bytes = std::move(bytes);

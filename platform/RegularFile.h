@@ -27,6 +27,8 @@ struct RegularFileReading {
     // Empty with bytes; else "cannot open: REASON", "is a directory",
     // "is not a regular file", "is larger than N bytes" or "cannot read: REASON".
     std::string error;
+    // Whether it was refused for its size alone.
+    bool tooLarge = false;
 };
 
 // The whole file at `path` when it is a regular file of at most `maxBytes`.
