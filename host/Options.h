@@ -41,6 +41,9 @@ inline constexpr int kExitUsage = 64;
 // status a shell reports for a program that SIGPIPE ended, 128 + 13, as it
 // does for the standard tools, and nothing said.
 inline constexpr int kExitClosedPipe = 141;
+// An output could not be written, for a command whose 1 means something
+// else (is: "the condition does not hold"): sysexits' EX_IOERR.
+inline constexpr int kExitOutputError = 74;
 
 class UsageError : public std::runtime_error {
  public:
