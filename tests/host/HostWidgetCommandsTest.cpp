@@ -979,11 +979,13 @@ TEST_F(HostWidgetCommandsTest, WatchFollowsAStoreDeletedAndCreatedAgain) {
     EXPECT_TRUE(watch.waitFor([&] { return endsWith(watch.output(), lisbonLines); }))
         << "watch kept the old place:\n" << watch.output().substr(watch.output().size() - greenwichLines.size());
     EXPECT_EQ(watch.stop(SIGTERM), 0);
-    // Updates that ran while no store existed say so truthfully; nothing
-    // else may go wrong.
+    // Updates that ran while no store existed say so truthfully (the
+    // message's second line names the store); nothing else may go wrong.
     std::istringstream errors(watch.errors());
     for (std::string line; std::getline(errors, line);)
-      EXPECT_NE(line.find("No location set. Store one with: corvala-widget set-location"), std::string::npos) << line;
+      EXPECT_TRUE(line.find("No location set. Store one with: corvala-widget set-location") != std::string::npos ||
+                  line == "corvala-widget: settings store: " + storePath())
+          << line;
     EXPECT_EQ(run({"appear"}).out, lisbonLines) << "the text went into the deleted file";
   }
 }
