@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+
 namespace Platform {
 
 std::string CacheDirectory::path() {

@@ -2,6 +2,11 @@
 
 #include <gio/gio.h>
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+#include "platform/GObjectLibrary.h"
+#include "platform/GioLibrary.h"
+
 namespace Platform {
 
 namespace {

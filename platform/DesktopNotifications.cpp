@@ -2,6 +2,11 @@
 
 #include <libnotify/notify.h>
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+#include "platform/GObjectLibrary.h"
+#include "platform/NotifyLibrary.h"
+
 namespace Platform {
 
 namespace {
