@@ -43,7 +43,11 @@ using HostTest::runHost;
 // Debian's interpreter, the one python3-dbusmock is installed for.
 constexpr const char* kPython = "/usr/bin/python3";
 
-const std::string kSessionHelper = (std::filesystem::path(__FILE__).parent_path() / "session_bus.py").string();
+// From the test data's absolute path: __FILE__ is relative where ccache
+// rewrites the paths of a build (CCACHE_BASEDIR), and the tests run in
+// another directory than the compiler did.
+const std::string kSessionHelper =
+    (std::filesystem::path(CORVALA_TEST_DATA_DIR).parent_path() / "host" / "session_bus.py").string();
 
 // Why the session tests cannot run here; empty when they can.
 std::string missingSessionTools() {
