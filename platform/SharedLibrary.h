@@ -2,7 +2,7 @@
 // calls one of their functions rather than when the program starts.
 //
 // Mapped at start, Cairo, Pango, GLib, GIO, libnotify, libgeonames and
-// libical and the fifty libraries they pull in cost most of a short
+// libical and the forty libraries they pull in cost most of a short
 // command's time (the loader's mapping and symbol lookups), though the
 // commands that scripts and bars poll call none of them. So the program is
 // not linked to them: each platform source that uses one includes, after
