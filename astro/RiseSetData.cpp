@@ -95,6 +95,7 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
     // One threshold for the whole span, taken at its start.
     const double threshold = object->riseSetAngleForViewer(viewer.get(), _transitionsStartDateTD, cache);
     _transitions.clear();
+    _refinementsGaveUp.clear();
 
     getTransitions2(viewer.get(), object.get(), threshold, _transitionsStartDateTD, _transitionsEndDateTD,
                     maxCountFor(startTD, endTD, maxTransitionsPerDay), cache, _transitions, _upAtStartDate, 0.0,
@@ -174,7 +175,8 @@ void RiseSetData::finishUpdate()
 
 bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOptions& options)
 {
-    std::optional<Transitions> refined = refineTransitions(_transitions, object, viewer, options);
+    std::vector<TransitionGaveUp> gaveUp;
+    std::optional<Transitions> refined = refineTransitions(_transitions, object, viewer, options, &gaveUp);
     if (!refined) {
         return false;
     }
@@ -182,6 +184,7 @@ bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOpti
                                   [&](const Transition& t) { return t._julianDateTD < _transitionsStartDateTD; }),
                    refined->end());
     _transitions = std::move(*refined);
+    _refinementsGaveUp = std::move(gaveUp);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // the program is linked.
 #pragma once
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include "platform/SharedLibrary.h"
@@ -19,10 +20,12 @@ inline constexpr SharedLibrary kCairoLibrary{CORVALA_SONAME_CAIRO, "drawing"};
 #define cairo_close_path CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_close_path)
 #define cairo_create CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_create)
 #define cairo_destroy CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_destroy)
+#define cairo_fill CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_fill)
 #define cairo_font_options_create CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_create)
 #define cairo_font_options_destroy CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_destroy)
 #define cairo_font_options_set_antialias CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_antialias)
 #define cairo_font_options_set_hint_metrics CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_hint_metrics)
+#define cairo_font_options_set_hint_style CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_hint_style)
 #define cairo_get_matrix CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_get_matrix)
 #define cairo_get_source CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_get_source)
 #define cairo_identity_matrix CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_identity_matrix)
@@ -46,14 +49,20 @@ inline constexpr SharedLibrary kCairoLibrary{CORVALA_SONAME_CAIRO, "drawing"};
 #define cairo_pattern_destroy CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_destroy)
 #define cairo_pattern_set_extend CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_set_extend)
 #define cairo_pattern_set_filter CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_set_filter)
+#define cairo_pdf_surface_create_for_stream CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pdf_surface_create_for_stream)
 #define cairo_pop_group_to_source CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pop_group_to_source)
 #define cairo_push_group CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_push_group)
 #define cairo_rectangle CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_rectangle)
+#define cairo_reference CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_reference)
 #define cairo_restore CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_restore)
 #define cairo_rotate CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_rotate)
 #define cairo_save CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_save)
 #define cairo_scale CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_scale)
+#define cairo_set_dash CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_dash)
 #define cairo_set_fill_rule CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_fill_rule)
+#define cairo_set_line_cap CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_line_cap)
+#define cairo_set_line_join CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_line_join)
+#define cairo_set_line_width CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_line_width)
 #define cairo_set_matrix CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_matrix)
 #define cairo_set_operator CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_operator)
 #define cairo_set_source CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_source)
@@ -61,7 +70,10 @@ inline constexpr SharedLibrary kCairoLibrary{CORVALA_SONAME_CAIRO, "drawing"};
 #define cairo_set_source_rgba CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_source_rgba)
 #define cairo_set_source_surface CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_set_source_surface)
 #define cairo_status CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_status)
+#define cairo_status_to_string CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_status_to_string)
+#define cairo_stroke CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_stroke)
 #define cairo_surface_destroy CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_destroy)
+#define cairo_surface_finish CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_finish)
 #define cairo_surface_flush CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_flush)
 #define cairo_surface_get_type CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_get_type)
 #define cairo_surface_mark_dirty CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_mark_dirty)
