@@ -217,7 +217,7 @@ TEST(HostInstallTest, TheBashCompletionOffersWhatTheProgramTakes) {
       {{"--style", ""}, {"auto", "light", "dark"}},
       {{"--style", "=", "d"}, {"dark"}},
       {{"--color", ""}, {"auto", "always", "never"}},
-      {{"bar", "--format", ""}, {"waybar", "i3blocks", "text"}},
+      {{"bar", "--format", ""}, {"waybar", "i3blocks", "text", "short"}},
       // The same option with other values in other commands.
       {{"next", "sunset", "--format", ""}, {"iso", "unix", "local"}},
       {{"events", "--format", ""}, {"text", "json", "ics"}},

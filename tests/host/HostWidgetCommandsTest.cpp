@@ -150,7 +150,7 @@ TEST_F(HostWidgetCommandsTest, EveryCommandHasItsUsage) {
       {"appear", {"--png FILE"}},
       {"events", {"--date YYYY-MM-DD", "--days N", "--latitude DEG", "--json"}},
       {"watch", {"--interval SECONDS", "--png FILE", "--notify MINUTES"}},
-      {"bar", {"--format waybar|i3blocks|text"}},
+      {"bar", {"--format waybar|i3blocks|text|short", "--follow"}},
   };
   const RunResult program = runHost({"--help"});
   for (const Row& row : rows) {

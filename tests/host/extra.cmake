@@ -43,3 +43,8 @@ if(TARGET host_HostWaitTest)
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
 endif()
+
+# bar --follow's loop runs on a simulated clock in-process.
+if(TARGET host_HostBarFollowTest)
+  target_sources(host_HostBarFollowTest PRIVATE "${CMAKE_SOURCE_DIR}/host/BarFollow.cpp")
+endif()
