@@ -41,6 +41,9 @@ struct Command {
   // Whether it takes arguments that are not options (ParsedOptions::operands);
   // for any other command one is a usage error.
   bool takesOperands = false;
+  // The words its operands may be, for the shell's completion; one ending
+  // in ':' is the start of a word ("altitude:").
+  std::vector<std::string> operandWords = {};
 };
 
 // Every subcommand, in the order the program's usage lists them.

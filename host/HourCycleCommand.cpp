@@ -44,6 +44,7 @@ Command setHourCycleCommand() {
       {},
       runSetHourCycle,
       true,
+      {"12", "24", "locale"},
   };
 }
 

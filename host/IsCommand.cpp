@@ -55,6 +55,12 @@ const std::vector<Condition>& conditions() {
   return table;
 }
 
+std::vector<std::string> conditionWords() {
+  std::vector<std::string> words;
+  for (const Condition& condition : conditions()) words.push_back(condition.name);
+  return words;
+}
+
 std::string conditionNames() {
   std::string names;
   for (const Condition& condition : conditions()) names += (names.empty() ? "" : "|") + std::string(condition.name);
@@ -179,6 +185,7 @@ Command isCommand() {
       options,
       runIs,
       true,
+      conditionWords(),
   };
 }
 

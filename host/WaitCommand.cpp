@@ -103,6 +103,7 @@ Command waitCommand() {
       options,
       runWait,
       true,
+      skyEventWords(),
   };
 }
 

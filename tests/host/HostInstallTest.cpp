@@ -224,11 +224,38 @@ TEST(HostInstallTest, TheBashCompletionOffersWhatTheProgramTakes) {
       {{"--hour-cycle", ""}, {"12", "24"}},
       {{"bar", "--moon-phase", ""}, {"emoji", "name"}},
       {{"set-location", "--place", ""}, {}},
+      // The operands: conditions, events (and the start of an altitude),
+      // the hour cycles; after an option, its value still.
+      {{"is", ""},
+       {"day", "night", "twilight", "civil-twilight", "nautical-twilight", "astronomical-twilight", "golden-hour",
+        "blue-hour", "moon-up"}},
+      {{"is", "civil-twilight", "--json", "n"}, {"nautical-twilight", "night"}},
+      {{"next", "sun"}, {"sunrise", "sunset"}},
+      {{"next", "sunset", "civil-d"}, {"civil-dawn", "civil-dusk"}},
+      {{"wait", "alt"}, {"altitude:"}},
+      {{"wait", "evening-blue"}, {"evening-blue-hour-start", "evening-blue-hour-end"}},
+      {{"set-hour-cycle", ""}, {"12", "24", "locale"}},
+      {{"watch", "--notify-events", "golden-hour-s"}, {"golden-hour-start"}},
+      {{"watch", "--notify-events", "sunset,civil-d"}, {"sunset,civil-dawn", "sunset,civil-dusk"}},
+      {{"next", "--format", ""}, {"iso", "unix", "local"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.words.front() + " " + row.words.back());
     EXPECT_EQ(offered(script, row.words), row.offered);
   }
+  // The locales ICU has, each one the program takes.
+  const std::set<std::string> locales = offered(script, {"--locale", ""});
+  for (const char* locale : {"de_DE", "en_US", "fr_FR", "ja_JP", "es_ES"}) EXPECT_EQ(locales.count(locale), 1u) << locale;
+  EXPECT_EQ(offered(script, {"bar", "--locale", "ja"}), (std::set<std::string>{"ja", "ja_JP"}));
+  for (const std::string& locale : {*locales.begin(), *locales.rbegin()})
+    EXPECT_EQ(runHost({"--locale", locale, "--version"}).status, 0) << locale;
+  // Every event next names is offered.
+  const RunResult nextHelp = runHost({"next", "--help"});
+  const std::set<std::string> events = offered(script, {"next", ""});
+  for (const std::string& event : events)
+    if (!event.ends_with(":")) EXPECT_NE(nextHelp.out.find(event), std::string::npos) << event;
+  EXPECT_GE(events.size(), 24u);
+
   // Every text size offered is one the program takes.
   for (const std::string& size : offered(script, {"--text-size", ""}))
     EXPECT_EQ(runHost({"--text-size", size, "--version"}).status, 0) << size;
