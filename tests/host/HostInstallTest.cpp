@@ -4,6 +4,8 @@
 // the installed resources alone. The completion, made from the program's
 // own tables, offers what the program takes.
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -103,6 +105,56 @@ TEST(HostInstallTest, AnInstalledProgramRunsFromAnyDirectory) {
   EXPECT_EQ(updated.out.rfind("Sunrise ", 0), 0u) << updated.out;
   EXPECT_NE(updated.out.find("Moonrise "), std::string::npos) << updated.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere.file("widget.png")));
+}
+
+// The manual page made from the usage texts: every paragraph a whole one
+// (a line of text that ends in a colon is no heading), no quoting
+// backticks, and nothing wider than the page at 80 and 120 columns.
+TEST(HostInstallTest, TheManualPageKeepsItsParagraphsWholeAtEveryWidth) {
+  SettingsTest::ScratchDirectory scratch;
+  const std::string page = scratch.file("corvala-widget.1");
+  RunOptions shell;
+  shell.executable = "sh";
+  const RunResult made =
+      runHost({std::string(CORVALA_SOURCE_DIR) + "/cmake/help-to-man.sh", CORVALA_HOST_EXE, "0", page}, shell);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string roff = SettingsTest::readFile(page);
+
+  // The paragraphs of running text: from .PP to the next request.
+  std::vector<std::string> paragraphs;
+  std::istringstream lines(roff);
+  bool inParagraph = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".", 0) == 0) {
+      inParagraph = line == ".PP";
+      if (inParagraph) paragraphs.emplace_back();
+      continue;
+    }
+    if (inParagraph) paragraphs.back() += (paragraphs.back().empty() ? "" : " ") + line;
+  }
+  ASSERT_GT(paragraphs.size(), 30u);
+  for (const std::string& paragraph : paragraphs) {
+    if (paragraph.empty()) continue;
+    EXPECT_NE(std::string(".:)!?").find(paragraph.back()), std::string::npos) << "ends mid-sentence: " << paragraph;
+    EXPECT_FALSE(std::islower(static_cast<unsigned char>(paragraph.front()))) << "begins mid-sentence: " << paragraph;
+  }
+  EXPECT_EQ(roff.find('`'), std::string::npos);
+
+  if (system("command -v man > /dev/null") != 0) GTEST_SKIP() << "man is not installed";
+  for (const int width : {80, 120}) {
+    SCOPED_TRACE(width);
+    const RunResult shown = HostTest::runCommand({"man", "-l", page}, {"MANWIDTH=" + std::to_string(width), "MANPAGER=cat",
+                                                                      "PAGER=cat", "MAN_KEEP_FORMATTING="});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("COMMAND DETAILS"), std::string::npos);
+    EXPECT_EQ(shown.out.find('`'), std::string::npos);
+    std::istringstream text(shown.out);
+    for (std::string line; std::getline(text, line);) {
+      std::size_t columns = 0;
+      for (const unsigned char c : line) columns += (c & 0xC0) != 0x80;
+      EXPECT_LE(columns, static_cast<std::size_t>(width)) << line;
+    }
+  }
 }
 
 // The install rules take nothing from the build tree but the program, so
