@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/DateFormatter.h"
 #include "platform/KeyValueObserver.h"
 #include "platform/Locale.h"
+#include "platform/StopSignals.h"
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
 #include "widget/DayRecords.h"
@@ -420,7 +422,11 @@ int followBarOutput(const CommandContext& context, const BarRequest& request, Pl
   // --now names the instant the bar begins at; from there the clock runs.
   if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
   StoreChanges changes;
-  SystemWaitClock clock;
+  // An interrupt or a termination ends the bar between two looks, as it
+  // ends any program: by that signal, once the default action is back.
+  std::optional<Platform::StopSignals> stop;
+  stop.emplace();
+  SystemWaitClock clock(&*stop);
   std::optional<std::string> lastFailure;
   FollowHooks hooks;
   hooks.frame = [&] {
@@ -445,8 +451,13 @@ int followBarOutput(const CommandContext& context, const BarRequest& request, Pl
     context.out << text << std::flush;
     return static_cast<bool>(context.out);
   };
-  hooks.stopRequested = [] { return false; };
-  followBar(clock, hooks);
+  hooks.stopRequested = [&] { return stop->requested(); };
+  const FollowOutcome outcome = followBar(clock, hooks);
+  if (outcome.stopped) {
+    const int signal = stop->signalNumber();
+    stop.reset();
+    std::raise(signal);
+  }
   // The reader has gone: the end, as for the standard tools.
   return kExitSuccess;
 }

@@ -25,7 +25,11 @@ std::optional<double> firstChange(const std::function<std::string(double)>& key,
 FollowOutcome followBar(WaitClock& clock, const FollowHooks& hooks) {
   FollowOutcome outcome;
   std::optional<std::string> shown;
-  while (!hooks.stopRequested()) {
+  for (;;) {
+    if (hooks.stopRequested()) {
+      outcome.stopped = true;
+      return outcome;
+    }
     const double lookedAt = clock.now();
     const BarFrame frame = hooks.frame();
     ++outcome.frames;
@@ -38,11 +42,14 @@ FollowOutcome followBar(WaitClock& clock, const FollowHooks& hooks) {
       ++outcome.printed;
     }
     const double wake = std::max(frame.nextChange, lookedAt + kShortestLookSeconds);
-    for (double before = clock.now(); before < wake; before = clock.now()) {
-      clock.sleepUntil(wake, kFollowStepSeconds);
-      if (hooks.stopRequested()) return outcome;
-      // Set back: what shows may belong to a later instant.
-      if (clock.now() < before) break;
+    while (clock.now() < wake) {
+      const WaitClock::Wake woke = clock.sleepUntil(wake, kFollowStepSeconds);
+      if (woke == WaitClock::Wake::stopRequested || hooks.stopRequested()) {
+        outcome.stopped = true;
+        return outcome;
+      }
+      // Set either way: what shows may belong to another instant.
+      if (woke == WaitClock::Wake::clockChanged) break;
       if (hooks.storeChanged()) break;
     }
   }

@@ -7,8 +7,8 @@
 // passing, a countdown's text, the day's end, the Moon's phase or lit
 // part). The loop sleeps until then, waking at most a second apart to ask
 // whether another process stored something (a location, a zone, a
-// setting), and looks again at once when it did or when the clock was set
-// back.
+// setting), and looks again at once when it did or when the clock was
+// set.
 //
 // The clock is WaitLoop's, so that the loop runs on a simulated clock in
 // the tests.
@@ -36,7 +36,7 @@ struct FollowHooks {
   std::function<bool()> storeChanged;
   // False when the output cannot be written (the reader has gone).
   std::function<bool(const std::string&)> print;
-  // Asked after every wake.
+  // Asked after every wake (the clock's own stop ends a sleep too).
   std::function<bool()> stopRequested;
 };
 
@@ -49,6 +49,7 @@ struct FollowOutcome {
   long frames = 0;   // looks taken
   long printed = 0;  // outputs printed
   bool printFailed = false;
+  bool stopped = false;
 };
 
 // Follows until a print fails or a stop is asked for.

@@ -21,15 +21,16 @@ class SimulatedClock : public Host::WaitClock {
  public:
   explicit SimulatedClock(double start) : t(start) {}
   double now() override { return t; }
-  void sleepUntil(double until, double maxSeconds) override {
+  Wake sleepUntil(double until, double maxSeconds) override {
     longestSleep = std::max(longestSleep, std::min(until, t + maxSeconds) - t);
     const double wake = std::min(until, t + maxSeconds);
     if (jumpAt && *jumpAt <= wake) {
       t = jumpTo;
       jumpAt.reset();
-      return;
+      return Wake::clockChanged;
     }
     t = wake;
+    return t >= until ? Wake::reached : Wake::stepEnded;
   }
   double t;
   double longestSleep = 0.0;
@@ -142,6 +143,20 @@ TEST(HostBarFollowTest, AFailedLookPrintsNothingAndKeepsTheLastOutput) {
   EXPECT_EQ(printed, (std::vector<std::string>{"same\n", "new\n"}));
   EXPECT_EQ(outcome.frames, 4);
   EXPECT_EQ(clock.now(), 180.0);
+}
+
+// A stop (an interrupt, a termination) ends the loop between two looks.
+TEST(HostBarFollowTest, AStopEndsTheLoopBetweenLooks) {
+  SimulatedClock clock(10.0);
+  SteppedBar bar(clock);
+  bar.stopAfter = 10;
+  Host::FollowHooks hooks = bar.hooks();
+  hooks.stopRequested = [&] { return clock.now() >= 150.0; };
+  const Host::FollowOutcome outcome = Host::followBar(clock, hooks);
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_FALSE(outcome.printFailed);
+  EXPECT_EQ(bar.printed.size(), 2u);
+  EXPECT_LE(clock.now(), 150.0 + Host::kFollowStepSeconds);
 }
 
 // The countdown's text as the widget makes it, and the search that finds
