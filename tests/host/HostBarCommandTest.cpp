@@ -124,6 +124,10 @@ class Follower {
   std::string _buffered;
 };
 
+// How long before the sunset a following bar starts: room for a slow
+// start (a sanitizer's build on a busy machine) before its first line.
+constexpr double kLeadSeconds = 5.0;
+
 // "2024-03-05T17:48:01.234Z" as Unix seconds, and back to whole seconds.
 double unixSecondsOf(const std::string& utc) {
   std::tm tm{};
@@ -462,7 +466,7 @@ TEST_F(HostBarCommandTest, FollowPrintsAgainEachTimeTheBarChanges) {
   const Case& row = kCases[0];
   store(row);
   const double sunset = unixSecondsOf(recordInstant(row, "sun", "set"));
-  const std::string start = utcOfUnixSeconds(sunset - 2.0);
+  const std::string start = utcOfUnixSeconds(sunset - kLeadSeconds);
   const std::string after = utcOfUnixSeconds(sunset + 2.0);
   for (const char* format : {"short", "i3blocks", "text", "waybar"}) {
     SCOPED_TRACE(format);
@@ -529,7 +533,7 @@ TEST_F(HostBarCommandTest, I3blocksShowsTheFollowingBarAsItChanges) {
   const Case& row = kCases[0];
   store(row);
   const double sunset = unixSecondsOf(recordInstant(row, "sun", "set"));
-  const std::string start = utcOfUnixSeconds(sunset - 2.0);
+  const std::string start = utcOfUnixSeconds(sunset - kLeadSeconds);
   std::string command;
   for (const std::string& word : followCommand(row, start, "i3blocks")) command += "'" + word + "' ";
   SettingsTest::ScratchDirectory scratch;
