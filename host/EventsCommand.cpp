@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "astro/DayLength.h"
 #include "astro/RiseSetData.h"
+#include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
@@ -13,6 +16,7 @@
 #include "host/ObserverOptions.h"
 #include "host/SearchGaveUp.h"
 #include "host/TimeText.h"
+#include "host/TwilightState.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "calendar/LocalDay.h"
@@ -20,6 +24,7 @@
 #include "platform/CalendarFile.h"
 #include "toolbox/MathConstants.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 
 namespace Host {
 
@@ -34,6 +39,9 @@ struct ListedDay {
   std::optional<Widget::DayRecords> records;
   double daylightSeconds = 0.0;
   double daylightChangeSeconds = 0.0;
+  // With the twilight: what the night is when a twilight's altitude is
+  // not crossed.
+  std::optional<TwilightState> twilightState;
 };
 
 const char* typeName(Astro::TransitionType type) {
@@ -162,7 +170,7 @@ std::vector<Platform::CalendarEntry> calendarEntries(const std::vector<ListedDay
 
 void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day,
                      const std::vector<Astro::TwilightEvent>* twilight, bool goldenBlue,
-                     const Platform::TimeZone& zone) {
+                     const Platform::TimeZone& zone, const std::optional<TwilightState>* twilightState = nullptr) {
   json.beginObject();
   json.key("upAtStart").boolean(record.isUpAtStartDate());
   json.key("isFastMoving").boolean(record.isFastMoving());
@@ -186,6 +194,19 @@ void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const W
       for (const Astro::TwilightGaveUp& search : day.twilightGaveUp)
         writeSearchGaveUpJson(json, Astro::twilightTypeName(search._type), search._status);
       json.endArray();
+    }
+    // What the night is when a twilight's altitude is not crossed; null
+    // when every one is.
+    if (twilightState) {
+      json.key("twilightState");
+      if (*twilightState) {
+        json.beginObject();
+        json.key("state").string((*twilightState)->name);
+        json.key("text").string((*twilightState)->text);
+        json.endObject();
+      } else {
+        json.null();
+      }
     }
   }
   if (goldenBlue) {
@@ -234,9 +255,10 @@ void printGoldenBlueText(const Widget::DayRecords& day, std::ostream& out) {
   for (const auto& [way, status] : gaveUp) out << "    " << searchGaveUpText(camelCase(way->name)) << "\n";
 }
 
-void printTwilightText(const Widget::DayRecords& day, std::ostream& out) {
+void printTwilightText(const ListedDay& listed, std::ostream& out) {
+  const Widget::DayRecords& day = *listed.records;
   out << "  Sun's twilight\n";
-  if (day.twilight.empty() && day.twilightGaveUp.empty()) out << "    no twilight\n";
+  if (listed.twilightState) out << "    " << listed.twilightState->text << "\n";
   for (const Astro::TwilightEvent& event : day.twilight)
     printEventText(Astro::twilightTypeName(event._type), 16, event._julianDateTD, day, out);
   for (const Astro::TwilightGaveUp& search : day.twilightGaveUp)
@@ -334,7 +356,7 @@ int runEvents(const CommandContext& context) {
   listed.reserve(days);
   for (int i = 0; i < days; ++i) {
     const Widget::DayRecordsRequest request = first.dayAfter(i);
-    ListedDay day{request.day, std::nullopt, 0.0, 0.0};
+    ListedDay day{request.day, std::nullopt, 0.0, 0.0, std::nullopt};
     if (!request.day.isSkipped()) {
       Widget::Outcome<Widget::DayRecords> records = Widget::recordsOfLocalDay(recordsScene, request);
       if (!records) {
@@ -342,6 +364,17 @@ int runEvents(const CommandContext& context) {
         return kExitUpdateFailure;
       }
       day.daylightSeconds = Astro::daylightSeconds(records->sun);
+      if (twilight && records->twilightGaveUp.empty()) {
+        // The Sun's altitude at the day's start, on the twilight's clock.
+        const Widget::SolarSystemScene& objects = scene.objects();
+        objects.viewer->setLocation(location.longitude, location.latitude, location.elevation);
+        Astro::TopocentricPlace sun(objects.sun.get(), objects.viewer.get(), Widget::systemPreciseClock().get());
+        const bool upAllDay = records->sun.isUpAtStartDate() && records->sun.getTransitions().end() ==
+                                  std::find_if(records->sun.getTransitions().begin(), records->sun.getTransitions().end(),
+                                               [](const Astro::Transition& e) { return Astro::isRiseOrSet(e._type); });
+        day.twilightState = twilightState(records->twilight, upAllDay,
+                                          sun.at(request.day.startTD).altitude * Math::kDegreesPerRadian);
+      }
       day.records = std::move(*records);
     }
     listed.push_back(std::move(day));
@@ -395,7 +428,7 @@ int runEvents(const CommandContext& context) {
         json.key("daylightChangeSeconds").number(milliseconds(day.daylightChangeSeconds));
         json.key("sun");
         writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr, goldenBlue,
-                        *zone);
+                        *zone, twilight ? &day.twilightState : nullptr);
         json.key("moon");
         writeRecordJson(json, day.records->moon, *day.records, nullptr, false, *zone);
       }
@@ -413,7 +446,7 @@ int runEvents(const CommandContext& context) {
       }
       printDaylightText(day, context.out);
       printRecordText("Sun", day.records->sun, *day.records, context.out);
-      if (twilight) printTwilightText(*day.records, context.out);
+      if (twilight) printTwilightText(day, context.out);
       if (goldenBlue) printGoldenBlueText(*day.records, context.out);
       printRecordText("Moon", day.records->moon, *day.records, context.out);
     }

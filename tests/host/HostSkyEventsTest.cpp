@@ -416,3 +416,86 @@ TEST_F(HostSkyEventsTest, IsJsonGivesTheStateAndTheNextChangeAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A night whose Sun misses a twilight's altitude says what the whole night
+// is, in text and JSON, in the user's language: Reykjavik's midsummer is
+// civil twilight from dusk to dawn (the Sun at −2.4° at its lowest), a
+// Berlin midsummer has no astronomical night, a Svalbard midwinter no
+// civil twilight; a day that crosses them all has none.
+TEST(HostTwilightStateTest, ADayThatMissesATwilightSaysWhatTheNightIs) {
+  struct Case {
+    const char* place;
+    const char* zone;
+    const char* latitude;
+    const char* longitude;
+    const char* date;
+    const char* state;  // "" for null
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Reykjavik", "Atlantic/Reykjavik", "64.1466", "-21.9426", "2027-06-21", "civilTwilightAllNight",
+       "civil twilight all night (the Sun stays between −6° and −0°50′)"},
+      {"Berlin", "Europe/Berlin", "52.52", "13.405", "2027-06-21", "noAstronomicalNight",
+       "no astronomical night (the Sun stays above −18°)"},
+      {"Helsinki", "Europe/Helsinki", "60.1699", "24.9384", "2027-06-21", "noNauticalNight",
+       "no nautical night (the Sun stays above −12°)"},
+      {"Longyearbyen midsummer", "Arctic/Longyearbyen", "78.2232", "15.6267", "2026-06-21", "noTwilight",
+       "no twilight (the Sun stays above −0°50′)"},
+      {"Longyearbyen midwinter", "Arctic/Longyearbyen", "78.2232", "15.6267", "2026-12-21", "noCivilTwilight",
+       "no civil twilight (the Sun stays below −6°)"},
+      {"Greenwich", "Europe/London", "51.4769", "-0.0005", "2026-12-21", "", ""},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.place);
+    const std::vector<std::string> arguments = {"--settings-dir", "/nonexistent/corvala", "--time-zone", row.zone,
+                                                "events",         "--twilight",           "--date",      row.date,
+                                                "--latitude",     row.latitude,           "--longitude", row.longitude};
+    const RunResult text = runHost(arguments, {"LANGUAGE=en"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::vector<std::string> json = arguments;
+    json.push_back("--json");
+    const RunResult listed = runHost(json, {"LANGUAGE=en"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const Json day = Json::parse(listed.out);
+    const Json& state = day.at("sun").at("twilightState");
+    if (*row.state == '\0') {
+      EXPECT_TRUE(state.is_null()) << state;
+      EXPECT_FALSE(day.at("sun").at("twilight").empty());
+      continue;
+    }
+    EXPECT_EQ(state.at("state"), row.state);
+    EXPECT_EQ(state.at("text"), row.text);
+    EXPECT_NE(text.out.find("  Sun's twilight\n    " + std::string(row.text) + "\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("no twilight\n"), std::string::npos) << text.out;
+  }
+  // Without --twilight the field is not there.
+  const RunResult plain = runHost({"--settings-dir", "/nonexistent/corvala", "--time-zone", "Atlantic/Reykjavik",
+                                   "events", "--date", "2027-06-21", "--latitude", "64.1466", "--longitude",
+                                   "-21.9426", "--json"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_FALSE(Json::parse(plain.out).at("sun").contains("twilightState"));
+
+  // The five languages.
+  struct Language {
+    const char* language;
+    const char* text;
+  };
+  for (const Language& language :
+       {Language{"en", "civil twilight all night (the Sun stays between −6° and −0°50′)"},
+        Language{"de", "bürgerliche Dämmerung die ganze Nacht (die Sonne bleibt zwischen −6° und −0°50′)"},
+        Language{"fr", "crépuscule civil toute la nuit (le Soleil reste entre −6° et −0°50′)"},
+        Language{"es", "crepúsculo civil toda la noche (el Sol se mantiene entre −6° y −0°50′)"},
+        Language{"ja", "一晩中市民薄明（太陽は−6°から−0°50′の間）"}}) {
+    SCOPED_TRACE(language.language);
+    const RunResult listed =
+        runHost({"--settings-dir", "/nonexistent/corvala", "--time-zone", "Atlantic/Reykjavik", "events", "--twilight",
+                 "--date", "2027-06-21", "--latitude", "64.1466", "--longitude", "-21.9426", "--json"},
+                {std::string("LANGUAGE=") + language.language});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(Json::parse(listed.out).at("sun").at("twilightState").at("text"), language.text);
+  }
+}
+
+}  // namespace
