@@ -321,7 +321,7 @@ double nextChangeSeconds(const BarRequest& request, const TodayViewController& w
 
 // One look at the bar, as a fresh bar takes it: the update, the Moon, the
 // next events; the output of the format. Returns the exit status, having
-// said what failed on `err`. With `nextChange`, also the instant (platform
+// said what failed on `err` (1, lines not stored, comes with the output). With `nextChange`, also the instant (platform
 // seconds) at which the output can next differ.
 int lookAtBar(const CommandContext& context, const BarRequest& request, Platform::ExtensionRunner& runner,
               std::string& output, double* nextChange) {
@@ -333,8 +333,10 @@ int lookAtBar(const CommandContext& context, const BarRequest& request, Platform
     reportError(context.err, "update failed: " + updateFailureReason());
     return kExitUpdateFailure;
   }
-  // The bar still shows the lines; the next appearance will lack them.
-  if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
+  // The bar still shows the lines; the next appearance will lack them, and
+  // the status is that of an output that could not be written, as update's.
+  const std::optional<std::string> notStored = settingsWriteFailure();
+  if (notStored) reportError(context.err, *notStored);
 
   const double nowTD = Calendar::getCurrentJulianDateTD();
   const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
@@ -380,7 +382,7 @@ int lookAtBar(const CommandContext& context, const BarRequest& request, Platform
   else
     output = bar.oneLine + "\n";
   if (nextChange) *nextChange = nextChangeSeconds(request, *widget, upcoming, nowTD);
-  return kExitSuccess;
+  return notStored ? kExitFailure : kExitSuccess;
 }
 
 // Whether another process stored a value the bar depends on, asked of the
@@ -435,7 +437,8 @@ int followBarOutput(const CommandContext& context, const BarRequest& request, Pl
     double next = 0.0;
     std::ostringstream err;
     const CommandContext quiet{context.globals, context.options, context.out, err};
-    if (lookAtBar(quiet, request, runner, output, &next) == kExitSuccess) {
+    // Lines that could not be stored are shown all the same.
+    if (lookAtBar(quiet, request, runner, output, &next) != kExitUpdateFailure) {
       frame.output = output;
       frame.nextChange = next;
     } else {
@@ -479,7 +482,7 @@ int runBar(const CommandContext& context) {
   if (request.follow) return followBarOutput(context, request, runner);
   std::string output;
   const int status = lookAtBar(context, request, runner, output, nullptr);
-  if (status == kExitSuccess) context.out << output;
+  context.out << output;
   return status;
 }
 

@@ -44,6 +44,7 @@ Command setHourCycleCommand() {
       {},
       runSetHourCycle,
       true,
+      kExitFailure,
       {"12", "24", "locale"},
   };
 }

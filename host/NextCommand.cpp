@@ -131,6 +131,7 @@ Command nextCommand() {
       options,
       runNext,
       true,
+      kExitFailure,
       skyEventWords(),
   };
 }

@@ -116,6 +116,7 @@ Command waitCommand() {
       options,
       runWait,
       true,
+      kExitFailure,
       skyEventWords(),
   };
 }
