@@ -49,3 +49,9 @@ endif()
 if(TARGET host_HostBarFollowTest)
   target_sources(host_HostBarFollowTest PRIVATE "${CMAKE_SOURCE_DIR}/host/BarFollow.cpp")
 endif()
+
+# The calendar-file test parses the files the program writes with libical
+# itself (the program opens it only when it writes one).
+if(TARGET host_HostCalendarFileTest)
+  target_link_libraries(host_HostCalendarFileTest PRIVATE PkgConfig::LIBICAL)
+endif()
