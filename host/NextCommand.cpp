@@ -130,6 +130,8 @@ Command nextCommand() {
       options,
       runNext,
       true,
+      kExitFailure,
+      skyEventWords(),
   };
 }
 
