@@ -38,8 +38,8 @@ double roundedScale(Platform::Size points, double bound, bool upward) {
 
 }  // namespace
 
-std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points) {
-  const double scale = Platform::Screen::scale();
+std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points, double givenScale) {
+  const double scale = givenScale > 0.0 ? givenScale : Platform::Screen::scale();
   if (Platform::ImageContext::fits(points, scale)) return std::nullopt;
   const Platform::Size pixels = Platform::ImageContext::pixelSize(points, scale);
   std::string text = "at --scale " + number(scale) + " " + what + " would be " + pixelCount(pixels.width) + " × " +
