@@ -164,7 +164,9 @@ class DesktopSession {
     callbacks.scaleChanged = [this] { redraw(); };
     callbacks.activated = [this] { showListing(); };
     callbacks.menuRequested = [this] { showMenu(); };
-    _window = DesktopWindow::open(options, std::move(callbacks), reason);
+    std::string warning;
+    _window = DesktopWindow::open(options, std::move(callbacks), reason, warning);
+    if (!warning.empty()) reportWarning(_err, warning);
     if (!_window) {
       reportError(_err, reason);
       return kExitUpdateFailure;

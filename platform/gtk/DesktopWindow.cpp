@@ -11,6 +11,7 @@
 #endif
 
 #include <cairo.h>
+#include <gio/gio.h>
 
 #include <cstring>
 
@@ -73,6 +74,59 @@ cairo_surface_t* surfaceOf(const Image& image) {
   cairo_surface_mark_dirty(surface);
   cairo_surface_set_device_scale(surface, image.scale(), image.scale());
   return surface;
+}
+
+struct BusProbe {
+  bool done = false;
+  GDBusConnection* bus = nullptr;
+};
+
+void probeConnected(GObject*, GAsyncResult* result, gpointer data) {
+  auto* probe = static_cast<BusProbe*>(data);
+  probe->bus = g_dbus_connection_new_for_address_finish(result, nullptr);
+  probe->done = true;
+}
+
+// Whether the session bus, when there is one, completes a connection
+// within `milliseconds`. GTK's accessibility bridge asks the bus for the
+// accessibility bus's address while GTK starts, and waits for the answer
+// without a bound: a bus that takes the connection and never answers (a
+// stopped dbus-daemon) would keep the window from ever being drawn.
+bool sessionBusAnswers(unsigned milliseconds) {
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!address) return true;
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  // Left behind when the bus does not answer: its callback may still come
+  // (it never does on this private context, which is not run again).
+  auto* probe = new BusProbe;
+  GCancellable* cancellable = g_cancellable_new();
+  g_dbus_connection_new_for_address(address,
+                                    static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                    nullptr, cancellable, probeConnected, probe);
+  g_free(address);
+  GSource* timeout = g_timeout_source_new(milliseconds);
+  g_source_set_callback(timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+  g_source_attach(timeout, context);
+  const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(milliseconds) * 1000;
+  while (!probe->done && g_get_monotonic_time() < deadline) g_main_context_iteration(context, TRUE);
+  g_source_destroy(timeout);
+  g_source_unref(timeout);
+  g_main_context_pop_thread_default(context);
+  const bool answered = probe->done;
+  if (answered) {
+    if (probe->bus) {
+      g_dbus_connection_close_sync(probe->bus, nullptr, nullptr);
+      g_object_unref(probe->bus);
+    }
+    delete probe;
+    g_main_context_unref(context);
+  } else {
+    g_cancellable_cancel(cancellable);
+  }
+  g_object_unref(cancellable);
+  return answered;
 }
 
 }  // namespace
@@ -259,7 +313,13 @@ void forgetWidget(GtkWidget*, gpointer slot) { *static_cast<GtkWidget**>(slot) =
 
 }  // namespace
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, Callbacks callbacks, std::string& reason) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, Callbacks callbacks, std::string& reason,
+                                                   std::string& warning) {
+  if (!sessionBusAnswers(kSessionBusWaitMilliseconds)) {
+    // The window without the bridge rather than no window.
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+    warning = "the session bus does not answer: the window is drawn without its accessibility (AT-SPI) for now";
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* wayland = g_getenv("WAYLAND_DISPLAY");
     const char* x11 = g_getenv("DISPLAY");

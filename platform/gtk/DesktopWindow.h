@@ -65,8 +65,13 @@ class DesktopWindow {
 
   // Opens the display (GTK) and makes the window, not yet shown. Nothing,
   // with a one-line reason, when no display can be opened or the monitor
-  // named is not there (the reason lists the ones that are).
-  static std::unique_ptr<DesktopWindow> open(const Options& options, Callbacks callbacks, std::string& reason);
+  // named is not there (the reason lists the ones that are). A session
+  // bus that does not complete a connection within the wait below leaves
+  // GTK's accessibility bridge out (it would wait for that bus without
+  // end), with `warning` saying so.
+  static std::unique_ptr<DesktopWindow> open(const Options& options, Callbacks callbacks, std::string& reason,
+                                             std::string& warning);
+  static constexpr unsigned kSessionBusWaitMilliseconds = 1000;
 
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;

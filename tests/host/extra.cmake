@@ -43,3 +43,16 @@ if(TARGET host_HostWaitTest)
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
 endif()
+
+# The desktop window's tests run the window's program, and the schedule of
+# its drawings runs in-process on a simulated clock.
+if(TARGET host_HostDesktopWindowTest)
+  target_compile_definitions(host_HostDesktopWindowTest PRIVATE CORVALA_DESKTOP_EXE="$<TARGET_FILE:corvala-desktop>"
+                                                                CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(host_HostDesktopWindowTest corvala-desktop)
+endif()
+if(TARGET host_HostRedrawScheduleTest)
+  target_sources(host_HostRedrawScheduleTest PRIVATE
+    "${CMAKE_SOURCE_DIR}/host/desktop/RedrawSchedule.cpp"
+    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp")
+endif()
