@@ -226,7 +226,7 @@ Backdrop backdropOption(const ParsedOptions& options) {
 
 OptionSpec backdropOptionSpec() {
   return {"backdrop", "wallpaper|none",
-          "with --png: what is drawn around the card, the home screen's wallpaper (the default) or nothing "
+          "with --png: what is drawn around the card, a wallpaper (the default) or nothing "
           "(a transparent picture of the rounded card alone)",
           ValueKind::choice};
 }

@@ -20,6 +20,8 @@
 #include "host/TimeText.h"
 #include "host/Version.h"
 #include "host/WidgetHost.h"
+#include "host/PictureOutput.h"
+#include "host/desktop/DesktopIcon.h"
 #include "host/desktop/DesktopWidget.h"
 #include "host/desktop/RedrawSchedule.h"
 #include "platform/Clock.h"
@@ -56,6 +58,9 @@ const std::vector<OptionSpec>& desktopOptionSpecs() {
        "no window: draw the card on a simulated clock from START (ISO 8601) at each instant it would be "
        "redrawn, for --days days, and print what it took"},
       {"days", "N", "with --simulate: the days to simulate (default 7)"},
+      {"icon", "PIXELS",
+       "no window: write the program's icon, the Moon, PIXELS square (16 to 1024) as PNG on standard output "
+       "(cmake --install makes the icon theme's sizes with it)"},
   };
   return specs;
 }
@@ -63,9 +68,10 @@ const std::vector<OptionSpec>& desktopOptionSpecs() {
 std::string desktopUsage() {
   std::string text = usageLine(kDesktopProgramName, "[options]");
   text += "\n" + fillParagraphs(
-                     "The widget on the desktop: a small window with the widget's card (the Moon's phase and the "
-                     "day's rises and sets for the location stored with corvala-widget set-location), below the "
-                     "other windows in a corner of the monitor, on every workspace. On Wayland compositors with "
+                     "The Moon's phase and the day's rises and sets in a window on the desktop.\n\n"
+                     "A small window shows the widget's card for the location stored with corvala-widget "
+                     "set-location, below the other windows in a corner of the monitor, on every workspace. "
+                     "On Wayland compositors with "
                      "the layer-shell protocol (sway, KDE Plasma, Hyprland, labwc, Wayfire) it is a layer on the "
                      "bottom; on X11 an undecorated desktop window; on GNOME under Wayland an ordinary window.\n\n"
                      "The card is drawn again when its lines change (at each event, every minute while one is "
@@ -467,6 +473,21 @@ int runDesktopProgram(const std::vector<std::string>& arguments, std::ostream& o
   }
 
   try {
+    if (const auto icon = line.options.value("icon")) {
+      const double pixels = parseNumber("--icon", *icon);
+      const Platform::ImagePtr picture =
+          pixels == std::floor(pixels) && pixels >= 16 && pixels <= 1024 ? desktopIcon(static_cast<int>(pixels)) : nullptr;
+      if (!picture) throw UsageError("option --icon needs whole pixels from 16 to 1024, not '" + *icon + "'");
+      if (isatty(STDOUT_FILENO) == 1)
+        throw UsageError("option --icon would write the PNG to a terminal; send standard output to a file");
+      std::string reason;
+      if (!writePicture(*picture, "-", out, reason)) {
+        reportError(err, reason);
+        return kExitFailure;
+      }
+      out.flush();
+      return out ? kExitSuccess : kExitFailure;
+    }
     if (simulate) {
       GlobalOptions globals = line.globals;
       globals.style = choices.style == "dark" ? "dark" : "light";

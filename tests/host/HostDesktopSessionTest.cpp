@@ -43,7 +43,9 @@ using HostTest::runHost;
 // Debian's interpreter, the one python3-dbusmock is installed for.
 constexpr const char* kPython = "/usr/bin/python3";
 
-const std::string kSessionHelper = (std::filesystem::path(__FILE__).parent_path() / "session_bus.py").string();
+// From the source tree named at build time: __FILE__ may be relative (a
+// compiler cache rewrites it), and the tests run elsewhere.
+const std::string kSessionHelper = std::string(CORVALA_SOURCE_DIR) + "/tests/host/session_bus.py";
 
 // Why the session tests cannot run here; empty when they can.
 std::string missingSessionTools() {

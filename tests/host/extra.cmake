@@ -26,7 +26,9 @@ endif()
 # nothing built but the program (which every test program depends on).
 if(TARGET host_HostInstallTest)
   target_compile_definitions(host_HostInstallTest PRIVATE CORVALA_CMAKE_COMMAND="${CMAKE_COMMAND}"
-                                                         CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                                                         CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                         CORVALA_DESKTOP_EXE="$<TARGET_FILE:corvala-desktop>")
+  add_dependencies(host_HostInstallTest corvala-desktop)
 endif()
 
 # The scripts' test runs copies of scripts/ from the source tree.
@@ -55,4 +57,9 @@ if(TARGET host_HostRedrawScheduleTest)
   target_sources(host_HostRedrawScheduleTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/desktop/RedrawSchedule.cpp"
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp")
+endif()
+
+# The session tests run tests/host/session_bus.py from the source tree.
+if(TARGET host_HostDesktopSessionTest)
+  target_compile_definitions(host_HostDesktopSessionTest PRIVATE CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
