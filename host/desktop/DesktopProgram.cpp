@@ -90,7 +90,7 @@ std::string desktopUsage() {
     rows.emplace_back("--" + option.name + (option.takesValue() ? " " + option.valueName : ""), option.help);
   // The global options that apply to a window.
   for (const OptionSpec& option : globalOptionSpecs()) {
-    if (option.name == "color") continue;
+    if (option.name == "color" || option.name == "scale") continue;
     rows.emplace_back("--" + option.name + (option.takesValue() ? " " + option.valueName : ""), option.help);
   }
   rows.emplace_back("--help, -h", "print this usage and exit");
@@ -438,6 +438,8 @@ int runDesktopProgram(const std::vector<std::string>& arguments, std::ostream& o
     if (!line.options.operands().empty())
       throw UsageError("unexpected argument '" + line.options.operands().front() + "'");
     if (line.globals.color) throw UsageError("option --color is for the lines of corvala-widget, not a window");
+    if (line.globals.scale)
+      throw UsageError("option --scale is for the pictures of corvala-widget; the window takes its monitor's scale");
 
     Platform::PreferencesFile preferences(Platform::PreferencesFile::userPath("corvala", "desktop.ini"));
     if (const auto corner = preferences.text(kPreferencesGroup, "corner"))

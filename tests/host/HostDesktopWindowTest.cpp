@@ -404,6 +404,8 @@ TEST(DesktopProgramTest, RefusesWhatItCannotDo) {
       {{"--margin", "-3"}, 64, "option --margin needs whole pixels"},
       {{"--days", "3"}, 64, "option --days goes with --simulate"},
       {{"--color", "always"}, 64, "option --color is for the lines of corvala-widget"},
+      {{"--scale", "2"}, 64, "option --scale is for the pictures of corvala-widget"},
+      {{"--icon", "8"}, 64, "option --icon needs whole pixels from 16 to 1024"},
       {{"stray"}, 64, "unexpected argument 'stray'"},
   };
   for (const Case& c : cases) {
