@@ -473,6 +473,8 @@ void DesktopWindow::showText(const std::string& title, const std::string& text) 
   gtk_widget_set_margin_bottom(label, 12);
   gtk_container_add(GTK_CONTAINER(window), label);
   gtk_widget_show_all(window);
+  // Selectable, but shown without a selection.
+  gtk_label_select_region(GTK_LABEL(label), 0, 0);
 }
 
 void DesktopWindow::showSearch(Search search) {

@@ -237,6 +237,49 @@ TEST_F(DesktopX11Test, LocationStoredByAnotherProcessRedrawsTheCard) {
   EXPECT_EQ(window->stop(), 0) << log();
 }
 
+TEST_F(DesktopX11Test, ClickListsTheDayAndTheMenusStyleIsKeptInItsOwnFile) {
+  if (const std::string missing = missingTool({"xdotool"}); !missing.empty())
+    GTEST_SKIP() << missing << " is missing (Debian package xdotool)";
+  auto window = startWindow({"--style", "light", "--corner", "bottom-left"});
+  Geometry at = waitForWindow();
+  const std::string x = std::to_string(at.x + at.width / 2), y = std::to_string(at.y + at.height / 2);
+  auto treeHas = [&](const std::string& part) {
+    return runCommand({"xwininfo", "-display", _display, "-root", "-tree"}).out.find(part) != std::string::npos;
+  };
+  const std::vector<std::string> onDisplay = {"DISPLAY=" + _display};
+  ASSERT_EQ(runCommand({"xdotool", "mousemove", x, y, "click", "1"}, onDisplay).status, 0);
+  EXPECT_TRUE(waitFor([&] { return treeHas("\"Corvala — today\""); })) << log();
+
+  // Right click: the menu; Style, then Dark.
+  const int before = static_cast<int>(runCommand({"xwininfo", "-display", _display, "-root", "-children"}).out.size());
+  ASSERT_EQ(runCommand({"xdotool", "mousemove", x, y, "click", "3"}, onDisplay).status, 0);
+  ASSERT_TRUE(waitFor([&] {
+    return static_cast<int>(runCommand({"xwininfo", "-display", _display, "-root", "-children"}).out.size()) > before;
+  })) << log();
+  const std::string preferences = _scratch.file("config/corvala/desktop.ini");
+  const Platform::ImagePtr dark = cardOfUpdate(_settings.path(), "dark", 1, _scratch.file("dark.png"));
+  ASSERT_TRUE(dark);
+  // The keys go to the menu once it has the keyboard: tried again until the
+  // choice is made.
+  EXPECT_TRUE(waitFor([&] {
+    if (HostTest::readWholeFile(preferences).find("style=dark") != std::string::npos) return true;
+    runCommand({"xdotool", "key", "--delay", "50", "Escape", "Escape", "Escape"}, onDisplay);
+    runCommand({"xdotool", "mousemove", x, y, "click", "3"}, onDisplay);
+    runCommand({"xdotool", "key", "--delay", "100", "Down", "Down", "Down", "Right", "Down", "Down", "Return"},
+               onDisplay);
+    return HostTest::readWholeFile(preferences).find("style=dark") != std::string::npos;
+  })) << log();
+  EXPECT_EQ(HostTest::readWholeFile(preferences), "[desktop]\nstyle=dark\n");
+  EXPECT_TRUE(waitFor([&] { return shows(at, *dark); })) << log();
+  EXPECT_EQ(window->stop(), 0) << log();
+
+  // The next start takes the kept style.
+  auto again = startWindow({"--corner", "bottom-left"});
+  at = waitForWindow();
+  EXPECT_TRUE(waitFor([&] { return shows(at, *dark); })) << log();
+  EXPECT_EQ(again->stop(), 0) << log();
+}
+
 TEST_F(DesktopX11Test, FrozenSessionBusDoesNotStopTheFirstDrawing) {
   if (const std::string missing = missingTool({"dbus-daemon"}); !missing.empty())
     GTEST_SKIP() << missing << " is missing (Debian package dbus)";
