@@ -1,7 +1,9 @@
 
 
-#include "astro/IntervalSearch.h"
+#include "astro/AstronomicalConstants.h"
+#include "astro/BracketedRoot.h"
 #include "astro/Luna.h"
+#include "astro/Minimiser.h"
 #include "astro/MoonPhase.h"
 #include "astro/SolarEclipse.h"
 #include "astro/TopocentricPlace.h"
@@ -16,11 +18,6 @@ namespace {
 using Math::kNaN;
 using Math::kPi;
 using Math::kRadiansPerDegree;
-constexpr double kMetresPerAU = 149597870700.0;
-constexpr double kSunRadius = 6.96342e8;
-// Meeus's lunation 0 and the mean synodic month, days.
-constexpr double kLunationZeroTD = 2451550.09766;
-constexpr double kSynodicMonth = 29.530588861;
 // At a new moon farther than this from the ecliptic no one sees an
 // eclipse: the discs' semi-diameters (0.55° together at most) and the
 // Moon's parallax (0.95°), with a margin.
@@ -31,6 +28,9 @@ constexpr double kNoEclipseLatitude = 1.7 * kRadiansPerDegree;
 constexpr double kSearchDays = 0.25;
 constexpr double kStepDays = 15.0 / 1440.0;
 constexpr double kSettledDays = 1e-7; // 9 ms
+// The maximum's search takes some 30 evaluations, each contact's some 25:
+// twice what an eclipse needs.
+constexpr int kEvaluationsPerEclipse = 300;
 
 struct Discs {
     double apart;   // the centres, radians
@@ -52,8 +52,8 @@ public:
     {
         const TopocentricPlace::Position s = _sun.at(julianDateTD);
         const TopocentricPlace::Position m = _moon.at(julianDateTD);
-        return {std::atan2(s.direction.cross(m.direction).length(), s.direction.dot(m.direction)),
-                std::asin(kSunRadius / (s.distance * kMetresPerAU)),
+        return {angleBetween(s.direction, m.direction),
+                std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
                 std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude,
                 _sun.riseSetAltitude(julianDateTD)};
     }
@@ -116,9 +116,13 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         const Discs d = sky.at(t);
         return d.apart - std::fabs(d.sun - d.moon);
     };
-    const auto crossing = [](auto&& g, double a, double b) { return signChangeIn(g, a, b, kSettledDays); };
+    // Where g changes sign between a and b; NaN when the search finds none.
+    int budget = 0;
+    const auto crossing = [&budget](const auto& g, double a, double b) {
+        return findBracketedRoot(g, {a, b - a, kSettledDays}, budget).at;
+    };
 
-    for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonth) - 1.0;; k += 1.0) {
+    for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonthDays) - 1.0;; k += 1.0) {
         const double newMoon = MoonPhase::getPhaseJulianDay(k);
         if (!(newMoon < endTD + 1.0)) {
             break;
@@ -137,8 +141,10 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
                 best = t, bestApart = apart;
             }
         }
+        budget = kEvaluationsPerEclipse;
+        const double from = best - kStepDays, to = best + kStepDays;
         const double maximum =
-            leastIn([&](double t) { return sky.at(t).apart; }, best - kStepDays, best + kStepDays, kSettledDays);
+            findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget).at;
         if (!(maximum >= startTD && maximum < endTD) || !(outer(maximum) < 0.0)) {
             continue;
         }

@@ -40,7 +40,7 @@ using HostTest::runCommand;
 using HostTest::runHost;
 
 constexpr const char* kPython = "/usr/bin/python3";
-const std::string kSessionHelper = std::string(CORVALA_SOURCE_DIR) + "/tests/host/session_bus.py";
+const std::string kSessionHelper = (std::filesystem::path(CORVALA_TEST_SOURCE_DIR) / "session_bus.py").string();
 
 // A channel may differ this much: the PNG keeps straight alpha in 8 bits,
 // and a faint pixel's colour loses its last bits there.

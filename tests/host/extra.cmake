@@ -4,7 +4,8 @@ if(TARGET host_HostTextTest)
   target_sources(host_HostTextTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Json.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
+    "${CMAKE_SOURCE_DIR}/host/Messages.cpp"
+    "${CMAKE_SOURCE_DIR}/host/SearchGaveUp.cpp")
 endif()
 
 # The tests read the program's --json output with nlohmann-json.
@@ -49,17 +50,11 @@ endif()
 # The desktop window's tests run the window's program, and the schedule of
 # its drawings runs in-process on a simulated clock.
 if(TARGET host_HostDesktopWindowTest)
-  target_compile_definitions(host_HostDesktopWindowTest PRIVATE CORVALA_DESKTOP_EXE="$<TARGET_FILE:corvala-desktop>"
-                                                                CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(host_HostDesktopWindowTest PRIVATE CORVALA_DESKTOP_EXE="$<TARGET_FILE:corvala-desktop>")
   add_dependencies(host_HostDesktopWindowTest corvala-desktop)
 endif()
 if(TARGET host_HostRedrawScheduleTest)
   target_sources(host_HostRedrawScheduleTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/desktop/RedrawSchedule.cpp"
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp")
-endif()
-
-# The session tests run tests/host/session_bus.py from the source tree.
-if(TARGET host_HostDesktopSessionTest)
-  target_compile_definitions(host_HostDesktopSessionTest PRIVATE CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
