@@ -3,11 +3,9 @@
 // Fontconfig keeps its configuration, reached through Pango's default font
 // map, until the process ends, and it cannot be let go safely while Cairo's
 // font caches may still hold fonts. Leak checks are told to expect it
-// rather than tearing the libraries down at exit. GTK's accessibility
-// bridge (the desktop window's) keeps two strings of its start-up that it
-// never frees.
+// rather than tearing the libraries down at exit.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libatk-bridge-2.0.so\n";
+  return "leak:libfontconfig.so\n";
 }
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -182,7 +183,7 @@ class DesktopSession {
                     "this Wayland compositor has no layer-shell (GNOME Shell has none): the card is an ordinary "
                     "window, placed where the compositor likes and not kept below the others");
 
-    _alarmSource = Platform::DesktopLoop::watchReadable(_alarm.fd(), [this] { alarmRang(); });
+    if (_alarm.fd() >= 0) _alarmSource = Platform::DesktopLoop::watchReadable(_alarm.fd(), [this] { alarmRang(); });
     watchStore();
     _fingerprint = DesktopWidget::settingsFingerprint();
     Platform::DesktopLoop::onTermination([] { Platform::DesktopLoop::quit(); });
@@ -205,6 +206,7 @@ class DesktopSession {
     Platform::DesktopLoop::run();
     Platform::DesktopLoop::remove(_alarmSource);
     Platform::DesktopLoop::remove(_firstDrawSource);
+    Platform::DesktopLoop::remove(_fallbackSource);
     _appearance.reset();
     _storeWatch.reset();
     _window.reset();
@@ -255,7 +257,17 @@ class DesktopSession {
     const double next = drawing.day ? nextRedraw(now, drawing.day->events, drawing.day->nextMidnight)
                                     : now + kRetrySeconds;
     // The installed clock may stand apart from the system's (--now).
-    _alarm.setFor(Platform::Clock::systemNow() + (next - now));
+    Platform::DesktopLoop::remove(_fallbackSource);
+    _fallbackSource = 0;
+    if (!_alarm.setFor(Platform::Clock::systemNow() + (next - now))) {
+      // No timer on the real-time clock: a plain timeout, which a suspend
+      // or a clock set may make late.
+      const double milliseconds = std::clamp((next - now) * 1000.0, 0.0, 3600.0 * 1000.0);
+      _fallbackSource = Platform::DesktopLoop::after(static_cast<unsigned>(milliseconds), [this] {
+        _fallbackSource = 0;
+        redraw();
+      });
+    }
     if (!_storeWatch || !_storeWatch->watching()) watchStore();
   }
 
@@ -391,6 +403,7 @@ class DesktopSession {
   Platform::WallClockAlarm _alarm;
   Platform::DesktopLoop::Source _alarmSource = 0;
   Platform::DesktopLoop::Source _firstDrawSource = 0;
+  Platform::DesktopLoop::Source _fallbackSource = 0;
   std::string _fingerprint;
   std::optional<std::string> _shownFailure;
   bool _drawn = false;

@@ -87,14 +87,17 @@ void probeConnected(GObject*, GAsyncResult* result, gpointer data) {
   probe->done = true;
 }
 
-// Whether the session bus, when there is one, completes a connection
-// within `milliseconds`. GTK's accessibility bridge asks the bus for the
-// accessibility bus's address while GTK starts, and waits for the answer
-// without a bound: a bus that takes the connection and never answers (a
-// stopped dbus-daemon) would keep the window from ever being drawn.
-bool sessionBusAnswers(unsigned milliseconds) {
+enum class SessionBus { answers, absent, silent };
+
+// What the session bus does with a connection within `milliseconds`. GTK's
+// accessibility bridge asks the bus for the accessibility bus's address
+// while GTK starts, and waits for the answer without a bound: a bus that
+// takes the connection and never answers (a stopped dbus-daemon) would
+// keep the window from ever being drawn. Without a bus there is no
+// accessibility bus to find either.
+SessionBus probeSessionBus(unsigned milliseconds) {
   gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!address) return true;
+  if (!address) return SessionBus::absent;
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
   // Left behind when the bus does not answer: its callback may still come
@@ -114,8 +117,9 @@ bool sessionBusAnswers(unsigned milliseconds) {
   g_source_destroy(timeout);
   g_source_unref(timeout);
   g_main_context_pop_thread_default(context);
-  const bool answered = probe->done;
-  if (answered) {
+  SessionBus found = SessionBus::silent;
+  if (probe->done) {
+    found = probe->bus ? SessionBus::answers : SessionBus::absent;
     if (probe->bus) {
       g_dbus_connection_close_sync(probe->bus, nullptr, nullptr);
       g_object_unref(probe->bus);
@@ -126,7 +130,7 @@ bool sessionBusAnswers(unsigned milliseconds) {
     g_cancellable_cancel(cancellable);
   }
   g_object_unref(cancellable);
-  return answered;
+  return found;
 }
 
 }  // namespace
@@ -315,10 +319,18 @@ void forgetWidget(GtkWidget*, gpointer slot) { *static_cast<GtkWidget**>(slot) =
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, Callbacks callbacks, std::string& reason,
                                                    std::string& warning) {
-  if (!sessionBusAnswers(kSessionBusWaitMilliseconds)) {
-    // The window without the bridge rather than no window.
-    g_setenv("NO_AT_BRIDGE", "1", TRUE);
-    warning = "the session bus does not answer: the window is drawn without its accessibility (AT-SPI) for now";
+  switch (probeSessionBus(kSessionBusWaitMilliseconds)) {
+    case SessionBus::answers:
+      break;
+    case SessionBus::absent:
+      // Nothing for the bridge to reach.
+      g_setenv("NO_AT_BRIDGE", "1", TRUE);
+      break;
+    case SessionBus::silent:
+      // The window without the bridge rather than no window.
+      g_setenv("NO_AT_BRIDGE", "1", TRUE);
+      warning = "the session bus does not answer: the window is drawn without its accessibility (AT-SPI) for now";
+      break;
   }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* wayland = g_getenv("WAYLAND_DISPLAY");
@@ -485,7 +497,7 @@ void DesktopWindow::showSearch(Search search) {
   state.searchWindow = window;
   g_signal_connect(window, "destroy", G_CALLBACK(forgetWidget), &state.searchWindow);
   gtk_window_set_title(GTK_WINDOW(window), state.search.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window), 420, 320);
+  gtk_window_set_default_size(GTK_WINDOW(window), 620, 340);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 12);
   GtkWidget* entry = gtk_search_entry_new();

@@ -68,7 +68,7 @@ class DesktopWindow {
   // named is not there (the reason lists the ones that are). A session
   // bus that does not complete a connection within the wait below leaves
   // GTK's accessibility bridge out (it would wait for that bus without
-  // end), with `warning` saying so.
+  // end), with `warning` saying so; no session bus leaves it out too.
   static std::unique_ptr<DesktopWindow> open(const Options& options, Callbacks callbacks, std::string& reason,
                                              std::string& warning);
   static constexpr unsigned kSessionBusWaitMilliseconds = 1000;
