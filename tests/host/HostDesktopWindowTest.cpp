@@ -82,9 +82,11 @@ class DesktopX11Test : public ::testing::Test {
     ASSERT_EQ(stored.status, 0) << stored.err;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
+    // -noreset: the server would reset when its last client leaves, and
+    // refuse the next one meanwhile.
     _server = std::make_unique<Background>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-br",
-                                 "-nolisten", "tcp"},
+                                 "-noreset", "-nolisten", "tcp"},
         std::vector<std::string>{}, _scratch.file("xvfb.log"), ready[1]);
     close(ready[1]);
     std::string number;
@@ -129,9 +131,13 @@ class DesktopX11Test : public ::testing::Test {
     return geometry;
   }
 
+  // The window once it is mapped in its place: GTK may map it at the
+  // screen's origin before moving it into its corner, and every corner
+  // here has a margin.
   Geometry waitForWindow(double seconds = 60.0) {
     std::optional<Geometry> geometry;
-    EXPECT_TRUE(waitFor([&] { return (geometry = mappedWindow()).has_value(); }, seconds))
+    EXPECT_TRUE(waitFor([&] { return (geometry = mappedWindow()) && (geometry->x != 0 || geometry->y != 0); },
+                        seconds))
         << "no window: " << log();
     return geometry.value_or(Geometry{});
   }
@@ -149,14 +155,22 @@ class DesktopX11Test : public ::testing::Test {
     return Platform::Image::imageWithContentsOfFile(path);
   }
 
-  // Whether the screen shows the card (over Xvfb's black root: without a
-  // compositor the window's premultiplied pixels are shown as they are).
-  bool shows(const Geometry& at, const Platform::Image& card) const {
-    const Platform::ImagePtr shot = screenshot(at);
+  // Whether the window shows the card (over Xvfb's black root: without a
+  // compositor the window's premultiplied pixels are shown as they are),
+  // from the window's top left corner where it is now.
+  bool shows(const Platform::Image& card) const {
+    std::optional<Geometry> at = mappedWindow();
+    if (!at) return false;
+    at->width = card.pixelWidth();
+    at->height = card.pixelHeight();
+    const Platform::ImagePtr shot = screenshot(*at);
     if (!shot) return false;
     const long differing = differingPixels(*shot, card, 0x000000, kTolerance);
+    _lastComparison = std::to_string(differing) + " of " + std::to_string(card.pixelWidth() * card.pixelHeight()) +
+                      " pixels differ at " + std::to_string(at->x) + "," + std::to_string(at->y);
     return differing >= 0 && differing <= card.pixelWidth() * card.pixelHeight() / 200;
   }
+  mutable std::string _lastComparison;
 
   std::string log() const { return HostTest::readWholeFile(_scratch.file("desktop.log")); }
 
@@ -206,34 +220,31 @@ TEST_F(DesktopX11Test, ScreenshotIsTheCardThatUpdateDrawsAtTheSameScaleAndStyle)
     auto wholePoints = [&](int pixels) { return (pixels + c.scale - 1) / c.scale * c.scale; };
     EXPECT_EQ(at.width, wholePoints(card->pixelWidth()));
     EXPECT_EQ(at.height, wholePoints(card->pixelHeight()));
-    at.width = card->pixelWidth();
-    at.height = card->pixelHeight();
-    EXPECT_TRUE(waitFor([&] { return shows(at, *card); })) << log();
+    EXPECT_TRUE(waitFor([&] { return shows(*card); })) << _lastComparison << "\n" << log();
     EXPECT_EQ(window->stop(), 0) << log();
   }
 }
 
 TEST_F(DesktopX11Test, LocationStoredByAnotherProcessRedrawsTheCard) {
   auto window = startWindow({"--style", "light"});
-  Geometry at = waitForWindow();
+  waitForWindow();
   const Platform::ImagePtr greenwich = cardOfUpdate(_settings.path(), "light", 1, _scratch.file("greenwich.png"));
   ASSERT_TRUE(greenwich);
-  ASSERT_TRUE(waitFor([&] { return shows(at, *greenwich); })) << log();
+  ASSERT_TRUE(waitFor([&] { return shows(*greenwich); })) << log();
 
   const RunResult moved = runHost(
       joined(globalsFor(_settings.path()), {"set-location", "--latitude", "69.6489", "--longitude", "18.9551"}));
   ASSERT_EQ(moved.status, 0) << moved.err;
   const Platform::ImagePtr tromso = cardOfUpdate(_settings.path(), "light", 1, _scratch.file("tromso.png"));
   ASSERT_TRUE(tromso);
-  ASSERT_FALSE(shows(at, *tromso)) << "the two places' cards must differ for this test";
-  std::optional<Geometry> now;
-  EXPECT_TRUE(waitFor([&] { return (now = mappedWindow()) && shows(*now, *tromso); })) << log();
+  ASSERT_NE(differingPixels(*tromso, *greenwich, 0x000000, kTolerance), 0) << "the two places' cards must differ";
+  EXPECT_TRUE(waitFor([&] { return shows(*tromso); })) << log();
 
   // The location removed: the card says so, and how to set one.
   Platform::UserDefaults::setSettingsDirectory(_settings.path());
   ASSERT_TRUE(Application::sharedDefaults().removeObjectForKey(Widget::kLongitudeKey));
   EXPECT_TRUE(waitFor([&] { return log().find("update failed: ") != std::string::npos; })) << log();
-  EXPECT_TRUE(waitFor([&] { return (now = mappedWindow()) && !shows(*now, *tromso); })) << log();
+  EXPECT_TRUE(waitFor([&] { return !shows(*tromso); })) << log();
   EXPECT_EQ(window->stop(), 0) << log();
 }
 
@@ -270,13 +281,13 @@ TEST_F(DesktopX11Test, ClickListsTheDayAndTheMenusStyleIsKeptInItsOwnFile) {
     return HostTest::readWholeFile(preferences).find("style=dark") != std::string::npos;
   })) << log();
   EXPECT_EQ(HostTest::readWholeFile(preferences), "[desktop]\nstyle=dark\n");
-  EXPECT_TRUE(waitFor([&] { return shows(at, *dark); })) << log();
+  EXPECT_TRUE(waitFor([&] { return shows(*dark); })) << log();
   EXPECT_EQ(window->stop(), 0) << log();
 
   // The next start takes the kept style.
   auto again = startWindow({"--corner", "bottom-left"});
   at = waitForWindow();
-  EXPECT_TRUE(waitFor([&] { return shows(at, *dark); })) << log();
+  EXPECT_TRUE(waitFor([&] { return shows(*dark); })) << log();
   EXPECT_EQ(again->stop(), 0) << log();
 }
 
@@ -294,8 +305,8 @@ TEST_F(DesktopX11Test, FrozenSessionBusDoesNotStopTheFirstDrawing) {
   ASSERT_EQ(kill(daemon, SIGSTOP), 0);
   const Platform::ImagePtr card = cardOfUpdate(_settings.path(), "light", 1, _scratch.file("card.png"));
   auto window = startWindow({}, {"DBUS_SESSION_BUS_ADDRESS=" + address});
-  const Geometry at = waitForWindow();
-  EXPECT_TRUE(waitFor([&] { return card && shows(at, *card); })) << log();
+  waitForWindow();
+  EXPECT_TRUE(waitFor([&] { return card && shows(*card); })) << log();
   EXPECT_NE(log().find("the session bus does not answer"), std::string::npos) << log();
   EXPECT_EQ(window->stop(), 0) << log();
   kill(daemon, SIGCONT);
@@ -323,8 +334,8 @@ TEST_F(DesktopX11Test, StyleFollowsThePortalsSettingChanged) {
   const Platform::ImagePtr dark = cardOfUpdate(_settings.path(), "dark", 1, _scratch.file("dark.png"));
   ASSERT_TRUE(light && dark);
   auto window = startWindow({"--style", "auto"}, {"DBUS_SESSION_BUS_ADDRESS=" + address});
-  Geometry at = waitForWindow();
-  EXPECT_TRUE(waitFor([&] { return shows(at, *light); })) << log();
+  waitForWindow();
+  EXPECT_TRUE(waitFor([&] { return shows(*light); })) << log();
 
   // The desktop turns dark.
   const RunResult emitted = runCommand(
@@ -334,8 +345,7 @@ TEST_F(DesktopX11Test, StyleFollowsThePortalsSettingChanged) {
        "[<'org.freedesktop.appearance'>, <'color-scheme'>, <<uint32 1>>]"},
       {"DBUS_SESSION_BUS_ADDRESS=" + address});
   ASSERT_EQ(emitted.status, 0) << emitted.err;
-  std::optional<Geometry> now;
-  EXPECT_TRUE(waitFor([&] { return (now = mappedWindow()) && shows(*now, *dark); })) << log();
+  EXPECT_TRUE(waitFor([&] { return shows(*dark); })) << log();
   EXPECT_EQ(window->stop(), 0) << log();
   HostTest::writeWholeFile(stopFile, "");
   EXPECT_EQ(session.wait(), 0);
