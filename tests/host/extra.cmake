@@ -58,3 +58,9 @@ if(TARGET host_HostRedrawScheduleTest)
     "${CMAKE_SOURCE_DIR}/host/desktop/RedrawSchedule.cpp"
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp")
 endif()
+
+# The calendar-file test parses the files the program writes with libical
+# itself (the program opens it only when it writes one).
+if(TARGET host_HostCalendarFileTest)
+  target_link_libraries(host_HostCalendarFileTest PRIVATE PkgConfig::LIBICAL)
+endif()
