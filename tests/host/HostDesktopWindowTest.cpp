@@ -202,6 +202,10 @@ TEST_F(DesktopX11Test, WindowStaysBelowOnEveryWorkspaceOutOfTaskbarAndPagerInIts
     EXPECT_EQ(at.y, c.bottom ? 768 - 30 - at.height : 30);
     EXPECT_EQ(window->stop(), 0) << log();
   }
+  // A monitor the display does not have: the ones it has are named.
+  auto nowhere = startWindow({"--monitor", "HDMI-9"});
+  EXPECT_EQ(nowhere->wait(), 2) << log();
+  EXPECT_NE(log().find("corvala-desktop: no monitor 'HDMI-9' (there are: 0"), std::string::npos) << log();
 }
 
 TEST_F(DesktopX11Test, ScreenshotIsTheCardThatUpdateDrawsAtTheSameScaleAndStyle) {
