@@ -236,7 +236,7 @@ std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body,
                                                                    double startTD, double endTD,
                                                                    const PreciseOptions& options)
 {
-    TopocentricPlace place(body, viewer, options.clock);
+    TopocentricPlace place(body, viewer, options.clock, options.orientation);
     if (!place.isAvailable()) {
         return std::nullopt;
     }

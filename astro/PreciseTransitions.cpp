@@ -93,7 +93,7 @@ UpwardCrossing refineMeridianPassage(TopocentricPlace& place, double guessTD, bo
 std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
                                              const PreciseOptions& options)
 {
-    TopocentricPlace place(body, viewer, options.clock);
+    TopocentricPlace place(body, viewer, options.clock, options.orientation);
     if (!place.isAvailable()) {
         return std::nullopt;
     }

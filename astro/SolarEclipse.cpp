@@ -43,7 +43,7 @@ struct Discs {
 class LocalSky {
 public:
     LocalSky(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options)
-        : _sun(sun, viewer, options.clock), _moon(moon, viewer, options.clock)
+        : _sun(sun, viewer, options.clock, options.orientation), _moon(moon, viewer, options.clock, options.orientation)
     {
     }
     bool isAvailable() const { return _sun.isAvailable() && _moon.isAvailable(); }

@@ -46,6 +46,14 @@
 // moves (the Moon's events by some 0.2 s in the 2020s, where the
 // polynomial runs 5 s and more above the observed ΔT).
 //
+// The orientation: without one (the default), the engine's own models as
+// above (IAU 1976 precession, IAU 1980 nutation, apparent sidereal time).
+// With a SkyOrientation, the geocentric place goes from the theories' mean
+// ecliptic of date to the GCRS (theoryEclipticToGCRS), to the true equator
+// and equinox of date and to the Earth-fixed frame by the orientation's
+// models, at the TT and the UT of the instant (the clock's, or the
+// documented ΔT's without one).
+//
 // Dates are Julian dates TD; angles radians; distances astronomical units.
 // Positions are evaluated step by step, each object asked directly: the
 // Earth's series summed at each date (to 1e-8 rad), never interpolated. Not
@@ -64,6 +72,7 @@ class LeapSecondClock;
 namespace Astro {
 
 class Object;
+class SkyOrientation;
 
 class TopocentricPlace {
 public:
@@ -82,8 +91,10 @@ public:
         CVector3<double> direction;
     };
 
-    // `clock` (may be null, see above) must outlive the place.
-    TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock = nullptr);
+    // `clock` and `orientation` (either may be null, see above) must outlive
+    // the place.
+    TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock = nullptr,
+                     const SkyOrientation* orientation = nullptr);
     TopocentricPlace(const TopocentricPlace&) = delete;
     TopocentricPlace& operator=(const TopocentricPlace&) = delete;
 
@@ -111,9 +122,15 @@ private:
     // body's frame (engine axes of the mean ecliptic of date), AU.
     CVector3<double> geocentric(double julianDateTD);
 
+    // The geocentric place's frame (the theories' ecliptic of date) to the
+    // Earth-fixed one, by the engine's models or by the orientation's.
+    CMatrix<double> toEarthByEngine(double ephemerisTD, double julianDateTD, double utc) const;
+    CMatrix<double> toEarthByOrientation(double ephemerisTD, double utc) const;
+
     Retainer<Object> _body;
     Retainer<Object> _viewer;
     const Calendar::LeapSecondClock* _clock;
+    const SkyOrientation* _orientation;
     Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
     bool _theoryHoldsLightTime = false;
     CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame

@@ -8,6 +8,7 @@
 #include "platform/Bundle.h"
 #include "settings/SharedDefaults.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 
 namespace Widget {
 
@@ -104,7 +105,8 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     // the widget's default records never need it.
     const bool refines =
         request.options.precise || request.options.twilight || !request.options.sunAltitudes.empty();
-    const Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr};
+    const Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr,
+                                        .orientation = &preciseOrientation()};
     if (request.options.precise) {
         apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer, precise) &&
                          day.moon.refineEvents(&scene.moon, &scene.viewer, precise);

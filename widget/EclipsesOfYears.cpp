@@ -6,6 +6,7 @@
 #include "calendar/JulianCalendar.h"
 #include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
+#include "widget/PreciseOrientation.h"
 
 namespace Widget {
 
@@ -37,8 +38,8 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     if (auto failure = openCoefficientFile(file)) {
         return *failure;
     }
-    const Astro::PreciseOptions options{.clock = clock};
-    Astro::TopocentricPlace moon(scene.moon.get(), scene.viewer.get(), clock);
+    const Astro::PreciseOptions options{.clock = clock, .orientation = &preciseOrientation()};
+    Astro::TopocentricPlace moon(scene.moon.get(), scene.viewer.get(), clock, options.orientation);
     std::optional<std::vector<Astro::LocalSolarEclipse>> solar = Astro::findLocalSolarEclipses(
         scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD, result.endTD, options);
     if (!solar || !moon.isAvailable()) {

@@ -7,6 +7,7 @@
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 
 namespace Widget {
 
@@ -48,7 +49,7 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
     }
     for (int i = 0; i < 4; ++i) {
         const auto season = static_cast<Astro::Season>(i);
-        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season))});
+        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season, &preciseOrientation()))});
     }
     file.close();
 

@@ -19,6 +19,7 @@
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 #include "tests/astro/RiseSetReference.h"
 #include "toolbox/MathConstants.h"
 
@@ -108,7 +109,7 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
     const Widget::PreciseClock clock =
         Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
-    const Astro::PreciseOptions options{.clock = clock.get()};
+    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation()};
     // Our engine's TD as the sky's TT.
     const auto tt = [&](double julianDateTD) { return clock.clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)); };
     const auto rows = readLines("solar_eclipses_expected.txt");

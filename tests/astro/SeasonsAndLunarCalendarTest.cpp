@@ -21,6 +21,7 @@
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(SeasonsAndLunarCalendar, SeasonsMatchSwissEphemeris)
         for (int i = 0; i < 4; ++i)
             if (name == Astro::seasonName(static_cast<Astro::Season>(i))) season = static_cast<Astro::Season>(i);
         ASSERT_EQ(name, Astro::seasonName(season));
-        const double ours = Astro::seasonJulianDateTT(file, year, season);
+        const double ours = Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation());
         tt.add((ours - row.julianDateTT()) * kSecondsPerDay);
         (year <= 2025 ? utcToExpiry : utcAfter).add(clock.utcSecondsFrom(ours, row));
     }
@@ -92,15 +93,49 @@ TEST(SeasonsAndLunarCalendar, SeasonsMatchSwissEphemeris)
     utcToExpiry.print("seasons, UTC 1990-2025", "s");
     utcAfter.print("seasons, UTC 2026-2040", "s");
     // Limits: the target is 1 minute of published times. Measured on TT
-    // 1.0 s median, 2.8 s worst (VSOP87 against JPL, IAU 1980 nutation
-    // against the reference's IAU 2000); as UTC to 2025 0.63 s median,
-    // 1.7 s worst, UT1 − UTC (under 0.9 s) included; after the leap-second
-    // list's expiry the two ΔT models part (ours 7.7 s above the
-    // reference's on average over 2026–2040, 14.8 s at worst).
-    EXPECT_LE(tt.median(), 1.5);
-    EXPECT_LE(tt.worst(), 4.0);
-    EXPECT_LE(utcToExpiry.worst(), 2.5);
+    // on the IAU 2006/2000B orientation 0.36 s median, 0.65 s worst
+    // (VSOP87 against JPL; 1.0 s and 2.8 s on the engine's IAU 1976/1980
+    // models); as UTC to 2025 0.37 s median, 1.1 s worst, UT1 − UTC (under
+    // 0.9 s) included; after the leap-second list's expiry the two ΔT
+    // models part (ours 5 s above the reference's on average over
+    // 2026–2040, 12 s at worst).
+    EXPECT_LE(tt.median(), 0.5);
+    EXPECT_LE(tt.worst(), 1.0);
+    EXPECT_LE(utcToExpiry.worst(), 2.0);
     EXPECT_LE(utcAfter.worst(), 20.0);
+}
+
+// Two centuries on TT alone, the engine's own models and the IAU's side by
+// side: the precession rate is what the seconds hang on.
+TEST(SeasonsAndLunarCalendar, TwoCenturiesOfSeasonsOnTheIauModels)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    std::ifstream in(kData + "/seasons_1900_2100.txt");
+    Figures iau, engine;
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int year = 0;
+        std::string name;
+        double expectedTT = 0.0;
+        ASSERT_TRUE(fields >> year >> name >> expectedTT) << line;
+        int index = 0;
+        while (index < 4 && name != Astro::seasonName(static_cast<Astro::Season>(index))) ++index;
+        ASSERT_LT(index, 4) << line;
+        const auto season = static_cast<Astro::Season>(index);
+        iau.add((Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation()) - expectedTT) *
+                kSecondsPerDay);
+        engine.add((Astro::seasonJulianDateTT(file, year, season) - expectedTT) * kSecondsPerDay);
+        ++rows;
+    }
+    ASSERT_EQ(rows, 804);
+    iau.print("seasons 1900-2100, TT, IAU 2006/2000B", "s");
+    engine.print("seasons 1900-2100, TT, IAU 1976/1980", "s");
+    EXPECT_LE(iau.worst(), 1.0);
+    // The old precession drifts by some 7 s a century.
+    EXPECT_GT(engine.worst(), 5.0);
 }
 
 TEST(SeasonsAndLunarCalendar, PrincipalPhasesMatchSwissEphemeris)

@@ -5,6 +5,7 @@
 // options add.
 #include "widget/DayRecords.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 #include "widget/ObserverSettings.h"
 
 #include <gtest/gtest.h>
@@ -336,12 +337,13 @@ TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsU
   EXPECT_TRUE(precise->twilight.empty());
 
   // Precise: exactly what refining the search's records gives, on the
-  // system's leap-second clock.
+  // system's leap-second clock and the IAU's orientation.
   Astro::RiseSetData sun = plain->sun;
   Astro::RiseSetData moon = plain->moon;
   ASSERT_TRUE(own.file.open(Application::getResourcePath(Widget::kCoefficientFileName)));
   own.scene.viewer->setLocation(kGreenwich.longitude, kGreenwich.latitude, kGreenwich.elevation);
-  const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get()};
+  const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get(),
+                                      .orientation = &Widget::preciseOrientation()};
   ASSERT_TRUE(sun.refineEvents(own.scene.sun.get(), own.scene.viewer.get(), options));
   ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get(), options));
   own.file.close();
