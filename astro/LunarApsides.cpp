@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "astro/IntervalSearch.h"
 #include "astro/Luna.h"
+#include "astro/Minimiser.h"
 
 namespace Astro {
 
@@ -14,6 +14,8 @@ namespace {
 // two weeks.
 constexpr double kSampleDays = 0.25;
 constexpr double kSettledDays = 1e-6; // 0.09 s
+// The search takes some 30 evaluations.
+constexpr int kEvaluationsPerApsis = 100;
 
 double distanceKm(double julianDateTT)
 {
@@ -38,8 +40,11 @@ std::vector<LunarApsis> lunarApsides(double startTT, double endTT)
         const bool maximum = d1 > d0 && d1 >= d2;
         if (minimum || maximum) {
             const double sign = minimum ? 1.0 : -1.0;
-            const double t = leastIn([&](double x) { return sign * distanceKm(x); }, t0, t2, kSettledDays);
-            if (t >= startTT && t < endTT) {
+            int budget = kEvaluationsPerApsis;
+            const WindowSearchResult least =
+                findMinimum([&](double x) { return sign * distanceKm(x); }, {t0, t2 - t0, kSettledDays}, budget);
+            const double t = least.at;
+            if (least && t >= startTT && t < endTT) {
                 apsides.push_back({minimum, t, distanceKm(t)});
             }
         }

@@ -1,9 +1,10 @@
 
 
 #include "astro/CVector3.h"
-#include "astro/IntervalSearch.h"
+#include "astro/BracketedRoot.h"
 #include "astro/Luna.h"
 #include "astro/LunarEclipse.h"
+#include "astro/Minimiser.h"
 #include "astro/MoonPhase.h"
 #include "toolbox/MathConstants.h"
 #include <cmath>
@@ -31,6 +32,9 @@ constexpr double kSynodicMonth = 29.530588861;
 // there is no need to look for the least distance.
 constexpr double kNoEclipseRadians = 2.0 * Math::kRadiansPerDegree;
 constexpr double kSettledDays = 1e-7; // 9 ms
+// The maximum's search takes some 35 evaluations, each contact's some 25:
+// twice what an eclipse needs.
+constexpr int kEvaluationsPerEclipse = 400;
 // The Earth's series cut by VSOP87's rule at 1e-8 rad (0.002"): a third of
 // the full cost, far below the lunar theory's arcseconds.
 constexpr double kSeriesPrecision = 1e-8;
@@ -101,8 +105,10 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         if (!(fromAxis(fullMoon) < kNoEclipseRadians)) {
             continue;
         }
-        // The least distance lies within an hour or two of the full moon.
-        const double maximum = leastIn(fromAxis, fullMoon - 0.25, fullMoon + 0.25, kSettledDays);
+        // The least distance lies within an hour or two of the full moon
+        // (NaN, and passed over below, when the search finds none).
+        int budget = kEvaluationsPerEclipse;
+        const double maximum = findMinimum(fromAxis, {fullMoon - 0.25, 0.5, kSettledDays}, budget).at;
         if (!(maximum >= startTT && maximum < endTT)) {
             continue;
         }
@@ -127,8 +133,8 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
                 begin = end = kNaN;
                 return;
             }
-            begin = signChangeIn(g, maximum - 0.25, maximum, kSettledDays);
-            end = signChangeIn(g, maximum, maximum + 0.25, kSettledDays);
+            begin = findBracketedRoot(g, {maximum - 0.25, 0.25, kSettledDays}, budget).at;
+            end = findBracketedRoot(g, {maximum, 0.25, kSettledDays}, budget).at;
         };
         contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBegin,
                  e.penumbralEnd);

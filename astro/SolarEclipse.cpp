@@ -1,7 +1,8 @@
 
 
-#include "astro/IntervalSearch.h"
+#include "astro/BracketedRoot.h"
 #include "astro/Luna.h"
+#include "astro/Minimiser.h"
 #include "astro/MoonPhase.h"
 #include "astro/SolarEclipse.h"
 #include "astro/TopocentricPlace.h"
@@ -31,6 +32,9 @@ constexpr double kNoEclipseLatitude = 1.7 * kRadiansPerDegree;
 constexpr double kSearchDays = 0.25;
 constexpr double kStepDays = 15.0 / 1440.0;
 constexpr double kSettledDays = 1e-7; // 9 ms
+// The maximum's search takes some 30 evaluations, each contact's some 25:
+// twice what an eclipse needs.
+constexpr int kEvaluationsPerEclipse = 300;
 
 struct Discs {
     double apart;   // the centres, radians
@@ -116,7 +120,11 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         const Discs d = sky.at(t);
         return d.apart - std::fabs(d.sun - d.moon);
     };
-    const auto crossing = [](auto&& g, double a, double b) { return signChangeIn(g, a, b, kSettledDays); };
+    // Where g changes sign between a and b; NaN when the search finds none.
+    int budget = 0;
+    const auto crossing = [&budget](const auto& g, double a, double b) {
+        return findBracketedRoot(g, {a, b - a, kSettledDays}, budget).at;
+    };
 
     for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonth) - 1.0;; k += 1.0) {
         const double newMoon = MoonPhase::getPhaseJulianDay(k);
@@ -137,8 +145,10 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
                 best = t, bestApart = apart;
             }
         }
+        budget = kEvaluationsPerEclipse;
+        const double from = best - kStepDays, to = best + kStepDays;
         const double maximum =
-            leastIn([&](double t) { return sky.at(t).apart; }, best - kStepDays, best + kStepDays, kSettledDays);
+            findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget).at;
         if (!(maximum >= startTD && maximum < endTD) || !(outer(maximum) < 0.0)) {
             continue;
         }

@@ -43,7 +43,9 @@ using HostTest::runHost;
 // Debian's interpreter, the one python3-dbusmock is installed for.
 constexpr const char* kPython = "/usr/bin/python3";
 
-const std::string kSessionHelper = (std::filesystem::path(__FILE__).parent_path() / "session_bus.py").string();
+// The test folder comes from the build, not __FILE__, which a compiler cache
+// may rewrite to a path relative to the build directory.
+const std::string kSessionHelper = (std::filesystem::path(CORVALA_TEST_SOURCE_DIR) / "session_bus.py").string();
 
 // Why the session tests cannot run here; empty when they can.
 std::string missingSessionTools() {

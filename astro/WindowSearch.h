@@ -1,0 +1,49 @@
+#pragma once
+
+// What the searches on a window (BracketedRoot.h, Minimiser.h) are given
+// and what they answer. A window is a start and a width in the function's
+// variable (a Julian date, for the sky); the searches iterate on offsets
+// from the start, which keep their precision where a Julian date has few
+// digits to spare (its doubles lie 4.7e-10 days apart), and hand the
+// function start + offset.
+//
+// The offsets a search keeps are those of the points the function was
+// given (start + offset, rounded to the variable's doubles). Every search
+// ends: when its bracket is no wider than the tolerance, when no value of
+// the variable is left between the points it holds (so a tolerance of 0
+// asks for the closest the doubles allow), or when the budget is spent.
+//
+// Statuses:
+//   found        an answer within the tolerance
+//   noneInWindow the window was searched and holds none (no sign change
+//                between its ends; the least value at one of its ends)
+//   budgetSpent  the evaluations ran out first
+//   notFinite    the function gave NaN or an infinity where the search
+//                needed a value
+
+#include "toolbox/MathConstants.h"
+
+namespace Astro {
+
+struct SearchWindow {
+    double start = 0.0;     // where the window begins, in the function's variable
+    double width = 0.0;     // its length, > 0 and finite
+    double tolerance = 0.0; // how closely to locate the answer, >= 0
+};
+
+enum class SearchStatus { found, noneInWindow, budgetSpent, notFinite };
+
+// "found", "noneInWindow", "budgetSpent", "notFinite".
+const char* searchStatusName(SearchStatus status);
+
+struct WindowSearchResult {
+    SearchStatus status = SearchStatus::noneInWindow;
+    // The answer, start + offset; NaN unless found.
+    double at = Math::kNaN;
+    // Calls of the function made.
+    int evaluations = 0;
+
+    explicit operator bool() const noexcept { return status == SearchStatus::found; }
+};
+
+} // namespace Astro
