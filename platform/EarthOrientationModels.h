@@ -5,7 +5,7 @@
 // IAU 2000B nutation (77 luni-solar terms and a fixed offset for the
 // planetary ones, within 1 mas of IAU 2000A from 1995 to 2050 and a few mas
 // over 1900-2100), the frame bias, the Earth rotation angle and the
-// equation of the origins.
+// sidereal time.
 //
 // Matrices are rotations in the conventional form: 3 × 3, row-major,
 // acting on column vectors of the frame's (X, Y, Z), X to the equinox or
@@ -23,7 +23,8 @@ struct EarthOrientationAt {
     // precession, IAU 2000B nutation.
     Rotation3 trueEquatorFromGCRS;
     // Greenwich apparent sidereal time, radians in [0, 2π): the Earth
-    // rotation angle less the equation of the origins.
+    // rotation angle less the equation of the origins, here as the IAU
+    // 2006 mean sidereal time plus the equation of the equinoxes.
     double apparentSiderealTime;
 };
 
