@@ -110,41 +110,36 @@ namespace {
 
 // The one upward zero of g in the stretch [a, b] on which g(a) < 0 <= g(b)
 // and g is monotonic (UpwardCrossing.h's closing in, on offsets from a, which
-// keep every digit of the small steps at the end); NaN when the budget ran
-// out or g was not finite.
-double closeIn(const std::function<double(double)>& g, double a, double ga, double b, double gb,
-               const PreciseOptions& options)
+// keep every digit of the small steps at the end), `at` a Julian date TD.
+UpwardCrossing closeIn(const std::function<double(double)>& g, double a, double ga, double b, double gb,
+                       const PreciseOptions& options, int& budget)
 {
-    int budget = options.maxEvaluationsPerEvent;
-    const UpwardCrossing crossing = closeInOnUpwardCrossing([&](double offset) { return g(a + offset); }, 0.0, ga,
-                                                            b - a, gb, options.toleranceSeconds / kSecondsPerDay,
-                                                            budget);
-    return crossing ? a + crossing.at : Math::kNaN;
+    UpwardCrossing crossing = closeInOnUpwardCrossing([&](double offset) { return g(a + offset); }, 0.0, ga, b - a,
+                                                      gb, options.toleranceSeconds / kSecondsPerDay, budget);
+    crossing.at += a;
+    return crossing;
 }
 
 // The upward zero of g in [a, b] (where it has exactly one) from a guess
-// inside, by the secant steps of findUpwardCrossing kept within the stretch;
-// NaN when they do not find it there.
-double solveFrom(const std::function<double(double)>& g, double guessTD, double a, double b,
-                 const PreciseOptions& options)
+// inside, by the secant steps of findUpwardCrossing kept within the stretch.
+UpwardCrossing solveFrom(const std::function<double(double)>& g, double guessTD, double a, double b,
+                         const PreciseOptions& options, int& budget)
 {
     const double window = std::min({guessTD - a, b - guessTD, options.searchWindowDays});
     if (!(window > 0.0)) {
-        return Math::kNaN;
+        return {};
     }
-    int budget = options.maxEvaluationsPerEvent;
-    const UpwardCrossing crossing = findUpwardCrossing(
-        [&](double t) { return g(t); },
-        CrossingSearch{guessTD, window, options.toleranceSeconds / kSecondsPerDay, kFirstStepDays,
-                       std::min(kScanStepDays, window)},
-        budget);
-    return crossing ? crossing.at : Math::kNaN;
+    return findUpwardCrossing([&](double t) { return g(t); },
+                              CrossingSearch{guessTD, window, options.toleranceSeconds / kSecondsPerDay,
+                                             kFirstStepDays, std::min(kScanStepDays, window)},
+                              budget);
 }
 
 } // namespace
 
 std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, const LevelSearch& search,
-                                                 std::vector<FunctionExtreme>* extremes)
+                                                 std::vector<FunctionExtreme>* extremes,
+                                                 std::vector<AltitudeCrossingGaveUp>* gaveUp)
 {
     const double startTD = search.startTD, endTD = search.endTD;
     const PreciseOptions& options = search.options;
@@ -197,6 +192,13 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
         const Knot& a = knots[i];
         const Knot& b = knots[i + 1];
         if (!std::isfinite(a.value) || !std::isfinite(b.value)) {
+            if (gaveUp) {
+                for (const double level : search.levels) {
+                    for (const bool rising : {true, false}) {
+                        gaveUp->push_back({level, rising, UpwardCrossing::Status::notFinite, a.t, endTD});
+                    }
+                }
+            }
             break;
         }
         for (const double level : search.levels) {
@@ -214,15 +216,27 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
                                                 return c._altitude == level && c._rising == belowAtA &&
                                                        c._julianDateTD > a.t && c._julianDateTD < b.t;
                                             });
-            double crossingTD = ga == 0.0 ? a.t : Math::kNaN;
-            if (std::isnan(crossingTD) && guess != search.crossingGuesses.end()) {
-                crossingTD = solveFrom(g, guess->_julianDateTD, a.t, b.t, options);
+            // One budget for the crossing: what the secant steps from a
+            // guess leave, the closing in on the stretch gets.
+            int budget = options.maxEvaluationsPerEvent;
+            UpwardCrossing crossing;
+            if (ga == 0.0) {
+                crossing = {UpwardCrossing::Status::found, a.t};
             }
-            if (std::isnan(crossingTD)) {
-                crossingTD = closeIn(g, a.t, ga, b.t, gb, options);
+            if (!crossing && guess != search.crossingGuesses.end()) {
+                crossing = solveFrom(g, guess->_julianDateTD, a.t, b.t, options, budget);
             }
-            if (crossingTD >= startTD && crossingTD < endTD) {
-                crossings.push_back({level, belowAtA, crossingTD});
+            if (!crossing) {
+                crossing = closeIn(g, a.t, ga, b.t, gb, options, budget);
+            }
+            if (!crossing) {
+                // The stretch holds the crossing (its ends lie on either
+                // side of the level) where it overlaps the span.
+                if (gaveUp && a.t < endTD && b.t >= startTD) {
+                    gaveUp->push_back({level, belowAtA, crossing.status, a.t, b.t});
+                }
+            } else if (crossing.at >= startTD && crossing.at < endTD) {
+                crossings.push_back({level, belowAtA, crossing.at});
             }
         }
     }
@@ -235,7 +249,8 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
 std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body, Object* viewer,
                                                                    const std::vector<double>& altitudes,
                                                                    double startTD, double endTD,
-                                                                   const PreciseOptions& options)
+                                                                   const PreciseOptions& options,
+                                                                   std::vector<AltitudeCrossingGaveUp>* gaveUp)
 {
     TopocentricPlace place(body, viewer, options.clock, options.orientation);
     if (!place.isAvailable()) {
@@ -272,7 +287,7 @@ std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body,
             }
         }
     }
-    return findLevelCrossings([&](double t) { return place.at(t).altitude; }, search);
+    return findLevelCrossings([&](double t) { return place.at(t).altitude; }, search, nullptr, gaveUp);
 }
 
 } // namespace Astro

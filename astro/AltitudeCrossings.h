@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "astro/PreciseOptions.h"
+#include "astro/UpwardCrossing.h"
 
 namespace Astro {
 
@@ -39,6 +40,18 @@ struct AltitudeCrossing {
     double _altitude;     // the threshold crossed, radians (one of those asked for, as given)
     bool _rising;         // climbing through it; sinking otherwise
     double _julianDateTD; // the instant
+};
+
+// A crossing that the search could not give: why (UpwardCrossing::Status,
+// budgetSpent or notFinite), and the stretch it was looked for in. A
+// crossing of a stretch whose ends lie on either side of the level is
+// known to be there; when a knot's value is not finite, each level is
+// given up both ways from that knot to the span's end, unsearched.
+struct AltitudeCrossingGaveUp {
+    double _altitude;            // the threshold, radians, as given
+    bool _rising;                // climbing through it; sinking otherwise
+    UpwardCrossing::Status _status;
+    double _afterTD, _beforeTD;  // the stretch
 };
 
 // One extreme of a function of time, as found: where, its value, and
@@ -87,20 +100,25 @@ FunctionExtreme findExtremeNear(const std::function<double(double)>& f, double g
 // Every crossing of each level in [startTD, endTD), ascending by date (at
 // equal dates in the order of `levels`); a crossing is found to
 // PreciseOptions::toleranceSeconds within
-// PreciseOptions::maxEvaluationsPerEvent evaluations (one that runs out, or
-// meets a value that is not finite, is left out). A value that is not
-// finite at a knot ends the search with what was found before it. The
+// PreciseOptions::maxEvaluationsPerEvent evaluations, one budget for all
+// the searches of one crossing. One that runs out, or meets a value that
+// is not finite, is put in `gaveUp` when it is given, never among the
+// crossings. A value that is not finite at a knot ends the search with
+// what was found before it (and gives up the rest of the span). The
 // extremes, refined or as guessed, are put in `extremes` when it is given.
 std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(double)>& f, const LevelSearch& search,
-                                                 std::vector<FunctionExtreme>* extremes = nullptr);
+                                                 std::vector<FunctionExtreme>* extremes = nullptr,
+                                                 std::vector<AltitudeCrossingGaveUp>* gaveUp = nullptr);
 
 // Every crossing of each of `altitudes` (radians) by the body's apparent
-// altitude in [startTD, endTD), ascending by date. The coefficient file must
-// be open. nullopt when the graph offers no apparent place; an empty or
-// reversed span gives none.
+// altitude in [startTD, endTD), ascending by date; the searches that gave
+// up in `gaveUp` when it is given (findLevelCrossings). The coefficient file
+// must be open. nullopt when the graph offers no apparent place; an empty
+// or reversed span gives none.
 std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body, Object* viewer,
                                                                    const std::vector<double>& altitudes,
                                                                    double startTD, double endTD,
-                                                                   const PreciseOptions& options = {});
+                                                                   const PreciseOptions& options = {},
+                                                                   std::vector<AltitudeCrossingGaveUp>* gaveUp = nullptr);
 
 } // namespace Astro

@@ -15,7 +15,6 @@ namespace {
 
 using Math::kDegreesPerRadian;
 using Math::kTwoPi;
-constexpr double kMetresPerAU = 149597870700.0;
 
 // Degrees into [0, 360).
 double reduceDegrees(double degrees)

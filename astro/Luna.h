@@ -7,6 +7,7 @@
 // Referred to the mean ecliptic and equinox of date: no nutation is applied.
 // Every call computes the arguments and all 120 terms; no state is kept.
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/CVector3.h"
 #include "astro/Magnitude.h"
 #include "astro/OrbitalElements.h"
@@ -15,8 +16,8 @@ namespace Astro {
 namespace Earth {
 namespace Luna {
 
-// Mean radius, metres.
-inline constexpr double radius = 1737500.0;
+// Mean radius, metres (AstronomicalConstants.h).
+inline constexpr double radius = kMoonRadiusMetres;
 
 // Rows of Table 47.A: multipliers of D, M, M', F, then the coefficient of the
 // sine for the longitude (0.000001 degree) and of the cosine for the distance

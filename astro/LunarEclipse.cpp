@@ -1,6 +1,7 @@
 
 
 #include "astro/CVector3.h"
+#include "astro/AstronomicalConstants.h"
 #include "astro/BracketedRoot.h"
 #include "astro/Luna.h"
 #include "astro/LunarEclipse.h"
@@ -14,18 +15,10 @@ namespace Astro {
 namespace {
 
 using Math::kNaN;
-constexpr double kMetresPerAU = 149597870700.0;
-// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
-constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 // The Earth's equatorial radius (WGS 84: the parallaxes as almanacs give
-// them), the Sun's radius (as SolObject has it), metres; Danjon's
-// atmospheric enlargement.
+// them), metres; Danjon's atmospheric enlargement.
 constexpr double kEarthRadius = 6378137.0;
-constexpr double kSunRadius = 6.96342e8;
 constexpr double kAtmosphere = 1.01;
-// Meeus's lunation 0 and the mean synodic month, days.
-constexpr double kLunationZeroTD = 2451550.09766;
-constexpr double kSynodicMonth = 29.530588861;
 // A full moon is an eclipse only when the Moon's centre comes within the
 // penumbra and its own semi-diameter of the axis: at most some 1.6° (the
 // penumbra reaches 1.3°, the Moon adds 0.28°); farther at the full moon
@@ -45,13 +38,7 @@ CVector3<double> earthAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
 {
     double lbr[3] = {kNaN, kNaN, kNaN};
     file.evaluate(VSOP::kEarthBodyIndex, julianDateTT, kSeriesPrecision, lbr);
-    return {lbr[2] * std::cos(lbr[1]) * std::cos(lbr[0]), lbr[2] * std::cos(lbr[1]) * std::sin(lbr[0]),
-            lbr[2] * std::sin(lbr[1])};
-}
-
-double angleBetween(const CVector3<double>& a, const CVector3<double>& b)
-{
-    return std::atan2(a.cross(b).length(), a.dot(b));
+    return standardAxesFromSpherical(lbr[0], lbr[1], lbr[2]);
 }
 
 } // namespace
@@ -84,7 +71,7 @@ LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
     const double sunDistance = earth.length() * kMetresPerAU;
     const double moonParallax = std::asin(kEarthRadius / metres);
     const double sunParallax = std::asin(kEarthRadius / sunDistance);
-    const double sunSemiDiameter = std::asin(kSunRadius / sunDistance);
+    const double sunSemiDiameter = std::asin(kSunRadiusMetres / sunDistance);
     return {angleBetween(moon, earth), kAtmosphere * moonParallax + sunParallax - sunSemiDiameter,
             kAtmosphere * moonParallax + sunParallax + sunSemiDiameter,
             std::asin(Earth::Luna::radius / metres)};
@@ -97,7 +84,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         return eclipses;
     }
     const auto fromAxis = [&](double t) { return lunarShadowAt(file, t).fromAxis; };
-    for (double k = std::floor((startTT - kLunationZeroTD) / kSynodicMonth) - 1.0 + 0.5;; k += 1.0) {
+    for (double k = std::floor((startTT - kLunationZeroTD) / kSynodicMonthDays) - 1.0 + 0.5;; k += 1.0) {
         const double fullMoon = MoonPhase::getPhaseJulianDay(k);
         if (!(fullMoon < endTT + 1.0)) {
             break;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/AstronomicalConstants.h"
 #include "toolbox/MathConstants.h"
 
 namespace Astro {
@@ -163,7 +164,7 @@ double MoonPhase::getPhaseMeanParams(double k, double& T, double& M, double& Mp,
   const double T2 = T * T;
   const double T3 = T2 * T;
   const double T4 = T3 * T;
-  const double meanInstant = 2451550.09766 + 29.530588861 * k + 0.00015437 * T2 -
+  const double meanInstant = kLunationZeroTD + kSynodicMonthDays * k + 0.00015437 * T2 -
                              0.00000015 * T3 + 0.00000000073 * T4;
   E = 1.0 - 0.002516 * T - 0.0000074 * T2;
   M = reducedDegrees(2.5534 + 29.1053567 * k - 0.0000014 * T2 - 0.00000011 * T3);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/IRingObject.h"
 #include "astro/Magnitude_1_0.h"
 #include "astro/TransformCache.h"
@@ -14,7 +15,6 @@ namespace Astro {
 
 namespace {
 
-constexpr double kMetresPerAU = 149597870700.0;
 constexpr double kAUPerMetre = 6.684587122268445e-12;
 // Refraction at the horizon, -0.5667 degrees.
 constexpr double kHorizonRefraction = -0.009890780871051864;

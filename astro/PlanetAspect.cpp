@@ -1,6 +1,7 @@
 
 
 #include "astro/CMatrix.h"
+#include "astro/AstronomicalConstants.h"
 #include "astro/PlanetAspect.h"
 #include "astro/PlanetMagnitude.h"
 #include "astro/Precession.h"
@@ -16,8 +17,6 @@ using Math::kNaN;
 using Math::kPi;
 using Math::kRadiansPerDegree;
 using Math::kTwoPi;
-// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
-constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 constexpr double kJ2000 = 2451545.0;
 
 // Heliocentric position, engine axes of the mean ecliptic of date, AU.
@@ -25,14 +24,7 @@ CVector3<double> heliocentric(const VSOP::VSOPBinaryFile& file, std::uint32_t bo
 {
     double lbr[3] = {kNaN, kNaN, kNaN};
     file.evaluate(body, julianDateTT, 0.0, lbr);
-    const double l = lbr[0], b = lbr[1], r = lbr[2];
-    return {-r * std::cos(b) * std::sin(l), r * std::sin(b), r * std::cos(b) * std::cos(l)};
-}
-
-double angleBetween(const CVector3<double>& a, const CVector3<double>& b)
-{
-    // atan2 of |a × b| and a · b keeps its accuracy near 0 and π.
-    return std::atan2(a.cross(b).length(), a.dot(b));
+    return engineAxesFromSpherical(lbr[0], lbr[1], lbr[2]);
 }
 
 // Engine axes: the ecliptic longitude.

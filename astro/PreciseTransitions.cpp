@@ -202,7 +202,7 @@ UpwardCrossing refineMeridianPassage(TopocentricPlace& place, double guessTD, bo
 }
 
 std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
-                                             const PreciseOptions& options)
+                                             const PreciseOptions& options, std::vector<TransitionGaveUp>* gaveUp)
 {
     TopocentricPlace place(body, viewer, options.clock, options.orientation);
     if (!place.isAvailable()) {
@@ -224,6 +224,8 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
         }
         if (crossing) {
             refined.push_back({event._type, crossing.at});
+        } else if (gaveUp && crossing.status != UpwardCrossing::Status::noCrossing) {
+            gaveUp->push_back({event._type, crossing.status, event._julianDateTD});
         }
     }
     std::stable_sort(refined.begin(), refined.end(),

@@ -19,9 +19,11 @@
 //
 // An event that the positions do not bear out (no crossing of the right
 // direction within PreciseOptions::searchWindowDays of the guess, as for a
-// grazing rise and set that the cubics invented), or that its budget could
-// not confirm, is dropped by refineTransitions; the single-event functions
-// say which (UpwardCrossing::status). Dates are
+// grazing rise and set that the cubics invented) is dropped by
+// refineTransitions; one whose search gave up (its budget spent, a value
+// not finite) is not an event either, and refineTransitions says so
+// (TransitionGaveUp); the single-event functions give the status
+// (UpwardCrossing::status). Dates are
 // Julian dates TD. The default search and its records are not changed by
 // any of this; refinement is a separate step that callers choose.
 //
@@ -34,6 +36,7 @@
 //       Astro::refineTransitions(records, body, viewer);
 
 #include <optional>
+#include <vector>
 
 #include "astro/PreciseOptions.h"
 #include "astro/Transitions.h"
@@ -44,11 +47,21 @@ namespace Astro {
 class Object;
 class TopocentricPlace;
 
+// An event of the records whose refinement gave up: its type, why
+// (budgetSpent or notFinite) and the records' instant, the guess.
+struct TransitionGaveUp {
+    TransitionType _type;
+    UpwardCrossing::Status _status;
+    double _guessTD;
+};
+
 // Every event of `records` refined, ascending by date; events that are not
-// confirmed are left out. nullopt when the graph offers no apparent place
-// (TopocentricPlace::isAvailable), with nothing refined.
+// confirmed are left out, and those whose search gave up go to `gaveUp`
+// when it is given, in the records' order. nullopt when the graph offers
+// no apparent place (TopocentricPlace::isAvailable), with nothing refined.
 std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
-                                             const PreciseOptions& options = {});
+                                             const PreciseOptions& options = {},
+                                             std::vector<TransitionGaveUp>* gaveUp = nullptr);
 
 // The instant near guessTD (Julian date TD) at which the apparent altitude
 // crosses `altitude` (radians, fixed) upward when `rising`, downward

@@ -95,6 +95,7 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
     // One threshold for the whole span, taken at its start.
     const double threshold = object->riseSetAngleForViewer(viewer.get(), _transitionsStartDateTD, cache);
     _transitions.clear();
+    _refinementsGaveUp.clear();
 
     const int days = ceilToInt(endTD - startTD);
     const std::int64_t maxCount =
@@ -117,7 +118,8 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
 
 bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOptions& options)
 {
-    std::optional<Transitions> refined = refineTransitions(_transitions, object, viewer, options);
+    std::vector<TransitionGaveUp> gaveUp;
+    std::optional<Transitions> refined = refineTransitions(_transitions, object, viewer, options, &gaveUp);
     if (!refined) {
         return false;
     }
@@ -125,6 +127,7 @@ bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOpti
                                   [&](const Transition& t) { return t._julianDateTD < _transitionsStartDateTD; }),
                    refined->end());
     _transitions = std::move(*refined);
+    _refinementsGaveUp = std::move(gaveUp);
     return true;
 }
 

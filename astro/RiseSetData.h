@@ -12,6 +12,7 @@
 #include <string>
 
 #include "astro/PreciseOptions.h"
+#include "astro/PreciseTransitions.h"
 #include "astro/Retainer.h"
 #include "astro/Transitions.h"
 
@@ -64,7 +65,8 @@ public:
     // start, are dropped; the span and both flags stay. Not undone by a later
     // update for the same span, redone by none: refine after every update
     // that returned true. The coefficient file must be open. False, with
-    // nothing changed, when the graph offers no precise positions.
+    // nothing changed, when the graph offers no precise positions. Events
+    // whose search gave up are not events: refinementsGaveUp() lists them.
     bool refineEvents(Object* object, Object* viewer, const PreciseOptions& options = {});
 
     // Reports events in date order, beginning with the last event before
@@ -97,6 +99,9 @@ public:
     static void calcSetString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value);
 
     const Transitions& getTransitions() const { return _transitions; }
+    // The events of the span whose refinement gave up (refineEvents), in
+    // the records' order; empty until refined, and after an update.
+    const std::vector<TransitionGaveUp>& refinementsGaveUp() const { return _refinementsGaveUp; }
     double getTransitionsStartDateTD() const { return _transitionsStartDateTD; }
     double getTransitionsEndDateTD() const { return _transitionsEndDateTD; }
     // Whether the body was above its rise/set altitude at the span's start.
@@ -107,6 +112,7 @@ public:
 
 private:
     Transitions _transitions;
+    std::vector<TransitionGaveUp> _refinementsGaveUp;
     double _transitionsStartDateTD = 0.0;
     double _transitionsEndDateTD = 0.0;
     bool _upAtStartDate = false;

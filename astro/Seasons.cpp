@@ -1,6 +1,7 @@
 
 
 #include "astro/Nutation.h"
+#include "astro/AstronomicalConstants.h"
 #include "astro/Seasons.h"
 #include "astro/SkyOrientation.h"
 #include "calendar/JulianCalendar.h"
@@ -15,8 +16,6 @@ using Math::kHalfPi;
 using Math::kNaN;
 using Math::kRadiansPerDegree;
 using Math::kTwoPi;
-// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
-constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 // The Sun's mean motion in longitude, radians per day: Newton's steps
 // need no better.
 constexpr double kSolarRate = kTwoPi / 365.2422;

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/TransformCache.h"
 
 namespace Astro {
 
 SolObject::SolObject(Object* parent)
-    : SizedObject({6.96342e8, 6.96342e8, 6.96342e8}, 1.0, 0.0, 0.0, Magnitude_1_0{-26.74f, 0, 0, 0, 0, 0}, 0.0f,
+    : SizedObject({kSunRadiusMetres, kSunRadiusMetres, kSunRadiusMetres}, 1.0, 0.0, 0.0, Magnitude_1_0{-26.74f, 0, 0, 0, 0, 0}, 0.0f,
                   parent),
       _transformFromParent(Math::simd_double4x4_identity)
 {

@@ -7,7 +7,8 @@ namespace Astro {
 
 // The Sun: a sized body at the origin of its parent (the solar-system root)
 // with the parent's axes at every date, so its transform from the parent is
-// the identity (achieved precision 0). Radius 6.96342e8 m.
+// the identity (achieved precision 0). Radius kSunRadiusMetres
+// (AstronomicalConstants.h).
 //
 // Its apparent magnitude comes from its absolute magnitude (4.83) and the
 // viewer's distance; the magnitude law it carries (−26.74 at 1 AU) is only

@@ -1,5 +1,6 @@
 
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/BracketedRoot.h"
 #include "astro/Luna.h"
 #include "astro/Minimiser.h"
@@ -17,11 +18,6 @@ namespace {
 using Math::kNaN;
 using Math::kPi;
 using Math::kRadiansPerDegree;
-constexpr double kMetresPerAU = 149597870700.0;
-constexpr double kSunRadius = 6.96342e8;
-// Meeus's lunation 0 and the mean synodic month, days.
-constexpr double kLunationZeroTD = 2451550.09766;
-constexpr double kSynodicMonth = 29.530588861;
 // At a new moon farther than this from the ecliptic no one sees an
 // eclipse: the discs' semi-diameters (0.55° together at most) and the
 // Moon's parallax (0.95°), with a margin.
@@ -56,8 +52,8 @@ public:
     {
         const TopocentricPlace::Position s = _sun.at(julianDateTD);
         const TopocentricPlace::Position m = _moon.at(julianDateTD);
-        return {std::atan2(s.direction.cross(m.direction).length(), s.direction.dot(m.direction)),
-                std::asin(kSunRadius / (s.distance * kMetresPerAU)),
+        return {angleBetween(s.direction, m.direction),
+                std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
                 std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude,
                 _sun.riseSetAltitude(julianDateTD)};
     }
@@ -126,7 +122,7 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         return findBracketedRoot(g, {a, b - a, kSettledDays}, budget).at;
     };
 
-    for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonth) - 1.0;; k += 1.0) {
+    for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonthDays) - 1.0;; k += 1.0) {
         const double newMoon = MoonPhase::getPhaseJulianDay(k);
         if (!(newMoon < endTD + 1.0)) {
             break;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/EarthOrientationObject.h"
 #include "astro/EclipticToTrueEquatorialNowObject.h"
 #include "astro/LunaObject.h"
@@ -19,8 +20,6 @@ namespace {
 using Math::kNaN;
 using Math::kRadiansPerDegree;
 using Math::kTwoPi;
-// IAU 2009: c = 299792458 m/s, 1 au = 149597870700 m.
-constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 // The Earth's rotation rate in inertial space (IERS Conventions 2010,
 // 7.292115e-5 rad/s), per day.
 constexpr double kEarthRotationRadiansPerDay = 7.292115e-5 * 86400.0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/AltitudeCrossings.h"
+#include "astro/SkyBands.h"
 #include "toolbox/MathConstants.h"
 
 namespace Astro {
@@ -19,9 +20,9 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {CivilDawn, CivilDusk, -6.0},
-    {NauticalDawn, NauticalDusk, -12.0},
-    {AstronomicalDawn, AstronomicalDusk, -18.0},
+    {CivilDawn, CivilDusk, kCivilTwilightDegrees},
+    {NauticalDawn, NauticalDusk, kNauticalTwilightDegrees},
+    {AstronomicalDawn, AstronomicalDusk, kAstronomicalTwilightDegrees},
 };
 
 } // namespace
@@ -56,21 +57,32 @@ double twilightAltitude(TwilightType type)
 }
 
 std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,
-                                                       const PreciseOptions& options)
+                                                       const PreciseOptions& options, std::vector<TwilightGaveUp>* gaveUp)
 {
     std::vector<double> altitudes;
     for (const Kind& kind : kKinds) {
         altitudes.push_back(kind.altitudeDegrees * kRadiansPerDegree);
     }
+    std::vector<AltitudeCrossingGaveUp> crossingsGaveUp;
     const std::optional<std::vector<AltitudeCrossing>> crossings =
-        findAltitudeCrossings(sun, viewer, altitudes, startTD, endTD, options);
+        findAltitudeCrossings(sun, viewer, altitudes, startTD, endTD, options, &crossingsGaveUp);
     if (!crossings) {
         return std::nullopt;
     }
+    const auto kindOf = [&](double altitude) -> const Kind& {
+        return kKinds[std::find(altitudes.begin(), altitudes.end(), altitude) - altitudes.begin()];
+    };
     std::vector<TwilightEvent> events;
     for (const AltitudeCrossing& crossing : *crossings) {
-        const Kind& kind = kKinds[std::find(altitudes.begin(), altitudes.end(), crossing._altitude) - altitudes.begin()];
+        const Kind& kind = kindOf(crossing._altitude);
         events.push_back({crossing._rising ? kind.dawn : kind.dusk, crossing._julianDateTD});
+    }
+    if (gaveUp) {
+        for (const AltitudeCrossingGaveUp& search : crossingsGaveUp) {
+            const Kind& kind = kindOf(search._altitude);
+            gaveUp->push_back({search._rising ? kind.dawn : kind.dusk, search._status, search._afterTD,
+                               search._beforeTD});
+        }
     }
     return events;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "astro/PreciseOptions.h"
+#include "astro/UpwardCrossing.h"
 
 namespace Astro {
 
@@ -36,6 +37,15 @@ struct TwilightEvent {
     double _julianDateTD;
 };
 
+// A twilight event that the search could not give (AltitudeCrossingGaveUp,
+// AltitudeCrossings.h): budgetSpent or notFinite, and the stretch it was
+// looked for in. Not the same as a day without the event.
+struct TwilightGaveUp {
+    TwilightType _type;
+    UpwardCrossing::Status _status;
+    double _afterTD, _beforeTD;
+};
+
 // "civilDawn", "civilDusk", "nauticalDawn", "nauticalDusk",
 // "astronomicalDawn", "astronomicalDusk"; "" for any other value.
 const char* twilightTypeName(TwilightType type);
@@ -48,8 +58,10 @@ double twilightAltitude(TwilightType type);
 // a local day pass the span of the day's Sun record
 // (RiseSetData::getTransitionsStartDateTD and ...EndDateTD). The coefficient
 // file must be open. nullopt when the graph offers no apparent place; an
-// empty or reversed span gives no events.
+// empty or reversed span gives no events. The searches that gave up go to
+// `gaveUp` when it is given, in the order found.
 std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,
-                                                       const PreciseOptions& options = {});
+                                                       const PreciseOptions& options = {},
+                                                       std::vector<TwilightGaveUp>* gaveUp = nullptr);
 
 } // namespace Astro

@@ -68,11 +68,27 @@ double LeapSecondClock::convertUTCToTT(double julianDateUTC) const {
 
 double LeapSecondClock::convertTTToUTC(double julianDateTT) const {
     if (std::isnan(julianDateTT)) return julianDateTT;
+    // An inserted second (23:59:60) has no Julian date UTC of its own: the
+    // instants of TT inside it read as the step's instant, the second after
+    // it, so that UTC stands still through the leap second instead of
+    // running back.
+    for (std::size_t i = 1; i < _steps.size() && _steps[i].julianDateUTC < _expires; ++i) {
+        const double step = _steps[i].julianDateUTC;
+        const double from = step + (kTTMinusTAI + _steps[i - 1].taiMinusUTC) / kSecondsPerDay;
+        const double to = step + (kTTMinusTAI + _steps[i].taiMinusUTC) / kSecondsPerDay;
+        if (julianDateTT >= from && julianDateTT < to) return step;
+    }
     // ΔT changes by far less than a second over the minute it shifts the
     // instant, except across a leap second, where three passes settle on
-    // one side of it.
+    // the right side of it.
     double utc = julianDateTT - deltaTSeconds(julianDateTT) / kSecondsPerDay;
     for (int pass = 0; pass < 2; ++pass) utc = julianDateTT - deltaTSeconds(utc) / kSecondsPerDay;
+    // The subtraction may land a last digit off the date whose TT this is:
+    // that date, where a neighbour is it, so that a round trip from UTC
+    // comes back exactly.
+    for (const double date : {utc, std::nextafter(utc, -INFINITY), std::nextafter(utc, INFINITY)}) {
+        if (convertUTCToTT(date) == julianDateTT) return date;
+    }
     return utc;
 }
 

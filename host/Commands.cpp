@@ -1,5 +1,6 @@
 #include "host/BarCommand.h"
 #include "host/BashCompletion.h"
+#include "host/ChartCommand.h"
 #include "host/Command.h"
 #include "host/EclipsesCommand.h"
 #include "host/GalleryCommand.h"
@@ -49,6 +50,7 @@ const std::vector<Command>& commands() {
       planetsCommand(),
       seasonsCommand(),
       eclipsesCommand(),
+      chartCommand(),
       galleryCommand(),
       completionCommand(),
       helpCommand(),

@@ -11,6 +11,7 @@
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
+#include "host/SearchGaveUp.h"
 #include "host/TimeText.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
@@ -97,6 +98,21 @@ std::vector<std::pair<const SkyEventWay*, double>> goldenAndBlueHourEvents(const
   return events;
 }
 
+// The golden and blue hours' events whose search gave up, as
+// goldenAndBlueHourEvents names them.
+std::vector<std::pair<const SkyEventWay*, Astro::UpwardCrossing::Status>> goldenAndBlueHourGaveUp(
+    const Widget::DayRecords& day) {
+  static const std::vector<SkyEventWay> ways = goldenAndBlueHourWays();
+  std::vector<std::pair<const SkyEventWay*, Astro::UpwardCrossing::Status>> gaveUp;
+  for (const Astro::AltitudeCrossingGaveUp& search : day.sunCrossingsGaveUp)
+    for (const bool ends : {true, false})
+      for (const SkyEventWay& way : ways)
+        if (way.name.ends_with("-end") == ends && way.rising == search._rising &&
+            way.altitudeDegrees * Math::kRadiansPerDegree == search._altitude)
+          gaveUp.emplace_back(&way, search._status);
+  return gaveUp;
+}
+
 // The listed days' events as calendar entries: the Sun's and the Moon's
 // rises and sets, and the twilight and the golden and blue hours when
 // listed, each of its own day only; a stable UID from the date, the event
@@ -154,17 +170,35 @@ void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const W
   for (const Astro::Transition& event : record.getTransitions())
     writeEventJson(json, typeName(event._type), event._julianDateTD, day, zone);
   json.endArray();
+  if (!record.refinementsGaveUp().empty()) {
+    json.key("eventsGaveUp").beginArray();
+    for (const Astro::TransitionGaveUp& search : record.refinementsGaveUp())
+      writeSearchGaveUpJson(json, typeName(search._type), search._status);
+    json.endArray();
+  }
   if (twilight) {
     json.key("twilight").beginArray();
     for (const Astro::TwilightEvent& event : *twilight)
       writeEventJson(json, Astro::twilightTypeName(event._type), event._julianDateTD, day, zone);
     json.endArray();
+    if (!day.twilightGaveUp.empty()) {
+      json.key("twilightGaveUp").beginArray();
+      for (const Astro::TwilightGaveUp& search : day.twilightGaveUp)
+        writeSearchGaveUpJson(json, Astro::twilightTypeName(search._type), search._status);
+      json.endArray();
+    }
   }
   if (goldenBlue) {
     json.key("goldenBlue").beginArray();
     for (const auto& [way, julianDateTD] : goldenAndBlueHourEvents(day))
       writeEventJson(json, camelCase(way->name).c_str(), julianDateTD, day, zone);
     json.endArray();
+    const auto gaveUp = goldenAndBlueHourGaveUp(day);
+    if (!gaveUp.empty()) {
+      json.key("goldenBlueGaveUp").beginArray();
+      for (const auto& [way, status] : gaveUp) writeSearchGaveUpJson(json, camelCase(way->name), status);
+      json.endArray();
+    }
   }
   json.endObject();
 }
@@ -184,23 +218,29 @@ void printRecordText(const char* name, const Astro::RiseSetData& record, const W
                      std::ostream& out) {
   out << "  " << name << (record.isUpAtStartDate() ? " (up at the start of the day" : " (down at the start of the day")
       << (record.isFastMoving() ? ", fast moving)" : ")") << "\n";
-  if (record.getTransitions().empty()) out << "    no events\n";
+  if (record.getTransitions().empty() && record.refinementsGaveUp().empty()) out << "    no events\n";
   for (const Astro::Transition& event : record.getTransitions())
     printEventText(typeName(event._type), 13, event._julianDateTD, day, out);
+  for (const Astro::TransitionGaveUp& search : record.refinementsGaveUp())
+    out << "    " << searchGaveUpText(typeName(search._type)) << "\n";
 }
 
 void printGoldenBlueText(const Widget::DayRecords& day, std::ostream& out) {
   out << "  Sun's golden and blue hours\n";
   const auto events = goldenAndBlueHourEvents(day);
-  if (events.empty()) out << "    no golden or blue hour\n";
+  const auto gaveUp = goldenAndBlueHourGaveUp(day);
+  if (events.empty() && gaveUp.empty()) out << "    no golden or blue hour\n";
   for (const auto& [way, julianDateTD] : events) printEventText(camelCase(way->name).c_str(), 22, julianDateTD, day, out);
+  for (const auto& [way, status] : gaveUp) out << "    " << searchGaveUpText(camelCase(way->name)) << "\n";
 }
 
 void printTwilightText(const Widget::DayRecords& day, std::ostream& out) {
   out << "  Sun's twilight\n";
-  if (day.twilight.empty()) out << "    no twilight\n";
+  if (day.twilight.empty() && day.twilightGaveUp.empty()) out << "    no twilight\n";
   for (const Astro::TwilightEvent& event : day.twilight)
     printEventText(Astro::twilightTypeName(event._type), 16, event._julianDateTD, day, out);
+  for (const Astro::TwilightGaveUp& search : day.twilightGaveUp)
+    out << "    " << searchGaveUpText(Astro::twilightTypeName(search._type)) << "\n";
 }
 
 // "10 h 52 min 13.4 s", "2 min 31.2 s", "5.0 s": tenths of a second, the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "astro/SkyBands.h"
 #include "astro/TopocentricPlace.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
@@ -41,16 +42,32 @@ const std::vector<Condition>& conditions() {
   static const std::vector<Condition> table = {
       {"day", false, kRiseSet, 90.1, {"sunrise", "sunset"}},
       {"night", false, -90.1, kRiseSet, {"sunrise", "sunset"}},
-      {"twilight", false, -18.0, kRiseSet, {"sunrise", "sunset", "astronomical-dawn", "astronomical-dusk"}},
-      {"civil-twilight", false, -6.0, kRiseSet, {"sunrise", "sunset", "civil-dawn", "civil-dusk"}},
-      {"nautical-twilight", false, -12.0, -6.0, {"civil-dawn", "civil-dusk", "nautical-dawn", "nautical-dusk"}},
+      {"twilight",
+       false,
+       Astro::kAstronomicalTwilightDegrees,
+       kRiseSet,
+       {"sunrise", "sunset", "astronomical-dawn", "astronomical-dusk"}},
+      {"civil-twilight", false, Astro::kCivilTwilightDegrees, kRiseSet, {"sunrise", "sunset", "civil-dawn", "civil-dusk"}},
+      {"nautical-twilight",
+       false,
+       Astro::kNauticalTwilightDegrees,
+       Astro::kCivilTwilightDegrees,
+       {"civil-dawn", "civil-dusk", "nautical-dawn", "nautical-dusk"}},
       {"astronomical-twilight",
        false,
-       -18.0,
-       -12.0,
+       Astro::kAstronomicalTwilightDegrees,
+       Astro::kNauticalTwilightDegrees,
        {"nautical-dawn", "nautical-dusk", "astronomical-dawn", "astronomical-dusk"}},
-      {"golden-hour", false, -4.0, 6.0, {"golden-hour-start", "golden-hour-end"}},
-      {"blue-hour", false, -6.0, -4.0, {"blue-hour-start", "blue-hour-end"}},
+      {"golden-hour",
+       false,
+       Astro::kGoldenHour.lowDegrees,
+       Astro::kGoldenHour.highDegrees,
+       {"golden-hour-start", "golden-hour-end"}},
+      {"blue-hour",
+       false,
+       Astro::kBlueHour.lowDegrees,
+       Astro::kBlueHour.highDegrees,
+       {"blue-hour-start", "blue-hour-end"}},
       {"moon-up", true, kRiseSet, 90.1, {"moonrise", "moonset"}},
   };
   return table;
@@ -72,9 +89,9 @@ bool holds(const Condition& condition, double altitude, double riseSet) {
 // altitude, then the three twilights, then the astronomical night.
 const char* sunPhase(double altitude, double riseSet) {
   if (altitude >= riseSet) return "day";
-  if (altitude >= -6.0) return "civilTwilight";
-  if (altitude >= -12.0) return "nauticalTwilight";
-  if (altitude >= -18.0) return "astronomicalTwilight";
+  if (altitude >= Astro::kCivilTwilightDegrees) return "civilTwilight";
+  if (altitude >= Astro::kNauticalTwilightDegrees) return "nauticalTwilight";
+  if (altitude >= Astro::kAstronomicalTwilightDegrees) return "astronomicalTwilight";
   return "astronomicalNight";
 }
 

@@ -30,7 +30,8 @@ enum class ShownText {
 // not belong to well-formed UTF-8 written as \xHH (\u0080 … \u009F for the
 // C1 controls), and in a message also every invisible format character
 // (U+200B, U+202E; see Platform::isInvisibleFormatting) as \uHHHH or
-// \UHHHHHHHH; everything else, "°" and "ü" included, as it stands.
+// \UHHHHHHHH; everything else, "°" and "ü" included, as it stands
+// (Platform::printableText).
 std::string printableText(std::string_view text, ShownText kind = ShownText::message);
 
 // "corvala-widget: MESSAGE" on one line.

@@ -5,6 +5,7 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
 #include "imaging/CorvalaImageHelpers.h"
+#include "widget/ChartData.h"
 #include "widget/SolarSystemScene.h"
 
 namespace Host {
@@ -63,11 +64,6 @@ const char* jsonPhaseName(Astro::LunarPhaseName name) {
   return names[static_cast<int>(name)];
 }
 
-const char* phaseNameKey(Astro::LunarPhaseName name) {
-  static const char* const keys[] = {"PHASE_NEW_MOON",      "PHASE_WAXING_CRESCENT", "PHASE_FIRST_QUARTER",
-                                     "PHASE_WAXING_GIBBOUS", "PHASE_FULL_MOON",       "PHASE_WANING_GIBBOUS",
-                                     "PHASE_LAST_QUARTER",  "PHASE_WANING_CRESCENT"};
-  return keys[static_cast<int>(name)];
-}
+const char* phaseNameKey(Astro::LunarPhaseName name) { return Widget::lunarPhaseNameKey(name); }
 
 }  // namespace Host

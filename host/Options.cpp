@@ -5,9 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianDate.h"
@@ -383,11 +381,10 @@ void applyGlobalOptions(const GlobalOptions& globals, std::ostream& err) {
       throw UsageError("malformed locale for --locale: '" + *globals.locale + "'");
   }
   if (globals.settingsDirectory) {
-    // A file there would read as an empty store and fail every write.
-    std::error_code error;
-    const auto status = std::filesystem::status(*globals.settingsDirectory, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
-      throw UsageError("option --settings-dir names '" + *globals.settingsDirectory + "', which is not a directory");
+    // A file there, or above it, would read as an empty store and fail
+    // every write.
+    if (const auto problem = Platform::UserDefaults::settingsDirectoryProblem(*globals.settingsDirectory))
+      throw UsageError("option --settings-dir names '" + *globals.settingsDirectory + "', which " + *problem);
   }
 
   if (zone && zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "astro/SkyBands.h"
 #include "format/Format.h"
 #include "format/Resources.h"
 #include "host/Options.h"
@@ -42,12 +43,12 @@ const std::vector<SkyEvent>& namedEvents() {
         {"midnight", {recordWay("midnight", false, Astro::LowerTransit)}},
         {"moonrise", {recordWay("moonrise", true, Astro::Rise)}},
         {"moonset", {recordWay("moonset", true, Astro::Set)}},
-        {"civil-dawn", {crossingWay("civil-dawn", -6.0, true)}},
-        {"civil-dusk", {crossingWay("civil-dusk", -6.0, false)}},
-        {"nautical-dawn", {crossingWay("nautical-dawn", -12.0, true)}},
-        {"nautical-dusk", {crossingWay("nautical-dusk", -12.0, false)}},
-        {"astronomical-dawn", {crossingWay("astronomical-dawn", -18.0, true)}},
-        {"astronomical-dusk", {crossingWay("astronomical-dusk", -18.0, false)}},
+        {"civil-dawn", {crossingWay("civil-dawn", Astro::kCivilTwilightDegrees, true)}},
+        {"civil-dusk", {crossingWay("civil-dusk", Astro::kCivilTwilightDegrees, false)}},
+        {"nautical-dawn", {crossingWay("nautical-dawn", Astro::kNauticalTwilightDegrees, true)}},
+        {"nautical-dusk", {crossingWay("nautical-dusk", Astro::kNauticalTwilightDegrees, false)}},
+        {"astronomical-dawn", {crossingWay("astronomical-dawn", Astro::kAstronomicalTwilightDegrees, true)}},
+        {"astronomical-dusk", {crossingWay("astronomical-dusk", Astro::kAstronomicalTwilightDegrees, false)}},
     };
     // The bands: the Sun's centre enters at `low` climbing (morning) and at
     // `high` sinking (evening), and leaves the other way.
@@ -55,7 +56,8 @@ const std::vector<SkyEvent>& namedEvents() {
       const char* name;
       double low, high;
     };
-    for (const Band& band : {Band{"golden-hour", -4.0, 6.0}, Band{"blue-hour", -6.0, -4.0}}) {
+    for (const Band& band : {Band{"golden-hour", Astro::kGoldenHour.lowDegrees, Astro::kGoldenHour.highDegrees},
+                             Band{"blue-hour", Astro::kBlueHour.lowDegrees, Astro::kBlueHour.highDegrees}}) {
       const std::string name = band.name;
       const SkyEventWay morningStart = crossingWay("morning-" + name + "-start", band.low, true);
       const SkyEventWay morningEnd = crossingWay("morning-" + name + "-end", band.high, true);

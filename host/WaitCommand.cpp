@@ -1,6 +1,8 @@
 #include "host/WaitCommand.h"
 
+#include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/JulianCalendar.h"
@@ -11,6 +13,7 @@
 #include "host/WaitLoop.h"
 #include "host/WidgetHost.h"
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 #include "settings/SharedDefaults.h"
 
 namespace Host {
@@ -36,7 +39,11 @@ int runWait(const CommandContext& context) {
   warnWithoutPreciseClock(context.err);
   // --now names the instant the wait begins; from there the clock runs.
   if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
-  SystemWaitClock clock;
+  // An interrupt or a termination ends the wait as it always ends a
+  // program: by that signal, once the default action is back.
+  std::optional<Platform::StopSignals> stop;
+  stop.emplace();
+  SystemWaitClock clock(&*stop);
   const std::string name = event.name;
   // The zone is taken afresh at each wake too; what there is to say about a
   // stored zone is said once, and again only when it changes.
@@ -74,6 +81,12 @@ int runWait(const CommandContext& context) {
       return kExitNoEvent;
     case WaitOutcome::End::failed:
       break;
+    case WaitOutcome::End::stopped: {
+      const int signal = stop->signalNumber();
+      stop.reset();
+      std::raise(signal);
+      return kExitFailure;
+    }
   }
   reportError(context.err, failureText(*outcome.failure));
   return kExitUpdateFailure;

@@ -10,10 +10,29 @@ namespace Host {
 
 double SystemWaitClock::now() { return Platform::Clock::now(); }
 
-void SystemWaitClock::sleepUntil(double until, double maxSeconds) {
+WaitClock::Wake SystemWaitClock::sleepUntil(double until, double maxSeconds) {
   // The installed clock may stand apart from the system's (--now): the
   // same distance ahead on the system clock.
-  Platform::WallClockTimer::sleepUntil(Platform::Clock::systemNow() + (until - Platform::Clock::now()), maxSeconds);
+  return Platform::WallClockTimer::sleepUntil(Platform::Clock::systemNow() + (until - Platform::Clock::now()),
+                                              maxSeconds, _stop);
+}
+
+bool sleepUntilUpdate(WaitClock& clock, double due) {
+  for (;;) {
+    const double now = clock.now();
+    if (now >= due) return true;
+    // The step a second beyond the instant, so that the timer, not the
+    // step, ends the sleep.
+    switch (clock.sleepUntil(due, due - now + 1.0)) {
+      case WaitClock::Wake::stopRequested:
+        return false;
+      case WaitClock::Wake::reached:
+      case WaitClock::Wake::clockChanged:
+        return true;
+      case WaitClock::Wake::stepEnded:
+        break;
+    }
+  }
 }
 
 EventTarget::EventTarget(SkyEvent event, double offsetSeconds, double since,
@@ -62,8 +81,12 @@ WaitOutcome waitForTarget(WaitClock& clock, const std::function<Widget::Outcome<
       outcome.wokeAt = now;
       return outcome;
     }
-    clock.sleepUntil(outcome.target, stepSeconds);
+    const WaitClock::Wake wake = clock.sleepUntil(outcome.target, stepSeconds);
     ++outcome.sleeps;
+    if (wake == WaitClock::Wake::stopRequested) {
+      outcome.end = WaitOutcome::End::stopped;
+      return outcome;
+    }
   }
 }
 

@@ -1,54 +1,24 @@
-#include <signal.h>
-
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "calendar/JulianCalendar.h"
 #include "host/EventReminders.h"
 #include "host/SkyReminders.h"
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
+#include "host/WaitLoop.h"
 #include "host/WatchSimulation.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 
 namespace Host {
 
 namespace {
-
-volatile sig_atomic_t gStopRequested = 0;
-
-extern "C" void requestStop(int) { gStopRequested = 1; }
-
-// SIGINT and SIGTERM end the loop between updates; the previous handlers
-// come back when the watch ends.
-class StopSignals {
- public:
-  StopSignals() {
-    gStopRequested = 0;
-    struct sigaction action = {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &_previousInterrupt);
-    sigaction(SIGTERM, &action, &_previousTerminate);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &_previousInterrupt, nullptr);
-    sigaction(SIGTERM, &_previousTerminate, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  struct sigaction _previousInterrupt = {};
-  struct sigaction _previousTerminate = {};
-};
 
 int runWatch(const CommandContext& context) {
   std::optional<WatchSimulation> simulation = WatchSimulation::fromOptions(context);
@@ -80,7 +50,10 @@ int runWatch(const CommandContext& context) {
   // times"); a simulated one counts with its own clock.
   const std::optional<long> updateLimit = simulation ? std::nullopt : updateCountOption(context.options);
 
-  StopSignals signals;
+  // SIGINT and SIGTERM end the loop between updates, and the wait for
+  // the next one at once.
+  Platform::StopSignals stop;
+  SystemWaitClock clock(&stop);
   if (simulation) simulation->start();
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
@@ -100,7 +73,8 @@ int runWatch(const CommandContext& context) {
   std::optional<std::string> printedLines;
   bool printedAny = false;
   std::optional<std::string> zoneNotice;
-  while (!gStopRequested) {
+  while (!stop.requested()) {
+    const double updateBegan = clock.now();
     const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
     const bool computed = outcome.result == Platform::NCUpdateResultNewData;
     bool written = true;
@@ -160,14 +134,10 @@ int runWatch(const CommandContext& context) {
       continue;
     }
     if (updateLimit && updates >= *updateLimit) break;
-    // Sleep in short steps so that a signal ends the wait soon.
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(interval));
-    while (!gStopRequested && std::chrono::steady_clock::now() < until) {
-      const std::chrono::steady_clock::duration left = until - std::chrono::steady_clock::now();
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), left));
-    }
+    // The next update is due an interval after this one began, on the
+    // wall clock (across a suspend too); a clock set meanwhile brings it
+    // at once.
+    if (!sleepUntilUpdate(clock, updateBegan + interval)) break;
   }
   if (simulation) reportError(context.err, simulation->summary(runner));
   runner.unloadPrincipalController();

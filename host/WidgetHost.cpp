@@ -145,11 +145,8 @@ std::optional<std::string> settingsWriteFailure() {
 
 std::optional<std::string> settingsDirectoryProblem() {
   const std::string directory = Platform::UserDefaults::settingsDirectory();
-  std::error_code error;
-  const auto status = std::filesystem::status(directory, error);
-  if (error == std::errc::not_a_directory) return "settings directory " + directory + " is below a file";
-  if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
-    return "settings directory " + directory + " is not a directory";
+  if (const auto problem = Platform::UserDefaults::settingsDirectoryProblem(directory))
+    return "settings directory " + directory + " " + *problem;
   return std::nullopt;
 }
 

@@ -10,17 +10,7 @@
 #include <string>
 
 #include "platform/ImageStorage.h"
-
-// Fontconfig keeps its configuration, reached through Pango's default font
-// map, until the process ends, and it cannot be let go safely while Cairo's
-// font caches may still hold fonts. Leak checks are told to expect it
-// rather than tearing the libraries down at exit.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
+#include "platform/PangoFontOptions.h"
 
 namespace Platform {
 
@@ -64,11 +54,7 @@ LayoutPtr makeLayout(cairo_t* cr, const AttributedString& text, const Font& defa
                      const Color& defaultColor, double width) {
   if (text.empty()) return nullptr;
   LayoutPtr layout(pango_cairo_create_layout(cr));
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
-  cairo_font_options_destroy(options);
+  setFontOptions(pango_layout_get_context(layout.get()), false);
   pango_layout_context_changed(layout.get());
 
   PangoFontDescription* base = fontDescription(defaultFont);

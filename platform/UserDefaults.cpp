@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "platform/PrintableText.h"
 #include "platform/Utf8.h"
 #include "platform/WalSideFiles.h"
 
@@ -14,9 +15,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -44,21 +47,6 @@ enum StoredKind : int {
 
 std::mutex g_directoryMutex;
 std::string g_directoryOverride;
-
-std::string printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 // Creates the directory and its missing parents; the directory itself
 // gets mode 0700 (settings are private), parents the usual mode.
@@ -933,6 +921,14 @@ bool UserDefaults::isValidSuiteName(std::string_view name) {
   return isValidUtf8(name);
 }
 
+std::optional<std::string> UserDefaults::settingsDirectoryProblem(const std::string& directory) {
+  std::error_code error;
+  const auto status = std::filesystem::status(directory, error);
+  if (error == std::errc::not_a_directory) return "is below a file";
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status)) return "is not a directory";
+  return std::nullopt;
+}
+
 void UserDefaults::setSettingsDirectory(std::string directory) {
   std::lock_guard<std::mutex> lock(g_directoryMutex);
   g_directoryOverride = std::move(directory);
@@ -965,7 +961,7 @@ UserDefaults& UserDefaults::standardUserDefaults() {
 std::shared_ptr<UserDefaults> UserDefaults::initWithSuiteName(std::string_view suiteName) {
   const std::string directory = settingsDirectory();
   if (!isValidSuiteName(suiteName)) {
-    Error refusal{directory, "refused suite name \"" + printable(suiteName) +
+    Error refusal{directory, "refused suite name \"" + printableText(suiteName) +
                                  "\": it must be a non-empty plain file name (no '/', '.' or '..', "
                                  "no control characters, valid UTF-8, at most 200 bytes)"};
     return std::shared_ptr<UserDefaults>(

@@ -104,6 +104,11 @@ class UserDefaults {
   static void setSettingsDirectory(std::string directory);
   // The directory stores created now would use.
   static std::string settingsDirectory();
+  // What keeps `directory` from holding the stores as it stands: "is not
+  // a directory" (something else is there) or "is below a file" (a file
+  // stands where a parent should be); none when it is a directory or not
+  // there yet (the first write makes it).
+  static std::optional<std::string> settingsDirectoryProblem(const std::string& directory);
 
   ~UserDefaults();
   UserDefaults(const UserDefaults&) = delete;

@@ -9,21 +9,32 @@
 #include <cstdint>
 
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 
 namespace Platform {
 
-WallClockTimer::Wake WallClockTimer::sleepUntil(double systemSeconds, double maxSeconds)
+WallClockTimer::Wake WallClockTimer::sleepUntil(double systemSeconds, double maxSeconds, const StopSignals* stop)
 {
+    if (stop && stop->requested()) {
+        return Wake::stopRequested;
+    }
     if (!(systemSeconds > Clock::systemNow())) {
         return Wake::reached;
     }
     const double unixSeconds = systemSeconds + Clock::unixTimeOfReferenceDate;
     const int timeoutMs = static_cast<int>(std::ceil(std::fmin(std::fmax(maxSeconds, 0.0), 86400.0) * 1000.0));
+    // The stop's pipe is readable from the signal on: one that came since
+    // the look above ends the poll at once.
+    pollfd watched[2] = {{-1, POLLIN, 0}, {stop ? stop->wakeDescriptor() : -1, POLLIN, 0}};
+    const auto stopped = [&] { return stop && stop->requested(); };
     const int fd = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
     if (fd < 0) {
         // No timer: a bounded sleep, after which the caller looks again.
         const double left = std::fmin(systemSeconds - Clock::systemNow(), maxSeconds);
-        poll(nullptr, 0, static_cast<int>(std::ceil(std::fmax(left, 0.0) * 1000.0)));
+        poll(watched, 2, static_cast<int>(std::ceil(std::fmax(left, 0.0) * 1000.0)));
+        if (stopped()) {
+            return Wake::stopRequested;
+        }
         return systemSeconds <= Clock::systemNow() ? Wake::reached : Wake::stepEnded;
     }
     itimerspec when = {};
@@ -35,14 +46,14 @@ WallClockTimer::Wake WallClockTimer::sleepUntil(double systemSeconds, double max
         close(fd);
         return systemSeconds <= Clock::systemNow() ? Wake::reached : Wake::clockChanged;
     }
-    pollfd watched = {fd, POLLIN, 0};
-    if (poll(&watched, 1, timeoutMs) > 0) {
+    watched[0].fd = fd;
+    if (poll(watched, 2, timeoutMs) > 0 && (watched[0].revents & POLLIN)) {
         std::uint64_t expirations = 0;
         const ssize_t n = read(fd, &expirations, sizeof expirations);
         wake = n < 0 && errno == ECANCELED ? Wake::clockChanged : Wake::reached;
     }
     close(fd);
-    return wake;
+    return stopped() ? Wake::stopRequested : wake;
 }
 
 }  // namespace Platform

@@ -114,7 +114,7 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     if (apparentPlaces && request.options.twilight) {
         std::optional<std::vector<Astro::TwilightEvent>> twilight =
             Astro::findTwilight(&scene.sun, &scene.viewer, day.sun.getTransitionsStartDateTD(),
-                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise);
+                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise, &day.twilightGaveUp);
         apparentPlaces = twilight.has_value();
         if (twilight) {
             day.twilight = std::move(*twilight);
@@ -123,7 +123,7 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     if (apparentPlaces && !request.options.sunAltitudes.empty()) {
         std::optional<std::vector<Astro::AltitudeCrossing>> crossings = Astro::findAltitudeCrossings(
             &scene.sun, &scene.viewer, request.options.sunAltitudes, day.sun.getTransitionsStartDateTD(),
-            day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise);
+            day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise, &day.sunCrossingsGaveUp);
         apparentPlaces = crossings.has_value();
         if (crossings) {
             day.sunCrossings = std::move(*crossings);

@@ -193,10 +193,15 @@ struct DayRecords {
     // that does not happen (a white night) is simply absent. Empty
     // otherwise.
     std::vector<Astro::TwilightEvent> twilight;
+    // The twilight events whose search gave up (its budget spent, a value
+    // not finite): not events, and not the same as a day without them.
+    std::vector<Astro::TwilightGaveUp> twilightGaveUp;
     // With DayRecordsOptions::sunAltitudes: every crossing of those
     // altitudes by the Sun's centre over the same stretch as the twilight,
     // ascending by date (Astro::findAltitudeCrossings). Empty otherwise.
     std::vector<Astro::AltitudeCrossing> sunCrossings;
+    // The crossings among those whose search gave up.
+    std::vector<Astro::AltitudeCrossingGaveUp> sunCrossingsGaveUp;
 };
 
 // Opens `file` at the coefficient file among the application's resources,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/LunarApsides.h"
 #include "astro/MoonPhase.h"
 #include "calendar/JulianCalendar.h"
@@ -13,10 +14,6 @@ namespace Widget {
 
 namespace {
 
-// Meeus's lunation 0 (the new moon of 6 January 2000) and the mean
-// synodic month, days.
-constexpr double kLunationZeroTD = 2451550.09766;
-constexpr double kSynodicMonth = 29.530588861;
 
 // The first instant of 1 January of `year` in `zone`, TD.
 double newYearTD(const Platform::TimeZone& zone, int year)
@@ -53,7 +50,7 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
     }
     file.close();
 
-    for (double k = std::floor((startTT - kLunationZeroTD) / kSynodicMonth) - 1.0;; k += 0.25) {
+    for (double k = std::floor((startTT - Astro::kLunationZeroTD) / Astro::kSynodicMonthDays) - 1.0;; k += 0.25) {
         const double phaseTT = Astro::MoonPhase::getPhaseJulianDay(k);
         if (!(phaseTT < endTT)) {
             break;

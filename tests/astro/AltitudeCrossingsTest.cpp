@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -87,6 +88,93 @@ TEST(AltitudeCrossingsTest, AShallowDipIsFoundWhereverItIsWithinTheWindowOfAGues
             ASSERT_EQ(fromGuesses.size(), 2u);
             EXPECT_NEAR(fromGuesses[0]._julianDateTD, crossings[0]._julianDateTD, limit);
             EXPECT_NEAR(fromGuesses[1]._julianDateTD, crossings[1]._julianDateTD, limit);
+        }
+    }
+}
+
+// A crossing whose search gave up (its budget spent, a value that is not
+// finite) is said so, with the stretch that holds it, and never taken for a
+// stretch without one.
+TEST(AltitudeCrossingsTest, ASearchThatGaveUpSaysSo)
+{
+    using Status = Astro::UpwardCrossing::Status;
+    // Lowest at 0 and 1, highest at 0.5: through 0 upward at 0.25 and
+    // downward at 0.75.
+    const DailyCosine cosine{0.0, 1.0, 0.0};
+    struct Want {
+        bool rising;
+        Status status;
+        double afterTD, beforeTD;
+    };
+    struct Case {
+        const char* name;
+        std::function<double(double)> f;
+        int budget;
+        std::vector<double> found; // the crossings' instants
+        std::vector<Want> gaveUp;
+    };
+    const Case cases[] = {
+        {"every evaluation allowed", cosine, 40, {0.25, 0.75}, {}},
+        {"a budget too small", cosine, 1, {},
+         {{true, Status::budgetSpent, 0.0, 0.5}, {false, Status::budgetSpent, 0.5, 1.0}}},
+        {"not a number at the first crossing",
+         [&](double t) { return std::fabs(t - 0.25) < 0.01 ? NAN : cosine(t); }, 40, {0.75},
+         {{true, Status::notFinite, 0.0, 0.5}}},
+        // The search ends at a knot without a value, and gives up the rest.
+        {"not a number at the span's end", [&](double t) { return t >= 1.0 ? NAN : cosine(t); }, 40, {0.25},
+         {{true, Status::notFinite, 0.5, 1.0}, {false, Status::notFinite, 0.5, 1.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Astro::LevelSearch search{.startTD = 0.0, .endTD = 1.0, .levels = {0.0}, .extremeGuesses = {{0.5, true}}};
+        search.options.maxEvaluationsPerEvent = c.budget;
+        std::vector<Astro::AltitudeCrossingGaveUp> gaveUp;
+        const auto crossings = Astro::findLevelCrossings(c.f, search, nullptr, &gaveUp);
+        ASSERT_EQ(crossings.size(), c.found.size());
+        for (std::size_t i = 0; i < crossings.size(); ++i) {
+            EXPECT_NEAR(crossings[i]._julianDateTD, c.found[i], 1e-9);
+        }
+        ASSERT_EQ(gaveUp.size(), c.gaveUp.size());
+        for (std::size_t i = 0; i < gaveUp.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(gaveUp[i]._altitude, 0.0);
+            EXPECT_EQ(gaveUp[i]._rising, c.gaveUp[i].rising);
+            EXPECT_EQ(gaveUp[i]._status, c.gaveUp[i].status) << Astro::upwardCrossingStatusName(gaveUp[i]._status);
+            EXPECT_NEAR(gaveUp[i]._afterTD, c.gaveUp[i].afterTD, 1.0 / kSecondsPerDay);
+            EXPECT_NEAR(gaveUp[i]._beforeTD, c.gaveUp[i].beforeTD, 1.0 / kSecondsPerDay);
+        }
+    }
+}
+
+// The secant steps from a guess and the closing in that follows when they
+// fail draw on one budget for the crossing.
+TEST(AltitudeCrossingsTest, OneBudgetPerCrossing)
+{
+    // A step at 0.25, guessed at 0.1: the secant steps meet a flat stretch
+    // and the scan around the guess ends short of the step, 26
+    // evaluations; closing in on the step takes some 10 more. Each fits in
+    // 30 alone, but not both.
+    int evaluations = 0;
+    const auto step = [&](double t) {
+        ++evaluations;
+        return t < 0.25 ? -1.0 : 1.0;
+    };
+    for (const int budget : {30, 40}) {
+        SCOPED_TRACE(budget);
+        Astro::LevelSearch search{.startTD = 0.0, .endTD = 0.5, .levels = {0.0}, .crossingGuesses = {{0.0, true, 0.1}}};
+        search.options.maxEvaluationsPerEvent = budget;
+        std::vector<Astro::AltitudeCrossingGaveUp> gaveUp;
+        evaluations = 0;
+        const auto crossings = Astro::findLevelCrossings(step, search, nullptr, &gaveUp);
+        EXPECT_LE(evaluations, budget + 2) << "the crossing's budget and the span's two ends";
+        if (budget == 30) {
+            EXPECT_TRUE(crossings.empty());
+            ASSERT_EQ(gaveUp.size(), 1u);
+            EXPECT_EQ(gaveUp[0]._status, Astro::UpwardCrossing::Status::budgetSpent);
+        } else {
+            ASSERT_EQ(crossings.size(), 1u);
+            EXPECT_NEAR(crossings[0]._julianDateTD, 0.25, 1e-3 / kSecondsPerDay);
+            EXPECT_TRUE(gaveUp.empty());
         }
     }
 }

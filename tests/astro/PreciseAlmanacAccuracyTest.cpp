@@ -33,6 +33,7 @@ const std::string kDataDirectory = std::string(CORVALA_TEST_DATA_DIR) + "/risese
 struct Figures {
     std::vector<double> errors; // |ours − reference|, seconds
     double signedSum = 0.0;
+    RiseSetReference::WorstRow worst;
 };
 
 // Matches each reference event in [from, to) with the nearest of ours of the
@@ -53,6 +54,7 @@ void compare(const std::vector<Event>& reference, const std::vector<Event>& ours
         Figures& f = figures[group(*want)];
         f.errors.push_back(std::fabs(difference));
         f.signedSum += difference;
+        f.worst.consider(*want, want->unixSeconds + difference);
     }
 }
 
@@ -175,10 +177,12 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
         const double mid = median(f.errors);
         std::printf("precise  %-14s %3zu events: median %7.3f s, worst %7.3f s, mean signed %+7.3f s\n",
                     limit.group, f.errors.size(), mid, worst, f.signedSum / f.errors.size());
+        std::printf("         worst: %s\n", f.worst.text.c_str());
         EXPECT_LE(mid, limit.median) << limit.group << ": median want <= " << limit.median << " s, got " << mid
                                      << " s, over by " << mid - limit.median << " s";
         EXPECT_LE(worst, limit.worst) << limit.group << ": worst want <= " << limit.worst << " s, got " << worst
-                                      << " s, over by " << worst - limit.worst << " s";
+                                      << " s, over by " << worst - limit.worst << " s; the worst row: "
+                                      << f.worst.text;
     }
 }
 

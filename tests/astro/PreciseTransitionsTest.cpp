@@ -198,12 +198,28 @@ TEST(PreciseTransitionsTest, AFewEvaluationsPerEventWithinTheBudget)
         const double perEvent = static_cast<double>(place.getEvaluationCount()) / events;
         EXPECT_LE(perEvent, 6.0) << "position evaluations per event: want <= 6, got " << perEvent;
 
-        // A budget too small to confirm anything.
+        // A budget too small to confirm anything: every event gave up, and
+        // says so.
         Astro::PreciseOptions starved;
         starved.maxEvaluationsPerEvent = 1;
-        const auto none = Astro::refineTransitions(day.record.getTransitions(), body, sky.viewer.get(), starved);
+        std::vector<Astro::TransitionGaveUp> gaveUp;
+        const auto none =
+            Astro::refineTransitions(day.record.getTransitions(), body, sky.viewer.get(), starved, &gaveUp);
         ASSERT_TRUE(none);
         EXPECT_TRUE(none->empty());
+        ASSERT_EQ(gaveUp.size(), day.record.getTransitions().size());
+        for (std::size_t i = 0; i < gaveUp.size(); ++i) {
+            EXPECT_EQ(gaveUp[i]._type, day.record.getTransitions()[i]._type);
+            EXPECT_EQ(gaveUp[i]._guessTD, day.record.getTransitions()[i]._julianDateTD);
+            EXPECT_EQ(gaveUp[i]._status, Astro::UpwardCrossing::Status::budgetSpent);
+        }
+        // The record keeps them, until it is searched again.
+        Astro::RiseSetData record = day.record;
+        ASSERT_TRUE(record.refineEvents(body, sky.viewer.get(), starved));
+        EXPECT_TRUE(record.getTransitions().empty());
+        EXPECT_EQ(record.refinementsGaveUp().size(), gaveUp.size());
+        ASSERT_TRUE(record.updateForDateRange(body, sky.viewer, kMarch20TD + 1.0, kMarch20TD + 2.0, 24));
+        EXPECT_TRUE(record.refinementsGaveUp().empty());
     }
 }
 

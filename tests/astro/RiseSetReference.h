@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -178,6 +179,41 @@ inline double percentile(std::vector<double> values, double p)
     const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
+
+// Unix seconds as "YYYY-MM-DDTHH:MM:SS.mmmZ".
+inline std::string utcText(double unixSeconds)
+{
+    const double whole = std::floor(unixSeconds);
+    const std::time_t seconds = static_cast<std::time_t>(whole);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%06.3fZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec + (unixSeconds - whole));
+    return text;
+}
+
+// The row with the largest difference from the reference, said as a
+// failure names it: the reference's line, body and kind, want and got.
+struct WorstRow {
+    double error = -1.0;
+    std::string text;
+    // `want` an event with a line, body, kind and unixSeconds.
+    template <typename AnEvent>
+    void consider(const AnEvent& want, double gotUnixSeconds)
+    {
+        const double difference = gotUnixSeconds - want.unixSeconds;
+        if (!(std::fabs(difference) > error)) {
+            return;
+        }
+        error = std::fabs(difference);
+        char line[512];
+        std::snprintf(line, sizeof line, "reference line %d, %s %s: want %s, got %s (%+.3f s)", want.line,
+                      want.body.c_str(), want.kind.c_str(), utcText(want.unixSeconds).c_str(),
+                      utcText(gotUnixSeconds).c_str(), difference);
+        text = line;
+    }
+};
 
 // Differences from a reference, gathered for their figures.
 struct Differences {

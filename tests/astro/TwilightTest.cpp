@@ -107,6 +107,31 @@ TEST(TwilightTest, KindsOfADayFollowTheSunsDepth)
     }
 }
 
+// A day whose searches gave up has no events, and says which gave up: not
+// a white night.
+TEST(TwilightTest, SearchesThatGaveUpAreNamed)
+{
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    sky.viewer->setLocation(-0.0005, 51.4769, 0.0);
+    const double startTD = Calendar::convertUTCToTDT(2460389.5);
+    Astro::PreciseOptions starved;
+    starved.maxEvaluationsPerEvent = 1;
+    std::vector<Astro::TwilightGaveUp> gaveUp;
+    const auto events = Astro::findTwilight(sky.sun.get(), sky.viewer.get(), startTD, startTD + 1.0, starved, &gaveUp);
+    ASSERT_TRUE(events);
+    EXPECT_TRUE(events->empty());
+    std::set<Astro::TwilightType> got;
+    for (const Astro::TwilightGaveUp& search : gaveUp) {
+        got.insert(search._type);
+        EXPECT_EQ(search._status, Astro::UpwardCrossing::Status::budgetSpent);
+        EXPECT_LT(search._afterTD, search._beforeTD);
+    }
+    EXPECT_EQ(got, (std::set<Astro::TwilightType>{CivilDawn, CivilDusk, NauticalDawn, NauticalDusk, AstronomicalDawn,
+                                                   AstronomicalDusk}));
+    EXPECT_EQ(gaveUp.size(), 6u);
+}
+
 TEST(TwilightTest, EmptySpanOrNoEarth)
 {
     EarthSky sky;

@@ -83,6 +83,37 @@ TEST(LeapSecondClock, ConversionsUndoEachOther) {
     EXPECT_TRUE(std::isnan(c.convertTTToUTC(NAN)));
 }
 
+// Around an inserted second UTC never runs back: the instants of TT inside
+// the leap second (23:59:60, which no Julian date names) read as the
+// second after it; and every UTC date comes back from TT exactly.
+TEST(LeapSecondClock, ALeapSecondIsMappedMonotonicallyAndRoundTripsAreExact) {
+    const Calendar::LeapSecondClock c = threeStepClock();
+    for (const double step : {k1972July, k2017}) {
+        SCOPED_TRACE(step);
+        const double before = c.deltaTSeconds(step - kSecond), after = c.deltaTSeconds(step);
+        ASSERT_GT(after, before) << "the case needs an inserted second";
+        const double from = step + before * kSecond, to = step + after * kSecond;
+        double last = -INFINITY;
+        for (double tt = from - 3.0 * kSecond; tt < to + 3.0 * kSecond; tt += 0.01 * kSecond) {
+            const double utc = c.convertTTToUTC(tt);
+            EXPECT_GE(utc, last) << "TT " << tt;
+            last = utc;
+            if (tt >= from && tt < to) {
+                EXPECT_EQ(utc, step) << "inside the leap second, TT " << tt;
+            } else {
+                EXPECT_NEAR(c.convertUTCToTT(utc), tt, 1e-9) << "outside it, TT " << tt;
+            }
+        }
+        for (double utc = step - 3.0 * kSecond; utc < step + 3.0 * kSecond; utc += 0.01 * kSecond) {
+            EXPECT_EQ(c.convertTTToUTC(c.convertUTCToTT(utc)), utc) << "UTC " << utc;
+        }
+    }
+    // Exact in every era, in steps of some 19 days.
+    for (double utc = 2415020.5; utc < 2488069.5; utc += 19.1) {
+        EXPECT_EQ(c.convertTTToUTC(c.convertUTCToTT(utc)), utc) << "UTC " << utc;
+    }
+}
+
 TEST(LeapSecondClock, WithoutATableThePolynomialHoldsEverywhere) {
     const Calendar::LeapSecondClock c({}, kExpiry);
     for (const double utc : {2415020.5, k1972, 2451545.0, kExpiry + 1.0}) {

@@ -46,6 +46,12 @@ TEST_F(HostMessagesTest, ASettingsDirectoryThatIsAFileIsNamedByEveryCommand) {
     EXPECT_EQ(result.err, "corvala-widget: option --settings-dir names '" + file + "', which is not a directory\n" +
                               kTry + "\n");
   }
+  // One check for the option and the store: a directory below a file is
+  // refused by the option as well.
+  const RunResult below = runHost({"--settings-dir", file + "/settings", "update"});
+  EXPECT_EQ(below.status, 64);
+  EXPECT_EQ(below.err, "corvala-widget: option --settings-dir names '" + file + "/settings', which is below a file\n" +
+                           kTry + "\n");
   // Named by the environment instead, the commands that read the store fail
   // on the directory, not on a missing location.
   const std::vector<std::string> environment = {"CORVALA_SETTINGS_DIR=" + file};
@@ -55,9 +61,10 @@ TEST_F(HostMessagesTest, ASettingsDirectoryThatIsAFileIsNamedByEveryCommand) {
   const RunResult events = runHost({"events"}, environment);
   EXPECT_EQ(events.status, 2);
   EXPECT_EQ(events.err, "corvala-widget: settings directory " + file + " is not a directory\n");
-  const RunResult below = runHost({"update"}, {"CORVALA_SETTINGS_DIR=" + file + "/settings"});
-  EXPECT_EQ(below.status, 2);
-  EXPECT_EQ(below.err, "corvala-widget: update failed: settings directory " + file + "/settings is below a file\n");
+  const RunResult belowByEnvironment = runHost({"update"}, {"CORVALA_SETTINGS_DIR=" + file + "/settings"});
+  EXPECT_EQ(belowByEnvironment.status, 2);
+  EXPECT_EQ(belowByEnvironment.err,
+            "corvala-widget: update failed: settings directory " + file + "/settings is below a file\n");
 }
 
 TEST_F(HostMessagesTest, AnElevationAloneSaysThatItNeedsALocation) {

@@ -91,6 +91,7 @@ double localMidnight(const Platform::TimeZone& zone, const std::string& date) {
 struct Figures {
   std::vector<double> errors;
   double signedSum = 0.0;
+  RiseSetReference::WorstRow worst;
 };
 
 // One case's window, [start, end) in Unix seconds, and how close to its
@@ -142,9 +143,11 @@ void compare(const std::vector<Event>& reference, const std::vector<Event>& ours
     Figures& f = figures[group(want)];
     f.errors.push_back(std::fabs(difference));
     f.signedSum += difference;
+    f.worst.consider(want, ours[best].unixSeconds);
     if (std::fabs(difference) > worstSeconds)
-      ADD_FAILURE() << want.body << " " << want.kind << " of reference line " << want.line << ": off by "
-                    << difference << " s";
+      ADD_FAILURE() << want.body << " " << want.kind << " of reference line " << want.line << ": want "
+                    << RiseSetReference::utcText(want.unixSeconds) << ", got "
+                    << RiseSetReference::utcText(ours[best].unixSeconds) << ", off by " << difference << " s";
   }
   for (std::size_t i = 0; i < ours.size(); ++i) {
     if (!used[i] && window.holds(ours[i].unixSeconds)) {
@@ -166,8 +169,9 @@ void expectWithin(const char* label, const std::vector<Limit>& limits, std::map<
     const double worst = *std::max_element(f.errors.begin(), f.errors.end());
     std::printf("%-8s %-14s %3zu events: median %6.3f s, worst %6.3f s, mean signed %+6.3f s\n", label, limit.group,
                 f.errors.size(), median(f.errors), worst, f.signedSum / f.errors.size());
+    std::printf("         worst: %s\n", f.worst.text.c_str());
     EXPECT_LE(median(f.errors), limit.median) << limit.group;
-    EXPECT_LE(worst, limit.worst) << limit.group;
+    EXPECT_LE(worst, limit.worst) << limit.group << ": the worst row: " << f.worst.text;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "calendar/ApplicationTimeZone.h"
 #include "host/Json.h"
 #include "host/Messages.h"
+#include "host/SearchGaveUp.h"
 #include "host/TimeText.h"
 #include "platform/TimeZone.h"
 #include "tests/host/HostRunner.h"
@@ -181,6 +182,15 @@ TEST(HostTextTest, JsonWriter) {
 
 // Text from outside reaches the terminal with its controls escaped and
 // everything else, non-ASCII letters included, as it stands.
+TEST(HostTextTest, ASearchThatGaveUpIsNamedInWords) {
+  EXPECT_EQ(searchGaveUpText("civilDusk"), "the search for civil dusk gave up");
+  EXPECT_EQ(searchGaveUpText("rise"), "the search for rise gave up");
+  EXPECT_EQ(searchGaveUpText("eveningGoldenHourStart"), "the search for evening golden hour start gave up");
+  JsonWriter json;
+  writeSearchGaveUpJson(json, "civilDusk", Astro::UpwardCrossing::Status::budgetSpent);
+  EXPECT_EQ(json.text(), R"({"type":"civilDusk","status":"budgetSpent"})");
+}
+
 TEST(HostTextTest, PrintableText) {
   constexpr bool keepNewlines = true;  // the widget's lines
   struct Row {

@@ -27,7 +27,8 @@ constexpr double kNoon = 731419200.0;
 // A clock that moves only when the loop sleeps: to the instant asked for,
 // or by the step, or to the next happening of its script, whichever comes
 // first. A happening that sets the clock wakes the sleeper, as a clock
-// change cancels the real timer; one that writes the store does not.
+// change cancels the real timer; one that writes the store does not; one
+// may also request a stop, as a signal does.
 class ScriptedClock : public Host::WaitClock {
  public:
   struct Happening {
@@ -38,19 +39,24 @@ class ScriptedClock : public Host::WaitClock {
   };
   explicit ScriptedClock(double start) : t(start) {}
   double now() override { return t; }
-  void sleepUntil(double until, double maxSeconds) override {
+  Wake sleepUntil(double until, double maxSeconds) override {
+    ++sleeps;
     const double wake = std::min(until, t + maxSeconds);
     for (Happening& happening : script) {
       if (happening.done || happening.at > wake) continue;
       happening.done = true;
       t = happening.at;
       happening.what(*this);
-      if (happening.wakes) return;
+      if (stopRequested) return Wake::stopRequested;
+      if (happening.wakes) return Wake::clockChanged;
     }
     if (t < wake) t = wake;
+    return t >= until ? Wake::reached : Wake::stepEnded;
   }
   double t;
   std::vector<Happening> script;
+  bool stopRequested = false;
+  int sleeps = 0;
 };
 
 class HostWaitTest : public ::testing::Test {
@@ -123,6 +129,15 @@ TEST_F(HostWaitTest, OnASimulatedClockItWakesAtTheInstantAcrossJumpsAndMoves) {
   }
 }
 
+TEST_F(HostWaitTest, AStopRequestedEndsTheWait) {
+  ScriptedClock clock(kNoon);
+  clock.script = {{kNoon + 600.0, false, [](ScriptedClock& c) { c.stopRequested = true; }}};
+  Host::EventTarget target(Host::skyEventNamed("sunset"), 0.0, kNoon, std::nullopt, utc());
+  const Host::WaitOutcome outcome = Host::waitForTarget(clock, [&] { return target.instant(); }, 60.0);
+  EXPECT_EQ(outcome.end, Host::WaitOutcome::End::stopped);
+  EXPECT_EQ(clock.t, kNoon + 600.0);
+}
+
 TEST_F(HostWaitTest, OffsetsMissingEventsAndAMissingLocation) {
   const double sunset = instantAt("sunset", 51.4769, -0.0005);
   ScriptedClock clock(kNoon);
@@ -146,6 +161,42 @@ TEST_F(HostWaitTest, OffsetsMissingEventsAndAMissingLocation) {
   EXPECT_EQ(outcome.end, Host::WaitOutcome::End::failed);
   ASSERT_TRUE(outcome.failure);
   EXPECT_EQ(outcome.failure->reason, Widget::DayRecordsFailure::Reason::noLocation);
+}
+
+// watch's wait for its next update on the simulated clock: one sleep to
+// the instant; a clock set either way brings the update at once; a stop
+// ends the wait.
+TEST(HostWatchWaitTest, OneSleepToTheNextUpdateAndAtOnceAfterAClockChange) {
+  constexpr double kInterval = 60.0;
+  struct Case {
+    const char* name;
+    std::vector<ScriptedClock::Happening> script;
+    bool wantUpdate;
+    double wantAt;  // the clock's reading when the update comes
+  };
+  const Case cases[] = {
+      {"no happening: at the instant, in one sleep", {}, true, kNoon + kInterval},
+      {"the clock set back an hour: at once, not an hour late",
+       {{kNoon + 20.0, true, [](ScriptedClock& c) { c.t -= 3600.0; }}}, true, kNoon + 20.0 - 3600.0},
+      {"the clock set on an hour: at once", {{kNoon + 20.0, true, [](ScriptedClock& c) { c.t += 3600.0; }}}, true,
+       kNoon + 20.0 + 3600.0},
+      {"a store written meanwhile: still at the instant", {{kNoon + 20.0, false, [](ScriptedClock&) {}}}, true,
+       kNoon + kInterval},
+      {"a stop requested: no update", {{kNoon + 20.0, false, [](ScriptedClock& c) { c.stopRequested = true; }}},
+       false, kNoon + 20.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedClock clock(kNoon);
+    clock.script = c.script;
+    EXPECT_EQ(Host::sleepUntilUpdate(clock, kNoon + kInterval), c.wantUpdate);
+    EXPECT_EQ(clock.t, c.wantAt);
+    EXPECT_EQ(clock.sleeps, 1) << "no wake but the one that brings the update (or the stop)";
+  }
+  // An update that took longer than the interval: the next at once.
+  ScriptedClock late(kNoon + 2 * kInterval);
+  EXPECT_TRUE(Host::sleepUntilUpdate(late, kNoon + kInterval));
+  EXPECT_EQ(late.sleeps, 0);
 }
 
 TEST(HostWaitRealClockTest, TheWallClockTimerWakesAtItsInstantOrAtTheEndOfItsStep) {

@@ -465,7 +465,9 @@ TEST_F(HostWidgetCommandsTest, TheWidgetShowsOnlyTheDaysOwnEventsAndSaysWhenABod
 
 TEST_F(HostWidgetCommandsTest, ASettingsDirectoryThatCannotBeWrittenIsReported) {
   // A directory below a plain file can never be made, not even by the
-  // superuser; a read-only directory can, by anyone else.
+  // superuser (--settings-dir refuses it at once, HostMessagesTest; named by
+  // the environment it is found out at the store); a read-only directory
+  // can, by anyone else.
   SettingsTest::writeFile(settings() + "/plain-file", "x");
   std::vector<std::string> unusable = {settings() + "/plain-file/settings"};
   if (geteuid() != 0) {
@@ -475,12 +477,12 @@ TEST_F(HostWidgetCommandsTest, ASettingsDirectoryThatCannotBeWrittenIsReported) 
   }
   for (const std::string& directory : unusable) {
     SCOPED_TRACE(directory);
-    const RunResult stored =
-        runHost({"--settings-dir", directory, "set-location", "--latitude", "1", "--longitude", "2"});
+    const std::vector<std::string> environment = {"CORVALA_SETTINGS_DIR=" + directory};
+    const RunResult stored = runHost({"set-location", "--latitude", "1", "--longitude", "2"}, environment);
     EXPECT_NE(stored.status, 0);
     EXPECT_EQ(lineCount(stored.err), 1) << stored.err;
     EXPECT_NE(stored.err.find("cannot store the location: " + directory), std::string::npos) << stored.err;
-    const RunResult update = runHost({"--settings-dir", directory, "update"});
+    const RunResult update = runHost({"update"}, environment);
     EXPECT_EQ(update.status, 2);
     EXPECT_EQ(lineCount(update.err), 1) << update.err;
   }

@@ -4,7 +4,8 @@ if(TARGET host_HostTextTest)
   target_sources(host_HostTextTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Json.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
+    "${CMAKE_SOURCE_DIR}/host/Messages.cpp"
+    "${CMAKE_SOURCE_DIR}/host/SearchGaveUp.cpp")
 endif()
 
 # The tests read the program's --json output with nlohmann-json.

@@ -86,6 +86,35 @@ TEST(PreciseClock, FollowsTheObservedDeltaTWithinEachErasUncertainty) {
     }
 }
 
+// A list past its expiry (here the frozen list cut after 1999, expiring
+// 2000-01-01) is still the clock: its table to the expiry, then the easing
+// onto the polynomial, which it reaches twenty years on.
+TEST(PreciseClock, AnExpiredListHoldsToItsExpiryAndEasesOntoThePolynomialAfter) {
+    std::ifstream frozen(kData + "/leap-seconds.list");
+    ASSERT_TRUE(frozen);
+    constexpr long long kExpiryNTP = 3155673600; // 2000-01-01
+    std::string text, line;
+    while (std::getline(frozen, line)) {
+        if (!line.empty() && line[0] != '#' && std::stoll(line) < kExpiryNTP) text += line + "\n";
+    }
+    text += "#@\t" + std::to_string(kExpiryNTP) + "\n";
+    const std::string path = testing::TempDir() + "expired-leap-seconds.list";
+    std::ofstream(path) << text;
+
+    const Widget::PreciseClock clock = Widget::loadPreciseClock(path);
+    ASSERT_TRUE(clock.clock) << clock.problem;
+    EXPECT_TRUE(clock.problem.empty()) << clock.problem;
+    constexpr double kExpiry = 2451544.5; // 2000-01-01, Julian date UTC
+    EXPECT_EQ(clock.clock->expiresJulianDateUTC(), kExpiry);
+    // 1999: TAI − UTC = 32 s.
+    EXPECT_EQ(clock.clock->deltaTSeconds(kExpiry - 180.0), 64.184);
+    EXPECT_NEAR(clock.clock->deltaTSeconds(kExpiry + 1e-3), 64.184, 1e-6) << "no jump at the expiry";
+    const double runOut = kExpiry + 20.0 * 365.2425 + 1.0;
+    EXPECT_EQ(clock.clock->deltaTSeconds(runOut),
+              Calendar::getDeltaTForDecimalYear(2000.0 + (runOut - kExpiry) / 365.2425));
+    std::remove(path.c_str());
+}
+
 TEST(PreciseClock, AListThatCannotBeUsedLeavesNoClockAndSaysWhy) {
     const Widget::PreciseClock clock = Widget::loadPreciseClock("/nonexistent/leap-seconds.list");
     EXPECT_FALSE(clock.clock);

@@ -1,0 +1,21 @@
+// What the listings say of an event whose precise search gave up (its
+// evaluations spent, or a value that is not finite): no instant, and not
+// the same as a day without the event.
+#pragma once
+
+#include <string>
+
+#include "astro/UpwardCrossing.h"
+#include "host/Json.h"
+
+namespace Host {
+
+// The text line's words for an event's type as the listings write it:
+// "civilDusk" gives "the search for civil dusk gave up".
+std::string searchGaveUpText(const std::string& type);
+
+// The JSON entry: {"type": "civilDusk", "status": "budgetSpent"} (the
+// status as Astro::upwardCrossingStatusName names it).
+void writeSearchGaveUpJson(JsonWriter& json, const std::string& type, Astro::UpwardCrossing::Status status);
+
+}  // namespace Host
