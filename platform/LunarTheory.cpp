@@ -1,0 +1,16 @@
+#include "platform/LunarTheory.h"
+
+#include <libnova/lunar.h>
+
+namespace Platform {
+
+std::array<double, 3> moonGeocentricJ2000Km(double julianDateTT)
+{
+    ln_rect_posn position{};
+    // Precision 0: every term (libnova's truncation rule drops terms that
+    // matter, some 30 km at its finest setting).
+    ln_get_lunar_geo_posn(julianDateTT, &position, 0.0);
+    return {position.X, position.Y, position.Z};
+}
+
+} // namespace Platform
