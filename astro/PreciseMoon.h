@@ -21,3 +21,13 @@ public:
 };
 
 } // namespace Astro
+
+namespace Astro {
+
+// The fuller theory's geometric place at julianDateTT on the engine's
+// theories' mean ecliptic and equinox of date (J2000's ecliptic precessed
+// by IAU 1976, as theirs are), km, conventional axes (X to the equinox, Z
+// to the ecliptic's pole).
+CVector3<double> moonOnEclipticOfDateKm(const PreciseMoon& moon, double julianDateTT);
+
+} // namespace Astro

@@ -11,6 +11,7 @@ class LeapSecondClock;
 
 namespace Astro {
 
+class PreciseMoon;
 class SkyOrientation;
 
 struct PreciseOptions {
@@ -37,6 +38,10 @@ struct PreciseOptions {
     // keeps the engine's IAU 1976 precession and IAU 1980 nutation; the
     // host's gives the IAU's current models. Not owned, as the clock.
     const SkyOrientation* orientation = nullptr;
+    // A fuller lunar theory (PreciseMoon.h) for the few instants a search
+    // refines last (the eclipses' contacts and maxima): null keeps the
+    // engine's own. Not owned.
+    const PreciseMoon* moon = nullptr;
 };
 
 } // namespace Astro

@@ -4,7 +4,6 @@
 
 #include "astro/AstronomicalConstants.h"
 #include "astro/Luna.h"
-#include "astro/Precession.h"
 #include "astro/PreciseMoon.h"
 #include "toolbox/MathConstants.h"
 
@@ -15,7 +14,6 @@ namespace {
 using Math::kHalfPi;
 using Math::kNaN;
 using Math::kTwoPi;
-constexpr double kJ2000 = 2451545.0;
 constexpr double kSpeedOfLightKmPerDay = 299792.458 * 86400.0;
 // The elongation's mean rate, radians per day: the first secant step.
 constexpr double kElongationRate = kTwoPi / kSynodicMonthDays;
@@ -36,14 +34,8 @@ double elongationOff(const VSOP::VSOPBinaryFile& file, const PreciseMoon& moon, 
     double longitude = 0.0, latitude = 0.0, metres = 0.0;
     Earth::Luna::calcLunaLocation(julianDateTT, longitude, latitude, metres);
     const double seenAt = julianDateTT - metres / 1000.0 / kSpeedOfLightKmPerDay;
-    const CVector3<double> p = moon.geocentricJ2000Km(seenAt);
-    // J2000 ecliptic -> J2000 mean equator -> mean equator of date ->
-    // ecliptic of date (IAU 1976, as the series' equinox of date), engine
-    // axes (x, y, z) = (−Y, Z, X).
-    const CMatrix<double> toDate = calcEclipticToMeanEquatorial(kJ2000) * calcEquatorialFromJ2K(seenAt) *
-                                   Math::rigidInverse(calcEclipticToMeanEquatorial(seenAt));
-    const CVector3<double> ofDate = toDate.transformDirection(CVector3<double>{-p.y, p.z, p.x});
-    const double moonLongitude = std::atan2(-ofDate.x, ofDate.z);
+    const CVector3<double> ofDate = moonOnEclipticOfDateKm(moon, seenAt);
+    const double moonLongitude = std::atan2(ofDate.y, ofDate.x);
     return std::remainder(moonLongitude - sunLongitude - quarter * kHalfPi, kTwoPi);
 }
 

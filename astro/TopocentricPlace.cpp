@@ -8,6 +8,7 @@
 #include "astro/LunaObject.h"
 #include "astro/Nutation.h"
 #include "astro/Object.h"
+#include "astro/PreciseMoon.h"
 #include "astro/SkyOrientation.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LeapSecondClock.h"
@@ -54,7 +55,7 @@ Object* eclipticFrameAbove(Object* viewer)
 } // namespace
 
 TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock,
-                                   const SkyOrientation* orientation)
+                                   const SkyOrientation* orientation, const PreciseMoon* moonTheory)
     : _body(body), _viewer(viewer), _clock(clock), _orientation(orientation), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
 {
     Object* frame = eclipticFrameAbove(viewer);
@@ -63,6 +64,9 @@ TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar:
     }
     _eclipticFrame = frame;
     _theoryHoldsLightTime = dynamic_cast<LunaObject*>(body) != nullptr;
+    if (_theoryHoldsLightTime) {
+        _moonTheory = moonTheory;
+    }
 
     double achieved = 0.0;
     // The observer's transform does not depend on the date.
@@ -96,6 +100,27 @@ CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
     // The translation row of "body to Earth frame" is the body's origin seen
     // from the Earth's centre.
     return Math::rigidInverseTimesTranslation(chainFrom(_body.get()), chainFrom(_eclipticFrame));
+}
+
+CVector3<double> TopocentricPlace::fullerMoon(double ephemerisTD)
+{
+    // Geometric, a light time before (1.3 s, from the engine's own
+    // distance: kilometres off, microseconds), from J2000's ecliptic to the
+    // theories' ecliptic of date by their precession (IAU 1976).
+    const double seenAt = ephemerisTD - geocentric(ephemerisTD).length() / kSpeedOfLightAUPerDay;
+    const CVector3<double> km = moonOnEclipticOfDateKm(*_moonTheory, seenAt);
+    return CVector3<double>{-km.y, km.z, km.x} * (1000.0 / kMetresPerAU);
+}
+
+void TopocentricPlace::anchorMoonTheoryAt(double julianDateTD)
+{
+    if (!_moonTheory || !isAvailable()) {
+        return;
+    }
+    const double ephemerisTD =
+        _clock ? _clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
+    _moonCorrection = fullerMoon(ephemerisTD) - geocentric(ephemerisTD);
+    _anchored = true;
 }
 
 CMatrix<double> TopocentricPlace::toEarthByEngine(double ephemerisTD, double julianDateTD, double utc) const
@@ -142,8 +167,10 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     }
 
     CVector3<double> g;
-    if (_theoryHoldsLightTime) {
-        g = geocentric(ephemerisTD);
+    if (_moonTheory && !_anchored) {
+        g = fullerMoon(ephemerisTD);
+    } else if (_theoryHoldsLightTime) {
+        g = geocentric(ephemerisTD) + _moonCorrection;
     } else {
         // τ = |g(t − τ)| / c, iterated from the last evaluation's τ: within
         // one event's iteration that is already the answer; across hours τ

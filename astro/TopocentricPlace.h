@@ -72,6 +72,7 @@ class LeapSecondClock;
 namespace Astro {
 
 class Object;
+class PreciseMoon;
 class SkyOrientation;
 
 class TopocentricPlace {
@@ -93,8 +94,11 @@ public:
 
     // `clock` and `orientation` (either may be null, see above) must outlive
     // the place.
+    // `moonTheory`, when the body is the engine's Moon, gives its
+    // geocentric place instead of the engine's theory (a light time
+    // before, as that theory's mean longitude holds it).
     TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock = nullptr,
-                     const SkyOrientation* orientation = nullptr);
+                     const SkyOrientation* orientation = nullptr, const PreciseMoon* moonTheory = nullptr);
     TopocentricPlace(const TopocentricPlace&) = delete;
     TopocentricPlace& operator=(const TopocentricPlace&) = delete;
 
@@ -111,6 +115,15 @@ public:
     // cache.
     double riseSetAltitude(double julianDateTD);
 
+    // With a fuller lunar theory: from now on, the engine's theory moved by
+    // the fuller one's difference from it at julianDateTD, one place of the
+    // fuller theory instead of one at every date. That difference changes
+    // by milliarcseconds in a minute (the terms the engine's theory lacks
+    // have periods of days), so a search within a minute of the anchor
+    // finds the fuller theory's instant for a small part of its cost.
+    // Nothing without one.
+    void anchorMoonTheoryAt(double julianDateTD);
+
     // Calls of at() so far; riseSetAltitude is not counted.
     int getEvaluationCount() const noexcept { return _evaluations; }
 
@@ -124,6 +137,9 @@ private:
 
     // The geocentric place's frame (the theories' ecliptic of date) to the
     // Earth-fixed one, by the engine's models or by the orientation's.
+    // The fuller theory's geocentric place, as geocentric() gives the
+    // engine's (its light time included).
+    CVector3<double> fullerMoon(double ephemerisTD);
     CMatrix<double> toEarthByEngine(double ephemerisTD, double julianDateTD, double utc) const;
     CMatrix<double> toEarthByOrientation(double ephemerisTD, double utc) const;
 
@@ -131,6 +147,9 @@ private:
     Retainer<Object> _viewer;
     const Calendar::LeapSecondClock* _clock;
     const SkyOrientation* _orientation;
+    const PreciseMoon* _moonTheory = nullptr;
+    bool _anchored = false;
+    CVector3<double> _moonCorrection{}; // AU, engine axes of the ecliptic of date
     Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
     bool _theoryHoldsLightTime = false;
     CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame
