@@ -5,7 +5,8 @@
 // series, good to some 0.02 km in distance and a few hundredths of an
 // arcsecond in longitude against a JPL ephemeris near the present. Costly
 // (some 1.3 ms a place): for refining a few instants, not for searching.
-// Pure; safe from any thread.
+// Safe from any thread (calls are serialised: libnova keeps its last
+// answer in static storage).
 
 #include <array>
 
