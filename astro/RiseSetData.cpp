@@ -131,6 +131,33 @@ bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOpti
     return true;
 }
 
+void RiseSetData::adoptEventsRefinedInto(const Transitions& refined)
+{
+    constexpr double kSameEventDays = 2.0 / 86400.0;
+    bool adopted = false;
+    for (const Transition& event : refined) {
+        if (event._julianDateTD < _transitionsStartDateTD) {
+            continue;
+        }
+        const bool known = std::any_of(_transitions.begin(), _transitions.end(), [&](const Transition& t) {
+            return t._type == event._type && std::fabs(t._julianDateTD - event._julianDateTD) < kSameEventDays;
+        });
+        if (!known) {
+            _transitions.insert(std::upper_bound(_transitions.begin(), _transitions.end(), event._julianDateTD,
+                                                 [](double date, const Transition& t) { return date < t._julianDateTD; }),
+                                event);
+            adopted = true;
+        }
+    }
+    if (adopted) {
+        const auto first = std::find_if(_transitions.begin(), _transitions.end(),
+                                        [](const Transition& t) { return isRiseOrSet(t._type); });
+        if (first != _transitions.end()) {
+            _upAtStartDate = first->_type == Set;
+        }
+    }
+}
+
 int RiseSetData::risesAndSetsBefore(double endTD) const
 {
     return static_cast<int>(std::count_if(_transitions.begin(), _transitions.end(), [endTD](const Transition& t) {

@@ -69,6 +69,15 @@ public:
     // whose search gave up are not events: refinementsGaveUp() lists them.
     bool refineEvents(Object* object, Object* viewer, const PreciseOptions& options = {});
 
+    // Takes in those of `refined` (precise events that a search before this
+    // span found, refineTransitions's result) that lie at this span's start
+    // or later and that this record lacks (the same kind of event within two
+    // seconds): an event belongs to the span its precise instant falls in,
+    // whichever span's search found it. The span and the fast-moving flag
+    // stay; when one is taken, the body is up at the start exactly when the
+    // first rise or set is a set.
+    void adoptEventsRefinedInto(const Transitions& refined);
+
     // Reports events in date order, beginning with the last event before
     // fromTD when there is one (else the first). Lower transits are skipped.
     // A fast-moving record reports at most three events, all with long clock

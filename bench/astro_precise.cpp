@@ -178,8 +178,8 @@ void BM_YearOfDayLength(benchmark::State& state)
 BENCHMARK(BM_YearOfDayLength)->Unit(benchmark::kMillisecond);
 
 // A year of local days through the entry point, as the events listing
-// makes them: one scene for all the days, the file mapped by the entry
-// point for each.
+// makes them: one scene (and its memo of searches) for all the days, the
+// file mapped by the entry point for each.
 struct EntryPointPlace {
     EntryPointPlace() : scene(&file)
     {
@@ -187,13 +187,14 @@ struct EntryPointPlace {
     }
     Widget::Outcome<Widget::DayRecords> records(double noonTD, bool precise)
     {
-        return Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer},
+        return Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer, &memo},
                                          Widget::DayRecordsRequest::forInstant(
                                              Application::applicationTimeZone(), noonTD,
                                              Widget::ObserverLocation{-0.0005, 51.4769, 46.0}, {.precise = precise}));
     }
     Astro::VSOP::VSOPBinaryFile file;
     Widget::SolarSystemScene scene;
+    Widget::DayRecordsMemo memo;
 };
 
 void BM_YearOfEventsDays(benchmark::State& state)

@@ -253,8 +253,10 @@ int runBar(const CommandContext& context) {
     reportError(context.err, "update failed: " + updateFailureReason());
     return kExitUpdateFailure;
   }
-  // The bar still shows the lines; the next appearance will lack them.
-  if (const auto failure = settingsWriteFailure()) reportError(context.err, *failure);
+  // The bar still shows the lines; the next appearance will lack them, and
+  // the status is that of an output that could not be written, as update's.
+  const std::optional<std::string> notStored = settingsWriteFailure();
+  if (notStored) reportError(context.err, *notStored);
 
   const double nowTD = Calendar::getCurrentJulianDateTD();
   const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
@@ -296,7 +298,7 @@ int runBar(const CommandContext& context) {
     printI3blocks(bar, context.out);
   else
     printText(bar, context.out);
-  return kExitSuccess;
+  return notStored ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace

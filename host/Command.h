@@ -9,7 +9,8 @@
 // program's exit status; a UsageError thrown from it is reported like one
 // from parsing (the message, a pointer to --help, status 64), so it must
 // throw only before it has written anything. The program then checks that
-// what it wrote reached standard output (status 1 when not).
+// what it wrote reached standard output (status 1 when not, or the
+// command's own outputFailureStatus).
 #pragma once
 
 #include <ostream>
@@ -41,6 +42,8 @@ struct Command {
   // Whether it takes arguments that are not options (ParsedOptions::operands);
   // for any other command one is a usage error.
   bool takesOperands = false;
+  // The status when what it wrote did not reach standard output.
+  int outputFailureStatus = kExitFailure;
 };
 
 // Every subcommand, in the order the program's usage lists them.

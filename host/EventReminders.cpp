@@ -47,18 +47,13 @@ std::string EventReminders::writeIcon(const Platform::ImagePtr& picture, const c
   if (!picture) return "";
   std::string reason;
   const std::string path = Platform::CacheDirectory::path() + "/" + fileName;
-  if (Platform::CacheDirectory::create(reason)) {
-    // The server may read the icon at any time: it is replaced whole, and
-    // a link planted at its name is replaced rather than written through.
-    const std::vector<std::uint8_t> png = picture->pngData();
-    std::string why;
-    if (png.empty()) {
-      reason = "cannot encode the picture " + path + " as PNG";
-    } else if (Platform::OutputFile::write(path, png, why, Platform::OutputFile::Owner::program)) {
-      return path;
-    } else {
-      reason = "cannot write " + path + ": " + why;
-    }
+  // The server may read the icon at any time: it is replaced whole, and a
+  // link planted at its name is replaced rather than written through.
+  const std::vector<std::uint8_t> png = picture->pngData();
+  if (png.empty()) {
+    reason = "cannot encode the picture " + path + " as PNG";
+  } else if (Platform::CacheDirectory::writeFile(fileName, png, reason)) {
+    return path;
   }
   if (!_iconFailureReported) {
     reportError(_err, "reminders go without their pictures: " + reason);

@@ -321,6 +321,9 @@ int runEvents(const CommandContext& context) {
   const std::int32_t firstDay =
       firstDate ? Calendar::dayMonthYearToDays(firstDate->day, firstDate->month, firstDate->year, true)
                 : Calendar::localDayOfInstant(*zone, Calendar::getCurrentJulianDateTD()).dayNumber;
+  // The events of the hour after each day's end are listed too.
+  requireDaysWithin(*zone, firstDay, firstDay + days - 1, 1.0 / 24.0,
+                    format == "ics" ? kCalendarFileInstants : kWrittenInstants);
   const Widget::DayRecordsRequest first = Widget::DayRecordsRequest::forDayNumber(zone, firstDay, location, recordsOptions);
 
   // One scene and one mapping of the coefficient file for all the days.

@@ -186,7 +186,8 @@ Command isCommand() {
       "is " + conditionNames() + " [--json] [--latitude DEG --longitude DEG [--elevation M]]",
       "whether the sky is in a state now, as the exit status, for scripts and bars",
       "Exits with 0 when the condition holds now (or at --now) at the stored location (or\n"
-      "--latitude and --longitude), 1 when it does not, 2 when it cannot be computed. day: the Sun\n"
+      "--latitude and --longitude), 1 when it does not, 2 when it cannot be computed, 74 when\n"
+      "what --json prints cannot be written (a full disk, a closed pipe). day: the Sun\n"
       "above its rise/set altitude (between sunrise and sunset); night: not day; twilight: the Sun\n"
       "below that and its centre at or above -18 degrees; civil-twilight, nautical-twilight,\n"
       "astronomical-twilight: down to -6, from -6 to -12, from -12 to -18; golden-hour: the Sun's\n"
@@ -198,6 +199,9 @@ Command isCommand() {
       options,
       runIs,
       true,
+      // Its 1 means "does not hold": a script must not take a failed write
+      // of --json for that.
+      kExitOutputError,
   };
 }
 

@@ -58,6 +58,25 @@ Calendar::LocalDay localDayOf(const std::optional<CivilDate>& date, const Platfo
   return Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(date->day, date->month, date->year, true));
 }
 
+void requireDaysWithin(const Platform::TimeZone& zone, std::int32_t firstDay, std::int32_t lastDay, double marginDays,
+                       const InstantLimit& limit) {
+  const Calendar::LocalDay first = Calendar::localDayOfDayNumber(zone, firstDay);
+  const Calendar::LocalDay last = Calendar::localDayOfDayNumber(zone, lastDay);
+  const double startUTC = Calendar::convertTDTToUTC(first.startTD);
+  const double endUTC = Calendar::convertTDTToUTC(last.endTD) + marginDays;
+  // Julian dates of 0001-01-01 and of the day after the limit's last, 0h UTC.
+  const double earliest = Calendar::dayMonthYearToDays(1, 1, 1, true) - 0.5;
+  const double latest = Calendar::dayMonthYearToDays(1, 1, limit.lastYear + 1, true) - 0.5;
+  const bool one = firstDay == lastDay;
+  const std::string days =
+      one ? "the day " + first.isoDate() : "the days from " + first.isoDate() + " to " + last.isoDate();
+  if (!(startUTC >= earliest))
+    throw UsageError(days + (one ? " begins" : " begin") + " before 0001-01-01 UTC, the first day whose instants can be written");
+  if (!(endUTC <= latest))
+    throw UsageError(days + (one ? " runs" : " run") + " past " + std::to_string(limit.lastYear) + "-12-31 UTC, " +
+                     limit.why);
+}
+
 std::vector<OptionSpec> observerOptionSpecs() {
   return {
       {"latitude", "DEG", "observer latitude instead of the stored one"},

@@ -47,6 +47,23 @@ std::optional<CivilDate> dateFromOptions(const CommandContext& context);
 // That date's local day in `zone`, or without one the local day of now.
 Calendar::LocalDay localDayOf(const std::optional<CivilDate>& date, const Platform::TimeZone& zone);
 
+// The last UTC day a range of instants may reach, and why.
+struct InstantLimit {
+    int lastYear;     // its instants end with this year's last day (UTC)
+    const char* why;  // "whose instants can be written"
+};
+// Every instant the program writes (ISO 8601): years 1 to 9999.
+inline constexpr InstantLimit kWrittenInstants{9999, "the last day whose instants can be written"};
+// What libical takes into a calendar file: years up to 3000.
+inline constexpr InstantLimit kCalendarFileInstants{3000, "the last day a calendar file can hold"};
+
+// Refuses (UsageError, up front) the local days from `firstDay` to
+// `lastDay` (day numbers) in `zone` when their instants, with `marginDays`
+// after the last day's end, reach outside the years 1 to limit.lastYear in
+// UTC: their instants would come out as "invalid", or not at all.
+void requireDaysWithin(const Platform::TimeZone& zone, std::int32_t firstDay, std::int32_t lastDay, double marginDays,
+                       const InstantLimit& limit);
+
 // The three options, for a command's table.
 std::vector<OptionSpec> observerOptionSpecs();
 

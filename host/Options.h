@@ -37,6 +37,9 @@ inline constexpr int kExitUpdateFailure = 2;
 // An event asked for (next, wait) does not happen within a year.
 inline constexpr int kExitNoEvent = 3;
 inline constexpr int kExitUsage = 64;
+// An output could not be written, for a command whose 1 means something
+// else (is: "the condition does not hold"): sysexits' EX_IOERR.
+inline constexpr int kExitOutputError = 74;
 
 class UsageError : public std::runtime_error {
  public:

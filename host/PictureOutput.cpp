@@ -40,12 +40,19 @@ double roundedScale(Platform::Size points, double bound, bool upward) {
 
 std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points) {
   const double scale = Platform::Screen::scale();
-  if (Platform::ImageContext::fits(points, scale)) return std::nullopt;
+  // The smallest scale is the one that gives the shorter side one whole
+  // pixel, the one the hint below names; the canvas's own rounding up to
+  // whole pixels would take any scale above zero, down to a 1 × 1 picture.
+  const double smallest = 1.0 / std::min(points.width, points.height);
+  const bool drawable = scale >= smallest * (1.0 - 1e-9);
+  if (drawable && Platform::ImageContext::fits(points, scale)) return std::nullopt;
   const Platform::Size pixels = Platform::ImageContext::pixelSize(points, scale);
-  std::string text = "at --scale " + number(scale) + " " + what + " would be " + pixelCount(pixels.width) + " × " +
-                     pixelCount(pixels.height) + " pixels, ";
-  if (pixels.width < 1 || pixels.height < 1) {
-    const double smallest = 1.0 / std::min(points.width, points.height);
+  // Sides below one pixel are shown as the 0 they round to for drawing.
+  const auto side = [&](double length, double rounded) { return length * scale < 1.0 ? 0.0 : rounded; };
+  std::string text = "at --scale " + number(scale) + " " + what + " would be " +
+                     pixelCount(side(points.width, pixels.width)) + " × " +
+                     pixelCount(side(points.height, pixels.height)) + " pixels, ";
+  if (!drawable || pixels.width < 1 || pixels.height < 1) {
     return text + "too small to draw; use --scale " + number(roundedScale(points, smallest, true)) + " or more";
   }
   const double largest = std::min(std::sqrt(Platform::ImageContext::kMaximumPixelCount / (points.width * points.height)),

@@ -11,6 +11,7 @@
 #include "host/WidgetHost.h"
 #include "toolbox/MathConstants.h"
 #include "widget/PlanetsOfLocalDay.h"
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -88,7 +89,11 @@ void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
     json.key("sky").string(aspect.eastOfSun ? "evening" : "morning");
     json.key("illuminatedFraction").number(rounded(aspect.illuminatedFraction, 3));
     json.key("distanceAU").number(rounded(aspect.earthDistance, 6));
-    json.key("visibleTonight").boolean(planet.visibleTonight);
+    json.key("visibleTonight");
+    if (!std::isfinite(aspect.magnitude) && !planet.upInTheDark.empty())
+      json.null();  // up in the dark, of unknown brightness
+    else
+      json.boolean(planet.visibleTonight);
     json.key("upInTheDark");
     writeSpansJson(json, planet.upInTheDark, zone);
     json.endObject();
@@ -116,7 +121,12 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
   out << "  Dark tonight (the Sun below -12°): " << (day.dark.empty() ? "never" : spansText(day.dark)) << "\n";
   for (const Widget::PlanetOfDay& planet : day.planets) {
     const Astro::PlanetAspect& aspect = planet.aspect;
-    out << "  " << displayName(planet.planet) << ": magnitude " << fixed(aspect.magnitude, 1) << ", "
+    // Where the magnitude law has no value (Neptune beyond 1.9° of phase
+    // before 2000, Saturn beyond its rings' law): nothing is said of how
+    // bright the planet is.
+    const bool magnitudeKnown = std::isfinite(aspect.magnitude);
+    out << "  " << displayName(planet.planet) << ": magnitude "
+        << (magnitudeKnown ? fixed(aspect.magnitude, 1) : std::string("unknown")) << ", "
         << fixed(aspect.elongation * kDegreesPerRadian, 1) << "° from the Sun in the "
         << (aspect.eastOfSun ? "evening" : "morning") << " sky, " << fixed(aspect.illuminatedFraction * 100.0, 0)
         << "% lit\n";
@@ -129,6 +139,8 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
     }
     if (planet.visibleTonight)
       out << "    visible tonight " << spansText(planet.upInTheDark) << "\n";
+    else if (!planet.upInTheDark.empty() && !magnitudeKnown)
+      out << "    up in the dark " << spansText(planet.upInTheDark) << ", of unknown magnitude\n";
     else if (!planet.upInTheDark.empty())
       out << "    up in the dark but fainter than magnitude " << fixed(day.magnitudeLimit, 1) << "\n";
     else
@@ -149,6 +161,8 @@ int runPlanets(const CommandContext& context) {
 
   const Platform::TimeZone& zone = *observer->zone;
   const Calendar::LocalDay day = localDayOf(date, zone);
+  // Tonight runs to the middle of the next day.
+  requireDaysWithin(zone, day.dayNumber, day.dayNumber, 0.5, kWrittenInstants);
   const Widget::Outcome<Widget::PlanetsOfDay> planets =
       Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
   if (!planets) {

@@ -55,12 +55,12 @@ int usageFailure(const std::string& message, std::ostream& err) {
 
 // What was written must have reached standard output: a full disk or a
 // closed stdout is an error, not a success.
-int finishOutput(int status, std::ostream& out, std::ostream& err) {
+int finishOutput(int status, std::ostream& out, std::ostream& err, int failureStatus = kExitFailure) {
   out.flush();
   if (out) return status;
   const int error = StandardOutput::errorOf(out);
   reportError(err, std::string("cannot write to standard output") + (error ? ": " + std::string(std::strerror(error)) : ""));
-  return kExitFailure;
+  return failureStatus;
 }
 
 std::vector<std::pair<std::string, std::string>> optionRows(const std::vector<OptionSpec>& specs) {
@@ -210,7 +210,7 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
   try {
     applyGlobalOptions(line.globals, err);
     const int status = command->run(CommandContext{line.globals, line.options, out, err});
-    return finishOutput(status, out, err);
+    return finishOutput(status, out, err, command->outputFailureStatus);
   } catch (const UsageError& error) {
     return usageFailure(error.what(), err);
   } catch (const std::exception& error) {

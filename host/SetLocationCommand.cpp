@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -23,11 +24,19 @@ constexpr std::size_t kListedPlaces = 10;
 // Names offered when none is the one given.
 constexpr std::size_t kSuggestedPlaces = 3;
 
-std::string degrees(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4f", value);
+// A number in a bounded form: fixed-point with `decimals` where that stays
+// short, else in exponent form, so that a value from outside (a location
+// service's 1e308) never runs on.
+std::string bounded(double value, int decimals) {
+  char buffer[48];
+  if (std::fabs(value) < 1e9)
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
   return buffer;
 }
+
+std::string degrees(double value) { return bounded(value, 4); }
 
 // "Tromsø, Troms og Finnmark, Norway (Europe/Oslo) 69.6489, 18.9551"
 std::string placeLine(const Platform::Place& place, const std::string& zone) {
@@ -192,10 +201,12 @@ int runSetAutomatically(const CommandContext& context, std::optional<double> ele
       location.timeZone = zone->name();
   }
   if (!store(context, location)) return kExitFailure;
-  char accuracy[48];
-  std::snprintf(accuracy, sizeof accuracy, "within %.0f m", position.accuracy);
-  context.out << degrees(location.latitude) << ", " << degrees(location.longitude) << " (" << accuracy
-              << ", elevation " << location.elevation << " m)"
+  // An accuracy that is no finite distance (NaN, infinite, negative) says
+  // nothing, and is left out.
+  const bool accuracyKnown = std::isfinite(position.accuracy) && position.accuracy >= 0.0;
+  context.out << degrees(location.latitude) << ", " << degrees(location.longitude) << " ("
+              << (accuracyKnown ? "within " + bounded(position.accuracy, 0) + " m, " : std::string())
+              << "elevation " << location.elevation << " m)"
               << (near ? ", near " + printableText(near->description()) : std::string())
               << " (" << (location.timeZone.empty() ? std::string("no time zone") : location.timeZone) << ")\n";
   return kExitSuccess;

@@ -13,7 +13,7 @@ namespace Host {
 
 class SkyScene {
  public:
-  SkyScene() : _scene(&_file), _records{_file, *_scene.sun, *_scene.moon, *_scene.viewer} {}
+  SkyScene() : _scene(&_file), _records{_file, *_scene.sun, *_scene.moon, *_scene.viewer, &_memo} {}
   SkyScene(const SkyScene&) = delete;
   SkyScene& operator=(const SkyScene&) = delete;
 
@@ -27,6 +27,8 @@ class SkyScene {
  private:
   Astro::VSOP::VSOPBinaryFile _file;
   Widget::SolarSystemScene _scene;
+  // The days in a row share their searches.
+  Widget::DayRecordsMemo _memo;
   Widget::DayRecordsScene _records;
 };
 

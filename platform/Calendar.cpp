@@ -45,6 +45,9 @@ Calendar::Calendar(std::string identifier, Locale locale, TimeZone::Ptr zone)
 }
 
 Calendar::Ptr Calendar::currentCalendar() {
+    // First: it gives ICU its default zone, which ICU would otherwise ask
+    // the C library for.
+    TimeZone::Ptr zone = TimeZone::defaultTimeZone();
     const Locale locale = Locale::currentLocale();
     std::string identifier = "gregorian";
     UErrorCode status = U_ZERO_ERROR;
@@ -52,7 +55,7 @@ Calendar::Ptr Calendar::currentCalendar() {
     if (U_SUCCESS(status) && probe && probe->getType() != nullptr) {
         identifier = probe->getType();
     }
-    return std::make_shared<const Calendar>(identifier, locale, TimeZone::defaultTimeZone());
+    return std::make_shared<const Calendar>(identifier, locale, std::move(zone));
 }
 
 Calendar::Ptr Calendar::gregorianCalendar() {

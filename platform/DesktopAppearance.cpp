@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/DBusConnection.h"
+
 namespace Platform {
 
 namespace {
@@ -47,14 +49,11 @@ GVariant* readSetting(GDBusConnection* bus, const char* method, bool& unknownMet
 DesktopAppearance::ColorScheme DesktopAppearance::colorScheme() {
   // A private connection, closed again: the answer is read once, and no
   // connection is left for the rest of the process.
-  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!address) return ColorScheme::unknown;
-  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address,
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
-  g_free(address);
+  // Connecting and the handshake within the same time as an answer: a bus
+  // that accepts the connection and never answers is no bus.
+  DBus::Outcome outcome;
+  std::string reason;
+  GDBusConnection* bus = DBus::connectPrivately(G_BUS_TYPE_SESSION, replyTimeoutMilliseconds, outcome, reason);
   if (!bus) return ColorScheme::unknown;
 
   // ReadOne since version 2 of the interface; Read before it.

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/DBusConnection.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -132,22 +134,17 @@ DesktopLocation::Result DesktopLocation::locate(const std::string& desktopId, do
 {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
-    // A private connection, closed again when done, as for the portal.
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
-    GDBusConnection* bus = nullptr;
-    if (address) {
-        bus = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        g_free(address);
-    }
+    // A private connection, closed again when done, as for the portal;
+    // connecting and the handshake count against the timeout as well.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    DBus::Outcome outcome;
+    std::string why;
+    GDBusConnection* bus =
+        DBus::connectPrivately(G_BUS_TYPE_SYSTEM, static_cast<int>(std::max<long long>(left, 1)), outcome, why);
     if (!bus) {
-        const std::string why = error ? error->message : "no address";
-        if (error) {
-            g_error_free(error);
+        if (outcome == DBus::Outcome::timedOut) {
+            return failed(Failure::noBus, "the system bus did not answer within the timeout, so the location "
+                                          "service could not be asked");
         }
         return failed(Failure::noBus, "no system bus to ask the location service on: " + why);
     }

@@ -2,6 +2,8 @@
 
 #include <libnotify/notify.h>
 
+#include "platform/DBusConnection.h"
+
 namespace Platform {
 
 namespace {
@@ -24,14 +26,33 @@ bool serverReadsBodyMarkup() {
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(std::string serverName, bool bodyMarkup)
-    : _serverName(std::move(serverName)), _bodyMarkup(bodyMarkup) {}
+// How long the session bus may take to connect and complete its handshake.
+constexpr int kConnectingMilliseconds = 2000;
 
-DesktopNotifications::~DesktopNotifications() { notify_uninit(); }
+DesktopNotifications::DesktopNotifications(std::string serverName, bool bodyMarkup, void* bus)
+    : _serverName(std::move(serverName)), _bodyMarkup(bodyMarkup), _bus(bus) {}
+
+DesktopNotifications::~DesktopNotifications() {
+  notify_uninit();
+  g_object_unref(static_cast<GDBusConnection*>(_bus));
+}
 
 std::unique_ptr<DesktopNotifications> DesktopNotifications::connect(const std::string& applicationName,
                                                                     std::string& reason) {
+  // libnotify connects to the shared session bus without a limit on the
+  // handshake: made here first, within a timeout, so that a bus that
+  // accepts the connection and never answers costs that long and no more.
+  DBus::Outcome outcome;
+  std::string why;
+  GDBusConnection* bus = DBus::sharedConnection(G_BUS_TYPE_SESSION, kConnectingMilliseconds, outcome, why);
+  if (!bus) {
+    reason = outcome == DBus::Outcome::timedOut
+                 ? "no notification server answers on the session bus (" + why + ")"
+                 : "no notification server answers on the session bus";
+    return nullptr;
+  }
   if (!notify_init(applicationName.c_str())) {
+    g_object_unref(bus);
     reason = "cannot start the notification library";
     return nullptr;
   }
@@ -41,13 +62,15 @@ std::unique_ptr<DesktopNotifications> DesktopNotifications::connect(const std::s
   char* specVersion = nullptr;
   if (!notify_get_server_info(&name, &vendor, &version, &specVersion)) {
     notify_uninit();
+    g_object_unref(bus);
     reason = "no notification server answers on the session bus";
     return nullptr;
   }
   g_free(vendor);
   g_free(version);
   g_free(specVersion);
-  return std::unique_ptr<DesktopNotifications>(new DesktopNotifications(takeText(name), serverReadsBodyMarkup()));
+  return std::unique_ptr<DesktopNotifications>(
+      new DesktopNotifications(takeText(name), serverReadsBodyMarkup(), bus));
 }
 
 bool DesktopNotifications::send(const Notification& notification, std::string& reason) {

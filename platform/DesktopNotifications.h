@@ -26,7 +26,8 @@ class DesktopNotifications {
 
   // Connects as `applicationName` and asks the server who it is: nullptr,
   // with one line in `reason` (no session bus, no notification server on
-  // it), when none answers.
+  // it, a bus that does not complete its handshake within 2 s), when none
+  // answers.
   static std::unique_ptr<DesktopNotifications> connect(const std::string& applicationName, std::string& reason);
 
   ~DesktopNotifications();
@@ -41,9 +42,12 @@ class DesktopNotifications {
   bool send(const Notification& notification, std::string& reason);
 
  private:
-  DesktopNotifications(std::string serverName, bool bodyMarkup);
+  DesktopNotifications(std::string serverName, bool bodyMarkup, void* bus);
   std::string _serverName;
   bool _bodyMarkup;
+  // The shared session bus (a GDBusConnection) that libnotify uses, held
+  // while this object lives.
+  void* _bus;
 };
 
 }  // namespace Platform

@@ -1,12 +1,8 @@
 #include "platform/LeapSecondList.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/RegularFile.h"
 #include "platform/TimeZoneSource.h"
 
 namespace Platform {
@@ -21,8 +17,14 @@ constexpr int kFirstTaiMinusUTC = 10;
 // No list speaks of instants this late (2200-01-01): a number past it is
 // damage, not a promise.
 constexpr std::int64_t kLatestUnixSeconds = 7258118400;
+// The same in NTP seconds; NTP seconds before 1900 are negative, and none
+// is an instant of the list. Both bounds are checked before the epoch is
+// subtracted, so that no number a file holds can overflow.
+constexpr std::int64_t kLatestNtpSeconds = kLatestUnixSeconds + kNtpSecondsAtUnixEpoch;
 // A list longer than this is no leap-second list.
 constexpr std::size_t kMaxBytes = 1 << 20;
+// TAI − UTC of a list never strays far from 1972's 10 s.
+constexpr int kLargestTaiMinusUTC = 10000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -70,7 +72,8 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
             if (expiresNtp) return fault("a second expiry line");
             if (!parseInteger(nextWord(rest), ntp) || !trimmed(rest).empty())
                 return fault("the expiry is not a whole number of seconds");
-            if (ntp - kNtpSecondsAtUnixEpoch > kLatestUnixSeconds) return fault("the expiry is after 2200");
+            if (ntp < 0) return fault("the expiry is before 1900");
+            if (ntp > kLatestNtpSeconds) return fault("the expiry is after 2200");
             expiresNtp = ntp;
             continue;
         }
@@ -83,8 +86,11 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
         if (!parseInteger(nextWord(fields), ntp) || !parseInteger(nextWord(fields), taiMinusUTC) ||
             !trimmed(fields).empty())
             return fault("an entry is two whole numbers, the instant (NTP seconds) and TAI - UTC");
+        if (ntp < 0) return fault("an instant before 1900");
+        if (ntp > kLatestNtpSeconds) return fault("an instant after 2200");
+        if (taiMinusUTC < -kLargestTaiMinusUTC || taiMinusUTC > kLargestTaiMinusUTC)
+            return fault("TAI - UTC of more than " + std::to_string(kLargestTaiMinusUTC) + " s");
         const Step step{ntp - kNtpSecondsAtUnixEpoch, taiMinusUTC};
-        if (step.unixSeconds > kLatestUnixSeconds) return fault("an instant after 2200");
         if (list._steps.empty()) {
             if (step.unixSeconds != kFirstStepUnixSeconds || step.taiMinusUTC != kFirstTaiMinusUTC)
                 return fault("the first entry is not 1972-01-01 at 10 s");
@@ -105,16 +111,10 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
 }
 
 LeapSecondList::Result LeapSecondList::load(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return Result{std::nullopt, "is a directory"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result{std::nullopt, std::string("cannot open: ") + std::strerror(errno)};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return Result{std::nullopt, std::string("cannot read: ") + std::strerror(errno)};
-    const std::string text = bytes.str();
-    if (text.size() > kMaxBytes) return Result{std::nullopt, "more than 1 MB, no leap-second list"};
-    return parse(text);
+    RegularFileReading read = readRegularFile(path, kMaxBytes);
+    if (read.tooLarge) return Result{std::nullopt, "more than 1 MB, no leap-second list"};
+    if (!read.bytes) return Result{std::nullopt, read.error};
+    return parse(*read.bytes);
 }
 
 std::string LeapSecondList::systemPath() { return Zones::databaseDirectory() + "/leap-seconds.list"; }

@@ -14,8 +14,9 @@
 //
 // The file is checked, not trusted: an entry that is not two integers,
 // instants that do not increase, a first entry other than 1972's 10 s, a
-// step of other than one second, an instant or expiry after 2200, a
-// missing or misplaced expiry all refuse
+// step of other than one second, an instant or expiry before 1900 or
+// after 2200, a TAI − UTC beyond 10000 s, a missing or misplaced expiry
+// all refuse
 // the whole list, with the line and the fault. The "#h" hash line is not
 // checked (it guards against transmission errors, which the checks above
 // catch as well as a hash can for a list of this shape).
@@ -40,7 +41,8 @@ public:
     using Result = LeapSecondListReading;
     // Parses the text of a list.
     static Result parse(std::string_view text);
-    // Reads and parses the file at `path`.
+    // Reads and parses the file at `path`: a regular file of at most 1 MB
+    // (a named pipe, a device or a larger file is refused unread).
     static Result load(const std::string& path);
 
     // leap-seconds.list in the tz database's directory (TZDIR when set and

@@ -30,8 +30,18 @@ class OutputFile {
   // regular file (a device such as /dev/stdout, a pipe) is written in
   // place. False with `reason` set to the system's text ("No space left on
   // device", "Is a directory"); nothing of the attempt is left behind.
+  // A successful write also removes what earlier writes of the same name
+  // that were killed half-way left beside it (".NAME.PID.N.tmp", whose
+  // process no longer runs), and nothing else.
   static bool write(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason,
                     Owner owner = Owner::user);
+
+  // The same for a program's own file `name` (no '/') in the directory
+  // open as `directory` (a descriptor, as CacheDirectory::open gives):
+  // every step is made relative to it, so that the directory cannot be
+  // swapped for a link half-way.
+  static bool writeIn(int directory, const std::string& name, const std::vector<std::uint8_t>& bytes,
+                      std::string& reason);
 };
 
 }  // namespace Platform

@@ -1,4 +1,5 @@
 #include "platform/TimeZone.h"
+#include "platform/RegularFile.h"
 #include "platform/IcuText.h"
 
 #include <unistd.h>
@@ -52,9 +53,11 @@ std::int64_t unixSeconds(double secondsSinceReferenceDate) {
     return static_cast<std::int64_t>(std::fmax(-1.0e15, std::fmin(1.0e15, seconds)));
 }
 
+// The bytes of a small regular file, else empty (a named pipe is not
+// waited on, a huge file not read).
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    RegularFileReading read = readRegularFile(path, 1 << 20);
+    return read.bytes ? std::move(*read.bytes) : std::string();
 }
 
 std::string trimmed(const std::string& text) {
@@ -260,6 +263,10 @@ TimeZone::Ptr TimeZone::defaultTimeZone() {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.zone) {
         state.zone = TimeZoneFactory::host(state.unknown);
+        // ICU's own default is the C library's, whose tzset reads TZ's zone
+        // file as it is and waits on a named pipe there for ever: the same
+        // zone, from the rules read here, instead.
+        icu::TimeZone::adoptDefault(state.zone->_rules->clone());
     }
     return state.zone;
 }

@@ -1,10 +1,10 @@
 #include "platform/TimeZoneCatalog.h"
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "platform/RegularFile.h"
 #include "platform/TimeZone.h"
 
 namespace Platform {
@@ -15,12 +15,18 @@ constexpr const char* kVersionPrefix = "# version ";
 // More links in a row than any database has: a loop, not a chain.
 constexpr int kMaximumLinkSteps = 16;
 
-std::string databaseFile(const char* name) { return TimeZone::databaseDirectory() + "/" + name; }
+// The lines of a file of the database; none when it is missing, not a
+// regular file (a named pipe is not waited on) or far larger than any
+// database's.
+std::istringstream databaseFile(const char* name) {
+  RegularFileReading read = readRegularFile(TimeZone::databaseDirectory() + "/" + name, 16 << 20);
+  return std::istringstream(read.bytes ? std::move(*read.bytes) : std::string());
+}
 
 // Every link of tzdata.zi: name -> target.
 std::map<std::string, std::string> links() {
   std::map<std::string, std::string> found;
-  std::ifstream in(databaseFile("tzdata.zi"));
+  std::istringstream in = databaseFile("tzdata.zi");
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("L ", 0) != 0) continue;
     std::istringstream fields(line.substr(2));
@@ -33,7 +39,7 @@ std::map<std::string, std::string> links() {
 // The zones of zone.tab (its third column).
 std::set<std::string> countryZones() {
   std::set<std::string> zones;
-  std::ifstream in(databaseFile("zone.tab"));
+  std::istringstream in = databaseFile("zone.tab");
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
@@ -46,7 +52,7 @@ std::set<std::string> countryZones() {
 }  // namespace
 
 std::string TimeZoneCatalog::version() {
-  std::ifstream in(databaseFile("tzdata.zi"));
+  std::istringstream in = databaseFile("tzdata.zi");
   std::string line;
   if (!std::getline(in, line) || line.rfind(kVersionPrefix, 0) != 0) return "";
   std::string release = line.substr(std::string(kVersionPrefix).size());

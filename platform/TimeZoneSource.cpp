@@ -1,4 +1,5 @@
 #include "platform/TimeZoneSource.h"
+#include "platform/RegularFile.h"
 #include "platform/ZoneFileCheck.h"
 
 #include <cstdlib>
@@ -223,6 +224,12 @@ SourcePtr loadZoneFile(const std::string& path, std::string* damage) {
     // An absolute name is read as the path of a zone file, not looked up
     // under the database directory.
     if (path.empty() || path.front() != '/') return nullptr;
+    // The loader opens the file as it is; a named pipe or a terminal would
+    // keep it waiting for a writer.
+    if (kindOf(path) == FileKind::other) {
+        if (damage) *damage = "the zone file " + path + " is not a regular file";
+        return nullptr;
+    }
     // The loader sizes its buffers from the header's counts before it finds
     // the file too short for them.
     if (std::string problem = ZoneFileCheck::problemOfFile(path); !problem.empty()) {

@@ -52,8 +52,9 @@ std::string databaseDirectory();
 bool isDatabaseName(const std::string& name);
 
 // The zone file `path` (absolute) read by Abseil; nullptr when the file is
-// missing, not a zone file, or damaged: then `damage`, when given, says how
-// (its header's counts, checked by ZoneFileCheck before Abseil reads it).
+// missing, not a zone file, not a regular file (a named pipe) or damaged:
+// for the last two `damage`, when given, says how (its header's counts,
+// checked by ZoneFileCheck before Abseil reads it).
 SourcePtr loadZoneFile(const std::string& path, std::string* damage = nullptr);
 
 // A constant offset, named `abbreviation`.

@@ -1,10 +1,10 @@
 #include "platform/UserDefaults.h"
+#include "platform/HomeDirectory.h"
 #include "platform/PrintableText.h"
 #include "platform/Utf8.h"
 #include "platform/WalSideFiles.h"
 
 #include <errno.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -56,6 +56,15 @@ bool makeSettingsDirectory(const std::string& directory, std::string& message) {
     if (S_ISDIR(st.st_mode)) return true;
     message = "settings directory " + directory + " is not a directory";
     return false;
+  }
+  // A home directory that does not exist is the system's to make, not the
+  // program's: nothing is made above its own directories.
+  const std::string home = HomeDirectory::path();
+  if (!home.empty() && home != "/" && directory.compare(0, home.size() + 1, home + "/") == 0) {
+    if (std::string problem = HomeDirectory::problem(); !problem.empty()) {
+      message = problem + ": the settings directory " + directory + " is not made";
+      return false;
+    }
   }
   for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
        slash = directory.find('/', slash + 1)) {
@@ -943,12 +952,7 @@ std::string UserDefaults::settingsDirectory() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
     return std::string(xdg) + "/corvala";
   }
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  }
+  const std::string home = HomeDirectory::path();
   if (home.empty()) return ".local/share/corvala";
   return home + "/.local/share/corvala";
 }

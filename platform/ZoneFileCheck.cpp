@@ -13,6 +13,17 @@ namespace {
 
 constexpr std::uint64_t kHeaderBytes = 44;
 
+// The most of each count that a zone file of the tz database holds, with
+// room to spare (its largest has a few hundred transitions, tzcode's own
+// reader takes at most 2000, 256 types, 50 characters of abbreviations and
+// 50 leap seconds). A type index is one byte, so more than 256 types cannot
+// be used. The size check alone lets a sparse file of gigabytes through,
+// whose counts the loader would then allocate for.
+constexpr std::uint64_t kMostTransitions = 20000;
+constexpr std::uint64_t kMostTypes = 256;
+constexpr std::uint64_t kMostCharacters = 4096;
+constexpr std::uint64_t kMostLeapSeconds = 1000;
+
 // Reads `count` bytes at `offset` into `out`; false when the file has fewer.
 using Reader = std::function<bool(std::uint64_t offset, unsigned char* out, std::size_t count)>;
 
@@ -56,6 +67,18 @@ std::string headerProblem(const Reader& read, std::uint64_t offset, std::uint64_
     if (counts.type == 0) return "its " + which + " counts no local time types";
     if ((counts.isut != 0 && counts.isut != counts.type) || (counts.isstd != 0 && counts.isstd != counts.type))
         return "its " + which + " counts indicators that do not match its types (" + counts.text() + ")";
+    struct Bound {
+        std::uint64_t count, most;
+        const char* what;
+    };
+    for (const Bound& bound : {Bound{counts.time, kMostTransitions, "transition times"},
+                               Bound{counts.type, kMostTypes, "local time types"},
+                               Bound{counts.chars, kMostCharacters, "characters of abbreviations"},
+                               Bound{counts.leap, kMostLeapSeconds, "leap seconds"}}) {
+        if (bound.count > bound.most)
+            return "its " + which + " counts " + std::to_string(bound.count) + " " + bound.what +
+                   ", more than a zone file holds (at most " + std::to_string(bound.most) + "; " + counts.text() + ")";
+    }
     const std::uint64_t block = counts.blockBytes(timeBytes);
     const std::uint64_t start = offset + kHeaderBytes;
     if (block > size - start)
@@ -81,7 +104,8 @@ std::string problem(const Reader& read, std::uint64_t size) {
 }  // namespace
 
 std::string ZoneFileCheck::problemOfFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a named pipe would otherwise wait here for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return "";
     struct stat st;
     std::string found;

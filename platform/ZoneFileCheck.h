@@ -4,7 +4,8 @@
 // from the header's counts and only then finds the file too short: a
 // damaged count (a timecnt of 0x7fffffff) costs it many gigabytes and a
 // minute before it gives up. Here the counts must describe data that the
-// file holds.
+// file holds, and stay within what a real zone file holds (a sparse file
+// can be as large as any counts claim).
 //
 // Layout: a 44-byte header, "TZif", a version byte (0, or '2' and later),
 // 15 reserved bytes, then six 32-bit big-endian counts: isutcnt, isstdcnt,

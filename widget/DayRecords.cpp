@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "astro/PreciseTransitions.h"
 #include "format/Resources.h"
 #include "platform/Bundle.h"
 #include "settings/SharedDefaults.h"
@@ -20,9 +21,86 @@ constexpr int kMaxTransitionsPerDay = 24;
 // sample interval); twilight is looked for over the same stretch.
 constexpr double kHourAfterSpanDays = 1.0 / 24.0;
 
+// How far before the day's start a rise or set that the previous day's
+// search found may lie and still be refined into the day: the search's
+// instant can be minutes off (at high latitudes, where the altitude changes
+// slowly, a quarter of an hour and more; three hours leave room).
+constexpr double kReachBeforeStartDays = 3.0 / 24.0;
+
 bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+// The events of a search of `object` over the day from startTD (and the
+// hour after), as recordsOfLocalDay makes it.
+Astro::Transitions searchOfDay(Astro::Object& object, Astro::SimpleViewer& viewer, double startTD)
+{
+    Astro::RiseSetData record;
+    record.updateForDateRange(Retainer<Astro::Object>(&object), Retainer<Astro::Object>(&viewer), startTD,
+                              startTD + 1.0, kMaxTransitionsPerDay);
+    return record.getTransitions();
+}
+
+// Adds to the record of `object` the events that the previous day's search
+// (its span from `previousStartTD`, as that day computes it) found and that
+// refinement moves into this day: they belong to this day, whichever day's
+// search found them. Only those found in the last hours before this day's
+// start, or after it, are refined again.
+bool adoptEventsRefinedIntoTheDay(const DayRecordsScene& scene, Astro::Object& object, const ObserverLocation& location,
+                                  const Astro::PreciseOptions& precise, double previousStartTD, Astro::RiseSetData& record)
+{
+    const double startTD = record.getTransitionsStartDateTD();
+    const Astro::Transitions searched = scene.memo
+                                            ? scene.memo->search(object, scene.viewer, previousStartTD, location)
+                                            : searchOfDay(object, scene.viewer, previousStartTD);
+    Astro::Transitions nearStart;
+    for (const Astro::Transition& event : searched) {
+        if (event._julianDateTD >= startTD - kReachBeforeStartDays) {
+            nearStart.push_back(event);
+        }
+    }
+    if (nearStart.empty()) {
+        return true;
+    }
+    const std::optional<Astro::Transitions> refined =
+        Astro::refineTransitions(nearStart, &object, &scene.viewer, precise);
+    if (!refined) {
+        return false;
+    }
+    record.adoptEventsRefinedInto(*refined);
+    return true;
+}
+
+// How many searches a memo keeps: a day's and the previous day's for each
+// body, and room for one more.
+constexpr std::size_t kRememberedSearches = 6;
+
 } // namespace
+
+const Astro::Transitions& DayRecordsMemo::search(Astro::Object& object, Astro::SimpleViewer& viewer, double startTD,
+                                                 const ObserverLocation& location)
+{
+    for (const Search& kept : _searches) {
+        if (kept.object == &object && kept.startTD == startTD && kept.location == location) {
+            return kept.transitions;
+        }
+    }
+    remember(object, startTD, location, searchOfDay(object, viewer, startTD));
+    return _searches.back().transitions;
+}
+
+void DayRecordsMemo::remember(const Astro::Object& object, double startTD, const ObserverLocation& location,
+                              const Astro::Transitions& transitions)
+{
+    for (auto it = _searches.begin(); it != _searches.end(); ++it) {
+        if (it->object == &object && it->startTD == startTD && it->location == location) {
+            _searches.erase(it);
+            break;
+        }
+    }
+    if (_searches.size() >= kRememberedSearches) {
+        _searches.erase(_searches.begin());
+    }
+    _searches.push_back(Search{&object, startTD, location, transitions});
+}
 
 bool ObserverLocation::operator==(const ObserverLocation& other) const
 {
@@ -107,9 +185,20 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
         request.options.precise || request.options.twilight || !request.options.sunAltitudes.empty();
     const Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr,
                                         .orientation = &preciseOrientation()};
+    if (scene.memo) {
+        scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions());
+        scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions());
+    }
     if (request.options.precise) {
-        apparentPlaces = day.sun.refineEvents(&scene.sun, &scene.viewer, precise) &&
-                         day.moon.refineEvents(&scene.moon, &scene.viewer, precise);
+        // An event belongs to the day its precise instant falls in: those
+        // that the previous day's search found and refinement moves past
+        // midnight are this day's too.
+        const double previousStartTD = request.dayAfter(-1).day.startTD;
+        apparentPlaces =
+            day.sun.refineEvents(&scene.sun, &scene.viewer, precise) &&
+            day.moon.refineEvents(&scene.moon, &scene.viewer, precise) &&
+            adoptEventsRefinedIntoTheDay(scene, scene.sun, day.location, precise, previousStartTD, day.sun) &&
+            adoptEventsRefinedIntoTheDay(scene, scene.moon, day.location, precise, previousStartTD, day.moon);
     }
     if (apparentPlaces && request.options.twilight) {
         std::optional<std::vector<Astro::TwilightEvent>> twilight =

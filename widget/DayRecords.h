@@ -132,8 +132,11 @@ private:
 struct DayRecordsOptions {
     // Every event of both records refined to its precise instant
     // (Astro::RiseSetData::refineEvents): rises and sets on the exact
-    // apparent altitude, transits as meridian passages. The widget's
-    // setting "precise_event_times" and the host's --precise. The sky is
+    // apparent altitude, transits as meridian passages; and the events
+    // that the previous day's search found and refinement moves to this
+    // day's start or later taken in (RiseSetData::adoptEventsRefinedInto):
+    // an event belongs to the day its precise instant falls in. The
+    // widget's setting "precise_event_times" and the host's --precise. The sky is
     // then on the system's leap-second clock (systemPreciseClock(),
     // widget/PreciseClock.h), as is the twilight's. Off, the records are
     // the hourly search's, bit for bit as they always were.
@@ -171,11 +174,38 @@ struct DayRecordsRequest {
 // The objects of a scene built by buildSolarSystemScene that the search
 // uses, and the coefficient file its orbit body reads: closed before and
 // after a call, opened inside it.
+// What the days computed with one scene share: each body's last few
+// searches (unrefined, by span and location), so that a day's precise
+// records take the events the previous day's search found (see
+// recordsOfLocalDay) without that search made again when the previous day
+// was just computed, as a listing of days in a row does.
+class DayRecordsMemo {
+public:
+    // The search of `object` over the span from startTD at the location,
+    // made now or remembered.
+    const Astro::Transitions& search(Astro::Object& object, Astro::SimpleViewer& viewer, double startTD,
+                                     const ObserverLocation& location);
+    // Keeps a search made elsewhere (the day's own).
+    void remember(const Astro::Object& object, double startTD, const ObserverLocation& location,
+                  const Astro::Transitions& transitions);
+
+private:
+    struct Search {
+        const Astro::Object* object;
+        double startTD;
+        ObserverLocation location;
+        Astro::Transitions transitions;
+    };
+    std::vector<Search> _searches;  // the most recent last
+};
+
 struct DayRecordsScene {
     Astro::VSOP::VSOPBinaryFile& file;
     Astro::Object& sun;
     Astro::Object& moon;
     Astro::SimpleViewer& viewer;
+    // Optional: searches shared by the days computed with this scene.
+    DayRecordsMemo* memo = nullptr;
 };
 
 struct DayRecords {

@@ -222,6 +222,31 @@ TEST_F(HostWidgetOutputTest, OutputThatCannotBeWrittenEndsWithStatus1AndTheReaso
   EXPECT_EQ(run({"update", "--bogus"}).status, 64);
 }
 
+// is answers by its status, 1 meaning "does not hold": an output of --json
+// that cannot be written gets 74 instead (it exited 1, so at noon
+// `is day --json > /dev/full` told a script that it was night), whether the
+// condition holds or not.
+TEST_F(HostWidgetOutputTest, IsWhoseOutputCannotBeWrittenEndsWithNeither0Nor1) {
+  for (const char* condition : {"day", "night"}) {
+    for (const Output output : {Output::full, Output::closed, Output::brokenPipe}) {
+      SCOPED_TRACE(condition + std::string(" ") + std::to_string(static_cast<int>(output)));
+      RunOptions options;
+      options.output = output;
+      const RunResult result = run({"is", condition, "--json"}, options);
+      EXPECT_EQ(result.status, 74);
+      const std::vector<std::string> lines = linesOf(result.err);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back().rfind("corvala-widget: cannot write to standard output: ", 0), 0u) << result.err;
+    }
+  }
+  // Written, the status is the answer: at 09:00 in London in March, day.
+  EXPECT_EQ(run({"is", "day", "--json"}).status, 0);
+  EXPECT_EQ(run({"is", "night", "--json"}).status, 1);
+  RunOptions full;
+  full.output = Output::full;
+  EXPECT_EQ(run({"is", "night"}, full).status, 1) << "without --json nothing is written";
+}
+
 // set-location's status says whether the location was stored: the line
 // that confirms it is only a message, and one that cannot be written is a
 // warning, not a failure of what was done.

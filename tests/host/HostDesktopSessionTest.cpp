@@ -12,10 +12,13 @@
 // time" across instants either side of the reminder's) or stepped by
 // `watch --simulate` through a day.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -408,8 +411,9 @@ TEST_F(HostDesktopSessionTest, NamedEventsAreRemindedOfWhenDue) {
 
 // The icon is the program's own file in its cache: the cache is made
 // private even when it was there before, a link planted at the icon's name
-// is replaced and its target left alone, and an icon that cannot be written
-// is reported with the system's reason, leaving nothing half made.
+// is replaced and its target left alone, an icon that cannot be written
+// is reported with the system's reason, leaving nothing half made, and a
+// link as the cache directory itself is refused.
 TEST_F(HostDesktopSessionTest, TheReminderIconGoesIntoAPrivateCacheNeverThroughALink) {
   SKIP_WITHOUT_SESSION_TOOLS();
   const std::string cache = cacheHome() + "/corvala";
@@ -443,6 +447,23 @@ TEST_F(HostDesktopSessionTest, TheReminderIconGoesIntoAPrivateCacheNeverThroughA
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"reminder-moon.png", "reminder-sun.png"})) << "a partial icon was left behind";
   EXPECT_EQ(notificationsSent().size(), 4u) << "the reminders went without their picture";
+
+  // A link planted as the cache directory itself: refused, its target
+  // neither re-moded nor written into, the reminders sent without pictures.
+  const std::string elsewhere = settings() + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::permissions(elsewhere, std::filesystem::perms(0755));
+  std::filesystem::remove_all(cache);
+  std::filesystem::create_directory_symlink(elsewhere, cache);
+  run = runInSession(watching(true, 3), watch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("corvala-widget: reminders go without their pictures: the cache directory " + cache +
+                         " is a symbolic link; the program's files are not made through it\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::filesystem::status(elsewhere).permissions(), std::filesystem::perms(0755));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "an icon was written through the link";
+  EXPECT_EQ(notificationsSent().size(), 4u);
 }
 
 TEST_F(HostDesktopSessionTest, WithoutANotificationServerWatchWarnsOnceAndGoesOn) {
@@ -496,6 +517,28 @@ TEST_F(HostDesktopSessionTest, SetLocationAutoAsksTheDesktopsLocationService) {
   EXPECT_NE(log.find("RequestedAccuracyLevel"), std::string::npos) << log;
   EXPECT_LT(named, started) << log;
   EXPECT_NE(log.find("Stop"), std::string::npos) << log;
+
+  // An accuracy that is no finite distance is left out; a huge one, and a
+  // position out of range, are shown in a bounded form (the unit was lost,
+  // and a longitude of 1e308 ran to 31 digits).
+  struct Shown {
+    std::string accuracy;
+    std::string begins;
+  };
+  for (const Shown& shown : {Shown{"nan", "48.8584, 2.2945 (elevation 35 m), near "},
+                             Shown{"inf", "48.8584, 2.2945 (elevation 35 m), near "},
+                             Shown{"-5", "48.8584, 2.2945 (elevation 35 m), near "},
+                             Shown{"1e300", "48.8584, 2.2945 (within 1e+300 m, elevation 35 m), near "}}) {
+    SCOPED_TRACE(shown.accuracy);
+    const RunResult odd = runInSession(geoclue("fix:48.8584,2.2945,35," + shown.accuracy), {"set-location", "--auto"});
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(odd.out.rfind(shown.begins, 0), 0u) << odd.out;
+  }
+  const RunResult far = runInSession(geoclue("fix:48.8584,1e308,35,10"), {"set-location", "--auto"});
+  EXPECT_EQ(far.status, 2);
+  EXPECT_NE(far.err.find("the location service gives a position out of range (48.8584, 1e+308); nothing stored"),
+            std::string::npos)
+      << far.err;
 
   // The user's own zone and elevation win.
   const RunResult given = runInSession(geoclue("fix:-33.8688,151.2093,-1.7976931348623157e308,50"),
@@ -597,6 +640,81 @@ TEST_F(HostDesktopSessionTest, AutoStyleWithoutABusIsLight) {
   ASSERT_EQ(update.status, 0) << update.err;
   EXPECT_EQ(update.err, "");
   EXPECT_FALSE(storedTextIsDark());
+}
+
+// A bus that accepts connections and never answers: a private dbus-daemon,
+// stopped with SIGSTOP once it listens. Continued and ended with the test.
+class FrozenBus {
+ public:
+  FrozenBus() {
+    FILE* daemon = popen("dbus-daemon --session --print-address=1 --print-pid=1 --fork", "r");
+    if (!daemon) return;
+    char line[512];
+    if (std::fgets(line, sizeof line, daemon)) _address = line;
+    if (std::fgets(line, sizeof line, daemon)) _pid = std::atoi(line);
+    pclose(daemon);
+    while (!_address.empty() && (_address.back() == '\n' || _address.back() == '\r')) _address.pop_back();
+    if (_pid > 0) kill(_pid, SIGSTOP);
+  }
+  ~FrozenBus() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGCONT);
+    kill(_pid, SIGTERM);
+  }
+  FrozenBus(const FrozenBus&) = delete;
+  FrozenBus& operator=(const FrozenBus&) = delete;
+
+  bool running() const { return _pid > 0 && !_address.empty(); }
+  const std::string& address() const { return _address; }
+
+ private:
+  std::string _address;
+  pid_t _pid = 0;
+};
+
+// Every D-Bus use gives up in time on a bus that accepts the connection and
+// never answers (update, bar, appear and watch waited for ever in the
+// handshake, and set-location --auto past its --timeout): the style is
+// light, watch goes on without reminders, and set-location --auto stores
+// nothing, with status 2.
+TEST_F(HostDesktopSessionTest, ABusThatNeverAnswersIsNoBus) {
+  SKIP_WITHOUT_SESSION_TOOLS();
+  const FrozenBus bus;
+  ASSERT_TRUE(bus.running()) << "dbus-daemon --session --fork did not start";
+  const std::string session = "DBUS_SESSION_BUS_ADDRESS=" + bus.address();
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string environment;
+    int status;
+    std::string err;  // a part of it; empty: nothing at all
+  };
+  const Row rows[] = {
+      {{"update"}, session, 0, ""},
+      {{"appear"}, session, 0, ""},
+      {{"bar", "--format", "text"}, session, 0, ""},
+      {{"--time-zone", "Europe/London", "watch", "--interval", "0.1", "--count", "2", "--notify", "15"}, session, 0,
+       "corvala-widget: no reminders: no notification server answers on the session bus (the bus did not answer "
+       "within 2000 ms); watch goes on without them\n"},
+      {{"set-location", "--auto", "--timeout", "2"}, "DBUS_SYSTEM_BUS_ADDRESS=" + bus.address(), 2,
+       "corvala-widget: the system bus did not answer within the timeout, so the location service could not be "
+       "asked; nothing stored"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.front() == "--time-zone" ? "watch" : row.arguments.front());
+    std::vector<std::string> arguments = {"--settings-dir", settings(), "--now", "2024-03-05T12:00:00Z"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    HostTest::RunOptions options;
+    options.environment = {row.environment, "XDG_CACHE_HOME=" + cacheHome()};
+    options.limitSeconds = 120;
+    const RunResult result = runHost(arguments, options);
+    EXPECT_FALSE(result.killedAtLimit) << "waited on the bus";
+    EXPECT_EQ(result.status, row.status) << result.err;
+    if (row.err.empty())
+      EXPECT_EQ(result.err, "");
+    else
+      EXPECT_NE(result.err.find(row.err), std::string::npos) << result.err;
+    if (row.arguments.front() == "update") EXPECT_FALSE(storedTextIsDark());
+  }
 }
 
 }  // namespace

@@ -304,6 +304,18 @@ TEST_F(HostMessagesTest, AScaleThatWouldCostTooMuchOrDrawNothingIsRefused) {
       {{"--scale", "1e-300", "update", "--png", png}, 1,
        "corvala-widget: at --scale 1e-300 the widget's picture would be 0 × 0 pixels, too small to draw; use "
        "--scale "},
+      // Below the scale the hint names, though rounding up to whole pixels
+      // would make a picture of a few: refused at the same threshold (a
+      // 1 × 1 widget and a 1 × 1 gallery were written).
+      {{"--scale", "1e-6", "gallery", "--out", gallery}, 64,
+       "corvala-widget: at --scale 1e-06 the gallery would be 0 × 0 pixels, too small to draw; use --scale 0.0011 "
+       "or more"},
+      {{"--scale", "0.001", "gallery", "--out", gallery}, 64,
+       "corvala-widget: at --scale 0.001 the gallery would be 2 × 0 pixels, too small to draw; use --scale 0.0011 "
+       "or more"},
+      {{"--scale", "1e-8", "update", "--png", png}, 1,
+       "corvala-widget: at --scale 1e-08 the widget's picture would be 0 × 0 pixels, too small to draw; use "
+       "--scale "},
   };
   storeGreenwich();
   for (const Row& row : rows) {
@@ -314,6 +326,75 @@ TEST_F(HostMessagesTest, AScaleThatWouldCostTooMuchOrDrawNothingIsRefused) {
     EXPECT_EQ(firstLine(result.err).rfind(row.message, 0), 0u) << result.err;
     EXPECT_FALSE(std::filesystem::exists(gallery + "/gallery.png"));
     EXPECT_FALSE(std::filesystem::exists(png));
+  }
+  // The scale the hint names is taken.
+  EXPECT_EQ(run({"--scale", "0.0011", "gallery", "--out", gallery}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(gallery + "/gallery.png"));
+}
+
+// A home directory that does not exist (HOME=/nonexistent, as system
+// accounts have) is said, and nothing is made above the program's own
+// directories: set-location made HOME itself and the path under it.
+TEST_F(HostMessagesTest, AHomeThatDoesNotExistIsSaidAndNotMade) {
+  const std::string home = settings() + "/nonexistent";
+  HostTest::RunOptions options;
+  options.environment = {"HOME=" + home};
+  options.unset = {"XDG_DATA_HOME", "XDG_CACHE_HOME", "CORVALA_SETTINGS_DIR"};
+  const RunResult stored = runHost({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005"}, options);
+  EXPECT_EQ(stored.status, 1);
+  EXPECT_NE(stored.err.find("HOME names " + home + ", which does not exist: the settings directory " + home +
+                            "/.local/share/corvala is not made\n"),
+            std::string::npos)
+      << stored.err;
+  EXPECT_EQ(stored.out, "");
+  EXPECT_FALSE(std::filesystem::exists(home));
+}
+
+// Days whose instants fall outside what can be written are refused up front
+// (exit 64), naming the limit: past 9999-12-31 UTC (events listed a day
+// "10000-01-01" of "invalid" instants, planets a night ending "(invalid)",
+// with status 0), before 0001-01-01 UTC (a day of Tokyo's local mean time),
+// and for a calendar file past 3000-12-31 UTC (libical's BADARG, exit 2).
+// The days just inside give real instants.
+TEST_F(HostMessagesTest, DaysWhoseInstantsCannotBeWrittenAreRefusedUpFront) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string message;  // empty: accepted
+  };
+  const std::vector<std::string> greenwich = {"--latitude", "51.4769", "--longitude", "-0.0005"};
+  const Row rows[] = {
+      {{"--time-zone", "UTC", "events", "--date", "9999-12-31", "--days", "2"},
+       "the days from 9999-12-31 to 10000-01-01 run past 9999-12-31 UTC, the last day whose instants can be written"},
+      {{"--time-zone", "Pacific/Pago_Pago", "events", "--json", "--date", "9999-12-31"},
+       "the day 9999-12-31 runs past 9999-12-31 UTC, the last day whose instants can be written"},
+      {{"--time-zone", "UTC", "planets", "--date", "9999-12-31"},
+       "the day 9999-12-31 runs past 9999-12-31 UTC, the last day whose instants can be written"},
+      {{"--time-zone", "Asia/Tokyo", "events", "--date", "0001-01-01"},
+       "the day 0001-01-01 begins before 0001-01-01 UTC, the first day whose instants can be written"},
+      {{"--time-zone", "UTC", "events", "--format", "ics", "--date", "3001-01-01"},
+       "the day 3001-01-01 runs past 3000-12-31 UTC, the last day a calendar file can hold"},
+      {{"--time-zone", "Pacific/Pago_Pago", "events", "--format", "ics", "--date", "3000-12-30", "--days", "2"},
+       "the days from 3000-12-30 to 3000-12-31 run past 3000-12-31 UTC, the last day a calendar file can hold"},
+      {{"--time-zone", "UTC", "events", "--json", "--date", "9999-12-30"}, ""},
+      {{"--time-zone", "Pacific/Pago_Pago", "planets", "--json", "--date", "9999-12-30"}, ""},
+      {{"--time-zone", "UTC", "events", "--format", "ics", "--date", "3000-12-30"}, ""},
+      {{"--time-zone", "Asia/Tokyo", "events", "--json", "--date", "0001-01-02"}, ""},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> arguments = {"--settings-dir", settings()};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    arguments.insert(arguments.end(), greenwich.begin(), greenwich.end());
+    SCOPED_TRACE(row.arguments[1] + " " + row.arguments[2] + " " + row.arguments.back());
+    const RunResult result = runHost(arguments);
+    if (row.message.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.out.find("invalid"), std::string::npos) << result.out;
+      EXPECT_NE(result.out, "");
+    } else {
+      EXPECT_EQ(result.status, 64);
+      EXPECT_EQ(result.err, "corvala-widget: " + row.message + "\n" + kTry + "\n");
+      EXPECT_EQ(result.out, "");
+    }
   }
 }
 

@@ -157,6 +157,37 @@ TEST(HostPlanetsCommand, VisibleTonightMeansUpInTheDarkAndBrightEnough) {
   EXPECT_EQ(winter.at("dark")[0].at("from").at("localISO").get<std::string>().substr(0, 10), "2024-12-21");
 }
 
+// Neptune beyond 1.9° of phase angle before 2000, where its magnitude law
+// gives no value: the text said "magnitude nan" and then "fainter than
+// magnitude 30.0" even with --limit 30. Its magnitude is unknown, and
+// nothing is claimed about its brightness: no limit, visible or not.
+TEST(HostPlanetsCommand, AMagnitudeTheLawDoesNotGiveIsUnknownAndClaimsNothing) {
+  const std::vector<std::string> arguments = {"--settings-dir", "/nonexistent/corvala-settings", "--time-zone", "UTC",
+                                              "planets", "--date", "1900-03-11", "--latitude", "0", "--longitude",
+                                              "0", "--limit", "30"};
+  const HostTest::RunResult text = runHost(arguments);
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::size_t at = text.out.find("  Neptune: ");
+  ASSERT_NE(at, std::string::npos) << text.out;
+  const std::string neptune = text.out.substr(at);
+  EXPECT_EQ(neptune.rfind("  Neptune: magnitude unknown, ", 0), 0u) << neptune;
+  const std::size_t dark = neptune.find("    up in the dark ");
+  ASSERT_NE(dark, std::string::npos) << neptune;
+  const std::string line = neptune.substr(dark, neptune.find('\n', dark) - dark);
+  EXPECT_NE(line.find("(1900-03-11T18:58:16Z) to "), std::string::npos) << line;
+  EXPECT_NE(line.find("(1900-03-12T00:20:43Z), of unknown magnitude"), std::string::npos) << line;
+  EXPECT_EQ(text.out.find("nan"), std::string::npos) << text.out;
+  EXPECT_EQ(neptune.find("fainter"), std::string::npos) << neptune;
+
+  std::vector<std::string> json(arguments.begin() + 2, arguments.end());
+  const Json day = planets(json);
+  ASSERT_TRUE(day.contains("planets"));
+  const Json& planet = *planetNamed(day, "neptune");
+  EXPECT_TRUE(planet.at("magnitude").is_null());
+  EXPECT_TRUE(planet.at("visibleTonight").is_null());
+  EXPECT_FALSE(planet.at("upInTheDark").empty());
+}
+
 TEST(HostPlanetsCommand, BadUsageAndAMissingLocationAreRefused) {
   struct Case {
     std::vector<std::string> arguments;

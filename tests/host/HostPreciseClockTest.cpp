@@ -4,8 +4,11 @@
 // without a usable list the refined events say so once and take the
 // polynomial, and the widget's records (--records) never look at the list.
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -90,6 +93,54 @@ TEST_F(HostPreciseClock, WithoutAUsableListPreciseTimesSaySoAndTakeThePolynomial
     ASSERT_EQ(damaged.status, 0) << damaged.err;
     EXPECT_EQ(damaged.err, warning("line 2: TAI - UTC changes by other than one second"));
     EXPECT_EQ(damaged.out, events({"--twilight"}).out);
+}
+
+// A list that is no regular file of a list's size is refused unread, as a
+// missing one is: a named pipe (every precise command waited on it for a
+// writer), a link to /dev/zero (read until memory ran out) and a sparse
+// file of 10 GB (20 GB of memory and half a minute).
+TEST_F(HostPreciseClock, AListThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+    const HostTest::RunResult missing = events({});
+    ASSERT_EQ(missing.status, 0) << missing.err;
+    const std::string path = _dir + "/leap-seconds.list";
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        std::string why;
+    };
+    const Row rows[] = {
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "is not a regular file"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, "is not a regular file"},
+        {"a sparse file of 10 GB",
+         [&] {
+             useFrozenList();
+             fs::resize_file(path, std::uintmax_t{10} << 30);
+         },
+         "more than 1 MB, no leap-second list"},
+        {"a directory", [&] { fs::create_directory(path); }, "is a directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(path);
+        row.make();
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"events", "--date", "2025-03-14", "--json"},
+              std::vector<std::string>{"next", "sunrise", "--now", "2025-03-14T00:00:00Z"},
+              std::vector<std::string>{"is", "day", "--now", "2025-03-14T12:00:00Z"}}) {
+            SCOPED_TRACE(command.front());
+            std::vector<std::string> arguments = {"--time-zone", "UTC"};
+            arguments.insert(arguments.end(), command.begin(), command.end());
+            arguments.insert(arguments.end(), {"--latitude", "51.4769", "--longitude", "-0.0005"});
+            HostTest::RunOptions options;
+            options.environment = {"TZDIR=" + _dir, "CORVALA_SETTINGS_DIR=" + _dir + "/settings"};
+            options.limitSeconds = 120;
+            const HostTest::RunResult result = runHost(arguments, options);
+            EXPECT_FALSE(result.killedAtLimit) << "waited on the list";
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, warning(row.why));
+            if (command.front() == "events") EXPECT_EQ(result.out, missing.out);
+        }
+    }
 }
 
 TEST_F(HostPreciseClock, TheDefaultRecordsNeverReadTheList) {

@@ -8,11 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +24,7 @@ namespace HostTest {
 
 struct RunResult {
   int status = -1;  // exit status; -1 when the program did not exit normally
+  bool killedAtLimit = false;  // still running at RunOptions::limitSeconds: killed
   std::string out;
   std::string err;
 };
@@ -55,6 +59,9 @@ struct RunOptions {
   // The program to run (default: the built one) and where (default: here).
   std::string executable = CORVALA_HOST_EXE;
   std::string workingDirectory;
+  // When not 0: a program still running after this many seconds is killed
+  // (a hang found, not waited on for ever). Only with Output::file.
+  int limitSeconds = 0;
 };
 
 namespace detail {
@@ -141,7 +148,19 @@ inline RunResult runHost(const std::vector<std::string>& arguments, const RunOpt
   if (pipeEnds[1] >= 0) close(pipeEnds[1]);
   if (terminal >= 0) result.out = detail::drain(terminal);
   int waitStatus = 0;
-  if (pid > 0 && waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus))
+  if (pid > 0 && options.limitSeconds > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.limitSeconds);
+    while (waitpid(pid, &waitStatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        result.killedAtLimit = true;
+        waitpid(pid, &waitStatus, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!result.killedAtLimit && WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+  } else if (pid > 0 && waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus))
     result.status = WEXITSTATUS(waitStatus);
   close(outFd);
   close(errFd);

@@ -527,7 +527,14 @@ TEST_F(HostWidgetCommandsTest, AReadOnlyOrFullSettingsDirectoryIsStillReadAndSay
              {"appear"}, {"events", "--json"}, {"bar", "--format", "text"}}) {
       SCOPED_TRACE(reading.front());
       const RunResult read = inConfined(reading);
-      EXPECT_EQ(read.status, 0) << read.err;
+      // bar updates as update does: the lines it could not store make it
+      // exit 1 as well (it exited 0).
+      if (reading.front() == "bar") {
+        EXPECT_EQ(read.status, 1) << read.err;
+        EXPECT_NE(read.err.find("cannot store the widget text: " + store + ": "), std::string::npos) << read.err;
+      } else {
+        EXPECT_EQ(read.status, 0) << read.err;
+      }
       EXPECT_NE(read.out, "");
       if (reading.front() == "appear") {
         EXPECT_EQ(read.out, good.out);

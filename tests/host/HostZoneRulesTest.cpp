@@ -412,6 +412,52 @@ TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged) {
     std::filesystem::remove_all(directory);
 }
 
+// A named pipe where a zone file should be is refused without waiting for
+// a writer (the zone loader, the C library's tzset behind ICU's default zone
+// and the completion's list of zones all opened it as a file and waited):
+// through TZDIR, a name ICU knows takes ICU's rules with one line saying
+// why; TZ=/path names the pipe as no regular file.
+TEST(HostZoneRules, ANamedPipeAsAZoneFileIsRefusedWithoutWaiting) {
+    char made[] = "/tmp/corvala-pipe-tzdir-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string directory = made;
+    std::filesystem::create_directories(directory + "/Europe");
+    const std::string pipe = directory + "/Europe/Berlin";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const char* file : {"tzdata.zi", "zone.tab", "leap-seconds.list"})
+        ASSERT_EQ(mkfifo((directory + "/" + file).c_str(), 0600), 0);
+    const std::string tzdir = "TZDIR=" + directory;
+    const std::string because = "cannot be read from the tz database: the zone file " + pipe +
+                                " is not a regular file; using ICU's built-in rules (tz " +
+                                Platform::TimeZone::icuDataVersion() + "), which may be out of date\n";
+    struct Row {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        int status;
+        std::string errBegins;
+    };
+    const Row rows[] = {
+        {{"--time-zone", "Europe/Berlin", "moon", "--json"}, {tzdir}, 0, "corvala-widget: time zone 'Europe/Berlin' " + because},
+        {{"moon", "--json"}, {tzdir, "TZ=Europe/Berlin"}, 0, "corvala-widget: time zone TZ='Europe/Berlin' " + because},
+        {{"--time-zone", "UTC", "next", "sunrise", "--latitude", "50", "--longitude", "0"}, {tzdir, "TZ=Europe/Berlin"}, 0,
+         "corvala-widget: warning: the leap-second list " + directory + "/leap-seconds.list is not usable (is not a regular file)"},
+        {{"moon", "--json"}, {"TZ=" + pipe}, 64,
+         "corvala-widget: the time zone TZ='" + pipe + "' is unknown: the zone file " + pipe + " is not a regular file;"},
+        {{"--version"}, {tzdir}, 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.front() + " " + (row.environment.size() > 1 ? row.environment[1] : row.environment[0]));
+        HostTest::RunOptions options;
+        options.environment = row.environment;
+        options.limitSeconds = 120;
+        const auto result = runHost(row.arguments, options);
+        EXPECT_FALSE(result.killedAtLimit) << "waited on a named pipe";
+        EXPECT_EQ(result.status, row.status) << result.err;
+        EXPECT_EQ(result.err.substr(0, row.errBegins.size()), row.errBegins);
+    }
+    std::filesystem::remove_all(directory);
+}
+
 // A leap-second zone (Debian's right/ ones): the system clock counts no
 // leap seconds, so its times are those of the zone of the same name, read
 // from the file beside it, and the name stays as given; it was refused as

@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "tests/platform/NamedPipe.h"
 
 using Platform::LeapSecondList;
 
@@ -84,6 +87,15 @@ TEST(LeapSecondList, ADamagedListIsRefusedWithTheLineOfItsFault) {
         {"an instant after 2200", kHead + "9999999999 13\n#@\t9999999999\n", "line 4: an instant after 2200"},
         {"no step at all", kHead + "2400000000 12\n" + kExpiry, "line 4: TAI - UTC changes by other than one second"},
         {"a zone file's bytes", std::string("TZif2\0\0\0", 8), "line 1: an entry is two whole numbers"},
+        // Numbers at the ends of their types: no arithmetic on them may
+        // overflow, each is refused with its line.
+        {"the lowest expiry", kHead + "#@ -9223372036854775808\n", "line 4: the expiry is before 1900"},
+        {"the highest expiry", kHead + "#@ 9223372036854775807\n", "line 4: the expiry is after 2200"},
+        {"the lowest instant", kHead + "-9223372036854775808 13\n" + kExpiry, "line 4: an instant before 1900"},
+        {"the highest instant", kHead + "9223372036854775807 13\n" + kExpiry, "line 4: an instant after 2200"},
+        {"the lowest TAI - UTC", kHead + "2400000000 -2147483648\n" + kExpiry, "line 4: TAI - UTC of more than 10000 s"},
+        {"the highest TAI - UTC", kHead + "2400000000 2147483647\n" + kExpiry, "line 4: TAI - UTC of more than 10000 s"},
+        {"the lowest TAI - UTC first", "2272060800 -2147483648\n" + kExpiry, "line 1: TAI - UTC of more than 10000 s"},
     };
     for (const Case& c : cases) {
         const LeapSecondList::Result read = LeapSecondList::parse(c.text);
@@ -99,4 +111,37 @@ TEST(LeapSecondList, AListThatCannotBeReadSaysWhy) {
     const LeapSecondList::Result directory = LeapSecondList::load(CORVALA_TEST_DATA_DIR);
     EXPECT_FALSE(directory.list);
     EXPECT_EQ(directory.error, "is a directory");
+}
+
+// What is no list of a leap-second file's size is refused unread: a named
+// pipe is not waited on, a device (/dev/zero, which never ends) and a sparse
+// file of gigabytes are not read into memory.
+TEST(LeapSecondList, WhatIsNoRegularFileOfAListsSizeIsRefusedUnread) {
+    char made[] = "/tmp/corvala-leap-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made;
+    const std::string pipe = dir + "/pipe.list";
+    ASSERT_TRUE(PipeTest::makePipe(pipe));
+    const std::string device = dir + "/zero.list";
+    std::filesystem::create_symlink("/dev/zero", device);
+    const std::string sparse = dir + "/sparse.list";
+    {
+        std::ofstream(sparse) << kHead << kExpiry;
+    }
+    std::filesystem::resize_file(sparse, std::uintmax_t{10} << 30);
+    struct Row {
+        const char* what;
+        std::string path;
+        std::string error;
+    };
+    for (const Row& row : {Row{"a named pipe", pipe, "is not a regular file"},
+                           Row{"a link to /dev/zero", device, "is not a regular file"},
+                           Row{"a sparse file of 10 GB", sparse, "more than 1 MB, no leap-second list"}}) {
+        SCOPED_TRACE(row.what);
+        const LeapSecondList::Result read =
+            PipeTest::withoutWaitingOn(row.path, [&] { return LeapSecondList::load(row.path); });
+        EXPECT_FALSE(read.list);
+        EXPECT_EQ(read.error, row.error);
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 // Whole files or nothing: a picture replaced by rename, so that a failed
 // write keeps the old one and a reader never sees a part; links followed
-// for the user's names and replaced for the program's own files.
+// for the user's names and replaced for the program's own files; what a
+// killed write left beside a picture removed by the next.
 #include "platform/OutputFile.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -139,3 +141,43 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsModeAndWhatIsNoFileIsWrittenInPlaceO
 }
 
 }  // namespace
+
+// A write killed half-way leaves its temporary beside the picture; the
+// next successful write of that picture removes it, and only such leftovers:
+// not another picture's, not a live process's (a writer at work), not a
+// name of another shape, not a link.
+TEST_F(OutputFileTest, ASuccessfulWriteRemovesTheTemporariesOfKilledWritesOfThatPicture) {
+  const std::string gone = std::to_string(std::numeric_limits<int>::max());  // no process has this id
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> kept = {
+      ".other.png." + gone + ".0.tmp", ".widget.png." + alive + ".4.tmp", ".widget.png.x.0.tmp",
+      ".widget.png." + gone + ".tmp",  "widget.png." + gone + ".0.tmp",   ".widget.png." + gone + ".1.tmp.old",
+      ".widget.png." + gone + ".9.tmp"};
+  for (const std::string& name : kept) {
+    if (name == kept.back()) {
+      std::filesystem::create_symlink(file("target"), file(name));
+    } else {
+      SettingsTest::writeFile(file(name), "partial");
+    }
+  }
+  SettingsTest::writeFile(file(".widget.png." + gone + ".0.tmp"), "partial");
+  SettingsTest::writeFile(file(".widget.png." + gone + ".17.tmp"), "partial");
+
+  std::string reason;
+  ASSERT_TRUE(OutputFile::write(file("widget.png"), bytesOf("new"), reason)) << reason;
+  std::vector<std::string> expected = kept;
+  expected.push_back("widget.png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(directory()), expected);
+
+  // The program's own files, written relative to their directory, alike.
+  SettingsTest::writeFile(file(".icon.png." + gone + ".3.tmp"), "partial");
+  const int opened = ::open(directory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(opened, 0);
+  EXPECT_TRUE(OutputFile::writeIn(opened, "icon.png", bytesOf("icon"), reason)) << reason;
+  ::close(opened);
+  expected.push_back("icon.png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(directory()), expected);
+  EXPECT_EQ(SettingsTest::readFile(file("icon.png")), "icon");
+}

@@ -2,17 +2,20 @@
 // loads), a count that the file cannot hold is named at once, before the
 // loader would size its buffers from it (a timecnt of 0x7fffffff cost the
 // loader 74 s and 18.9 GB), and what is no zone file at all is left to the
-// loader to refuse.
+// loader to refuse; counts beyond any real zone file (a sparse file may be
+// as large as they claim) are damage too, and a named pipe is not waited on.
 #include "platform/ZoneFileCheck.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/TimeZoneSource.h"
+#include "tests/platform/NamedPipe.h"
 #include "tests/platform/SettingsTestSupport.h"
 
 namespace {
@@ -84,12 +87,23 @@ TEST(ZoneFileCheckTest, CountsTheFileCannotHoldAreNamedBeforeLoading) {
     };
     const std::string sound = soundZoneFile();
     const Row rows[] = {
+        {"a timecnt the first block cannot hold", withCount(0, kTimeCount, 20000),
+         "its header counts 100020 bytes of data, but the file holds"},
+        {"a timecnt the second block cannot hold", withCount(kSecondHeader, kTimeCount, 20000),
+         "its second header (at byte 69) counts 180020 bytes of data"},
+        {"a leapcnt the file cannot hold", withCount(kSecondHeader, kLeapCount, 1000), "counts 12029 bytes of data"},
+        {"a charcnt the file cannot hold", withCount(0, kCharCount, 4096), "its header counts 4113 bytes of data, but the file holds"},
+        // Counts beyond any zone file: named for the count, whatever the
+        // file's size (a sparse file may have room for any of them).
         {"a huge timecnt in the first header", withCount(0, kTimeCount, 0x7fffffff),
-         "its header counts 10737418255 bytes of data, but the file holds"},
-        {"a huge timecnt in the second header", withCount(kSecondHeader, kTimeCount, 0x7fffffff),
-         "its second header (at byte 69) counts 19327352843 bytes of data"},
-        {"a huge leapcnt", withCount(kSecondHeader, kLeapCount, 0xffffffff), "counts 51539607569 bytes of data"},
-        {"a huge charcnt", withCount(0, kCharCount, 0xfffffff0), "bytes of data, but the file holds"},
+         "its header counts 2147483647 transition times, more than a zone file holds (at most 20000; timecnt 2147483647"},
+        {"a timecnt just too large in the second header", withCount(kSecondHeader, kTimeCount, 20001),
+         "its second header (at byte 69) counts 20001 transition times, more than a zone file holds"},
+        {"too many types", withCount(0, kTypeCount, 257), "counts 257 local time types, more than a zone file holds"},
+        {"a huge leapcnt", withCount(kSecondHeader, kLeapCount, 0xffffffff),
+         "counts 4294967295 leap seconds, more than a zone file holds"},
+        {"a huge charcnt", withCount(0, kCharCount, 0xfffffff0),
+         "counts 4294967280 characters of abbreviations, more than a zone file holds"},
         {"no types", withCount(0, kTypeCount, 0), "its header counts no local time types"},
         {"indicators that match no types", withCount(kSecondHeader, kIsUtCount, 7),
          "counts indicators that do not match its types"},
@@ -116,6 +130,36 @@ TEST(ZoneFileCheckTest, CountsTheFileCannotHoldAreNamedBeforeLoading) {
         EXPECT_FALSE(Platform::Zones::loadZoneFile(path, &damage));
         EXPECT_EQ(damage, "the zone file " + path + " is damaged: " + ZoneFileCheck::problemOf(row.bytes));
     }
+}
+
+// A sparse file as large as its header's counts claim (50 million
+// transitions: the loader took 2.8 GB for them) is named as damaged, not
+// loaded.
+TEST(ZoneFileCheckTest, ASparseFileAsLargeAsItsCountsIsNamedAsDamaged) {
+    SettingsTest::ScratchDirectory dir;
+    const std::string path = dir.file("Sparse");
+    const std::uint32_t transitions = 50000000;
+    std::string bytes = withCount(0, kTimeCount, transitions);
+    bytes.resize(44);
+    SettingsTest::writeFile(path, bytes);
+    std::filesystem::resize_file(path, 44 + std::uintmax_t{transitions} * 5 + 2 * 6 + 8 + 4096);
+    const std::string problem = ZoneFileCheck::problemOfFile(path);
+    EXPECT_THAT(problem, HasSubstr("its header counts 50000000 transition times, more than a zone file holds"));
+    std::string damage;
+    EXPECT_FALSE(Platform::Zones::loadZoneFile(path, &damage));
+    EXPECT_EQ(damage, "the zone file " + path + " is damaged: " + problem);
+}
+
+// A named pipe (or a device) is no zone file: neither the check nor the
+// loader waits for a writer, and the loader says what it is.
+TEST(ZoneFileCheckTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    SettingsTest::ScratchDirectory dir;
+    const std::string pipe = dir.file("Pipe");
+    ASSERT_TRUE(PipeTest::makePipe(pipe));
+    EXPECT_EQ(PipeTest::withoutWaitingOn(pipe, [&] { return ZoneFileCheck::problemOfFile(pipe); }), "");
+    std::string damage;
+    EXPECT_FALSE(PipeTest::withoutWaitingOn(pipe, [&] { return Platform::Zones::loadZoneFile(pipe, &damage); }));
+    EXPECT_EQ(damage, "the zone file " + pipe + " is not a regular file");
 }
 
 TEST(ZoneFileCheckTest, WhatIsNoZoneFileIsLeftToTheLoader) {

@@ -63,7 +63,23 @@ struct OwnScene {
         Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer},
         Widget::DayRecordsRequest::forInstant(Platform::TimeZone::timeZoneWithName(zone), instantTD, location, options));
   }
+  // The precise records of a civil date in UTC.
+  Widget::Outcome<Widget::DayRecords> preciseRecordsOfUTCDay(std::int32_t dayNumber,
+                                                             const Widget::ObserverLocation& location) {
+    return Widget::recordsOfLocalDay(
+        Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer},
+        Widget::DayRecordsRequest::forDayNumber(Platform::TimeZone::timeZoneWithName("UTC"), dayNumber, location,
+                                                {.precise = true}));
+  }
 };
+
+// Whether the record holds an event of that type within two seconds of the
+// instant (Julian date TD).
+bool holds(const Astro::RiseSetData& record, Astro::TransitionType type, double julianDateTD) {
+  return std::any_of(record.getTransitions().begin(), record.getTransitions().end(), [&](const Astro::Transition& t) {
+    return t._type == type && std::fabs(t._julianDateTD - julianDateTD) * 86400.0 < 2.0;
+  });
+}
 
 void expectSameEvents(const Astro::RiseSetData& a, const Astro::RiseSetData& b) {
   EXPECT_EQ(a.getTransitionsStartDateTD(), b.getTransitionsStartDateTD());
@@ -356,6 +372,71 @@ TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsU
     return 0.0;
   };
   EXPECT_GT(std::fabs(transitOf(precise->sun) - transitOf(plain->sun)) * 86400.0, 1.0);
+}
+
+// An event that the hourly search puts just before midnight and refinement
+// just after it belongs to the day its precise instant falls in: it was
+// listed only as "after the day's end" of the first day, the next day's
+// records lacked it, and `next` skipped it for the following one, a day
+// later. The three cases found so, and a sweep of high-latitude years in
+// which each day's events after its end are the next day's.
+TEST_F(DayRecordsTest, AnEventRefinedAcrossMidnightBelongsToTheDayItFallsIn) {
+  struct Case {
+    const char* what;
+    Widget::ObserverLocation place;
+    int year, month, day;
+    bool sun;
+    Astro::TransitionType type;
+    double secondsAfterMidnight;  // UTC
+  };
+  const Case cases[] = {
+      {"sunrise at 78.2232° N, 90° E", {90.0, 78.2232, 0.0}, 2024, 3, 19, true, Astro::Rise, 0.369},
+      {"moonset at 65° N, 172° E", {172.0, 65.0, 0.0}, 2024, 1, 3, false, Astro::Set, 0.024},
+      {"sunset at 89.9999° N", {0.0, 89.9999, 0.0}, 2075, 9, 25, true, Astro::Set, 694.779},
+  };
+  OwnScene own;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t dayNumber = Calendar::dayMonthYearToDays(c.day, c.month, c.year, true);
+    const Widget::Outcome<Widget::DayRecords> before = own.preciseRecordsOfUTCDay(dayNumber - 1, c.place);
+    const Widget::Outcome<Widget::DayRecords> day = own.preciseRecordsOfUTCDay(dayNumber, c.place);
+    ASSERT_TRUE(day && before);
+    const double instantTD =
+        Calendar::convertUTCToTDT(julianDateUTC(c.year, c.month, c.day, 0, 0) + c.secondsAfterMidnight / 86400.0);
+    EXPECT_TRUE(holds(c.sun ? day->sun : day->moon, c.type, instantTD)) << "the day lacks it";
+    EXPECT_TRUE(holds(c.sun ? before->sun : before->moon, c.type, instantTD))
+        << "the day before no longer lists it after its end";
+    EXPECT_GE(instantTD, day->localDay.startTD);
+  }
+
+  // Each day's events after its end, up to the hour after, are the next
+  // day's, at 65° to 78° north, a year at each place.
+  int carried = 0;
+  for (const Widget::ObserverLocation& place : {Widget::ObserverLocation{90.0, 78.2232, 0.0},
+                                                Widget::ObserverLocation{172.0, 65.0, 0.0},
+                                                Widget::ObserverLocation{15.6, 78.2, 0.0},
+                                                Widget::ObserverLocation{-156.8, 71.3, 0.0}}) {
+    const std::int32_t first = Calendar::dayMonthYearToDays(1, 1, 2024, true);
+    Widget::Outcome<Widget::DayRecords> previous = own.preciseRecordsOfUTCDay(first - 1, place);
+    ASSERT_TRUE(previous);
+    for (std::int32_t dayNumber = first; dayNumber < first + 366; ++dayNumber) {
+      Widget::Outcome<Widget::DayRecords> day = own.preciseRecordsOfUTCDay(dayNumber, place);
+      ASSERT_TRUE(day);
+      for (const bool sun : {true, false}) {
+        for (const Astro::Transition& event : (sun ? previous->sun : previous->moon).getTransitions()) {
+          if (event._julianDateTD < previous->localDay.endTD || event._julianDateTD >= day->localDay.endTD) continue;
+          ++carried;
+          EXPECT_TRUE(holds(sun ? day->sun : day->moon, event._type, event._julianDateTD))
+              << (sun ? "Sun " : "Moon ") << "event " << event._type << " at JD " << event._julianDateTD
+              << " TD, after the end of day " << previous->localDay.isoDate() << ", is missing from the next";
+        }
+        for (const Astro::Transition& event : (sun ? day->sun : day->moon).getTransitions())
+          EXPECT_GE(event._julianDateTD, day->localDay.startTD) << day->localDay.isoDate();
+      }
+      previous = std::move(day);
+    }
+  }
+  EXPECT_GT(carried, 0);
 }
 
 TEST_F(DayRecordsTest, TwilightCoversTheRecordsSpanAndTheHourAfter) {
