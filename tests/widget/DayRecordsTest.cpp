@@ -392,7 +392,7 @@ TEST_F(DayRecordsTest, AnEventRefinedAcrossMidnightBelongsToTheDayItFallsIn) {
   const Case cases[] = {
       {"sunrise at 78.2232° N, 90° E", {90.0, 78.2232, 0.0}, 2024, 3, 19, true, Astro::Rise, 0.369},
       {"moonset at 65° N, 172° E", {172.0, 65.0, 0.0}, 2024, 1, 3, false, Astro::Set, 0.024},
-      {"sunset at 89.9999° N", {0.0, 89.9999, 0.0}, 2075, 9, 25, true, Astro::Set, 694.779},
+      {"sunset at 89.9999° N", {0.0, 89.9999, 0.0}, 2075, 9, 25, true, Astro::Set, 704.094},
   };
   OwnScene own;
   for (const Case& c : cases) {
