@@ -97,23 +97,80 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
     _transitions.clear();
     _refinementsGaveUp.clear();
 
-    const int days = ceilToInt(endTD - startTD);
-    const std::int64_t maxCount =
-        std::clamp<std::int64_t>(std::int64_t{days} * maxTransitionsPerDay, std::numeric_limits<int>::min(),
-                                 std::numeric_limits<int>::max());
     getTransitions2(viewer.get(), object.get(), threshold, _transitionsStartDateTD, _transitionsEndDateTD,
-                    static_cast<int>(maxCount), cache, _transitions, _upAtStartDate, 0.0, false);
+                    maxCountFor(startTD, endTD, maxTransitionsPerDay), cache, _transitions, _upAtStartDate, 0.0,
+                    false);
+    finishUpdate();
+    return true;
+}
 
+void RiseSetData::updateBothForDateRange(RiseSetData& first, Retainer<Object> firstObject, RiseSetData& second,
+                                         Retainer<Object> secondObject, Retainer<Object> viewer, double startTD,
+                                         double endTD, int maxTransitionsPerDay)
+{
+    const double interval = sampleInterval(firstObject.get(), startTD, endTD);
+    const bool firstHoldsSpan = startTD == first._transitionsStartDateTD && endTD == first._transitionsEndDateTD;
+    const bool secondHoldsSpan = startTD == second._transitionsStartDateTD && endTD == second._transitionsEndDateTD;
+    if (firstHoldsSpan || secondHoldsSpan || &first == &second ||
+        interval != sampleInterval(secondObject.get(), startTD, endTD)) {
+        first.updateForDateRange(firstObject, viewer, startTD, endTD, maxTransitionsPerDay);
+        second.updateForDateRange(secondObject, viewer, startTD, endTD, maxTransitionsPerDay);
+        return;
+    }
+    for (RiseSetData* record : {&first, &second}) {
+        record->_transitionsStartDateTD = startTD;
+        record->_transitionsEndDateTD = endTD;
+        record->_transitions.clear();
+    }
+    TransformCache cache;
+    if (Astro::enableRelativity()) {
+        cache.enableRelativity(viewer);
+    }
+    // Each one's threshold for the whole span, taken at its start, as
+    // updateForDateRange takes it.
+    const double firstThreshold = firstObject->riseSetAngleForViewer(viewer.get(), startTD, cache);
+    const double secondThreshold = secondObject->riseSetAngleForViewer(viewer.get(), startTD, cache);
+    ViewingSamples firstSamples;
+    ViewingSamples secondSamples;
+    // The sampling runs one interval past the end, as getTransitions2's.
+    if (ViewingSamples::getSamplesOfBoth(firstSamples, firstObject.get(), secondSamples, secondObject.get(),
+                                         viewer.get(), startTD, endTD + interval, interval, cache)) {
+        const int maxCount = maxCountFor(startTD, endTD, maxTransitionsPerDay);
+        first._transitions.getFromSamples(firstSamples, firstThreshold, maxCount, first._upAtStartDate, false);
+        second._transitions.getFromSamples(secondSamples, secondThreshold, maxCount, second._upAtStartDate, false);
+    }
+    first.finishUpdate();
+    second.finishUpdate();
+}
+
+double RiseSetData::sampleInterval(Object* object, double startTD, double endTD)
+{
+    // As getTransitions2 chooses it when given none.
+    const double interval = object->getRiseSetSampleInterval();
+    const double quarter = (endTD - startTD) * 0.25;
+    return interval > quarter ? quarter : interval;
+}
+
+int RiseSetData::maxCountFor(double startTD, double endTD, int maxTransitionsPerDay)
+{
+    const int days = ceilToInt(endTD - startTD);
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{days} * maxTransitionsPerDay,
+                                                     std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+void RiseSetData::finishUpdate()
+{
     // Mended: only the rises and sets inside the span count. The search
     // also reports the hour after the span's end, so an ordinary Moon day
     // with a rise, a set and the next day's rise just after midnight
     // counted three and turned every time of the record into the long
     // style. A body that really rises and sets three times keeps the rule.
+    const int days = ceilToInt(_transitionsEndDateTD - _transitionsStartDateTD);
     _isFastMoving = false;
     if (days > 0 && risesAndSetsBefore(_transitionsEndDateTD) / days >= 3) {
         _isFastMoving = true;
     }
-    return true;
 }
 
 bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOptions& options)

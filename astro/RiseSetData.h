@@ -58,6 +58,17 @@ public:
     bool updateForDateRange(Retainer<Object> object, Retainer<Object> viewer, double startTD, double endTD,
                             int maxTransitionsPerDay);
 
+    // updateForDateRange of two records for one viewer and span (the Sun's
+    // and the Moon's of a day), their searches sampling the same dates
+    // together through one cache (ViewingSamples::getSamplesOfBoth): the
+    // frames the two share at each date are computed once, and the events
+    // are exactly those of the two calls one after the other. Where the two
+    // would not sample the same dates (other intervals) or one record
+    // already holds the span, it is those two calls.
+    static void updateBothForDateRange(RiseSetData& first, Retainer<Object> firstObject, RiseSetData& second,
+                                       Retainer<Object> secondObject, Retainer<Object> viewer, double startTD,
+                                       double endTD, int maxTransitionsPerDay);
+
     // Replaces the events with their precise instants (PreciseTransitions.h):
     // rises and sets on the apparent topocentric altitude with the rise/set
     // altitude taken at each event, transits as meridian passages. Events
@@ -120,6 +131,12 @@ public:
     bool isFastMoving() const { return _isFastMoving; }
 
 private:
+    // The search's interval, the events' count limit and the fast-moving
+    // flag, as updateForDateRange sets them around its sampling.
+    static double sampleInterval(Object* object, double startTD, double endTD);
+    static int maxCountFor(double startTD, double endTD, int maxTransitionsPerDay);
+    void finishUpdate();
+
     Transitions _transitions;
     std::vector<TransitionGaveUp> _refinementsGaveUp;
     double _transitionsStartDateTD = 0.0;

@@ -92,6 +92,26 @@ int solveCubic(double a, double b, double c, double d, double roots[3])
     return 1;
 }
 
+namespace {
+
+// The object as the viewer sees it at t.
+ViewingSample sampleAt(Object* object, Object* viewer, double t, TransformCache& cache, Object* illuminator)
+{
+    const CMatrix<double> m = cache.getTransformFromObject(object, viewer, t, 1e-4, false);
+    const double x = m[12];
+    const double y = m[13];
+    const double z = m[14];
+    ViewingSample sample;
+    sample._julianDateTD = t;
+    // Observer frame: x east, y up, z north.
+    sample._azimuth = static_cast<float>(std::atan2(x, z));
+    sample._altitude = static_cast<float>(std::atan2(y, std::sqrt(x * x + z * z)));
+    sample._magnitude = illuminator ? object->getApparentMagnitude(viewer, illuminator, t, cache) : Math::kNaNf;
+    return sample;
+}
+
+} // namespace
+
 bool ViewingSamples::getSamples(Object* object, Object* viewer, double startTD, double endTD, double interval,
                                 TransformCache& cache, Object* illuminator)
 {
@@ -106,18 +126,29 @@ bool ViewingSamples::getSamples(Object* object, Object* viewer, double startTD, 
     // The date advances by repeated addition: the accumulated rounding decides
     // whether a sample lands on the bound, and the sample count depends on it.
     for (double t = startTD - step; t < limit; t = step + t) {
-        const CMatrix<double> m = cache.getTransformFromObject(object, viewer, t, 1e-4, false);
-        const double x = m[12];
-        const double y = m[13];
-        const double z = m[14];
-        ViewingSample sample;
-        sample._julianDateTD = t;
-        // Observer frame: x east, y up, z north.
-        sample._azimuth = static_cast<float>(std::atan2(x, z));
-        sample._altitude = static_cast<float>(std::atan2(y, std::sqrt(x * x + z * z)));
-        sample._magnitude = illuminator ? object->getApparentMagnitude(viewer, illuminator, t, cache)
-                                        : Math::kNaNf;
-        push_back(sample);
+        push_back(sampleAt(object, viewer, t, cache, illuminator));
+    }
+    return true;
+}
+
+bool ViewingSamples::getSamplesOfBoth(ViewingSamples& first, Object* firstObject, ViewingSamples& second,
+                                      Object* secondObject, Object* viewer, double startTD, double endTD,
+                                      double interval, TransformCache& cache)
+{
+    // The dates exactly as getSamples makes them.
+    const std::int32_t n = ceilToInt32((endTD - startTD) / interval);
+    if (n < -2) {
+        return false;
+    }
+    const double step = (endTD - startTD) / n;
+    const auto reserved = static_cast<std::size_t>(std::clamp<std::int64_t>(std::int64_t{n} + 3, 0, kMaxReservedSamples));
+    first.reserve(first.size() + reserved);
+    second.reserve(second.size() + reserved);
+
+    const double limit = step + endTD;
+    for (double t = startTD - step; t < limit; t = step + t) {
+        first.push_back(sampleAt(firstObject, viewer, t, cache, nullptr));
+        second.push_back(sampleAt(secondObject, viewer, t, cache, nullptr));
     }
     return true;
 }

@@ -52,6 +52,18 @@ public:
     // n < −2; a zero-length span takes no sample and returns true.
     bool getSamples(Object* object, Object* viewer, double startTD, double endTD, double interval,
                     TransformCache& cache, Object* illuminator);
+
+    // getSamples for two objects at once (no illuminator): the same dates,
+    // taken date by date through one cache, each object's sample at a date
+    // right after the other's. What their chains to the viewer share at
+    // that date (the viewer's frames: the true equator, the Earth's
+    // rotation) is then computed once, where one object after the other
+    // would compute it twice (the cache keeps one date per object). Each
+    // gets the samples getSamples would give it alone, to the bit: a cache
+    // hands back what it computed for the same date.
+    static bool getSamplesOfBoth(ViewingSamples& first, Object* firstObject, ViewingSamples& second,
+                                 Object* secondObject, Object* viewer, double startTD, double endTD, double interval,
+                                 TransformCache& cache);
 };
 
 class Transitions : public std::vector<Transition> {

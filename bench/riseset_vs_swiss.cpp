@@ -57,10 +57,14 @@ public:
         if (!_file.open(_path)) {
             return false;
         }
+        // Both searches of the local day sampling together, as the widget's
+        // records are made.
+        const double midnightTD = Calendar::convertUTCToTDT(
+            Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(Calendar::convertTDTToUTC(noonTD)));
         Astro::RiseSetData sun;
         Astro::RiseSetData moon;
-        sun.updateFromMidnightOfDate(_scene.sun.get(), _scene.viewer.get(), noonTD, false, 24);
-        moon.updateFromMidnightOfDate(_scene.moon.get(), _scene.viewer.get(), noonTD, false, 24);
+        Astro::RiseSetData::updateBothForDateRange(sun, _scene.sun, moon, _scene.moon, _scene.viewer, midnightTD,
+                                                   midnightTD + 1.0, 24);
         _file.close();
         benchmark::DoNotOptimize(sun.getTransitions().data());
         benchmark::DoNotOptimize(moon.getTransitions().data());

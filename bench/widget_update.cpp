@@ -70,6 +70,36 @@ void BM_LocationDayRecomputation(benchmark::State& state)
 }
 BENCHMARK(BM_LocationDayRecomputation)->Unit(benchmark::kMicrosecond);
 
+// The same, both searches sampling their dates together as the widget's
+// records are made (RiseSetData::updateBothForDateRange): the frames of
+// each date once for both bodies.
+void BM_LocationDayRecomputationTogether(benchmark::State& state)
+{
+    setUpProcess();
+    Astro::VSOP::VSOPBinaryFile file;
+    if (!file.open(Application::getResourcePath("VSOP87D.bin"))) {
+        state.SkipWithError("no coefficient file");
+        return;
+    }
+    Widget::SolarSystemScene scene(&file);
+    scene.viewer->setLocation(-0.0005, 51.4769, 46.0);
+    int day = 0;
+    for (auto _ : state) {
+        const double nowTD = kNowTD + (day++ % 365);
+        // The local day's first instant, as updateFromMidnightOfDate finds it.
+        const double midnightTD = Calendar::convertUTCToTDT(
+            Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(Calendar::convertTDTToUTC(nowTD)));
+        Astro::RiseSetData sun;
+        Astro::RiseSetData moon;
+        Astro::RiseSetData::updateBothForDateRange(sun, scene.sun, moon, scene.moon, scene.viewer, midnightTD,
+                                                   midnightTD + 1.0, 24);
+        benchmark::DoNotOptimize(sun.getTransitions().data());
+        benchmark::DoNotOptimize(moon.getTransitions().data());
+    }
+    file.close();
+}
+BENCHMARK(BM_LocationDayRecomputationTogether)->Unit(benchmark::kMicrosecond);
+
 // The same with the coefficient file mapped and unmapped around it, as the
 // update's recomputation step does.
 void BM_LocationDayRecomputationWithFileOpen(benchmark::State& state)

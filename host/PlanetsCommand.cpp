@@ -148,8 +148,44 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
   }
 }
 
+// The most days one listing takes, as for events.
+constexpr int kMaxDays = 366;
+
+// A date the zone's clocks jump over, in a listing of several days: it has
+// no events (a single day asked for is a failure instead).
+void printSkipped(const Calendar::LocalDay& day, const Widget::ObserverLocation& location,
+                  const Platform::TimeZone& zone, bool json, std::ostream& out) {
+  if (json) {
+    JsonWriter writer;
+    writer.beginObject();
+    writer.key("date").string(day.isoDate());
+    writer.key("timeZone").string(zone.name());
+    writer.key("latitude").number(location.latitude);
+    writer.key("longitude").number(location.longitude);
+    writer.key("elevation").number(location.elevation);
+    writer.key("skipped").boolean(true);
+    writer.endObject();
+    out << writer.text() << "\n";
+    return;
+  }
+  char heading[200];
+  std::snprintf(heading, sizeof heading, "%s  %s  latitude %.4f°, longitude %.4f°, elevation %.0f m",
+                day.isoDate().c_str(), zone.name().c_str(), location.latitude, location.longitude,
+                location.elevation);
+  out << heading << "\n";
+  out << "  skipped: the clocks of " << zone.name() << " jump over this whole date\n";
+}
+
 int runPlanets(const CommandContext& context) {
   const std::optional<CivilDate> date = dateFromOptions(context);
+  std::optional<int> days;
+  if (const auto daysOption = context.options.value("days")) {
+    const double value = parseNumber("--days", *daysOption);
+    if (value != std::floor(value) || value < 1 || value > kMaxDays)
+      throw UsageError("option --days needs a whole number of days from 1 to " + std::to_string(kMaxDays) +
+                       ", not '" + *daysOption + "'");
+    days = static_cast<int>(value);
+  }
   double limit = Widget::kDefaultMagnitudeLimit;
   if (const auto limitOption = context.options.value("limit")) {
     limit = parseNumber("--limit", *limitOption);
@@ -160,19 +196,28 @@ int runPlanets(const CommandContext& context) {
   if (!observer) return kExitUpdateFailure;
 
   const Platform::TimeZone& zone = *observer->zone;
-  const Calendar::LocalDay day = localDayOf(date, zone);
+  const Calendar::LocalDay first = localDayOf(date, zone);
   // Tonight runs to the middle of the next day.
-  requireDaysWithin(zone, day.dayNumber, day.dayNumber, 0.5, kWrittenInstants);
-  const Widget::Outcome<Widget::PlanetsOfDay> planets =
-      Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
-  if (!planets) {
-    reportError(context.err, failureText(planets.failure()));
-    return kExitUpdateFailure;
+  requireDaysWithin(zone, first.dayNumber, first.dayNumber + days.value_or(1) - 1, 0.5, kWrittenInstants);
+  const bool json = context.options.has("json");
+  for (int i = 0; i < days.value_or(1); ++i) {
+    const Calendar::LocalDay day = i == 0 ? first : Calendar::localDayOfDayNumber(zone, first.dayNumber + i);
+    if (days && day.isSkipped()) {
+      printSkipped(day, observer->location, zone, json, context.out);
+      continue;
+    }
+    const Widget::Outcome<Widget::PlanetsOfDay> planets =
+        Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
+    if (!planets) {
+      context.out.flush();
+      reportError(context.err, failureText(planets.failure()));
+      return kExitUpdateFailure;
+    }
+    if (json)
+      printJson(*planets, zone, context.out);
+    else
+      printText(*planets, zone, context.out);
   }
-  if (context.options.has("json"))
-    printJson(*planets, zone, context.out);
-  else
-    printText(*planets, zone, context.out);
   return kExitSuccess;
 }
 
@@ -181,13 +226,15 @@ int runPlanets(const CommandContext& context) {
 Command planetsCommand() {
   std::vector<OptionSpec> options = {
       {"date", "YYYY-MM-DD", "the local day (default: today)"},
+      {"days", "N", "the N days from that day (default 1)"},
   };
   for (const OptionSpec& spec : observerOptionSpecs()) options.push_back(spec);
   options.push_back({"limit", "MAG", "the faintest magnitude counted as visible (default 5)"});
-  options.push_back({"json", "", "print one JSON object instead of text"});
+  options.push_back({"json", "", "print one JSON object instead of text (one line per day)"});
   return Command{
       "planets",
-      "planets [--date YYYY-MM-DD] [--latitude DEG --longitude DEG [--elevation M]] [--limit MAG] [--json]",
+      "planets [--date YYYY-MM-DD] [--days N] [--latitude DEG --longitude DEG [--elevation M]]"
+      " [--limit MAG] [--json]",
       "Mercury to Neptune on a local day: rise, set, transit, brightness, and whether each is visible tonight",
       "Lists Mercury, Venus, Mars, Jupiter, Saturn, Uranus and Neptune for the local day (from local\n"
       "midnight in the application time zone): each one's rise and set (its centre at -34' of\n"
@@ -196,7 +243,8 @@ Command planetsCommand() {
       "of its disc is lit, at the midnight that ends the day; and when it can be seen tonight:\n"
       "above that altitude while the Sun is below -12° and at least as bright as the limit.\n"
       "Tonight runs from local noon to the next noon. Default: today at the stored location.\n"
-      "With --json, one object.",
+      "With --days N, the N days from that one, one after another (a date the zone's clocks jump\n"
+      "over is listed as skipped). With --json, one object per day, one per line.",
       options,
       runPlanets,
   };

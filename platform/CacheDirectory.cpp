@@ -12,6 +12,9 @@
 #include "platform/HomeDirectory.h"
 #include "platform/OutputFile.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+
 namespace Platform {
 
 namespace {

@@ -8,6 +8,9 @@
 
 #include "platform/Clock.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/IcalLibrary.h"
+
 namespace Platform {
 
 namespace {

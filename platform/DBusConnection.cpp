@@ -1,5 +1,10 @@
 #include "platform/DBusConnection.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+#include "platform/GObjectLibrary.h"
+#include "platform/GioLibrary.h"
+
 namespace Platform::DBus {
 
 namespace {

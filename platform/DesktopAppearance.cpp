@@ -4,6 +4,11 @@
 
 #include "platform/DBusConnection.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+#include "platform/GObjectLibrary.h"
+#include "platform/GioLibrary.h"
+
 namespace Platform {
 
 namespace {

@@ -9,6 +9,11 @@
 #include <cmath>
 #include <thread>
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+#include "platform/GObjectLibrary.h"
+#include "platform/GioLibrary.h"
+
 namespace Platform {
 
 namespace {

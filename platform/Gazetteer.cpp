@@ -12,6 +12,10 @@
 
 #include "platform/MessageCatalog.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/GLibLibrary.h"
+#include "platform/GeonamesLibrary.h"
+
 namespace Platform {
 
 namespace {

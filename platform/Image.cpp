@@ -15,6 +15,9 @@
 #include "platform/ImageStorage.h"
 #include "platform/Screen.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/CairoLibrary.h"
+
 namespace Platform {
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include "platform/Image.h"
+// Last: it redirects the calls of <cairo.h> to the loaded library.
+#include "platform/CairoLibrary.h"
 
 namespace Platform {
 

@@ -12,6 +12,11 @@
 #include "platform/ImageStorage.h"
 #include "platform/PangoFontOptions.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/CairoLibrary.h"
+#include "platform/GObjectLibrary.h"
+#include "platform/PangoLibrary.h"
+
 namespace Platform {
 
 namespace {

@@ -1,5 +1,9 @@
 #include "platform/PangoFontOptions.h"
 
+// Last: they redirect the calls of the headers above to the loaded libraries.
+#include "platform/CairoLibrary.h"
+#include "platform/PangoLibrary.h"
+
 // Fontconfig keeps its configuration, reached through Pango's default font
 // map, until the process ends, and it cannot be let go safely while Cairo's
 // font caches may still hold fonts. Leak checks are told to expect it

@@ -174,10 +174,11 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     // hour after them covers the 25th hour of a day that has one.
     const double startTD = request.day.startTD;
     const Retainer<Astro::Object> viewer(&scene.viewer);
-    day.sun.updateForDateRange(Retainer<Astro::Object>(&scene.sun), viewer, startTD, startTD + 1.0,
-                               kMaxTransitionsPerDay);
-    day.moon.updateForDateRange(Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
-                                kMaxTransitionsPerDay);
+    // Both searches together: the Moon's samples the Sun's dates, and the
+    // frames of each date are computed once for both.
+    Astro::RiseSetData::updateBothForDateRange(day.sun, Retainer<Astro::Object>(&scene.sun), day.moon,
+                                               Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
+                                               kMaxTransitionsPerDay);
     bool apparentPlaces = true;
     // The leap-second list is read only by a day that refines something:
     // the widget's default records never need it.

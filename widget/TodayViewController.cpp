@@ -23,6 +23,15 @@ constexpr double kLightTitleAlpha = 0.5;
 constexpr double kDarkTitleAlpha = static_cast<double>(0.7f);
 constexpr double kValueAlpha = static_cast<double>(0.9f);
 
+// The Moon's picture at an instant, made when the image view is first
+// looked at: the lines alone (update, bar) never draw it.
+std::function<Platform::ImagePtr()> moonPicture(double nowTD, bool southernHemisphere)
+{
+    return [nowTD, southernHemisphere] {
+        return CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, southernHemisphere);
+    };
+}
+
 } // namespace
 
 TodayViewController::TodayViewController() = default;
@@ -73,7 +82,7 @@ void TodayViewController::viewWillAppear(bool animated)
     }
     const double nowTD = Calendar::getCurrentJulianDateTD();
     if (auto shown = imageView()) {
-        shown->setImage(CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, _southernHemisphere));
+        shown->setImageMaker(moonPicture(nowTD, _southernHemisphere));
     }
 }
 
@@ -142,7 +151,6 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     }
     _lastUpdateFailure.reset();
 
-    Platform::ImagePtr picture = CorvalaImageHelpers::largeIconForLunaOnJulianDateTD(nowTD, _southernHemisphere);
     std::optional<Platform::AttributedString> shownText;
     if (composed.text) shownText = std::move(*composed.text);
     saveAttributedString(shownText);
@@ -150,7 +158,7 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
         shown->setAttributedText(std::move(shownText));
     }
     if (auto shown = imageView()) {
-        shown->setImage(std::move(picture));
+        shown->setImageMaker(moonPicture(nowTD, _southernHemisphere));
     }
     completionHandler(Platform::NCUpdateResultNewData);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "astro/TransformCache.h"
+#include "tests/astro/EarthSky.h"
 #include "tests/astro/ScriptedSky.h"
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
@@ -380,3 +381,65 @@ TEST_F(RiseSetDataTest, FastMovingRecordReportsThreeEventsWithLongTimes)
 }
 
 } // namespace
+
+namespace {
+
+void expectSameEvents(const Astro::RiseSetData& a, const Astro::RiseSetData& b)
+{
+    EXPECT_EQ(a.getTransitionsStartDateTD(), b.getTransitionsStartDateTD());
+    EXPECT_EQ(a.getTransitionsEndDateTD(), b.getTransitionsEndDateTD());
+    EXPECT_EQ(a.isUpAtStartDate(), b.isUpAtStartDate());
+    EXPECT_EQ(a.isFastMoving(), b.isFastMoving());
+    ASSERT_EQ(a.getTransitions().size(), b.getTransitions().size());
+    for (std::size_t i = 0; i < a.getTransitions().size(); ++i) {
+        EXPECT_EQ(a.getTransitions()[i]._type, b.getTransitions()[i]._type) << i;
+        EXPECT_EQ(a.getTransitions()[i]._julianDateTD, b.getTransitions()[i]._julianDateTD) << i;
+    }
+}
+
+} // namespace
+
+// The Sun's and the Moon's searches sampled together through one cache give
+// exactly the events of the two searches one after the other, at places
+// where both rise and set, where the Sun stays up or down and the Moon
+// rises twice; a record that already holds the span is left as it is.
+TEST(RiseSetDataTogetherTest, BothSearchedTogetherAreTheTwoSearchesToTheBit)
+{
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    const struct {
+        const char* name;
+        double longitude, latitude, startTD;
+    } cases[] = {
+        {"Greenwich, March", -0.0005, 51.4769, 2460389.5},
+        {"Sydney, June", 151.21, -33.87, 2460481.5833},
+        {"Longyearbyen, midsummer", 15.65, 78.22, 2460482.5417},
+        {"Longyearbyen, polar night", 15.65, 78.22, 2460665.5417},
+        {"Quito, a year on", -78.5, -0.2, 2460755.7083},
+    };
+    for (const auto& c : cases) {
+        for (int day = 0; day < 3; ++day) {
+            SCOPED_TRACE(std::string(c.name) + ", day " + std::to_string(day));
+            auto* viewer = static_cast<Astro::SimpleViewer*>(sky.viewer.get());
+            viewer->setLocation(c.longitude, c.latitude);
+            const double startTD = c.startTD + day;
+            Astro::RiseSetData sunAlone, moonAlone, sunTogether, moonTogether;
+            sunAlone.updateForDateRange(sky.sun, sky.viewer, startTD, startTD + 1.0, 24);
+            moonAlone.updateForDateRange(sky.moon, sky.viewer, startTD, startTD + 1.0, 24);
+            Astro::RiseSetData::updateBothForDateRange(sunTogether, sky.sun, moonTogether, sky.moon, sky.viewer,
+                                                       startTD, startTD + 1.0, 24);
+            expectSameEvents(sunTogether, sunAlone);
+            expectSameEvents(moonTogether, moonAlone);
+        }
+    }
+
+    // The Moon's record already holds the span: only the Sun's is searched.
+    Astro::RiseSetData sun, moon, moonBefore;
+    moon.updateForDateRange(sky.moon, sky.viewer, 2460389.5, 2460390.5, 24);
+    moonBefore = moon;
+    Astro::RiseSetData::updateBothForDateRange(sun, sky.sun, moon, sky.moon, sky.viewer, 2460389.5, 2460390.5, 24);
+    expectSameEvents(moon, moonBefore);
+    Astro::RiseSetData sunAlone;
+    sunAlone.updateForDateRange(sky.sun, sky.viewer, 2460389.5, 2460390.5, 24);
+    expectSameEvents(sun, sunAlone);
+}

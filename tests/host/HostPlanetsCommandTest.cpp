@@ -200,6 +200,9 @@ TEST(HostPlanetsCommand, BadUsageAndAMissingLocationAreRefused) {
        "options --date and --now cannot be used together"},
       {{"planets", "--limit", "bright"}, 64, "--limit"},
       {{"planets", "--limit", "40"}, 64, "option --limit needs a magnitude from -30 to 30, not '40'"},
+      {{"planets", "--days", "0"}, 64, "option --days needs a whole number of days from 1 to 366, not '0'"},
+      {{"planets", "--days", "367"}, 64, "option --days needs a whole number of days from 1 to 366, not '367'"},
+      {{"planets", "--days", "1.5"}, 64, "option --days needs a whole number of days from 1 to 366, not '1.5'"},
       {{"planets", "--latitude", "10"}, 64, "options --latitude and --longitude go together"},
       {{"planets", "--latitude", "91", "--longitude", "0"}, 64, "--latitude"},
       {{"planets"}, 2, "no longitude stored under viewer_longitude"},
@@ -213,3 +216,51 @@ TEST(HostPlanetsCommand, BadUsageAndAMissingLocationAreRefused) {
     EXPECT_EQ(result.out, "");
   }
 }
+
+// Several days in one process are the single days one after another, byte
+// for byte, as text and as JSON lines; a date the zone's clocks jump over
+// (Samoa's 2011-12-30) is listed as skipped rather than ending the listing.
+TEST(HostPlanetsCommand, SeveralDaysAreTheSingleDaysOneAfterAnother) {
+  const std::vector<std::string> place = {"--settings-dir", "/nonexistent/corvala-settings", "--time-zone",
+                                          "Europe/Berlin"};
+  const std::vector<std::string> where = {"--latitude", "52.52", "--longitude", "13.40"};
+  auto run = [&](std::vector<std::string> arguments) {
+    std::vector<std::string> all = place;
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.insert(all.end(), where.begin(), where.end());
+    return runHost(all);
+  };
+  for (const std::vector<std::string>& format : {std::vector<std::string>{}, std::vector<std::string>{"--json"}}) {
+    SCOPED_TRACE(format.empty() ? "text" : "json");
+    std::vector<std::string> listing = {"planets", "--date", "2024-03-30", "--days", "3"};
+    listing.insert(listing.end(), format.begin(), format.end());
+    const HostTest::RunResult several = run(listing);
+    ASSERT_EQ(several.status, 0) << several.err;
+    std::string joined;
+    for (const char* date : {"2024-03-30", "2024-03-31", "2024-04-01"}) {
+      std::vector<std::string> single = {"planets", "--date", date};
+      single.insert(single.end(), format.begin(), format.end());
+      const HostTest::RunResult one = run(single);
+      ASSERT_EQ(one.status, 0) << one.err;
+      joined += one.out;
+    }
+    EXPECT_EQ(several.out, joined);
+  }
+
+  const HostTest::RunResult samoa = runHost({"--settings-dir", "/nonexistent/corvala-settings", "--time-zone",
+                                             "Pacific/Apia", "planets", "--date", "2011-12-29", "--days", "3",
+                                             "--latitude", "-13.83", "--longitude", "-171.76", "--json"});
+  ASSERT_EQ(samoa.status, 0) << samoa.err;
+  std::vector<Json> days;
+  std::istringstream lines(samoa.out);
+  for (std::string line; std::getline(lines, line);) days.push_back(Json::parse(line));
+  ASSERT_EQ(days.size(), 3u);
+  EXPECT_EQ(days[0].at("date"), "2011-12-29");
+  EXPECT_TRUE(days[0].contains("planets"));
+  EXPECT_EQ(days[1].at("date"), "2011-12-30");
+  EXPECT_EQ(days[1].at("skipped"), true);
+  EXPECT_FALSE(days[1].contains("planets"));
+  EXPECT_EQ(days[2].at("date"), "2011-12-31");
+  EXPECT_TRUE(days[2].contains("planets"));
+}
+

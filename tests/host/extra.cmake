@@ -44,3 +44,9 @@ if(TARGET host_HostWaitTest)
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
 endif()
+
+# The calendar-file test parses the files the program writes with libical
+# itself (the program opens it only when it writes one).
+if(TARGET host_HostCalendarFileTest)
+  target_link_libraries(host_HostCalendarFileTest PRIVATE PkgConfig::LIBICAL)
+endif()

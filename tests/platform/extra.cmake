@@ -7,3 +7,9 @@ if(TARGET platform_BundleTest)
     CORVALA_BUNDLE_HELPER="$<TARGET_FILE:platform_bundle_helper>")
   add_dependencies(platform_BundleTest platform_bundle_helper)
 endif()
+
+# The chart canvas's test draws on a Cairo surface of its own (the program
+# opens Cairo only when it draws).
+if(TARGET platform_ChartCanvasTest)
+  target_link_libraries(platform_ChartCanvasTest PRIVATE PkgConfig::CAIRO)
+endif()

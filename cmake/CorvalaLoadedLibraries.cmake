@@ -1,0 +1,36 @@
+# corvala_loaded_libraries(<target> <NAME> <PKG> <library> ...)
+# For libraries opened with dlopen on first use rather than linked: makes
+# the interface library <target>, which carries the headers (include
+# directories and flags) of each pkg-config module <PKG> (as found by
+# pkg_check_modules(<PKG> ...)) and defines CORVALA_SONAME_<NAME> as the
+# soname of lib<library>.so among that module's libraries, read from the
+# file itself: the name the program was built against is the name it opens.
+function(corvala_loaded_libraries target)
+  add_library(${target} INTERFACE)
+  set(arguments ${ARGN})
+  list(LENGTH arguments count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 3)
+    math(EXPR j "${i} + 1")
+    math(EXPR k "${i} + 2")
+    list(GET arguments ${i} name)
+    list(GET arguments ${j} package)
+    list(GET arguments ${k} library)
+    target_include_directories(${target} SYSTEM INTERFACE ${${package}_INCLUDE_DIRS})
+    target_compile_options(${target} INTERFACE ${${package}_CFLAGS_OTHER})
+    set(soname "")
+    foreach(path ${${package}_LINK_LIBRARIES})
+      get_filename_component(file "${path}" NAME)
+      if(file STREQUAL "lib${library}.so")
+        execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${path}" OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+        if(status EQUAL 0 AND dump MATCHES "SONAME +([^ \n]+)")
+          set(soname "${CMAKE_MATCH_1}")
+        endif()
+      endif()
+    endforeach()
+    if(NOT soname)
+      message(FATAL_ERROR "cannot find the soname of lib${library}.so among the libraries of ${package}")
+    endif()
+    target_compile_definitions(${target} INTERFACE CORVALA_SONAME_${name}="${soname}")
+  endforeach()
+endfunction()

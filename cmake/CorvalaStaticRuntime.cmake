@@ -1,0 +1,66 @@
+# corvala_runtime_libraries(<target> <imported targets...>)
+# Makes the interface library <target> that links the given imported
+# libraries (ICU, Abseil, SQLite, zlib) in one of two ways, chosen by the
+# target that is linked, through its property CORVALA_STATIC_RUNTIME:
+# - false or unset (the tests, the benchmarks, sanitizer builds): the
+#   shared libraries, as found;
+# - true (the host program): Debian's static archives (lib<name>.a beside
+#   each shared library, for the targets given and every imported target
+#   they depend on), with libstdc++ and libgcc static too. A short command
+#   then maps five libraries instead of twenty-one and resolves no symbols
+#   of theirs at start (see the README's Benchmarks).
+function(corvala_runtime_libraries target)
+  set(static "$<BOOL:$<TARGET_PROPERTY:CORVALA_STATIC_RUNTIME>>")
+  add_library(${target} INTERFACE)
+  set(archives "")
+  set(flags "")
+  set(seen "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    if(NOT TARGET "${item}")
+      # Plain flags of an imported target's interface (-latomic, ...).
+      if(item MATCHES "^-")
+        list(APPEND flags "${item}")
+      endif()
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "UNKNOWN_LIBRARY")
+      set(location "")
+      foreach(property IMPORTED_LOCATION IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION_NONE)
+        get_target_property(value ${item} ${property})
+        if(value AND NOT location)
+          set(location "${value}")
+        endif()
+      endforeach()
+      string(REGEX REPLACE "\\.so(\\.[0-9.]+)?$" ".a" archive "${location}")
+      if(NOT location OR archive STREQUAL location OR NOT EXISTS "${archive}")
+        message(FATAL_ERROR "no static archive beside ${location} (${item})")
+      endif()
+      list(APPEND archives "${archive}")
+    endif()
+    get_target_property(dependencies ${item} INTERFACE_LINK_LIBRARIES)
+    if(dependencies)
+      list(APPEND pending ${dependencies})
+    endif()
+  endwhile()
+  foreach(item ${ARGN})
+    target_link_libraries(${target} INTERFACE "$<$<NOT:${static}>:${item}>")
+  endforeach()
+  # A group: the archives refer to one another in no fixed order.
+  target_link_libraries(${target} INTERFACE "$<${static}:-Wl,--start-group>")
+  foreach(archive ${archives})
+    target_link_libraries(${target} INTERFACE "$<${static}:${archive}>")
+  endforeach()
+  target_link_libraries(${target} INTERFACE "$<${static}:-Wl,--end-group>")
+  foreach(flag ${flags})
+    target_link_libraries(${target} INTERFACE "$<${static}:${flag}>")
+  endforeach()
+  target_link_libraries(${target} INTERFACE ${CMAKE_DL_LIBS} Threads::Threads m)
+  target_link_options(${target} INTERFACE "$<${static}:-static-libstdc++>" "$<${static}:-static-libgcc>")
+endfunction()
