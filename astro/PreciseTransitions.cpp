@@ -66,6 +66,33 @@ void addPairAround(const std::function<double(double)>& overHorizon, const Trans
     const Transition& culmination = events[index];
     const bool maximum = culmination._type == Transit;
     const double side = maximum ? 1.0 : -1.0; // the sign of the extreme's side
+    // A maximum's rise comes before it, its set after; a minimum's set
+    // before, its rise after. Either found already: nothing is lost, and
+    // nothing need be computed (the extreme lies within the window of the
+    // passage, so this errs only toward looking no further).
+    const TransitionType first = maximum ? Rise : Set;
+    const TransitionType second = maximum ? Set : Rise;
+    const double passage = culmination._julianDateTD;
+    // The stretch: to the neighbouring culminations, else kStretchDays.
+    double previous = passage - kStretchDays, next = passage + kStretchDays;
+    for (std::size_t i = index; i-- > 0;) {
+        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
+            previous = std::max(previous, events[i]._julianDateTD);
+            break;
+        }
+    }
+    for (std::size_t i = index + 1; i < events.size(); ++i) {
+        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
+            next = std::min(next, events[i]._julianDateTD);
+            break;
+        }
+    }
+    if (std::any_of(events.begin(), events.end(), [&](const Transition& t) {
+            return (t._type == first && t._julianDateTD > previous && t._julianDateTD < passage + kExtremeWindowDays) ||
+                   (t._type == second && t._julianDateTD > passage - kExtremeWindowDays && t._julianDateTD < next);
+        })) {
+        return;
+    }
     const double atPassage = overHorizon(culmination._julianDateTD);
     if (!std::isfinite(atPassage)) {
         return;
@@ -80,25 +107,8 @@ void addPairAround(const std::function<double(double)>& overHorizon, const Trans
             return;
         }
     }
-    // The stretch: to the neighbouring culminations, else kStretchDays.
-    double before = extreme._julianDateTD - kStretchDays;
-    double after = extreme._julianDateTD + kStretchDays;
-    for (std::size_t i = index; i-- > 0;) {
-        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
-            before = std::max(before, events[i]._julianDateTD);
-            break;
-        }
-    }
-    for (std::size_t i = index + 1; i < events.size(); ++i) {
-        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
-            after = std::min(after, events[i]._julianDateTD);
-            break;
-        }
-    }
-    // A maximum's rise comes before it, its set after; a minimum's set
-    // before, its rise after. Either found already: nothing is lost.
-    const TransitionType first = maximum ? Rise : Set;
-    const TransitionType second = maximum ? Set : Rise;
+    const double before = std::max(previous, extreme._julianDateTD - kStretchDays);
+    const double after = std::min(next, extreme._julianDateTD + kStretchDays);
     const bool listed = std::any_of(events.begin(), events.end(), [&](const Transition& t) {
         return (t._type == first && t._julianDateTD > before && t._julianDateTD < extreme._julianDateTD) ||
                (t._type == second && t._julianDateTD > extreme._julianDateTD && t._julianDateTD < after);
@@ -127,30 +137,6 @@ void addPairAround(const std::function<double(double)>& overHorizon, const Trans
         added.push_back({first, before + into.at});
         added.push_back({second, extreme._julianDateTD + outOf.at});
     }
-}
-
-// The hourly samples miss a rise and set a few minutes apart: the body
-// clears its rise/set altitude by arcseconds at a culmination, less than
-// the cubics' error there, and refinement only refines what the samples
-// saw. So, as for the Sun's twilight (AltitudeCrossings.h), each
-// culmination that comes near the rise/set altitude is looked at: where
-// the altitude's extreme lies beyond it and neither neighbouring crossing
-// is listed, the pair is added. `events` refined and ascending.
-void addGrazingRisesAndSets(TopocentricPlace& place, Transitions& events, const PreciseOptions& options)
-{
-    const auto overHorizon = [&](double t) { return place.at(t).altitude - place.riseSetAltitude(t); };
-    Transitions added;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
-            addPairAround(overHorizon, events, i, options, added);
-        }
-    }
-    if (added.empty()) {
-        return;
-    }
-    events.insert(events.end(), added.begin(), added.end());
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Transition& a, const Transition& b) { return a._julianDateTD < b._julianDateTD; });
 }
 
 } // namespace
@@ -242,8 +228,29 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
             unique.push_back(event);
         }
     }
-    addGrazingRisesAndSets(place, unique, options);
     return unique;
 }
+
+bool addGrazingRisesAndSets(Transitions& events, Object* body, Object* viewer, const PreciseOptions& options)
+{
+    TopocentricPlace place(body, viewer, options.clock, options.orientation);
+    if (!place.isAvailable()) {
+        return false;
+    }
+    const auto overHorizon = [&](double t) { return place.at(t).altitude - place.riseSetAltitude(t); };
+    Transitions added;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
+            addPairAround(overHorizon, events, i, options, added);
+        }
+    }
+    if (!added.empty()) {
+        events.insert(events.end(), added.begin(), added.end());
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Transition& a, const Transition& b) { return a._julianDateTD < b._julianDateTD; });
+    }
+    return true;
+}
+
 
 } // namespace Astro
