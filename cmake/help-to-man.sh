@@ -21,8 +21,11 @@ function esc(s) {
   gsub(/-/, "\\-", s)
   gsub(/"/, "\\(dq", s)
   if (s ~ /^[.'"'"']/) s = "\\&" s
+  # `name`, a name the program takes, in bold rather than with its quotes.
+  while (match(s, /`[^`]*`/)) s = substr(s, 1, RSTART - 1) "\\fB" substr(s, RSTART + 1, RLENGTH - 2) "\\fR" substr(s, RSTART + RLENGTH)
   return s
 }
+function last_bar(s,   i) { for (i = length(s); i > 0; i--) if (substr(s, i, 1) == "|") return i; return 0 }
 function flush_text() { if (text != "") { print esc(text); text = "" } }
 BEGIN { state = "synopsis" }
 state == "synopsis" {
@@ -30,11 +33,18 @@ state == "synopsis" {
   line = $0; sub(/^usage: /, "", line)
   if (mode == "command" && line ~ /^ /) { sub(/^ +/, "", line); line = "    " line } else sub(/^ +/, "", line)
   if (!started) { print (mode == "program" ? ".SH SYNOPSIS" : ".SS " esc(command)); print ".nf"; started = 1 }
+  # A line too long for the page (a list of words joined by bars) breaks
+  # after a bar, the rest indented.
+  while (length(line) > 76 && (cut = last_bar(substr(line, 1, 76))) > 0) {
+    print esc(substr(line, 1, cut)); line = "        " substr(line, cut + 1)
+  }
   print esc(line); next
 }
 /^Global options/ && mode == "command" { exit }
 /^Run '"'"'/ && mode == "program" { next }
-/^[^ ].*:$/ {
+# A heading begins a paragraph and is short; a line of a paragraph that
+# happens to end in a colon is text.
+pending && length($0) <= 60 && /^[^ ].*:$/ {
   flush_text(); pending = 0
   title = $0; sub(/ *\(.*\)/, "", title); sub(/:$/, "", title)
   if (mode == "program") print ".SH \"" toupper(esc(title)) "\""

@@ -1,7 +1,10 @@
 #include "host/BarCommand.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,15 +14,23 @@
 #include "calendar/LocalDay.h"
 #include "format/Format.h"
 #include "format/Resources.h"
+#include "host/BarFollow.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/MoonReport.h"
 #include "host/RiseOrSet.h"
 #include "host/SkyScene.h"
+#include "host/TimeText.h"
 #include "host/WidgetHost.h"
+#include "platform/Clock.h"
 #include "platform/DateFormatter.h"
+#include "platform/KeyValueObserver.h"
 #include "platform/Locale.h"
+#include "platform/StopSignals.h"
+#include "platform/UserDefaults.h"
+#include "settings/SharedDefaults.h"
 #include "widget/DayRecords.h"
+#include "widget/ObserverSettings.h"
 #include "widget/TodayViewController.h"
 
 namespace Host {
@@ -215,7 +226,7 @@ std::string escapedMarkup(const std::string& text) {
   return escaped;
 }
 
-void printWaybar(const BarContent& bar, std::ostream& out) {
+std::string waybarText(const BarContent& bar) {
   std::vector<std::string> tooltip = bar.lines;
   tooltip.push_back(bar.moonLine);
   JsonWriter json;
@@ -225,26 +236,95 @@ void printWaybar(const BarContent& bar, std::ostream& out) {
   json.key("class").string(skyClass(bar.sky));
   json.key("percentage").integer(bar.illuminatedPercent);
   json.endObject();
-  out << json.text() << "\n";
+  return json.text() + "\n";
 }
 
-void printI3blocks(const BarContent& bar, std::ostream& out) {
-  out << bar.nextOfEach << "\n" << bar.nextEvent << "\n" << skyColour(bar.sky) << "\n";
+// Three lines, each a property, for a block run on an interval; one JSON
+// object a line (the block's format=json) for a block that persists, as
+// it reads one line for each update.
+std::string i3blocksText(const BarContent& bar, bool follow) {
+  if (!follow) return bar.nextOfEach + "\n" + bar.nextEvent + "\n" + skyColour(bar.sky) + "\n";
+  JsonWriter json;
+  json.beginObject();
+  json.key("full_text").string(bar.nextOfEach);
+  json.key("short_text").string(bar.nextEvent);
+  json.key("color").string(skyColour(bar.sky));
+  json.endObject();
+  return json.text() + "\n";
 }
 
-void printText(const BarContent& bar, std::ostream& out) { out << bar.oneLine << "\n"; }
+struct BarRequest {
+  std::string format;
+  std::string moonPhase;
+  bool follow = false;
+};
 
-int runBar(const CommandContext& context) {
-  const std::string format = context.options.value("format").value_or("text");
-  if (format != "waybar" && format != "i3blocks" && format != "text")
-    throw UsageError("unknown format for --format: '" + format + "' (waybar, i3blocks or text)");
-  const std::string moonPhase = context.options.value("moon-phase").value_or("");
-  if (context.options.has("moon-phase") && moonPhase != "emoji" && moonPhase != "name")
-    throw UsageError("unknown form for --moon-phase: '" + moonPhase + "' (emoji or name)");
+// Julian date TD and platform seconds, as the clock reads them.
+double secondsOfJulianDateTD(double julianDateTD) {
+  return platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(julianDateTD));
+}
+double julianDateTDOfSeconds(double seconds) {
+  return Calendar::convertUTCToTDT(julianDateUTCFromPlatformSeconds(seconds));
+}
 
-  Platform::ExtensionRunner& runner = widgetRunner();
-  loadWidget(runner, context.globals);
-  runner.appear();
+// Past an instant at which the output changes, so that a look then sees
+// the change: the widget's and the bar's comparisons are strict.
+constexpr double kPastChangeSeconds = 0.001;
+
+// The first instant after now at which the bar's output can differ: an
+// event of the day's records passing or coming within the hour (the line
+// then counts down), the countdown's next text, each body's next event
+// (the text), the day's end, and where the format shows the Moon its
+// phase's name and its lit part in whole percent.
+double nextChangeSeconds(const BarRequest& request, const TodayViewController& widget, UpcomingEvents& upcoming,
+                         double nowTD) {
+  const double now = secondsOfJulianDateTD(nowTD);
+  double next = secondsOfJulianDateTD(widget.localDayEndJulianDateTD());
+  const auto consider = [&](double seconds) {
+    if (seconds > now) next = std::min(next, seconds + kPastChangeSeconds);
+  };
+  for (RiseOrSet::Body body : {RiseOrSet::Body::sun, RiseOrSet::Body::moon})
+    if (const auto event = upcoming.next(body)) consider(secondsOfJulianDateTD(event->julianDateTD));
+  // The widget's lines show in the waybar's tooltip and the one-line text.
+  const bool showsLines = request.format == "waybar" || request.format == "text";
+  for (const Astro::RiseSetData* record : {&widget.sunRiseSetData(), &widget.moonRiseSetData()}) {
+    for (const Astro::Transition& transition : record->getTransitions()) {
+      if (!Astro::isRiseOrSet(transition._type) || transition._julianDateTD <= nowTD) continue;
+      const double eventTD = transition._julianDateTD;
+      const double event = secondsOfJulianDateTD(eventTD);
+      consider(event);
+      if (!showsLines) continue;
+      consider(event - 3600.0);
+      if (event - now < 3600.0) {
+        const auto countdown = [&](double seconds) {
+          return Format::formatElapsedTime(eventTD - julianDateTDOfSeconds(seconds), 2);
+        };
+        // A second at a time where the text changes faster (the last ten
+        // seconds count tenths): the event itself still shows at once.
+        std::optional<double> change = firstChange(countdown, now, event, 1.0, 0.001);
+        if (change && *change < now + 1.0) change = firstChange(countdown, now + 1.0, event, 1.0, 0.001);
+        if (change) consider(*change);
+      }
+    }
+  }
+  if (request.format == "waybar" || !request.moonPhase.empty()) {
+    const auto moonKey = [](double seconds) {
+      const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(julianDateTDOfSeconds(seconds));
+      if (!moon) return std::string();
+      return std::to_string(static_cast<int>(moon->phaseName)) + " " +
+             std::to_string(std::lround(moon->illuminatedFraction * 100.0));
+    };
+    if (const auto change = firstChange(moonKey, now, next, 1800.0, 0.001)) consider(*change);
+  }
+  return next;
+}
+
+// One look at the bar, as a fresh bar takes it: the update, the Moon, the
+// next events; the output of the format. Returns the exit status, having
+// said what failed on `err` (1, lines not stored, comes with the output). With `nextChange`, also the instant (platform
+// seconds) at which the output can next differ.
+int lookAtBar(const CommandContext& context, const BarRequest& request, Platform::ExtensionRunner& runner,
+              std::string& output, double* nextChange) {
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
   if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
   const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller());
@@ -287,18 +367,123 @@ int runBar(const CommandContext& context) {
     reportError(context.err, "the next day's events cannot be had: " + failureText(*upcoming.failure()));
     return kExitUpdateFailure;
   }
+  const std::string& phaseForm = request.moonPhase;
   bar.nextOfEach = eachBody.empty() ? bar.nextEvent : joined(eachBody, "  ");
-  bar.nextEvent = withMoonPhase(bar.nextEvent, moonPhase, moon->phaseName, widget->southernHemisphere());
-  bar.nextOfEach = withMoonPhase(bar.nextOfEach, moonPhase, moon->phaseName, widget->southernHemisphere());
-  bar.oneLine = withMoonPhase(joined(bar.lines, kLineSeparator), moonPhase, moon->phaseName, widget->southernHemisphere());
+  bar.nextEvent = withMoonPhase(bar.nextEvent, phaseForm, moon->phaseName, widget->southernHemisphere());
+  bar.nextOfEach = withMoonPhase(bar.nextOfEach, phaseForm, moon->phaseName, widget->southernHemisphere());
+  bar.oneLine = withMoonPhase(joined(bar.lines, kLineSeparator), phaseForm, moon->phaseName, widget->southernHemisphere());
 
-  if (format == "waybar")
-    printWaybar(bar, context.out);
-  else if (format == "i3blocks")
-    printI3blocks(bar, context.out);
+  if (request.format == "waybar")
+    output = waybarText(bar);
+  else if (request.format == "i3blocks")
+    output = i3blocksText(bar, request.follow);
+  else if (request.format == "short")
+    output = bar.nextEvent + "\n";
   else
-    printText(bar, context.out);
+    output = bar.oneLine + "\n";
+  if (nextChange) *nextChange = nextChangeSeconds(request, *widget, upcoming, nowTD);
   return notStored ? kExitFailure : kExitSuccess;
+}
+
+// Whether another process stored a value the bar depends on, asked of the
+// shared store (SQLite's data version) at most once a call.
+class StoreChanges : public Platform::KeyValueObserver {
+ public:
+  StoreChanges() {
+    for (const char* key : kKeys) Application::sharedDefaults().addObserver(this, key);
+  }
+  ~StoreChanges() override {
+    for (const char* key : kKeys) Application::sharedDefaults().removeObserver(this, key);
+  }
+  StoreChanges(const StoreChanges&) = delete;
+  StoreChanges& operator=(const StoreChanges&) = delete;
+
+  bool changed() {
+    _changed = false;
+    Application::sharedDefaults().synchronize();
+    return _changed;
+  }
+  void observeValueForKeyPath(const std::string&, Platform::UserDefaults&, const Platform::KeyValueChange&,
+                              void*) override {
+    _changed = true;
+  }
+
+ private:
+  // Not the widget's own text, which every look writes.
+  static constexpr const char* kKeys[] = {Widget::kLongitudeKey,         Widget::kLatitudeKey,
+                                          Widget::kElevationKey,         Widget::kTimeZoneKey,
+                                          Widget::kPreciseEventTimesKey, Widget::kHourCycleKey,
+                                          "viewer_place_name"};
+  bool _changed = false;
+};
+
+// Looking again after a failure: a minute later, or when the store changes.
+constexpr double kRetrySeconds = 60.0;
+
+int followBarOutput(const CommandContext& context, const BarRequest& request, Platform::ExtensionRunner& runner) {
+  // --now names the instant the bar begins at; from there the clock runs.
+  if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
+  StoreChanges changes;
+  // An interrupt or a termination ends the bar between two looks, as it
+  // ends any program: by that signal, once the default action is back.
+  std::optional<Platform::StopSignals> stop;
+  stop.emplace();
+  SystemWaitClock clock(&*stop);
+  std::optional<std::string> lastFailure;
+  FollowHooks hooks;
+  hooks.frame = [&] {
+    BarFrame frame;
+    std::string output;
+    double next = 0.0;
+    std::ostringstream err;
+    const CommandContext quiet{context.globals, context.options, context.out, err};
+    // Lines that could not be stored are shown all the same.
+    if (lookAtBar(quiet, request, runner, output, &next) != kExitUpdateFailure) {
+      frame.output = output;
+      frame.nextChange = next;
+    } else {
+      frame.nextChange = clock.now() + kRetrySeconds;
+    }
+    // Each complaint once, until it changes.
+    if (err.str() != lastFailure.value_or("")) context.err << err.str() << std::flush;
+    lastFailure = err.str();
+    return frame;
+  };
+  hooks.storeChanged = [&] { return changes.changed(); };
+  hooks.print = [&](const std::string& text) {
+    context.out << text << std::flush;
+    return static_cast<bool>(context.out);
+  };
+  hooks.stopRequested = [&] { return stop->requested(); };
+  const FollowOutcome outcome = followBar(clock, hooks);
+  if (outcome.stopped) {
+    const int signal = stop->signalNumber();
+    stop.reset();
+    std::raise(signal);
+  }
+  // The reader has gone: the end, as for the standard tools.
+  return kExitSuccess;
+}
+
+int runBar(const CommandContext& context) {
+  BarRequest request;
+  request.format = context.options.value("format").value_or("text");
+  if (request.format != "waybar" && request.format != "i3blocks" && request.format != "text" &&
+      request.format != "short")
+    throw UsageError("unknown format for --format: '" + request.format + "' (waybar, i3blocks, text or short)");
+  request.moonPhase = context.options.value("moon-phase").value_or("");
+  if (context.options.has("moon-phase") && request.moonPhase != "emoji" && request.moonPhase != "name")
+    throw UsageError("unknown form for --moon-phase: '" + request.moonPhase + "' (emoji or name)");
+  request.follow = context.options.has("follow");
+
+  Platform::ExtensionRunner& runner = widgetRunner();
+  loadWidget(runner, context.globals);
+  runner.appear();
+  if (request.follow) return followBarOutput(context, request, runner);
+  std::string output;
+  const int status = lookAtBar(context, request, runner, output, nullptr);
+  context.out << output;
+  return status;
 }
 
 }  // namespace
@@ -306,8 +491,8 @@ int runBar(const CommandContext& context) {
 Command barCommand() {
   return Command{
       "bar",
-      "bar [--format waybar|i3blocks|text] [--moon-phase emoji|name]",
-      "the widget's lines once, for a status bar (waybar, i3blocks, polybar)",
+      "bar [--format waybar|i3blocks|text|short] [--moon-phase emoji|name] [--follow]",
+      "the widget's lines for a status bar (waybar, i3blocks, polybar), once or as they change",
       "Updates the widget as `update` does and prints its lines for a status bar, once; bars run\n"
       "it on an interval. waybar: one JSON object for a custom module with \"return-type\": \"json\":\n"
       "text (the next sunrise, sunset, moonrise or moonset, such as \"☀ ↓ 3:51 PM\", with its weekday\n"
@@ -316,14 +501,24 @@ Command barCommand() {
       "line of the widget and the Moon's phase and illumination), class (day, night, polar-day or\n"
       "polar-night) and percentage (the Moon's illuminated part, 0 to 100). i3blocks: three lines,\n"
       "the full text (each body's next event), the short text (the next event) and a colour.\n"
-      "text (the default): the widget's lines on one line, for polybar and the like.\n"
+      "text (the default): the widget's lines on one line. short: waybar's text as plain text, one\n"
+      "short line, for polybar, lemonbar, tmux and the like.\n"
+      "--follow keeps running and prints the output again each time it changes (an event passing,\n"
+      "a countdown, the day, the Moon, a location or setting stored by another process) and\n"
+      "nothing in between, at most once a second: for waybar's custom module without an interval,\n"
+      "polybar's tail = true and i3blocks' interval=persist, where each update is one line: one JSON\n"
+      "object (full_text, short_text, color) for the block's format=json.\n"
+      "With --now the bar begins at that instant and the clock runs on.\n"
       "--moon-phase puts the Moon's phase before the text: emoji, the phase's emoji (turned for\n"
       "the southern hemisphere as the widget's picture is), or name, the phase's name for bars\n"
-      "without an emoji font. Exit status 2 when the update fails, as for update.",
+      "without an emoji font. Exit status 2 when the update fails, as for update; with --follow a\n"
+      "failure is said once on standard error and the bar is looked at again a minute later or\n"
+      "when the store changes.",
       {
-          {"format", "waybar|i3blocks|text", "what the bar reads (default: text)", ValueKind::choice},
+          {"format", "waybar|i3blocks|text|short", "what the bar reads (default: text)", ValueKind::choice},
           {"moon-phase", "emoji|name", "the Moon's phase before the text, as a picture or by name (default: none)",
            ValueKind::choice},
+          {"follow", "", "keep running, printing the output again each time it changes"},
       },
       runBar,
   };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Messages.h"
+#include "platform/Locale.h"
 
 namespace Host {
 
@@ -39,6 +40,22 @@ _corvala_widget_zones() {
       ! -name leapseconds ! -path './posix/*' ! -path './right/*' 2>/dev/null | sed 's|^\./||')
   fi
   COMPREPLY=($(compgen -W "$zones" -- "$cur"))
+}
+
+# Some of the words $1, separated by commas: the last one after the
+# commas before it.
+_corvala_widget_list() {
+  local last=${cur##*,}
+  COMPREPLY=($(compgen -P "${cur%"$last"}" -W "$1" -- "$last"))
+}
+
+# The words $1 for a command's operand; a word ending in ":" is the start
+# of one, with no space after it.
+_corvala_widget_operands() {
+  COMPREPLY=($(compgen -W "$1" -- "$cur"))
+  if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]]; then
+    compopt -o nospace 2>/dev/null
+  fi
 }
 
 )sh";
@@ -99,6 +116,10 @@ std::string valueAction(const OptionSpec& spec) {
     case ValueKind::directory: return "_corvala_widget_directories; return";
     case ValueKind::pngFile: return "_corvala_widget_files png; return";
     case ValueKind::timeZone: return "_corvala_widget_zones; return";
+    case ValueKind::locale:
+      return "COMPREPLY=($(compgen -W \"" + joinedWords(Platform::Locale::availableLocaleIdentifiers()) +
+             "\" -- \"$cur\")); return";
+    case ValueKind::choiceList: return "_corvala_widget_list \"" + joinedWords(spec.choiceWords()) + "\"; return";
   }
   return "return";
 }
@@ -175,6 +196,12 @@ std::string bashCompletionScript() {
     if (!command.options.empty())
       script += "    " + command.name + ") options+=\" " + joinedWords(optionWords(command.options)) + "\" ;;\n";
   script += "  esac\n";
+  script += "  if [[ $cur != -* ]]; then\n    case $command in\n";
+  for (const Command& command : commands())
+    if (!command.operandWords.empty())
+      script += "      " + command.name + ") _corvala_widget_operands \"" + joinedWords(command.operandWords) +
+                "\"; return ;;\n";
+  script += "    esac\n  fi\n";
   script += "  if [[ $cur == -* || -n $command ]]; then\n"
             "    COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
             "  else\n"

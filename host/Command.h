@@ -44,6 +44,9 @@ struct Command {
   bool takesOperands = false;
   // The status when what it wrote did not reach standard output.
   int outputFailureStatus = kExitFailure;
+  // The words its operands may be, for the shell's completion; one ending
+  // in ':' is the start of a word ("altitude:").
+  std::vector<std::string> operandWords = {};
 };
 
 // Every subcommand, in the order the program's usage lists them.

@@ -1,18 +1,25 @@
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "astro/DayLength.h"
 #include "astro/RiseSetData.h"
+#include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
+#include "format/Resources.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
 #include "host/SearchGaveUp.h"
 #include "host/TimeText.h"
+#include "host/TwilightState.h"
 #include "host/WidgetCommands.h"
 #include "host/WidgetHost.h"
 #include "calendar/LocalDay.h"
@@ -20,6 +27,7 @@
 #include "platform/CalendarFile.h"
 #include "toolbox/MathConstants.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 
 namespace Host {
 
@@ -29,11 +37,27 @@ constexpr int kMaxDays = 366;
 
 // One day of the listing: what the widget's entry point gave (none for a
 // date the zone skips), and the day length from its Sun record.
+// A golden or blue hour from its start to its end: listed on the day it
+// starts, its end on that day or the next; no end when the Sun stays in
+// the band past the next day's hour after its end.
+struct GoldenBlueSpan {
+  std::string kind;  // "evening-golden-hour"
+  const SkyEventWay* startWay;
+  double startTD;
+  const SkyEventWay* endWay = nullptr;
+  double endTD = 0.0;
+};
+
 struct ListedDay {
   Calendar::LocalDay day;
   std::optional<Widget::DayRecords> records;
   double daylightSeconds = 0.0;
   double daylightChangeSeconds = 0.0;
+  // With the twilight: what the night is when a twilight's altitude is
+  // not crossed.
+  std::optional<TwilightState> twilightState;
+  // With the golden and blue hours: those that start on the day.
+  std::vector<GoldenBlueSpan> goldenBlueSpans;
 };
 
 const char* typeName(Astro::TransitionType type) {
@@ -98,6 +122,33 @@ std::vector<std::pair<const SkyEventWay*, double>> goldenAndBlueHourEvents(const
   return events;
 }
 
+// The golden and blue hours that start on the day (the day's records),
+// each ended by the first crossing after it that leaves its band, from the
+// day's crossings or else the next day's.
+std::vector<GoldenBlueSpan> goldenBlueSpans(const Widget::DayRecords& day, const Widget::DayRecords* next) {
+  const auto today = goldenAndBlueHourEvents(day);
+  const auto tomorrow = next ? goldenAndBlueHourEvents(*next) : decltype(today){};
+  std::vector<GoldenBlueSpan> spans;
+  for (const auto& [way, startTD] : today) {
+    if (!way->name.ends_with("-start") || startTD < day.localDay.startTD || startTD >= day.localDay.endTD) continue;
+    GoldenBlueSpan span{way->name.substr(0, way->name.size() - 6), way, startTD};
+    // The band is left either way: an evening's golden hour that never
+    // sinks to −4° (a white night) ends as the morning's does, at +6°.
+    const std::string end = span.kind.ends_with("golden-hour") ? "golden-hour-end" : "blue-hour-end";
+    for (const auto* events : {&today, &tomorrow}) {
+      for (const auto& [endWay, endTD] : *events)
+        if (endWay->name.ends_with(end) && endTD > startTD) {
+          span.endWay = endWay;
+          span.endTD = endTD;
+          break;
+        }
+      if (span.endWay) break;
+    }
+    spans.push_back(std::move(span));
+  }
+  return spans;
+}
+
 // The golden and blue hours' events whose search gave up, as
 // goldenAndBlueHourEvents names them.
 std::vector<std::pair<const SkyEventWay*, Astro::UpwardCrossing::Status>> goldenAndBlueHourGaveUp(
@@ -138,10 +189,27 @@ std::vector<Platform::CalendarEntry> calendarEntries(const std::vector<ListedDay
     if (twilight)
       for (const Astro::TwilightEvent& event : day.records->twilight)
         events.emplace_back(twilightWay(event._type), event._julianDateTD);
-    if (goldenBlue)
-      for (const auto& event : goldenAndBlueHourEvents(*day.records)) events.push_back(event);
     std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     std::map<std::string, int> seen;
+    // A golden or blue hour is one entry from its start to its end.
+    if (goldenBlue) {
+      for (const GoldenBlueSpan& span : day.goldenBlueSpans) {
+        const int n = ++seen[span.kind];
+        Platform::CalendarEntry entry;
+        entry.uid = day.day.isoDate() + "-" + span.kind + (n > 1 ? "-" + std::to_string(n) : "") + "-" + where +
+                    "@corvala-widget";
+        entry.startSeconds = platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(span.startTD));
+        if (span.endWay) entry.endSeconds = platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(span.endTD));
+        std::string key;
+        for (const char c : span.kind) key += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        entry.summary = Application::getLocalizedString(key);
+        entry.location = place;
+        entry.latitude = location.latitude;
+        entry.longitude = location.longitude;
+        entry.alarmMinutesBefore = alarmMinutes;
+        entries.push_back(std::move(entry));
+      }
+    }
     for (const auto& [way, julianDateTD] : events) {
       if (!way || afterDayEnd(julianDateTD, *day.records)) continue;
       const int n = ++seen[way->name];
@@ -161,8 +229,9 @@ std::vector<Platform::CalendarEntry> calendarEntries(const std::vector<ListedDay
 }
 
 void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const Widget::DayRecords& day,
-                     const std::vector<Astro::TwilightEvent>* twilight, bool goldenBlue,
-                     const Platform::TimeZone& zone) {
+                     const std::vector<Astro::TwilightEvent>* twilight,
+                     const std::vector<GoldenBlueSpan>* goldenBlueSpans, const Platform::TimeZone& zone,
+                     const std::optional<TwilightState>* twilightState = nullptr) {
   json.beginObject();
   json.key("upAtStart").boolean(record.isUpAtStartDate());
   json.key("isFastMoving").boolean(record.isFastMoving());
@@ -187,11 +256,34 @@ void writeRecordJson(JsonWriter& json, const Astro::RiseSetData& record, const W
         writeSearchGaveUpJson(json, Astro::twilightTypeName(search._type), search._status);
       json.endArray();
     }
+    // What the night is when a twilight's altitude is not crossed; null
+    // when every one is.
+    if (twilightState) {
+      json.key("twilightState");
+      if (*twilightState) {
+        json.beginObject();
+        json.key("state").string((*twilightState)->name);
+        json.key("text").string((*twilightState)->text);
+        json.endObject();
+      } else {
+        json.null();
+      }
+    }
   }
-  if (goldenBlue) {
+  if (goldenBlueSpans) {
     json.key("goldenBlue").beginArray();
-    for (const auto& [way, julianDateTD] : goldenAndBlueHourEvents(day))
-      writeEventJson(json, camelCase(way->name).c_str(), julianDateTD, day, zone);
+    for (const GoldenBlueSpan& span : *goldenBlueSpans) {
+      json.beginObject();
+      json.key("type").string(camelCase(span.kind));
+      json.key("start");
+      writeEventJson(json, camelCase(span.startWay->name).c_str(), span.startTD, day, zone);
+      json.key("end");
+      if (span.endWay)
+        writeEventJson(json, camelCase(span.endWay->name).c_str(), span.endTD, day, zone);
+      else
+        json.null();
+      json.endObject();
+    }
     json.endArray();
     const auto gaveUp = goldenAndBlueHourGaveUp(day);
     if (!gaveUp.empty()) {
@@ -225,18 +317,35 @@ void printRecordText(const char* name, const Astro::RiseSetData& record, const W
     out << "    " << searchGaveUpText(typeName(search._type)) << "\n";
 }
 
-void printGoldenBlueText(const Widget::DayRecords& day, std::ostream& out) {
+// "eveningGoldenHour  10:06 PM to 4:52 AM on 2027-06-22  (2027-06-21T22:06:12.345Z to
+// 2027-06-22T04:52:40.118Z)": the end's local date when it is not the day's.
+void printGoldenBlueText(const ListedDay& listed, const Platform::TimeZone& zone, std::ostream& out) {
+  const Widget::DayRecords& day = *listed.records;
   out << "  Sun's golden and blue hours\n";
-  const auto events = goldenAndBlueHourEvents(day);
   const auto gaveUp = goldenAndBlueHourGaveUp(day);
-  if (events.empty() && gaveUp.empty()) out << "    no golden or blue hour\n";
-  for (const auto& [way, julianDateTD] : events) printEventText(camelCase(way->name).c_str(), 22, julianDateTD, day, out);
+  if (listed.goldenBlueSpans.empty() && gaveUp.empty()) out << "    no golden or blue hour\n";
+  for (const GoldenBlueSpan& span : listed.goldenBlueSpans) {
+    const double startUTC = Calendar::convertTDTToUTC(span.startTD);
+    char kind[32];
+    std::snprintf(kind, sizeof kind, "%-18s", camelCase(span.kind).c_str());
+    out << "    " << kind << " " << Calendar::Date::getShortTimeString(startUTC);
+    if (!span.endWay) {
+      out << ", no end within the next day  (" << isoUTCString(startUTC, 3) << ")\n";
+      continue;
+    }
+    const double endUTC = Calendar::convertTDTToUTC(span.endTD);
+    const Calendar::LocalDay endDay = Calendar::localDayOfInstant(zone, span.endTD);
+    out << " to " << Calendar::Date::getShortTimeString(endUTC)
+        << (endDay.dayNumber != listed.day.dayNumber ? " on " + endDay.isoDate() : "") << "  ("
+        << isoUTCString(startUTC, 3) << " to " << isoUTCString(endUTC, 3) << ")\n";
+  }
   for (const auto& [way, status] : gaveUp) out << "    " << searchGaveUpText(camelCase(way->name)) << "\n";
 }
 
-void printTwilightText(const Widget::DayRecords& day, std::ostream& out) {
+void printTwilightText(const ListedDay& listed, std::ostream& out) {
+  const Widget::DayRecords& day = *listed.records;
   out << "  Sun's twilight\n";
-  if (day.twilight.empty() && day.twilightGaveUp.empty()) out << "    no twilight\n";
+  if (listed.twilightState) out << "    " << listed.twilightState->text << "\n";
   for (const Astro::TwilightEvent& event : day.twilight)
     printEventText(Astro::twilightTypeName(event._type), 16, event._julianDateTD, day, out);
   for (const Astro::TwilightGaveUp& search : day.twilightGaveUp)
@@ -337,7 +446,7 @@ int runEvents(const CommandContext& context) {
   listed.reserve(days);
   for (int i = 0; i < days; ++i) {
     const Widget::DayRecordsRequest request = first.dayAfter(i);
-    ListedDay day{request.day, std::nullopt, 0.0, 0.0};
+    ListedDay day{request.day, std::nullopt, 0.0, 0.0, std::nullopt, {}};
     if (!request.day.isSkipped()) {
       Widget::Outcome<Widget::DayRecords> records = Widget::recordsOfLocalDay(recordsScene, request);
       if (!records) {
@@ -345,6 +454,17 @@ int runEvents(const CommandContext& context) {
         return kExitUpdateFailure;
       }
       day.daylightSeconds = Astro::daylightSeconds(records->sun);
+      if (twilight && records->twilightGaveUp.empty()) {
+        // The Sun's altitude at the day's start, on the twilight's clock.
+        const Widget::SolarSystemScene& objects = scene.objects();
+        objects.viewer->setLocation(location.longitude, location.latitude, location.elevation);
+        Astro::TopocentricPlace sun(objects.sun.get(), objects.viewer.get(), Widget::systemPreciseClock().get());
+        const bool upAllDay = records->sun.isUpAtStartDate() && records->sun.getTransitions().end() ==
+                                  std::find_if(records->sun.getTransitions().begin(), records->sun.getTransitions().end(),
+                                               [](const Astro::Transition& e) { return Astro::isRiseOrSet(e._type); });
+        day.twilightState = twilightState(records->twilight, upAllDay,
+                                          sun.at(request.day.startTD).altitude * Math::kDegreesPerRadian);
+      }
       day.records = std::move(*records);
     }
     listed.push_back(std::move(day));
@@ -360,6 +480,29 @@ int runEvents(const CommandContext& context) {
   if (!dayBefore) {
     reportError(context.err, failureText(dayBefore.failure()));
     return kExitUpdateFailure;
+  }
+  // A golden or blue hour that starts on a day may end on the next: the
+  // day after the last listed too, for its crossings only.
+  if (goldenBlue) {
+    Widget::DayRecordsRequest after = first.dayAfter(days);
+    while (after.day.isSkipped()) after = after.dayAfter(1);
+    after.options.twilight = false;
+    after.options.precise = false;
+    Widget::Outcome<Widget::DayRecords> dayAfter = Widget::recordsOfLocalDay(recordsScene, after);
+    if (!dayAfter) {
+      reportError(context.err, failureText(dayAfter.failure()));
+      return kExitUpdateFailure;
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      if (!listed[i].records) continue;
+      const Widget::DayRecords* next = &*dayAfter;
+      for (std::size_t j = i + 1; j < listed.size(); ++j)
+        if (listed[j].records) {
+          next = &*listed[j].records;
+          break;
+        }
+      listed[i].goldenBlueSpans = goldenBlueSpans(*listed[i].records, next);
+    }
   }
   scene.close();
   double previousDaylight = Astro::daylightSeconds(dayBefore->sun);
@@ -397,10 +540,10 @@ int runEvents(const CommandContext& context) {
         json.key("daylightSeconds").number(milliseconds(day.daylightSeconds));
         json.key("daylightChangeSeconds").number(milliseconds(day.daylightChangeSeconds));
         json.key("sun");
-        writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr, goldenBlue,
-                        *zone);
+        writeRecordJson(json, day.records->sun, *day.records, twilight ? &day.records->twilight : nullptr,
+                        goldenBlue ? &day.goldenBlueSpans : nullptr, *zone, twilight ? &day.twilightState : nullptr);
         json.key("moon");
-        writeRecordJson(json, day.records->moon, *day.records, nullptr, false, *zone);
+        writeRecordJson(json, day.records->moon, *day.records, nullptr, nullptr, *zone);
       }
       json.endObject();
       context.out << json.text() << "\n";
@@ -416,8 +559,8 @@ int runEvents(const CommandContext& context) {
       }
       printDaylightText(day, context.out);
       printRecordText("Sun", day.records->sun, *day.records, context.out);
-      if (twilight) printTwilightText(*day.records, context.out);
-      if (goldenBlue) printGoldenBlueText(*day.records, context.out);
+      if (twilight) printTwilightText(day, context.out);
+      if (goldenBlue) printGoldenBlueText(day, *zone, context.out);
       printRecordText("Moon", day.records->moon, *day.records, context.out);
     }
   }

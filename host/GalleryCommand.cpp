@@ -1,5 +1,6 @@
 #include "host/GalleryCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -56,11 +57,18 @@ class Sheet {
     y += 30;
   }
 
-  // An image centred in a box.
-  static void place(const ImagePtr& image, double x, double y, double boxWidth, double boxHeight) {
+  // An image centred in a box, made smaller to fit it when it is larger
+  // (an image's size in points follows the scale it was made at), so that
+  // no column reaches into the next or past the sheet's edge. Black drawn
+  // additively is the sheet's own background.
+  static void place(const ImagePtr& image, double x, double y, double boxWidth, double boxHeight,
+                    Platform::BlendMode mode = Platform::BlendMode::normal) {
     if (!image) return;
     const Platform::Size s = image->size();
-    image->drawInRect(makeRect(x + (boxWidth - s.width) / 2, y + (boxHeight - s.height) / 2, s.width, s.height));
+    if (!(s.width > 0.0) || !(s.height > 0.0)) return;
+    const double fit = std::min({1.0, boxWidth / s.width, boxHeight / s.height});
+    const double width = s.width * fit, height = s.height * fit;
+    image->drawInRect(makeRect(x + (boxWidth - width) / 2, y + (boxHeight - height) / 2, width, height), mode, 1.0);
   }
 
  private:
@@ -135,16 +143,20 @@ double drawIcons(Sheet& sheet, double y) {
   struct Icon {
     ImagePtr image;
     const char* label;
+    // The capped icon comes on an opaque black square: added to the
+    // sheet, the square is the sheet's background and the artwork shows.
+    Platform::BlendMode mode = Platform::BlendMode::normal;
   };
   const Icon icons[] = {
-      {CorvalaImageHelpers::generateIconNamed("icon_planet", 0, false, nullptr), "small (capped)"},
+      {CorvalaImageHelpers::generateIconNamed("icon_planet", 0, false, nullptr), "small (capped)",
+       Platform::BlendMode::plusLighter},
       {CorvalaImageHelpers::generateIconNamed("icon_planet", 0, true, nullptr), "large"},
       {CorvalaImageHelpers::generateAutoAlphaIconNamed("icon_planet", 0, false, nullptr), "auto-alpha"},
       {CorvalaImageHelpers::generateAutoAlphaIconNamed("icon_planet", 0, true, nullptr), "auto-alpha large"},
   };
   x += 30;
   for (const Icon& icon : icons) {
-    Sheet::place(icon.image, x, y, 120, 84);
+    Sheet::place(icon.image, x, y, 120, 84, icon.mode);
     sheet.caption(icon.label, x + 10, y + 86, 120);
     x += 130;
   }

@@ -44,6 +44,8 @@ Command setHourCycleCommand() {
       {},
       runSetHourCycle,
       true,
+      kExitFailure,
+      {"12", "24", "locale"},
   };
 }
 

@@ -73,6 +73,12 @@ const std::vector<Condition>& conditions() {
   return table;
 }
 
+std::vector<std::string> conditionWords() {
+  std::vector<std::string> words;
+  for (const Condition& condition : conditions()) words.push_back(condition.name);
+  return words;
+}
+
 std::string conditionNames() {
   std::string names;
   for (const Condition& condition : conditions()) names += (names.empty() ? "" : "|") + std::string(condition.name);
@@ -202,6 +208,7 @@ Command isCommand() {
       // Its 1 means "does not hold": a script must not take a failed write
       // of --json for that.
       kExitOutputError,
+      conditionWords(),
   };
 }
 

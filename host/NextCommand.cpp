@@ -131,6 +131,8 @@ Command nextCommand() {
       options,
       runNext,
       true,
+      kExitFailure,
+      skyEventWords(),
   };
 }
 

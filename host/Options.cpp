@@ -39,7 +39,7 @@ void ParsedOptions::setValue(const std::string& name, const std::string& value) 
 void ParsedOptions::setFlag(const std::string& name) { _flags.insert(name); }
 
 std::vector<std::string> OptionSpec::choiceWords() const {
-  if (kind != ValueKind::choice) return {};
+  if (kind != ValueKind::choice && kind != ValueKind::choiceList) return {};
   if (!choices.empty()) return choices;
   std::vector<std::string> words;
   for (std::size_t start = 0;;) {
@@ -70,7 +70,8 @@ const std::vector<OptionSpec>& globalOptionSpecs() {
       {"locale", "ID",
        "locale of the clock formats and numbers, such as de_DE (default: from LC_ALL, LC_TIME or LANG; "
        "the language of the texts follows LANGUAGE and LC_MESSAGES); the listings of events and moon write "
-       "their numbers as C does, for scripts"},
+       "their numbers as C does, for scripts",
+       ValueKind::locale},
       {"now", "ISO-8601", "run at this instant, such as 2024-03-05T14:30:00Z (no zone: local time)"},
       {"style", "auto|light|dark", "appearance of the widget (default: auto, the desktop's colour scheme, else light)",
        ValueKind::choice},

@@ -47,8 +47,9 @@ class UsageError : public std::runtime_error {
 };
 
 // What an option's value is, for the shell's completion: free text, one
-// of a few words, a directory, a PNG file, or a zone of the tz database.
-enum class ValueKind { text, choice, directory, pngFile, timeZone };
+// of a few words, a directory, a PNG file, a zone of the tz database, a
+// locale ICU has, or a list of some of the choices separated by commas.
+enum class ValueKind { text, choice, directory, pngFile, timeZone, locale, choiceList };
 
 // One option of a table: its name without the dashes, the placeholder of
 // its value (empty for a flag), one line of help, and what its value is.
@@ -59,8 +60,8 @@ struct OptionSpec {
   std::string valueName;
   std::string help;
   ValueKind kind = ValueKind::text;
-  // For a choice: the words, or none when the placeholder lists them
-  // ("auto|light|dark").
+  // For a choice or a list: the words, or none when the placeholder lists
+  // them ("auto|light|dark").
   std::vector<std::string> choices = {};
   bool takesValue() const { return !valueName.empty(); }
   // The words a choice takes.

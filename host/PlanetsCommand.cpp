@@ -45,6 +45,26 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
+const char* skyName(Widget::PlanetSky sky) {
+  switch (sky) {
+    case Widget::PlanetSky::evening: return "evening";
+    case Widget::PlanetSky::allNight: return "allNight";
+    case Widget::PlanetSky::morning: return "morning";
+    case Widget::PlanetSky::none: return "none";
+  }
+  return "none";
+}
+
+const char* skyText(Widget::PlanetSky sky) {
+  switch (sky) {
+    case Widget::PlanetSky::evening: return "in the evening sky";
+    case Widget::PlanetSky::allNight: return "all night";
+    case Widget::PlanetSky::morning: return "in the morning sky";
+    case Widget::PlanetSky::none: return "not in the dark sky";
+  }
+  return "";
+}
+
 void writeSpansJson(JsonWriter& json, const std::vector<Astro::SkySpan>& spans, const Platform::TimeZone& zone) {
   json.beginArray();
   for (const Astro::SkySpan& span : spans) {
@@ -86,7 +106,7 @@ void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
     json.endArray();
     json.key("magnitude").number(rounded(aspect.magnitude, 2));
     json.key("elongationDegrees").number(rounded(aspect.elongation * kDegreesPerRadian, 2));
-    json.key("sky").string(aspect.eastOfSun ? "evening" : "morning");
+    json.key("sky").string(skyName(planet.sky));
     json.key("illuminatedFraction").number(rounded(aspect.illuminatedFraction, 3));
     json.key("distanceAU").number(rounded(aspect.earthDistance, 6));
     json.key("visibleTonight");
@@ -127,9 +147,8 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
     const bool magnitudeKnown = std::isfinite(aspect.magnitude);
     out << "  " << displayName(planet.planet) << ": magnitude "
         << (magnitudeKnown ? fixed(aspect.magnitude, 1) : std::string("unknown")) << ", "
-        << fixed(aspect.elongation * kDegreesPerRadian, 1) << "° from the Sun in the "
-        << (aspect.eastOfSun ? "evening" : "morning") << " sky, " << fixed(aspect.illuminatedFraction * 100.0, 0)
-        << "% lit\n";
+        << fixed(aspect.elongation * kDegreesPerRadian, 1) << "° from the Sun, " << skyText(planet.sky) << ", "
+        << fixed(aspect.illuminatedFraction * 100.0, 0) << "% lit\n";
     if (planet.events.empty())
       out << "    " << (planet.upAtStart ? "up all day" : "down all day") << "\n";
     for (const Astro::Transition& event : planet.events) {
@@ -239,9 +258,11 @@ Command planetsCommand() {
       "Lists Mercury, Venus, Mars, Jupiter, Saturn, Uranus and Neptune for the local day (from local\n"
       "midnight in the application time zone): each one's rise and set (its centre at -34' of\n"
       "geometric altitude, the almanacs' refraction) and meridian transit, to the second; its\n"
-      "magnitude, its elongation from the Sun (in the evening sky when east of it), and how much\n"
-      "of its disc is lit, at the midnight that ends the day; and when it can be seen tonight:\n"
-      "above that altitude while the Sun is below -12° and at least as bright as the limit.\n"
+      "magnitude, its elongation from the Sun and how much of its disc is lit, at the midnight\n"
+      "that ends the day; and when it can be seen tonight: above that altitude while the Sun is\n"
+      "below -12° and at least as bright as the limit. Its sky is judged by when it is up in the\n"
+      "dark: in the evening sky (from dusk), all night (dusk to dawn), in the morning sky (until\n"
+      "dawn), or not in the dark sky.\n"
       "Tonight runs from local noon to the next noon. Default: today at the stored location.\n"
       "With --days N, the N days from that one, one after another (a date the zone's clocks jump\n"
       "over is listed as skipped). With --json, one object per day, one per line.",

@@ -118,6 +118,13 @@ std::string skyEventNames() {
   return names + ", altitude:DEG[:rising|:setting]";
 }
 
+std::vector<std::string> skyEventWords() {
+  std::vector<std::string> words;
+  for (const SkyEvent& event : namedEvents()) words.push_back(event.name);
+  words.push_back("altitude:");
+  return words;
+}
+
 SkyEvent skyEventNamed(const std::string& name) {
   for (const SkyEvent& event : namedEvents())
     if (event.name == name) return event;

@@ -85,6 +85,8 @@ const SkyEventWay* twilightWay(Astro::TwilightType type);
 
 // Every name, for the usage texts: "sunrise, sunset, ...".
 std::string skyEventNames();
+// Every name as a word, and "altitude:" for the start of the others.
+std::vector<std::string> skyEventWords();
 
 // "DURATION" of --offset: an optional sign and one or more numbers with a
 // unit (d, h, m, s), such as -30m, +1h30m, 90s, -0.5h; seconds. Throws

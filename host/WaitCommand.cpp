@@ -116,6 +116,8 @@ Command waitCommand() {
       options,
       runWait,
       true,
+      kExitFailure,
+      skyEventWords(),
   };
 }
 

@@ -184,7 +184,8 @@ Command watchCommand() {
           {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
           {"notify-events", "LIST",
            "with --notify: remind of these named events instead, separated by commas, such as "
-           "sunset,civil-dusk,golden-hour-start (the names of next)"},
+           "sunset,civil-dusk,golden-hour-start (the names of next)",
+           ValueKind::choiceList, skyEventWords()},
       },
       runWatch,
   };

@@ -26,6 +26,7 @@ inline constexpr SharedLibrary kIcalLibrary{CORVALA_SONAME_ICAL, "calendar files
 #define icalproperty_new_calscale CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalproperty_new_calscale)
 #define icalproperty_new_description CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalproperty_new_description)
 #define icalproperty_new_dtstamp CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalproperty_new_dtstamp)
+#define icalproperty_new_dtend CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalproperty_new_dtend)
 #define icalproperty_new_dtstart CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalproperty_new_dtstart)
 #define icalproperty_new_geo CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalproperty_new_geo)
 #define icalproperty_new_location CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalproperty_new_location)

@@ -82,6 +82,16 @@ LayoutPtr makeLayout(cairo_t* cr, const AttributedString& text, const Font& defa
     }
     addColor(list, run.attributes.foregroundColor.value_or(defaultColor), start, end);
   }
+  // A space takes the font of the text around it, so that between a
+  // Japanese title and a clock time it would come from the fallback font,
+  // whose space is twice the Latin one: the label's own font has a space,
+  // so every space is set in it.
+  for (std::size_t i = whole.find(' '); i != std::string::npos; i = whole.find(' ', i + 1)) {
+    PangoAttribute* own = pango_attr_fallback_new(FALSE);
+    own->start_index = static_cast<guint>(i);
+    own->end_index = static_cast<guint>(i + 1);
+    pango_attr_list_insert(list, own);
+  }
   pango_layout_set_text(layout.get(), whole.c_str(), static_cast<int>(whole.size()));
   pango_layout_set_attributes(layout.get(), list);
   pango_attr_list_unref(list);

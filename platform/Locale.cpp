@@ -1,6 +1,7 @@
 #include "platform/Locale.h"
 #include "platform/IcuText.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -170,6 +171,15 @@ std::string Locale::percentText(long percent) const {
     icu::UnicodeString text;
     format->format(static_cast<double>(percent) / 100.0, text);
     return toUTF8(text);
+}
+
+std::vector<std::string> Locale::availableLocaleIdentifiers() {
+    std::int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    std::vector<std::string> identifiers;
+    identifiers.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) identifiers.emplace_back(locales[i].getName());
+    return identifiers;
 }
 
 }  // namespace Platform

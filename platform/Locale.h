@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -33,6 +34,8 @@ public:
     // The identifier the environment names (LC_ALL, LC_TIME, LANG), cleaned
     // as described above.
     static std::string identifierFromEnvironment();
+    // The identifiers of every locale ICU has data for ("af", "de_DE", ...).
+    static std::vector<std::string> availableLocaleIdentifiers();
 
     // Canonical identifier with underscores, such as "de_DE".
     const std::string& localeIdentifier() const { return _identifier; }

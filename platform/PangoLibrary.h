@@ -12,6 +12,7 @@ namespace Platform {
 inline constexpr SharedLibrary kPangoLibrary{CORVALA_SONAME_PANGOCAIRO, "laying out text"};
 }  // namespace Platform
 
+#define pango_attr_fallback_new CORVALA_LOADED_SYMBOL(::Platform::kPangoLibrary, pango_attr_fallback_new)
 #define pango_attr_font_desc_new CORVALA_LOADED_SYMBOL(::Platform::kPangoLibrary, pango_attr_font_desc_new)
 #define pango_attr_foreground_alpha_new CORVALA_LOADED_SYMBOL(::Platform::kPangoLibrary, pango_attr_foreground_alpha_new)
 #define pango_attr_foreground_new CORVALA_LOADED_SYMBOL(::Platform::kPangoLibrary, pango_attr_foreground_new)

@@ -40,6 +40,31 @@ std::optional<std::vector<Astro::SkySpan>> darkSpans(Astro::Object* sun, Astro::
 
 } // namespace
 
+PlanetSky planetSky(const std::vector<Astro::SkySpan>& upInTheDark, const std::vector<Astro::SkySpan>& dark)
+{
+    if (upInTheDark.empty() || dark.empty()) {
+        return PlanetSky::none;
+    }
+    // The spans are cut from the dark ones, so an end they share is the
+    // same number; a millisecond covers any rounding.
+    constexpr double kSameInstant = 0.001 / 86400.0;
+    const double dusk = dark.front().startTD;
+    const double dawn = dark.back().endTD;
+    const bool fromDusk = upInTheDark.front().startTD <= dusk + kSameInstant;
+    const bool untilDawn = upInTheDark.back().endTD >= dawn - kSameInstant;
+    if (fromDusk && untilDawn) {
+        return PlanetSky::allNight;
+    }
+    if (fromDusk) {
+        return PlanetSky::evening;
+    }
+    if (untilDawn) {
+        return PlanetSky::morning;
+    }
+    const double middle = (upInTheDark.front().startTD + upInTheDark.back().endTD) / 2.0;
+    return middle < (dusk + dawn) / 2.0 ? PlanetSky::evening : PlanetSky::morning;
+}
+
 Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
 {
     PlanetsOfDay result;
@@ -89,6 +114,7 @@ Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
         PlanetOfDay entry{planet, std::move(ofDay), events->upAtStart, Astro::planetAspect(file, planet, dayEndTT),
                           Astro::overlaps(result.dark, upTonight)};
         entry.visibleTonight = !entry.upInTheDark.empty() && entry.aspect.magnitude <= result.magnitudeLimit;
+        entry.sky = planetSky(entry.upInTheDark, result.dark);
         result.planets.push_back(std::move(entry));
     }
     file.close();

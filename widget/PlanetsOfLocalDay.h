@@ -41,6 +41,12 @@ inline constexpr double kDarkSunAltitudeDegrees = -12.0;
 // sky's 6 (Uranus, at 5.7, needs a darker sky or binoculars).
 inline constexpr double kDefaultMagnitudeLimit = 5.0;
 
+// When tonight a planet is up in the dark: from dusk on (the evening
+// sky), from dusk to dawn (all night), until dawn (the morning sky); one
+// up only in between belongs to the end of the night its span is nearer.
+// None when it is not up in the dark at all.
+enum class PlanetSky { evening, allNight, morning, none };
+
 struct PlanetOfDay {
     Astro::Planet planet;
     // Rise, Set and Transit of the local day, ascending, Julian dates TD.
@@ -53,7 +59,12 @@ struct PlanetOfDay {
     std::vector<Astro::SkySpan> upInTheDark;
     // Whether it can be seen tonight: up in the dark and bright enough.
     bool visibleTonight = false;
+    // Judged by when it is up in the dark, whatever its side of the Sun.
+    PlanetSky sky = PlanetSky::none;
 };
+
+// The sky of spans up in the dark, within tonight's dark spans.
+PlanetSky planetSky(const std::vector<Astro::SkySpan>& upInTheDark, const std::vector<Astro::SkySpan>& dark);
 
 struct PlanetsOfDay {
     Calendar::LocalDay day;

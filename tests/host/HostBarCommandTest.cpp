@@ -4,7 +4,12 @@
 // is checked against `events`, its lines against `update`, its Moon
 // against `moon --json`.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -53,6 +58,89 @@ std::string sunStateOf(const std::string& skyClass) {
   if (skyClass == "night") return "☀ down";
   if (skyClass == "polar-day") return "☀ up all day";
   return "☀ down all day";
+}
+
+
+// A program that keeps running (bar --follow, i3blocks), read a line at a
+// time as it prints them; stopped when the test is done with it.
+class Follower {
+ public:
+  Follower(std::vector<std::string> command, std::vector<std::string> environment = {}) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    _pid = fork();
+    if (_pid > 0) setpgid(_pid, _pid);
+    if (_pid == 0) {
+      // A group of its own, which it and its children may signal (i3blocks
+      // ends its blocks so) and which the test stops as one.
+      setpgid(0, 0);
+      dup2(ends[1], 1);
+      close(ends[0]);
+      close(ends[1]);
+      for (std::string& entry : environment) putenv(entry.data());
+      std::vector<char*> argv;
+      for (std::string& word : command) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    close(ends[1]);
+    _fd = ends[0];
+  }
+  ~Follower() {
+    if (_pid > 0) {
+      kill(-_pid, SIGTERM);
+      waitpid(_pid, nullptr, 0);
+    }
+    if (_fd >= 0) close(_fd);
+  }
+  Follower(const Follower&) = delete;
+  Follower& operator=(const Follower&) = delete;
+
+  // The next line, or none when none came within the limit.
+  std::optional<std::string> nextLine(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const std::size_t end = _buffered.find('\n');
+      if (end != std::string::npos) {
+        std::string line = _buffered.substr(0, end);
+        _buffered.erase(0, end + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (_fd < 0 || left.count() <= 0) return std::nullopt;
+      pollfd ready{_fd, POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+      char chunk[4096];
+      const ssize_t got = read(_fd, chunk, sizeof chunk);
+      if (got <= 0) return std::nullopt;
+      _buffered.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  pid_t _pid = -1;
+  int _fd = -1;
+  std::string _buffered;
+};
+
+// How long before the sunset a following bar starts: room for a slow
+// start (a sanitizer's build on a busy machine) before its first line.
+constexpr double kLeadSeconds = 5.0;
+
+// "2024-03-05T17:48:01.234Z" as Unix seconds, and back to whole seconds.
+double unixSecondsOf(const std::string& utc) {
+  std::tm tm{};
+  strptime(utc.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
+  return static_cast<double>(timegm(&tm)) + (utc.size() > 20 ? std::stod("0" + utc.substr(19, utc.size() - 20)) : 0.0);
+}
+std::string utcOfUnixSeconds(double seconds) {
+  const std::time_t whole = static_cast<std::time_t>(std::floor(seconds));
+  std::tm tm{};
+  gmtime_r(&whole, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
 }
 
 struct Case {
@@ -136,6 +224,30 @@ class HostBarCommandTest : public ::testing::Test {
     return best ? best->second : "";
   }
   const std::string& settings() const { return _settings.path(); }
+  // The instant (UTC text) of the body's first event of the type in the
+  // widget's records of the row's day.
+  std::string recordInstant(const Case& row, const char* body, const char* type) const {
+    const RunResult listed = run(row, {"events", "--date", row.localDate, "--records", "--json"}, {}, false);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const Json day = Json::parse(listed.out);
+    for (const Json& event : day.at(body).at("events"))
+      if (event.at("type").get<std::string>() == type) return event.at("utc").get<std::string>();
+    ADD_FAILURE() << "no " << type << " of the " << body << " on " << row.localDate << ": " << listed.out;
+    return "";
+  }
+  // bar as a fresh run shows it at `now`.
+  std::string freshBar(const Case& row, const std::string& now, const std::string& format) const {
+    Case at = row;
+    at.now = now.c_str();
+    const RunResult bar = run(at, {"bar", "--format", format});
+    EXPECT_EQ(bar.status, 0) << bar.err;
+    return bar.out;
+  }
+  // The command line of a bar that follows from `now`.
+  std::vector<std::string> followCommand(const Case& row, const std::string& now, const std::string& format) const {
+    return {CORVALA_HOST_EXE, "--now",   now,    "--settings-dir", settings(), "--time-zone", row.zone,
+            "--style",        "light",   "bar",  "--format",       format,     "--follow"};
+  }
 
  private:
   SettingsTest::ScratchDirectory _settings;
@@ -317,6 +429,141 @@ TEST_F(HostBarCommandTest, TheWeekdayOfAnEventOnAnotherDayIsLocalized) {
   }
 }
 
+TEST_F(HostBarCommandTest, ShortIsWaybarsTextAsPlainTextOnOneLine) {
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.name);
+    store(row);
+    for (std::vector<std::string> extra : {std::vector<std::string>{}, {"--moon-phase", "emoji"}}) {
+      std::vector<std::string> waybarArguments = {"bar", "--format", "waybar"};
+      std::vector<std::string> shortArguments = {"bar", "--format", "short"};
+      waybarArguments.insert(waybarArguments.end(), extra.begin(), extra.end());
+      shortArguments.insert(shortArguments.end(), extra.begin(), extra.end());
+      const RunResult waybar = run(row, waybarArguments);
+      const RunResult shortText = run(row, shortArguments);
+      ASSERT_EQ(shortText.status, 0) << shortText.err;
+      EXPECT_EQ(shortText.out, Json::parse(waybar.out).at("text").get<std::string>() + "\n");
+      EXPECT_LE(shortText.out.size(), 40u) << shortText.out;
+    }
+  }
+  // Markup in a translation stays as it is: the text is plain.
+  SettingsTest::ScratchDirectory resources;
+  const std::filesystem::path shipped = std::filesystem::path(CORVALA_TEST_DATA_DIR).parent_path().parent_path() / "resources";
+  std::filesystem::create_symlink(shipped / "VSOP87D.bin", resources.file("VSOP87D.bin"));
+  std::filesystem::create_symlink(shipped / "images", resources.file("images"));
+  std::filesystem::create_directory(resources.file("en.lproj"));
+  SettingsTest::writeFile(resources.file("en.lproj/Localizable.strings"), "\"SUN_UP_ALL_DAY\" = \"up & <b>away</b>\";\n");
+  const Case& polar = kCases[2];
+  store(polar);
+  const RunResult marked = run(polar, {"bar", "--format", "short"}, {"CORVALA_RESOURCES=" + resources.path()});
+  EXPECT_EQ(marked.out, "☀ up & <b>away</b>\n");
+}
+
+// --follow prints the bar once, then again when it changes: for the
+// formats without a countdown exactly one more line as the sunset passes,
+// for those with the widget's lines one a second of the countdown's last
+// seconds; each what a fresh bar shows then.
+TEST_F(HostBarCommandTest, FollowPrintsAgainEachTimeTheBarChanges) {
+  const Case& row = kCases[0];
+  store(row);
+  const double sunset = unixSecondsOf(recordInstant(row, "sun", "set"));
+  const std::string start = utcOfUnixSeconds(sunset - kLeadSeconds);
+  const std::string after = utcOfUnixSeconds(sunset + 2.0);
+  for (const char* format : {"short", "i3blocks", "text", "waybar"}) {
+    SCOPED_TRACE(format);
+    const std::string expectedAfter = freshBar(row, after, format);
+    std::string expectedBefore = freshBar(row, start, format);
+    Follower follower(followCommand(row, start, format), {"LANGUAGE=en"});
+    std::vector<std::string> lines;
+    if (std::string(format) == "i3blocks") {
+      // One line an update: one JSON object of the three properties.
+      const auto object = [](const std::string& threeLines) {
+        const std::vector<std::string> properties = linesOf(threeLines);
+        return Json{{"full_text", properties.at(0)}, {"short_text", properties.at(1)}, {"color", properties.at(2)}};
+      };
+      const auto first = follower.nextLine();
+      ASSERT_TRUE(first);
+      EXPECT_EQ(Json::parse(*first), object(expectedBefore));
+      const auto second = follower.nextLine();
+      ASSERT_TRUE(second);
+      EXPECT_EQ(Json::parse(*second), object(expectedAfter));
+    } else if (std::string(format) == "short") {
+      EXPECT_EQ(follower.nextLine().value_or("(none)") + "\n", expectedBefore);
+      EXPECT_EQ(follower.nextLine().value_or("(none)") + "\n", expectedAfter);
+    } else {
+      // The countdown's seconds, then the sunset's time.
+      std::vector<std::string> seen;
+      while (seen.empty() || seen.back() + "\n" != expectedAfter) {
+        const auto line = follower.nextLine();
+        ASSERT_TRUE(line) << "no line after " << (seen.empty() ? "none" : seen.back());
+        if (!seen.empty()) EXPECT_NE(*line, seen.back()) << "printed again without a change";
+        seen.push_back(*line);
+        ASSERT_LE(seen.size(), 40u);
+      }
+      EXPECT_GE(seen.size(), 2u);
+      for (std::size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_NE(seen[i].find(" sec"), std::string::npos) << seen[i];
+    }
+    // And nothing in between: the next change is hours away.
+    EXPECT_FALSE(follower.nextLine(std::chrono::seconds(2)));
+  }
+}
+
+// Another process stores a new location: the following bar shows the new
+// place's next event within a second or so, as a fresh bar does.
+TEST_F(HostBarCommandTest, FollowShowsALocationStoredByAnotherProcess) {
+  const Case& greenwich = kCases[0];
+  store(greenwich);
+  Follower follower(followCommand(greenwich, "2024-03-05T12:00:00Z", "short"), {"LANGUAGE=en"});
+  const std::string first = follower.nextLine().value_or("(none)");
+  EXPECT_EQ(first + "\n", freshBar(greenwich, "2024-03-05T12:00:00Z", "short"));
+  const Case& tromso = kCases[2];
+  store(tromso);
+  const auto moved = follower.nextLine();
+  ASSERT_TRUE(moved);
+  Case tromsoHere = tromso;
+  tromsoHere.zone = greenwich.zone;
+  EXPECT_EQ(*moved + "\n", freshBar(tromsoHere, "2024-03-05T12:00:00Z", "short"));
+  EXPECT_NE(*moved, first);
+}
+
+// The real client: i3blocks runs the following bar as a block that
+// persists (interval=persist, format=json) and shows each object it
+// prints, as the sunset passes.
+TEST_F(HostBarCommandTest, I3blocksShowsTheFollowingBarAsItChanges) {
+  if (system("command -v i3blocks > /dev/null") != 0) GTEST_SKIP() << "i3blocks is not installed";
+  const Case& row = kCases[0];
+  store(row);
+  const double sunset = unixSecondsOf(recordInstant(row, "sun", "set"));
+  const std::string start = utcOfUnixSeconds(sunset - kLeadSeconds);
+  std::string command;
+  for (const std::string& word : followCommand(row, start, "i3blocks")) command += "'" + word + "' ";
+  SettingsTest::ScratchDirectory scratch;
+  SettingsTest::writeFile(scratch.file("config"),
+                          "[corvala]\ncommand=" + command + "\ninterval=persist\nformat=json\n");
+  Follower i3blocks({"i3blocks", "-c", scratch.file("config")}, {"LANGUAGE=en"});
+  const std::vector<std::string> before = linesOf(freshBar(row, start, "i3blocks"));
+  const std::vector<std::string> after = linesOf(freshBar(row, utcOfUnixSeconds(sunset + 2.0), "i3blocks"));
+  ASSERT_NE(before.at(0), after.at(0));
+  // The bar protocol: a header, "[", then one array of blocks a line.
+  std::vector<Json> shown;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (shown.empty() || shown.back().at("full_text") != after.at(0)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "i3blocks showed no change";
+    const auto line = i3blocks.nextLine();
+    ASSERT_TRUE(line) << "i3blocks showed no more";
+    const std::size_t open = line->find('[');
+    if (open == std::string::npos || line->find("full_text") == std::string::npos) continue;
+    const Json blocks = Json::parse(line->substr(open));
+    for (const Json& block : blocks)
+      if (block.value("name", "") == "corvala") shown.push_back(block);
+  }
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.front().at("full_text"), before.at(0));
+  EXPECT_EQ(shown.front().at("short_text"), before.at(1));
+  EXPECT_EQ(shown.front().at("color"), before.at(2));
+  EXPECT_EQ(shown.back().at("short_text"), after.at(1));
+  EXPECT_EQ(shown.back().at("color"), after.at(2));
+}
+
 TEST_F(HostBarCommandTest, FailuresAreReportedAsUpdateReportsThem) {
   const Case& row = kCases[0];
   const RunResult none = run(row, {"bar", "--format", "waybar"});
@@ -325,7 +572,7 @@ TEST_F(HostBarCommandTest, FailuresAreReportedAsUpdateReportsThem) {
   EXPECT_NE(none.err.find("no longitude stored"), std::string::npos) << none.err;
   const RunResult format = run(row, {"bar", "--format", "polybar"});
   EXPECT_EQ(format.status, 64);
-  EXPECT_NE(format.err.find("unknown format for --format: 'polybar' (waybar, i3blocks or text)"), std::string::npos)
+  EXPECT_NE(format.err.find("unknown format for --format: 'polybar' (waybar, i3blocks, text or short)"), std::string::npos)
       << format.err;
 }
 

@@ -35,7 +35,7 @@ RunResult events(std::vector<std::string> arguments, const std::vector<std::stri
 
 struct ParsedEvent {
   std::string uid, summary, location;
-  long long startUnix = 0;
+  long long startUnix = 0, endUnix = 0;
   double latitude = NAN, longitude = NAN;
   int alarmSeconds = 0;  // the trigger, negative before the start
   bool hasAlarm = false, hasEnd = false;
@@ -58,6 +58,7 @@ std::vector<ParsedEvent> parseCalendar(const std::string& text) {
     EXPECT_TRUE(icaltime_is_utc(start)) << e.uid;
     e.startUnix = static_cast<long long>(icaltime_as_timet(start));
     e.hasEnd = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) != nullptr;
+    if (e.hasEnd) e.endUnix = static_cast<long long>(icaltime_as_timet(icalcomponent_get_dtend(event)));
     if (icalproperty* geo = icalcomponent_get_first_property(event, ICAL_GEO_PROPERTY)) {
       const icalgeotype where = icalproperty_get_geo(geo);
       e.latitude = where.lat;
@@ -74,9 +75,10 @@ std::vector<ParsedEvent> parseCalendar(const std::string& text) {
   return parsed;
 }
 
-// The days' own rises and sets, twilight and golden and blue hours as
-// events --json lists them: Unix seconds rounded to the second.
-std::multiset<long long> listedInstants() {
+// The days' own rises and sets, twilight and golden and blue hours (their
+// starts; their ends into `ends`) as events --json lists them: Unix
+// seconds rounded to the second.
+std::multiset<long long> listedInstants(std::multiset<long long>* ends = nullptr) {
   const RunResult listed = events({"--twilight", "--golden-blue", "--json"});
   EXPECT_EQ(listed.status, 0) << listed.err;
   std::multiset<long long> instants;
@@ -87,16 +89,25 @@ std::multiset<long long> listedInstants() {
     for (const char* body : {"sun", "moon"})
       for (const char* list : {"events", "twilight", "goldenBlue"}) {
         if (!day.at(body).contains(list)) continue;
-        for (const Json& event : day.at(body).at(list)) {
-          const std::string type = event.at("type").get<std::string>();
-          if (event.at("afterDayEnd").get<bool>() || type == "transit" || type == "lowerTransit") continue;
-          std::tm fields = {};
-          double seconds = 0.0;
-          std::sscanf(event.at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lf", &fields.tm_year,
-                      &fields.tm_mon, &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &seconds);
-          fields.tm_year -= 1900;
-          fields.tm_mon -= 1;
-          instants.insert(static_cast<long long>(timegm(&fields)) + std::llround(seconds));
+        for (const Json& entry : day.at(body).at(list)) {
+          const auto unix = [](const Json& event) {
+            std::tm fields = {};
+            double seconds = 0.0;
+            std::sscanf(event.at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lf", &fields.tm_year,
+                        &fields.tm_mon, &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &seconds);
+            fields.tm_year -= 1900;
+            fields.tm_mon -= 1;
+            return static_cast<long long>(timegm(&fields)) + std::llround(seconds);
+          };
+          // A golden or blue hour: listed on the day it starts, whenever it ends.
+          if (entry.contains("start")) {
+            instants.insert(unix(entry.at("start")));
+            if (ends && !entry.at("end").is_null()) ends->insert(unix(entry.at("end")));
+            continue;
+          }
+          const std::string type = entry.at("type").get<std::string>();
+          if (entry.at("afterDayEnd").get<bool>() || type == "transit" || type == "lowerTransit") continue;
+          instants.insert(unix(entry));
         }
       }
   }
@@ -108,25 +119,33 @@ TEST(HostCalendarFileTest, LibicalReadsBackTheSameInstantsPlacesAlarmsAndStableI
   ASSERT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(written.out.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
   const std::vector<ParsedEvent> parsed = parseCalendar(written.out);
-  std::multiset<long long> instants;
+  std::multiset<long long> instants, ends;
   std::set<std::string> uids;
   for (const ParsedEvent& e : parsed) {
     instants.insert(e.startUnix);
     uids.insert(e.uid);
-    EXPECT_FALSE(e.hasEnd) << e.uid;
+    // An instant has no end; a golden or blue hour is one entry to its end.
+    const bool span = e.uid.find("-hour-") != std::string::npos;
+    EXPECT_EQ(e.hasEnd, span) << e.uid;
+    if (span) {
+      EXPECT_GT(e.endUnix, e.startUnix) << e.uid;
+      ends.insert(e.endUnix);
+    }
     EXPECT_DOUBLE_EQ(e.latitude, 51.4769);
     EXPECT_DOUBLE_EQ(e.longitude, -0.0005);
     EXPECT_EQ(e.location, "51.4769° N, 0.0005° W");
     EXPECT_TRUE(e.hasAlarm);
     EXPECT_EQ(e.alarmSeconds, -600);
   }
-  EXPECT_EQ(instants, listedInstants());
+  std::multiset<long long> listedEnds;
+  EXPECT_EQ(instants, listedInstants(&listedEnds));
+  EXPECT_EQ(ends, listedEnds);
+  EXPECT_EQ(ends.size(), 8u);  // two days of four hours each
   EXPECT_EQ(uids.size(), parsed.size()) << "one identifier per event";
   std::map<std::string, std::string> summaryOf;
   for (const ParsedEvent& e : parsed) summaryOf[e.uid] = e.summary;
   EXPECT_EQ(summaryOf["2024-03-05-sunrise-51.4769N0.0005W@corvala-widget"], "Sunrise");
-  EXPECT_EQ(summaryOf["2024-03-06-evening-golden-hour-start-51.4769N0.0005W@corvala-widget"],
-            "Evening golden hour begins");
+  EXPECT_EQ(summaryOf["2024-03-06-evening-golden-hour-51.4769N0.0005W@corvala-widget"], "Evening golden hour");
   EXPECT_EQ(summaryOf["2024-03-05-civil-dusk-51.4769N0.0005W@corvala-widget"], "Civil dusk");
 
   // Written again, with alarms of another lead: the same identifiers, so a

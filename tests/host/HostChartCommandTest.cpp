@@ -62,8 +62,18 @@ Json eventsOf(const Place& place, const std::string& date) {
 }
 
 // The instant of the first event of a type in one of the day's lists.
+// The golden and blue hours are spans: their starts and ends.
 double instantOf(const Json& day, const char* body, const char* list, const char* type) {
-  for (const Json& event : day.at(body).at(list))
+  std::vector<Json> events;
+  for (const Json& entry : day.at(body).at(list)) {
+    if (!entry.contains("start")) {
+      events.push_back(entry);
+      continue;
+    }
+    for (const char* side : {"start", "end"})
+      if (!entry.at(side).is_null()) events.push_back(entry.at(side));
+  }
+  for (const Json& event : events)
     if (event.at("type") == type && !event.at("afterDayEnd").get<bool>()) return event.at("julianDateTD");
   ADD_FAILURE() << "no " << type << " in " << day.dump();
   return NAN;

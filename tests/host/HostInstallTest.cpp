@@ -105,6 +105,55 @@ TEST(HostInstallTest, AnInstalledProgramRunsFromAnyDirectory) {
   EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere.file("widget.png")));
 }
 
+// The manual page made from the usage texts: every paragraph a whole one
+// (a line of text that ends in a colon is no heading), no quoting
+// backticks, and nothing wider than the page at 80 and 120 columns.
+TEST(HostInstallTest, TheManualPageKeepsItsParagraphsWholeAtEveryWidth) {
+  SettingsTest::ScratchDirectory scratch;
+  const std::string page = scratch.file("corvala-widget.1");
+  RunOptions shell;
+  shell.executable = "sh";
+  const RunResult made =
+      runHost({std::string(CORVALA_SOURCE_DIR) + "/cmake/help-to-man.sh", CORVALA_HOST_EXE, "0", page}, shell);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string roff = SettingsTest::readFile(page);
+
+  // The paragraphs of running text: from .PP to the next request.
+  std::vector<std::string> paragraphs;
+  std::istringstream lines(roff);
+  bool inParagraph = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".", 0) == 0) {
+      inParagraph = line == ".PP";
+      if (inParagraph) paragraphs.emplace_back();
+      continue;
+    }
+    if (inParagraph) paragraphs.back() += (paragraphs.back().empty() ? "" : " ") + line;
+  }
+  ASSERT_GT(paragraphs.size(), 30u);
+  for (const std::string& paragraph : paragraphs) {
+    if (paragraph.empty()) continue;
+    EXPECT_NE(std::string(".:)!?").find(paragraph.back()), std::string::npos) << "ends mid-sentence: " << paragraph;
+  }
+  EXPECT_EQ(roff.find('`'), std::string::npos);
+
+  if (system("command -v man > /dev/null") != 0) GTEST_SKIP() << "man is not installed";
+  for (const int width : {80, 120}) {
+    SCOPED_TRACE(width);
+    const RunResult shown = HostTest::runCommand({"man", "-l", page}, {"MANWIDTH=" + std::to_string(width), "MANPAGER=cat",
+                                                                      "PAGER=cat", "MAN_KEEP_FORMATTING="});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("COMMAND DETAILS"), std::string::npos);
+    EXPECT_EQ(shown.out.find('`'), std::string::npos);
+    std::istringstream text(shown.out);
+    for (std::string line; std::getline(text, line);) {
+      std::size_t columns = 0;
+      for (const unsigned char c : line) columns += (c & 0xC0) != 0x80;
+      EXPECT_LE(columns, static_cast<std::size_t>(width)) << line;
+    }
+  }
+}
+
 // The install rules take nothing from the build tree but the program, so
 // that installing right after building the program alone (as scripts/run
 // does) works: the manual page and the completion are made from it then.
@@ -217,18 +266,45 @@ TEST(HostInstallTest, TheBashCompletionOffersWhatTheProgramTakes) {
       {{"--style", ""}, {"auto", "light", "dark"}},
       {{"--style", "=", "d"}, {"dark"}},
       {{"--color", ""}, {"auto", "always", "never"}},
-      {{"bar", "--format", ""}, {"waybar", "i3blocks", "text"}},
+      {{"bar", "--format", ""}, {"waybar", "i3blocks", "text", "short"}},
       // The same option with other values in other commands.
       {{"next", "sunset", "--format", ""}, {"iso", "unix", "local"}},
       {{"events", "--format", ""}, {"text", "json", "ics"}},
       {{"--hour-cycle", ""}, {"12", "24"}},
       {{"bar", "--moon-phase", ""}, {"emoji", "name"}},
       {{"set-location", "--place", ""}, {}},
+      // The operands: conditions, events (and the start of an altitude),
+      // the hour cycles; after an option, its value still.
+      {{"is", ""},
+       {"day", "night", "twilight", "civil-twilight", "nautical-twilight", "astronomical-twilight", "golden-hour",
+        "blue-hour", "moon-up"}},
+      {{"is", "civil-twilight", "--json", "n"}, {"nautical-twilight", "night"}},
+      {{"next", "sun"}, {"sunrise", "sunset"}},
+      {{"next", "sunset", "civil-d"}, {"civil-dawn", "civil-dusk"}},
+      {{"wait", "alt"}, {"altitude:"}},
+      {{"wait", "evening-blue"}, {"evening-blue-hour-start", "evening-blue-hour-end"}},
+      {{"set-hour-cycle", ""}, {"12", "24", "locale"}},
+      {{"watch", "--notify-events", "golden-hour-s"}, {"golden-hour-start"}},
+      {{"watch", "--notify-events", "sunset,civil-d"}, {"sunset,civil-dawn", "sunset,civil-dusk"}},
+      {{"next", "--format", ""}, {"iso", "unix", "local"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.words.front() + " " + row.words.back());
     EXPECT_EQ(offered(script, row.words), row.offered);
   }
+  // The locales ICU has, each one the program takes.
+  const std::set<std::string> locales = offered(script, {"--locale", ""});
+  for (const char* locale : {"de_DE", "en_US", "fr_FR", "ja_JP", "es_ES"}) EXPECT_EQ(locales.count(locale), 1u) << locale;
+  EXPECT_EQ(offered(script, {"bar", "--locale", "ja"}), (std::set<std::string>{"ja", "ja_JP"}));
+  for (const std::string& locale : {*locales.begin(), *locales.rbegin()})
+    EXPECT_EQ(runHost({"--locale", locale, "--version"}).status, 0) << locale;
+  // Every event next names is offered.
+  const RunResult nextHelp = runHost({"next", "--help"});
+  const std::set<std::string> events = offered(script, {"next", ""});
+  for (const std::string& event : events)
+    if (!event.ends_with(":")) EXPECT_NE(nextHelp.out.find(event), std::string::npos) << event;
+  EXPECT_GE(events.size(), 24u);
+
   // Every text size offered is one the program takes.
   for (const std::string& size : offered(script, {"--text-size", ""}))
     EXPECT_EQ(runHost({"--text-size", size, "--version"}).status, 0) << size;

@@ -116,6 +116,44 @@ TEST(HostPlanetsCommand, EventsAndAspectsMatchSwissEphemeris) {
   EXPECT_LE(worstElongation, 0.02);
 }
 
+// A planet's sky is when it is up in the dark, not its side of the Sun:
+// Jupiter at opposition (2026-01-10) is up all night, though west of the
+// Sun by a hair; near conjunction a planet is in no dark sky at all.
+TEST(HostPlanetsCommand, ThePlanetsSkyIsWhenItIsUpInTheDark) {
+  struct Case {
+    const char* place;
+    std::vector<std::string> where;
+    const char* date;
+    const char* planet;
+    const char* sky;
+    const char* text;
+  };
+  const std::vector<std::string> greenwich = {"--time-zone", "Europe/London", "--latitude", "51.4769",
+                                              "--longitude", "-0.0005"};
+  const std::vector<std::string> sydney = {"--time-zone", "Australia/Sydney", "--latitude", "-33.8679",
+                                           "--longitude", "151.2073"};
+  const Case cases[] = {
+      {"Greenwich", greenwich, "2026-01-10", "jupiter", "allNight", "Jupiter: magnitude -2.7, 179.2° from the Sun, all night,"},
+      {"Greenwich", greenwich, "2026-01-10", "saturn", "evening", "Saturn: magnitude 1.0, 66.1° from the Sun, in the evening sky,"},
+      {"Greenwich", greenwich, "2026-01-10", "venus", "none", "Venus: magnitude -3.9, 1.3° from the Sun, not in the dark sky,"},
+      {"Sydney", sydney, "2025-06-01", "venus", "morning", "Venus: magnitude -4.4, 45.9° from the Sun, in the morning sky,"},
+      {"Sydney", sydney, "2025-06-01", "mars", "evening", "Mars: magnitude 1.3, 70.0° from the Sun, in the evening sky,"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.place) + " " + row.date + " " + row.planet);
+    std::vector<std::string> arguments = {row.where[0], row.where[1], "planets", "--date", row.date};
+    arguments.insert(arguments.end(), row.where.begin() + 2, row.where.end());
+    const Json day = planets(arguments);
+    ASSERT_TRUE(day.contains("planets"));
+    EXPECT_EQ(planetNamed(day, row.planet)->at("sky"), row.sky);
+    std::vector<std::string> text = {"--settings-dir", "/nonexistent/corvala-settings"};
+    text.insert(text.end(), arguments.begin(), arguments.end());
+    const HostTest::RunResult listed = runHost(text);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find(row.text), std::string::npos) << listed.out;
+  }
+}
+
 TEST(HostPlanetsCommand, VisibleTonightMeansUpInTheDarkAndBrightEnough) {
   // Greenwich, 2025-03-14: Venus and Mercury low in the west after dusk,
   // Mars and Jupiter up for hours; Saturn three degrees from the Sun;

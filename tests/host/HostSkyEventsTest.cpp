@@ -59,17 +59,24 @@ TEST_F(HostSkyEventsTest, EventsListTheGoldenAndBlueHoursOnTheTwilightsOwnCrossi
   const RunResult listed = runHost(arguments);
   ASSERT_EQ(listed.status, 0) << listed.err;
   const Json sun = Json::parse(listed.out).at("sun");
-  EXPECT_EQ(HostTest::keys(sun),
-            (std::vector<std::string>{"upAtStart", "isFastMoving", "events", "twilight", "goldenBlue"}));
-  std::vector<std::string> types;
+  EXPECT_EQ(HostTest::keys(sun), (std::vector<std::string>{"upAtStart", "isFastMoving", "events", "twilight",
+                                                           "twilightState", "goldenBlue"}));
+  // Spans, each from its start to its end, in the order they start.
+  std::vector<std::string> spans, types;
   std::map<std::string, double> at;
   std::map<std::string, std::string> utc;
-  for (const Json& event : sun.at("goldenBlue")) {
-    types.push_back(event.at("type").get<std::string>());
-    at[types.back()] = event.at("julianDateTD").get<double>();
-    utc[types.back()] = event.at("utc").get<std::string>();
+  for (const Json& span : sun.at("goldenBlue")) {
+    EXPECT_EQ(HostTest::keys(span), (std::vector<std::string>{"type", "start", "end"}));
+    spans.push_back(span.at("type").get<std::string>());
+    for (const char* side : {"start", "end"}) {
+      const Json& event = span.at(side);
+      types.push_back(event.at("type").get<std::string>());
+      at[types.back()] = event.at("julianDateTD").get<double>();
+      utc[types.back()] = event.at("utc").get<std::string>();
+    }
   }
-  // Where one band ends and the other starts, the end comes first.
+  EXPECT_EQ(spans, (std::vector<std::string>{"morningBlueHour", "morningGoldenHour", "eveningGoldenHour",
+                                             "eveningBlueHour"}));
   EXPECT_EQ(types, (std::vector<std::string>{"morningBlueHourStart", "morningBlueHourEnd", "morningGoldenHourStart",
                                              "morningGoldenHourEnd", "eveningGoldenHourStart",
                                              "eveningGoldenHourEnd", "eveningBlueHourStart", "eveningBlueHourEnd"}));
@@ -105,7 +112,10 @@ TEST_F(HostSkyEventsTest, EventsListTheGoldenAndBlueHoursOnTheTwilightsOwnCrossi
   arguments.back() = "--golden-blue";
   const RunResult text = runHost(arguments);
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("  Sun's golden and blue hours\n    morningBlueHourStart   JD "), std::string::npos)
+  // One line a span: the local times, then the UTC instants.
+  EXPECT_NE(text.out.find("  Sun's golden and blue hours\n    morningBlueHour    6:02"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("GMT  (" + utc["morningBlueHourStart"] + " to " + utc["morningBlueHourEnd"] + ")\n"),
+            std::string::npos)
       << text.out;
 
   // In the polar night at Longyearbyen the Sun stays below −6°: neither.
@@ -161,11 +171,15 @@ std::map<std::string, std::vector<std::string>> namedEventsOfDay(const Json& day
     return text;
   };
   for (const Json& event : day.at("sun").at("twilight")) add(dashed(event.at("type").get<std::string>()), event);
-  for (const Json& event : day.at("sun").at("goldenBlue")) {
-    const std::string name = dashed(event.at("type").get<std::string>());
-    add(name, event);
-    // golden-hour-start is either morning's or evening's.
-    add(name.substr(name.find('-') + 1), event, name);
+  for (const Json& span : day.at("sun").at("goldenBlue")) {
+    for (const char* side : {"start", "end"}) {
+      const Json& event = span.at(side);
+      if (event.is_null()) continue;
+      const std::string name = dashed(event.at("type").get<std::string>());
+      add(name, event);
+      // golden-hour-start is either morning's or evening's.
+      add(name.substr(name.find('-') + 1), event, name);
+    }
   }
   return named;
 }
@@ -449,6 +463,141 @@ TEST_F(HostSkyEventsTest, IsJsonGivesTheStateAndTheNextChangeAndWritesNothing) {
   // No location at all: it cannot be computed.
   const RunResult none = runHost({"--settings-dir", settings() + "/nowhere", "is", "day"});
   EXPECT_EQ(none.status, 2) << none.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A night whose Sun misses a twilight's altitude says what the whole night
+// is, in text and JSON, in the user's language: Reykjavik's midsummer is
+// civil twilight from dusk to dawn (the Sun at −2.4° at its lowest), a
+// Berlin midsummer has no astronomical night, a Svalbard midwinter no
+// civil twilight; a day that crosses them all has none.
+TEST(HostTwilightStateTest, ADayThatMissesATwilightSaysWhatTheNightIs) {
+  struct Case {
+    const char* place;
+    const char* zone;
+    const char* latitude;
+    const char* longitude;
+    const char* date;
+    const char* state;  // "" for null
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Reykjavik", "Atlantic/Reykjavik", "64.1466", "-21.9426", "2027-06-21", "civilTwilightAllNight",
+       "civil twilight all night (the Sun stays between −6° and −0°50′)"},
+      {"Berlin", "Europe/Berlin", "52.52", "13.405", "2027-06-21", "noAstronomicalNight",
+       "no astronomical night (the Sun stays above −18°)"},
+      {"Helsinki", "Europe/Helsinki", "60.1699", "24.9384", "2027-06-21", "noNauticalNight",
+       "no nautical night (the Sun stays above −12°)"},
+      {"Longyearbyen midsummer", "Arctic/Longyearbyen", "78.2232", "15.6267", "2026-06-21", "noTwilight",
+       "no twilight (the Sun stays above −0°50′)"},
+      {"Longyearbyen midwinter", "Arctic/Longyearbyen", "78.2232", "15.6267", "2026-12-21", "noCivilTwilight",
+       "no civil twilight (the Sun stays below −6°)"},
+      {"Greenwich", "Europe/London", "51.4769", "-0.0005", "2026-12-21", "", ""},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.place);
+    const std::vector<std::string> arguments = {"--settings-dir", "/nonexistent/corvala", "--time-zone", row.zone,
+                                                "events",         "--twilight",           "--date",      row.date,
+                                                "--latitude",     row.latitude,           "--longitude", row.longitude};
+    const RunResult text = runHost(arguments, {"LANGUAGE=en"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::vector<std::string> json = arguments;
+    json.push_back("--json");
+    const RunResult listed = runHost(json, {"LANGUAGE=en"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const Json day = Json::parse(listed.out);
+    const Json& state = day.at("sun").at("twilightState");
+    if (*row.state == '\0') {
+      EXPECT_TRUE(state.is_null()) << state;
+      EXPECT_FALSE(day.at("sun").at("twilight").empty());
+      continue;
+    }
+    EXPECT_EQ(state.at("state"), row.state);
+    EXPECT_EQ(state.at("text"), row.text);
+    EXPECT_NE(text.out.find("  Sun's twilight\n    " + std::string(row.text) + "\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("no twilight\n"), std::string::npos) << text.out;
+  }
+  // Without --twilight the field is not there.
+  const RunResult plain = runHost({"--settings-dir", "/nonexistent/corvala", "--time-zone", "Atlantic/Reykjavik",
+                                   "events", "--date", "2027-06-21", "--latitude", "64.1466", "--longitude",
+                                   "-21.9426", "--json"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_FALSE(Json::parse(plain.out).at("sun").contains("twilightState"));
+
+  // The five languages.
+  struct Language {
+    const char* language;
+    const char* text;
+  };
+  for (const Language& language :
+       {Language{"en", "civil twilight all night (the Sun stays between −6° and −0°50′)"},
+        Language{"de", "bürgerliche Dämmerung die ganze Nacht (die Sonne bleibt zwischen −6° und −0°50′)"},
+        Language{"fr", "crépuscule civil toute la nuit (le Soleil reste entre −6° et −0°50′)"},
+        Language{"es", "crepúsculo civil toda la noche (el Sol se mantiene entre −6° y −0°50′)"},
+        Language{"ja", "一晩中市民薄明（太陽は−6°から−0°50′の間）"}}) {
+    SCOPED_TRACE(language.language);
+    const RunResult listed =
+        runHost({"--settings-dir", "/nonexistent/corvala", "--time-zone", "Atlantic/Reykjavik", "events", "--twilight",
+                 "--date", "2027-06-21", "--latitude", "64.1466", "--longitude", "-21.9426", "--json"},
+                {std::string("LANGUAGE=") + language.language});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(Json::parse(listed.out).at("sun").at("twilightState").at("text"), language.text);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A golden hour that crosses midnight is one span, listed on the day it
+// starts with its end's date: at Reykjavik on 2027-06-21 the Sun never
+// sinks to −4°, so the evening's golden hour lasts until the morning's
+// ends at +6°, in text, JSON and the calendar (one VEVENT, DTSTART and
+// DTEND).
+TEST(HostGoldenBlueSpanTest, AGoldenHourAcrossMidnightIsOneSpan) {
+  const std::vector<std::string> reykjavik = {"--settings-dir", "/nonexistent/corvala", "--time-zone",
+                                              "Atlantic/Reykjavik", "events", "--golden-blue", "--date", "2027-06-21",
+                                              "--latitude", "64.1466", "--longitude", "-21.9426"};
+  std::vector<std::string> json = reykjavik;
+  json.push_back("--json");
+  const RunResult listed = runHost(json, {"LANGUAGE=en"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const Json spans = Json::parse(listed.out).at("sun").at("goldenBlue");
+  ASSERT_EQ(spans.size(), 1u) << spans;
+  const Json& golden = spans[0];
+  EXPECT_EQ(golden.at("type"), "eveningGoldenHour");
+  EXPECT_EQ(golden.at("start").at("type"), "eveningGoldenHourStart");
+  EXPECT_EQ(golden.at("start").at("localISO").get<std::string>().substr(0, 16), "2027-06-21T22:06");
+  EXPECT_EQ(golden.at("end").at("type"), "morningGoldenHourEnd");
+  EXPECT_EQ(golden.at("end").at("localISO").get<std::string>().substr(0, 16), "2027-06-22T04:52");
+  EXPECT_TRUE(golden.at("end").at("afterDayEnd").get<bool>());
+
+  const RunResult text = runHost(reykjavik, {"LANGUAGE=en"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::string line = "    eveningGoldenHour  10:06";
+  const std::size_t at = text.out.find(line);
+  ASSERT_NE(at, std::string::npos) << text.out;
+  const std::string rest = text.out.substr(at, text.out.find('\n', at) - at);
+  EXPECT_NE(rest.find(" to 4:52"), std::string::npos) << rest;
+  EXPECT_NE(rest.find(" on 2027-06-22  (" + golden.at("start").at("utc").get<std::string>() + " to " +
+                      golden.at("end").at("utc").get<std::string>() + ")"),
+            std::string::npos)
+      << rest;
+
+  std::vector<std::string> calendar = reykjavik;
+  calendar.insert(calendar.end(), {"--format", "ics"});
+  const RunResult ics = runHost(calendar, {"LANGUAGE=en"});
+  ASSERT_EQ(ics.status, 0) << ics.err;
+  const std::size_t event = ics.out.find("SUMMARY:Evening golden hour\r\n");
+  ASSERT_NE(event, std::string::npos) << ics.out;
+  const std::size_t begin = ics.out.rfind("BEGIN:VEVENT", event);
+  const std::string vevent = ics.out.substr(begin, ics.out.find("END:VEVENT", event) - begin);
+  EXPECT_NE(vevent.find("DTSTART:20270621T2206"), std::string::npos) << vevent;
+  EXPECT_NE(vevent.find("DTEND:20270622T0452"), std::string::npos) << vevent;
+  EXPECT_EQ(ics.out.find("golden-hour-start"), std::string::npos) << "no separate entries for its ends";
 }
 
 }  // namespace

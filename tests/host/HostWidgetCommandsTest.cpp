@@ -150,7 +150,7 @@ TEST_F(HostWidgetCommandsTest, EveryCommandHasItsUsage) {
       {"appear", {"--png FILE"}},
       {"events", {"--date YYYY-MM-DD", "--days N", "--latitude DEG", "--json"}},
       {"watch", {"--interval SECONDS", "--png FILE", "--notify MINUTES"}},
-      {"bar", {"--format waybar|i3blocks|text"}},
+      {"bar", {"--format waybar|i3blocks|text|short", "--follow"}},
   };
   const RunResult program = runHost({"--help"});
   for (const Row& row : rows) {
@@ -718,7 +718,10 @@ TEST_F(HostWidgetCommandsTest, TwilightListsTheSunsDawnsAndDusksAndAWhiteNightLa
                                     "51.4769", "--longitude", "-0.0005", "--twilight", "--json"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   const Json day = Json::parse(listed.out);
-  EXPECT_EQ(HostTest::keys(day.at("sun")), (std::vector<std::string>{"upAtStart", "isFastMoving", "events", "twilight"}));
+  EXPECT_EQ(HostTest::keys(day.at("sun")),
+            (std::vector<std::string>{"upAtStart", "isFastMoving", "events", "twilight", "twilightState"}));
+  // Every twilight's altitude crossed: no state to tell.
+  EXPECT_TRUE(day.at("sun").at("twilightState").is_null());
   EXPECT_EQ(HostTest::keys(day.at("moon")), (std::vector<std::string>{"upAtStart", "isFastMoving", "events"}));
   std::vector<std::string> types;
   for (const Json& event : day.at("sun").at("twilight")) {
@@ -746,6 +749,7 @@ TEST_F(HostWidgetCommandsTest, TwilightListsTheSunsDawnsAndDusksAndAWhiteNightLa
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "civilDawn"), 1) << whiteNight.out;
   EXPECT_GE(std::count(kinds.begin(), kinds.end(), "civilDusk"), 1);
   for (const std::string& kind : kinds) EXPECT_EQ(kind.rfind("civil", 0), 0u) << kind;
+  EXPECT_EQ(night.at("sun").at("twilightState").at("state"), "noNauticalNight");
 
   // The text lists them under the Sun's records, to the millisecond.
   const RunResult text = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",

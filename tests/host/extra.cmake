@@ -45,6 +45,11 @@ if(TARGET host_HostWaitTest)
     "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
 endif()
 
+# bar --follow's loop runs on a simulated clock in-process.
+if(TARGET host_HostBarFollowTest)
+  target_sources(host_HostBarFollowTest PRIVATE "${CMAKE_SOURCE_DIR}/host/BarFollow.cpp")
+endif()
+
 # The calendar-file test parses the files the program writes with libical
 # itself (the program opens it only when it writes one).
 if(TARGET host_HostCalendarFileTest)
