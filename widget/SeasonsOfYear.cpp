@@ -5,9 +5,12 @@
 #include "astro/AstronomicalConstants.h"
 #include "astro/LunarApsides.h"
 #include "astro/MoonPhase.h"
+#include "astro/PrincipalPhases.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseMoon.h"
+#include "widget/PreciseOrientation.h"
 
 namespace Widget {
 
@@ -45,20 +48,26 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
     }
     for (int i = 0; i < 4; ++i) {
         const auto season = static_cast<Astro::Season>(i);
-        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season))});
+        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season, &preciseOrientation()))});
     }
-    file.close();
-
     for (double k = std::floor((startTT - Astro::kLunationZeroTD) / Astro::kSynodicMonthDays) - 1.0;; k += 0.25) {
-        const double phaseTT = Astro::MoonPhase::getPhaseJulianDay(k);
-        if (!(phaseTT < endTT)) {
+        // Meeus's series for the lunation's phases and their first guess,
+        // within seconds; the instant from the theories (PrincipalPhases.h).
+        const double seriesTT = Astro::MoonPhase::getPhaseJulianDay(k);
+        if (!(seriesTT < endTT + 1.0)) {
             break;
         }
-        if (phaseTT >= startTT) {
-            result.phases.push_back({static_cast<int>(std::lround(4.0 * k)) & 3, fromTT(phaseTT)});
+        if (seriesTT < startTT - 1.0) {
+            continue;
+        }
+        const int quarter = static_cast<int>(std::lround(4.0 * k)) & 3;
+        const double phaseTT = Astro::principalPhaseJulianDateTT(file, preciseMoon(), quarter, seriesTT);
+        if (phaseTT >= startTT && phaseTT < endTT) {
+            result.phases.push_back({quarter, fromTT(phaseTT)});
         }
     }
-    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT)) {
+    file.close();
+    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT, &preciseMoon())) {
         result.apsides.push_back({apsis.perigee, fromTT(apsis.julianDateTT), apsis.distanceKm});
     }
     return result;
