@@ -37,13 +37,12 @@ constexpr double kScanStepDays = 10.0 / 1440.0;
 // The golden section's share of a stretch: (3 − √5) / 2.
 constexpr double kGoldenSection = 0.3819660112501051;
 
-// The extreme of f within [guess − window, guess + window], by Brent's
-// method (successive parabolic interpolation, golden sections where a
-// parabola's step is not to be trusted; Brent, Algorithms for Minimization
-// without Derivatives, 1973, ch. 5), on offsets from the guess; some eight
-// evaluations where f is smooth, as the altitude is. NaN value when f is not
-// finite there.
-FunctionExtreme refineExtreme(const std::function<double(double)>& f, double guessTD, bool maximum, double window)
+} // namespace
+
+// Brent's method (successive parabolic interpolation, golden sections where
+// a parabola's step is not to be trusted; Brent, Algorithms for Minimization
+// without Derivatives, 1973, ch. 5), on offsets from the guess.
+FunctionExtreme findExtremeNear(const std::function<double(double)>& f, double guessTD, bool maximum, double window)
 {
     const double sign = maximum ? -1.0 : 1.0; // minimise sign · f
     auto h = [&](double offset) { return sign * f(guessTD + offset); };
@@ -107,6 +106,8 @@ FunctionExtreme refineExtreme(const std::function<double(double)>& f, double gue
     return {guessTD + x, sign * hx, maximum};
 }
 
+namespace {
+
 // The one upward zero of g in the stretch [a, b] on which g(a) < 0 <= g(b)
 // and g is monotonic (UpwardCrossing.h's closing in, on offsets from a, which
 // keep every digit of the small steps at the end), `at` a Julian date TD.
@@ -159,7 +160,7 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
             return beyond >= 0.0 && beyond <= search.extremeMargin;
         });
         if (levelNear && std::isfinite(extreme._value)) {
-            extreme = refineExtreme(f, guessTD, maximum, search.extremeWindowDays);
+            extreme = findExtremeNear(f, guessTD, maximum, search.extremeWindowDays);
         }
         const bool seen = std::any_of(found.begin(), found.end(), [&](const FunctionExtreme& other) {
             return other._maximum == extreme._maximum &&
@@ -251,7 +252,7 @@ std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body,
                                                                    const PreciseOptions& options,
                                                                    std::vector<AltitudeCrossingGaveUp>* gaveUp)
 {
-    TopocentricPlace place(body, viewer, options.clock);
+    TopocentricPlace place(body, viewer, options.clock, options.orientation);
     if (!place.isAvailable()) {
         return std::nullopt;
     }

@@ -88,6 +88,12 @@ struct LevelSearch {
     PreciseOptions options;
 };
 
+// The extreme of f within [guessTD − windowDays, guessTD + windowDays], to
+// a second; some eight evaluations where f is smooth, as an altitude is.
+// NaN value when f is not finite there.
+FunctionExtreme findExtremeNear(const std::function<double(double)>& f, double guessTD, bool maximum,
+                                double windowDays);
+
 // Each guessed extreme that a level comes near is refined to a second
 // (Brent's method); between the extremes, and the span's ends, the function
 // is taken as monotonic (as far as any level is concerned).

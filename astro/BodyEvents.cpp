@@ -20,7 +20,7 @@ constexpr double kSameEventDays = 60.0 / 86400.0;
 std::optional<BodyEvents> findBodyEvents(Object* body, Object* viewer, double startTD, double endTD, double altitude,
                                          const PreciseOptions& options)
 {
-    TopocentricPlace place(body, viewer, options.clock);
+    TopocentricPlace place(body, viewer, options.clock, options.orientation);
     if (!place.isAvailable()) {
         return std::nullopt;
     }

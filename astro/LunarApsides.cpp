@@ -4,6 +4,7 @@
 
 #include "astro/Luna.h"
 #include "astro/Minimiser.h"
+#include "astro/PreciseMoon.h"
 
 namespace Astro {
 
@@ -24,9 +25,40 @@ double distanceKm(double julianDateTT)
     return metres / 1000.0;
 }
 
+// The parabolas' half-widths, days: the engine's theory puts the extreme
+// within some six minutes of the fuller theory's, and each parabola's
+// vertex is good to a small part of its half-width near a smooth extreme.
+constexpr double kParabolaHalfWidths[] = {0.02, 0.003, 0.0005};
+
+// The extreme of the precise theory's distance near guessTT: its instant
+// and distance, km.
+LunarApsis refined(const PreciseMoon& moon, bool perigee, double guessTT)
+{
+    const auto distance = [&](double t) { return moon.geocentricJ2000Km(t).length(); };
+    double t = guessTT;
+    double middle = distance(t);
+    for (const double h : kParabolaHalfWidths) {
+        const double before = distance(t - h);
+        const double after = distance(t + h);
+        const double curvature = before - 2.0 * middle + after;
+        // A parabola that turns the wrong way (a flat or noisy stretch)
+        // leaves the instant as it stands.
+        if (!std::isfinite(curvature) || (perigee ? curvature <= 0.0 : curvature >= 0.0)) {
+            break;
+        }
+        const double step = 0.5 * h * (before - after) / curvature;
+        if (std::fabs(step) > h) {
+            break;
+        }
+        t += step;
+        middle = distance(t);
+    }
+    return {perigee, t, middle};
+}
+
 } // namespace
 
-std::vector<LunarApsis> lunarApsides(double startTT, double endTT)
+std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const PreciseMoon* precise)
 {
     std::vector<LunarApsis> apsides;
     if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
@@ -44,8 +76,11 @@ std::vector<LunarApsis> lunarApsides(double startTT, double endTT)
             const WindowSearchResult least =
                 findMinimum([&](double x) { return sign * distanceKm(x); }, {t0, t2 - t0, kSettledDays}, budget);
             const double t = least.at;
-            if (least && t >= startTT && t < endTT) {
-                apsides.push_back({minimum, t, distanceKm(t)});
+            if (least) {
+                const LunarApsis apsis = precise ? refined(*precise, minimum, t) : LunarApsis{minimum, t, distanceKm(t)};
+                if (apsis.julianDateTT >= startTT && apsis.julianDateTT < endTT) {
+                    apsides.push_back(apsis);
+                }
             }
         }
         t0 = t1, d0 = d1;

@@ -8,11 +8,19 @@
 // distance to the theory's kilometres (Meeus ch. 50's own series for the
 // apsides is coarser: up to 31 minutes).
 //
+// With a PreciseMoon (the precise path's fuller lunar theory), each
+// extreme found so is refined on that theory's distance by parabolas
+// through three of its distances, closing in from half an hour to under a
+// minute (nine of its places), and its distance given: some 0.3 s and
+// 0.02 km from a JPL ephemeris's extremes.
+//
 // Dates are Julian dates TT. Pure; safe from any thread.
 
 #include <vector>
 
 namespace Astro {
+
+class PreciseMoon;
 
 struct LunarApsis {
     bool perigee;        // else apogee
@@ -21,6 +29,6 @@ struct LunarApsis {
 };
 
 // Every perigee and apogee in [startTT, endTT), ascending.
-std::vector<LunarApsis> lunarApsides(double startTT, double endTT);
+std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const PreciseMoon* precise = nullptr);
 
 } // namespace Astro

@@ -6,6 +6,7 @@
 #include "astro/Luna.h"
 #include "astro/LunarEclipse.h"
 #include "astro/Minimiser.h"
+#include "astro/PreciseMoon.h"
 #include "astro/MoonPhase.h"
 #include "toolbox/MathConstants.h"
 #include <cmath>
@@ -56,14 +57,28 @@ const char* lunarEclipseTypeName(LunarEclipseType type)
     return "";
 }
 
-LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
+namespace {
+
+// The engine's theory's geocentric Moon, standard axes of the mean ecliptic
+// of date, AU (its light time held in its mean longitude).
+CVector3<double> engineMoon(double julianDateTT)
 {
     double longitude = 0.0, latitude = 0.0, metres = 0.0;
     Earth::Luna::calcLunaLocation(julianDateTT, longitude, latitude, metres);
-    const double moonDistance = metres / kMetresPerAU;
-    const CVector3<double> moon{moonDistance * std::cos(latitude) * std::cos(longitude),
-                                moonDistance * std::cos(latitude) * std::sin(longitude),
-                                moonDistance * std::sin(latitude)};
+    return standardAxesFromSpherical(longitude, latitude, metres / kMetresPerAU);
+}
+
+// The fuller theory's, a light time before (from the engine's distance), as
+// the engine's theory holds it.
+CVector3<double> fullerMoon(const PreciseMoon& precise, double julianDateTT)
+{
+    const double seenAt = julianDateTT - engineMoon(julianDateTT).length() / kSpeedOfLightAUPerDay;
+    return moonOnEclipticOfDateKm(precise, seenAt) * (1000.0 / kMetresPerAU);
+}
+
+LunarShadow shadowWithMoon(const VSOP::VSOPBinaryFile& file, double julianDateTT, const CVector3<double>& moon)
+{
+    const double metres = moon.length() * kMetresPerAU;
     // The antisolar direction as the Sun is seen: the Earth's place a light
     // time ago (light time and annual aberration).
     const CVector3<double> now = earthAt(file, julianDateTT);
@@ -77,7 +92,79 @@ LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT)
             std::asin(Earth::Luna::radius / metres)};
 }
 
-std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT)
+} // namespace
+
+LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT, const PreciseMoon* precise)
+{
+    return shadowWithMoon(file, julianDateTT, precise ? fullerMoon(*precise, julianDateTT) : engineMoon(julianDateTT));
+}
+
+namespace {
+
+// How far the engine's theory leaves a contact or a maximum from the
+// fuller one's: seconds (34 s at a glancing contact); the window is widened
+// once where it holds none.
+constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
+
+// Each search twice: the engine's Moon moved by the fuller theory's
+// difference from it at the engine's instant, then at the first answer (the
+// difference changes by milliarcseconds in a minute): two places of the
+// fuller theory for each contact and the maximum.
+void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon& precise, LunarEclipse& e)
+{
+    CVector3<double> correction{};
+    const auto anchorAt = [&](double t) { correction = fullerMoon(precise, t) - engineMoon(t); };
+    const auto shadowAt = [&](double t) { return shadowWithMoon(file, t, engineMoon(t) + correction); };
+    WindowSearchResult least;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double around = pass == 0 ? e.maximum : least.at;
+        anchorAt(around);
+        int budget = kEvaluationsPerEclipse;
+        least = findMinimum([&](double t) { return shadowAt(t).fromAxis; },
+                            {around - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
+        if (!least) {
+            break;
+        }
+    }
+    if (least) {
+        e.maximum = least.at;
+        const LunarShadow at = shadowAt(least.at);
+        const double s = at.moonSemiDiameter;
+        e.umbralMagnitude = (at.umbraRadius + s - at.fromAxis) / (2.0 * s);
+        e.penumbralMagnitude = (at.penumbraRadius + s - at.fromAxis) / (2.0 * s);
+    }
+    const auto resolve = [&](auto threshold, double& contact) {
+        const auto g = [&](double t) {
+            const LunarShadow shadow = shadowAt(t);
+            return shadow.fromAxis - threshold(shadow);
+        };
+        for (int pass = 0; pass < 2 && !std::isnan(contact); ++pass) {
+            anchorAt(contact);
+            for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
+                int budget = kEvaluationsPerEclipse;
+                const WindowSearchResult root = findBracketedRoot(g, {contact - half, 2.0 * half, kSettledDays}, budget);
+                if (root) {
+                    contact = root.at;
+                    break;
+                }
+            }
+        }
+    };
+    const auto penumbra = [](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; };
+    const auto partial = [](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; };
+    const auto total = [](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; };
+    resolve(penumbra, e.penumbralBegin);
+    resolve(penumbra, e.penumbralEnd);
+    resolve(partial, e.partialBegin);
+    resolve(partial, e.partialEnd);
+    resolve(total, e.totalBegin);
+    resolve(total, e.totalEnd);
+}
+
+} // namespace
+
+std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT,
+                                            const PreciseMoon* precise)
 {
     std::vector<LunarEclipse> eclipses;
     if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
@@ -132,6 +219,9 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         e.type = !std::isnan(e.totalBegin)     ? LunarEclipseType::Total
                  : !std::isnan(e.partialBegin) ? LunarEclipseType::Partial
                                                  : LunarEclipseType::Penumbral;
+        if (precise) {
+            refineOnTheFullerTheory(file, *precise, e);
+        }
         eclipses.push_back(e);
     }
     return eclipses;

@@ -31,6 +31,8 @@
 
 namespace Astro {
 
+class PreciseMoon;
+
 enum class LunarEclipseType : std::int32_t { Penumbral, Partial, Total };
 
 // "penumbral", "partial", "total".
@@ -49,16 +51,22 @@ struct LunarEclipse {
     double penumbralMagnitude;
 };
 
-// The Moon's place in the shadow at an instant, radians.
+// The Moon's place in the shadow at an instant, radians; with `moon`, the
+// Moon from that fuller theory (PreciseMoon.h) a light time before.
 struct LunarShadow {
     double fromAxis;        // m
     double umbraRadius;
     double penumbraRadius;
     double moonSemiDiameter;
 };
-LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT);
+LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT, const PreciseMoon* moon = nullptr);
 
 // Every lunar eclipse whose maximum lies in [startTT, endTT), ascending.
-std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT);
+// With `precise`, each contact and maximum found on the engine's lunar
+// theory is solved again on the fuller one, from its own instant (some
+// eight of its places a contact, twenty for the maximum), and the
+// magnitudes taken there.
+std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT,
+                                            const PreciseMoon* precise = nullptr);
 
 } // namespace Astro

@@ -11,6 +11,9 @@ class LeapSecondClock;
 
 namespace Astro {
 
+class PreciseMoon;
+class SkyOrientation;
+
 struct PreciseOptions {
     // The iteration stops once a step is below this, seconds. Each step is
     // much smaller than the one before (secant method), so the date is then
@@ -31,6 +34,14 @@ struct PreciseOptions {
     // computes it for each instant as it is. Not owned; it must outlive
     // the refinement.
     const Calendar::LeapSecondClock* clock = nullptr;
+    // The sky's orientation (SkyOrientation.h, TopocentricPlace.h): null
+    // keeps the engine's IAU 1976 precession and IAU 1980 nutation; the
+    // host's gives the IAU's current models. Not owned, as the clock.
+    const SkyOrientation* orientation = nullptr;
+    // A fuller lunar theory (PreciseMoon.h) for the few instants a search
+    // refines last (the eclipses' contacts and maxima): null keeps the
+    // engine's own. Not owned.
+    const PreciseMoon* moon = nullptr;
 };
 
 } // namespace Astro

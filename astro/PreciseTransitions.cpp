@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/AltitudeCrossings.h"
 #include "astro/TopocentricPlace.h"
 #include "toolbox/MathConstants.h"
 
@@ -24,6 +25,19 @@ constexpr double kBracketStepDays = 10.0 / 1440.0;
 constexpr double kLinearStepLimitSeconds = 2e-3;
 // Two refined events of one kind closer than this are one event.
 constexpr double kSameEventDays = 60.0 / kSecondsPerDay;
+// The altitude's extreme lies within this of the meridian passage: minutes
+// for the Moon, whose declination moves fastest, but within some 0.1° of a
+// pole.
+constexpr double kExtremeWindowDays = 1.0 / 24.0;
+// A culmination this far short of the rise/set altitude, or nearer, may
+// still reach it at the altitude's extreme: the extreme stands within
+// (dδ/dt)²/(2ω² cos φ cos δ)-ish of the passage's altitude, arcminutes for
+// the Moon at 70°, and this leaves a wide margin.
+constexpr double kExtremeMargin = 0.5 * Math::kRadiansPerDegree;
+// Where no neighbouring culmination is listed, the other side of the
+// extreme's monotonic stretch is taken this far away: short of the next
+// culmination of either kind (some twelve hours for any body).
+constexpr double kStretchDays = 0.45;
 
 CrossingSearch searchNear(double guessTD, const PreciseOptions& options)
 {
@@ -40,6 +54,89 @@ UpwardCrossing crossAltitude(TopocentricPlace& place, double guessTD, bool risin
     const double sign = rising ? 1.0 : -1.0;
     return findUpwardCrossing([&](double t) { return sign * (place.at(t).altitude - altitude); },
                               searchNear(guessTD, options), budget);
+}
+
+// The lost pair around one culmination (see addGrazingRisesAndSets): a rise
+// and a set around a maximum above the horizon, a set and a rise around a
+// minimum below it, each closed in on within the extreme's monotonic
+// stretch.
+void addPairAround(const std::function<double(double)>& overHorizon, const Transitions& events, std::size_t index,
+                   const PreciseOptions& options, Transitions& added)
+{
+    const Transition& culmination = events[index];
+    const bool maximum = culmination._type == Transit;
+    const double side = maximum ? 1.0 : -1.0; // the sign of the extreme's side
+    // A maximum's rise comes before it, its set after; a minimum's set
+    // before, its rise after. Either found already: nothing is lost, and
+    // nothing need be computed (the extreme lies within the window of the
+    // passage, so this errs only toward looking no further).
+    const TransitionType first = maximum ? Rise : Set;
+    const TransitionType second = maximum ? Set : Rise;
+    const double passage = culmination._julianDateTD;
+    // The stretch: to the neighbouring culminations, else kStretchDays.
+    double previous = passage - kStretchDays, next = passage + kStretchDays;
+    for (std::size_t i = index; i-- > 0;) {
+        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
+            previous = std::max(previous, events[i]._julianDateTD);
+            break;
+        }
+    }
+    for (std::size_t i = index + 1; i < events.size(); ++i) {
+        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
+            next = std::min(next, events[i]._julianDateTD);
+            break;
+        }
+    }
+    if (std::any_of(events.begin(), events.end(), [&](const Transition& t) {
+            return (t._type == first && t._julianDateTD > previous && t._julianDateTD < passage + kExtremeWindowDays) ||
+                   (t._type == second && t._julianDateTD > passage - kExtremeWindowDays && t._julianDateTD < next);
+        })) {
+        return;
+    }
+    const double atPassage = overHorizon(culmination._julianDateTD);
+    if (!std::isfinite(atPassage)) {
+        return;
+    }
+    FunctionExtreme extreme{culmination._julianDateTD, atPassage, maximum};
+    if (side * atPassage <= 0.0) {
+        if (-side * atPassage > kExtremeMargin) {
+            return;
+        }
+        extreme = findExtremeNear(overHorizon, culmination._julianDateTD, maximum, kExtremeWindowDays);
+        if (!(side * extreme._value > 0.0)) {
+            return;
+        }
+    }
+    const double before = std::max(previous, extreme._julianDateTD - kStretchDays);
+    const double after = std::min(next, extreme._julianDateTD + kStretchDays);
+    const bool listed = std::any_of(events.begin(), events.end(), [&](const Transition& t) {
+        return (t._type == first && t._julianDateTD > before && t._julianDateTD < extreme._julianDateTD) ||
+               (t._type == second && t._julianDateTD > extreme._julianDateTD && t._julianDateTD < after);
+    });
+    if (listed) {
+        return;
+    }
+    const double valueBefore = overHorizon(before);
+    const double valueAfter = overHorizon(after);
+    // The body on the other side at both ends, or the stretch holds no pair.
+    if (!(side * valueBefore < 0.0 && side * valueAfter < 0.0)) {
+        return;
+    }
+    const double tolerance = options.toleranceSeconds / kSecondsPerDay;
+    // Toward the extreme, the side's sign rises through zero; away from it,
+    // it falls.
+    int budget = options.maxEvaluationsPerEvent;
+    const UpwardCrossing into = closeInOnUpwardCrossing(
+        [&](double offset) { return side * overHorizon(before + offset); }, 0.0, side * valueBefore,
+        extreme._julianDateTD - before, side * extreme._value, tolerance, budget);
+    budget = options.maxEvaluationsPerEvent;
+    const UpwardCrossing outOf = closeInOnUpwardCrossing(
+        [&](double offset) { return -side * overHorizon(extreme._julianDateTD + offset); }, 0.0,
+        -side * extreme._value, after - extreme._julianDateTD, -side * valueAfter, tolerance, budget);
+    if (into && outOf) {
+        added.push_back({first, before + into.at});
+        added.push_back({second, extreme._julianDateTD + outOf.at});
+    }
 }
 
 } // namespace
@@ -93,7 +190,7 @@ UpwardCrossing refineMeridianPassage(TopocentricPlace& place, double guessTD, bo
 std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
                                              const PreciseOptions& options, std::vector<TransitionGaveUp>* gaveUp)
 {
-    TopocentricPlace place(body, viewer, options.clock);
+    TopocentricPlace place(body, viewer, options.clock, options.orientation);
     if (!place.isAvailable()) {
         return std::nullopt;
     }
@@ -133,5 +230,27 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
     }
     return unique;
 }
+
+bool addGrazingRisesAndSets(Transitions& events, Object* body, Object* viewer, const PreciseOptions& options)
+{
+    TopocentricPlace place(body, viewer, options.clock, options.orientation);
+    if (!place.isAvailable()) {
+        return false;
+    }
+    const auto overHorizon = [&](double t) { return place.at(t).altitude - place.riseSetAltitude(t); };
+    Transitions added;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i]._type == Transit || events[i]._type == LowerTransit) {
+            addPairAround(overHorizon, events, i, options, added);
+        }
+    }
+    if (!added.empty()) {
+        events.insert(events.end(), added.begin(), added.end());
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Transition& a, const Transition& b) { return a._julianDateTD < b._julianDateTD; });
+    }
+    return true;
+}
+
 
 } // namespace Astro

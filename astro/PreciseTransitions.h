@@ -63,6 +63,20 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
                                              const PreciseOptions& options = {},
                                              std::vector<TransitionGaveUp>* gaveUp = nullptr);
 
+// The rises and sets that the hourly samples stepped over: a body that
+// clears its rise/set altitude by arcseconds at a culmination (a Moon up
+// for ten minutes at high latitudes), less than the cubics' error there,
+// leaves no guess to refine. So, as for the Sun's twilight
+// (AltitudeCrossings.h), each culmination of `events` whose neighbouring
+// rise and set are both missing is looked at: where the altitude's extreme
+// (Brent's method, within an hour of the meridian passage, when the passage
+// comes within half a degree of the rise/set altitude) lies beyond that
+// altitude, the pair is closed in on within the extreme's monotonic
+// stretch and added. `events`: every refined event of one search's span,
+// ascending (a part of a span would count its neighbours lost). False
+// when the graph offers no apparent place, with nothing added.
+bool addGrazingRisesAndSets(Transitions& events, Object* body, Object* viewer, const PreciseOptions& options = {});
+
 // The instant near guessTD (Julian date TD) at which the apparent altitude
 // crosses `altitude` (radians, fixed) upward when `rising`, downward
 // otherwise: `at` a Julian date TD when found, and `slope` the rate of the

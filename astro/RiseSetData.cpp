@@ -177,7 +177,7 @@ bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOpti
 {
     std::vector<TransitionGaveUp> gaveUp;
     std::optional<Transitions> refined = refineTransitions(_transitions, object, viewer, options, &gaveUp);
-    if (!refined) {
+    if (!refined || !addGrazingRisesAndSets(*refined, object, viewer, options)) {
         return false;
     }
     refined->erase(std::remove_if(refined->begin(), refined->end(),

@@ -3,6 +3,7 @@
 #include "astro/Nutation.h"
 #include "astro/AstronomicalConstants.h"
 #include "astro/Seasons.h"
+#include "astro/SkyOrientation.h"
 #include "calendar/JulianCalendar.h"
 #include "toolbox/MathConstants.h"
 #include <cmath>
@@ -41,13 +42,26 @@ const char* seasonName(Season season)
     return "";
 }
 
-double apparentSolarLongitude(const VSOP::VSOPBinaryFile& file, double julianDateTT)
+double apparentSolarLongitude(const VSOP::VSOPBinaryFile& file, double julianDateTT,
+                              const SkyOrientation* orientation)
 {
     double lbr[3] = {kNaN, kNaN, kNaN};
     file.evaluate(VSOP::kEarthBodyIndex, julianDateTT, 0.0, lbr);
     // The Sun as seen now stands where the Earth's place a light time ago
     // puts it: geometric longitude + 180°, aberration included.
     file.evaluate(VSOP::kEarthBodyIndex, julianDateTT - lbr[2] / kSpeedOfLightAUPerDay, 0.0, lbr);
+    if (orientation) {
+        const double lambda = lbr[0] + 0.5 * kTwoPi;
+        const double beta = -lbr[1];
+        // Engine axes (x, y, z) = (−Y, Z, X) of the ecliptic of date.
+        const CVector3<double> sun{-std::cos(beta) * std::sin(lambda), std::sin(beta),
+                                   std::cos(beta) * std::cos(lambda)};
+        const CVector3<double> onTrueEcliptic =
+            (theoryEclipticToGCRS(julianDateTT) * orientation->trueEclipticFromGCRS(julianDateTT))
+                .transformDirection(sun);
+        const double longitude = std::atan2(-onTrueEcliptic.x, onTrueEcliptic.z);
+        return longitude < 0.0 ? longitude + kTwoPi : longitude;
+    }
     double nutationInLongitude = 0.0, nutationInObliquity = 0.0;
     calcEquatorialNutation(julianDateTT, nutationInLongitude, nutationInObliquity);
     const double longitude =
@@ -55,14 +69,15 @@ double apparentSolarLongitude(const VSOP::VSOPBinaryFile& file, double julianDat
     return longitude < 0.0 ? longitude + kTwoPi : longitude;
 }
 
-double seasonJulianDateTT(const VSOP::VSOPBinaryFile& file, int year, Season season)
+double seasonJulianDateTT(const VSOP::VSOPBinaryFile& file, int year, Season season,
+                          const SkyOrientation* orientation)
 {
     const int index = static_cast<int>(season);
     const double target = index * kHalfPi;
     // The 21st of March, June, September, December: within two days.
     double t = Calendar::dayMonthYearToDays(21, 3 + 3 * index, year, true) - 0.5;
     for (int step = 0; step < kMaxSteps; ++step) {
-        const double longitude = apparentSolarLongitude(file, t);
+        const double longitude = apparentSolarLongitude(file, t, orientation);
         if (std::isnan(longitude)) {
             return kNaN;
         }

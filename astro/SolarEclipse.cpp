@@ -4,6 +4,7 @@
 #include "astro/BracketedRoot.h"
 #include "astro/Luna.h"
 #include "astro/Minimiser.h"
+#include "astro/PreciseMoon.h"
 #include "astro/MoonPhase.h"
 #include "astro/SolarEclipse.h"
 #include "astro/TopocentricPlace.h"
@@ -43,7 +44,7 @@ struct Discs {
 class LocalSky {
 public:
     LocalSky(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options)
-        : _sun(sun, viewer, options.clock), _moon(moon, viewer, options.clock)
+        : _sun(sun, viewer, options.clock, options.orientation), _moon(moon, viewer, options.clock, options.orientation)
     {
     }
     bool isAvailable() const { return _sun.isAvailable() && _moon.isAvailable(); }
@@ -77,6 +78,75 @@ double coveredFraction(double r1, double r2, double d)
     const double a2 = std::acos(std::clamp((d * d + r2 * r2 - r1 * r1) / (2.0 * d * r2), -1.0, 1.0));
     const double lens = r1 * r1 * (a1 - std::sin(2.0 * a1) / 2.0) + r2 * r2 * (a2 - std::sin(2.0 * a2) / 2.0);
     return lens / (kPi * r1 * r1);
+}
+
+// How far the engine's theory leaves a contact or a maximum from the
+// fuller one's: seconds (25 s at a glancing contact); the window is
+// widened once where it holds none.
+constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
+
+// The contacts and the maximum found on the engine's lunar theory, solved
+// again on the fuller one (PreciseOptions::moon), each from its own
+// instant: some eight places a contact, twenty for the maximum. A contact
+// the fuller theory does not bear out near its instant keeps it.
+void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options,
+                             LocalSolarEclipse& e)
+{
+    TopocentricPlace sunPlace(sun, viewer, options.clock, options.orientation);
+    TopocentricPlace moonPlace(moon, viewer, options.clock, options.orientation, options.moon);
+    const auto discs = [&](double t) {
+        const TopocentricPlace::Position s = sunPlace.at(t);
+        const TopocentricPlace::Position m = moonPlace.at(t);
+        return Discs{angleBetween(s.direction, m.direction), std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
+                     std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude, 0.0};
+    };
+    const auto outer = [&](double t) {
+        const Discs d = discs(t);
+        return d.apart - (d.sun + d.moon);
+    };
+    const auto inner = [&](double t) {
+        const Discs d = discs(t);
+        return d.apart - std::fabs(d.sun - d.moon);
+    };
+    // Twice: anchored at the engine's instant, then at the first answer
+    // (two places of the fuller theory a contact).
+    const auto resolve = [&](const auto& g, double& contactTD) {
+        for (int pass = 0; pass < 2 && !std::isnan(contactTD); ++pass) {
+            moonPlace.anchorMoonTheoryAt(contactTD);
+            for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
+                int budget = kEvaluationsPerEclipse;
+                const WindowSearchResult root =
+                    findBracketedRoot(g, {contactTD - half, 2.0 * half, kSettledDays}, budget);
+                if (root) {
+                    contactTD = root.at;
+                    break;
+                }
+            }
+        }
+    };
+    resolve(outer, e.firstContactTD);
+    resolve(outer, e.fourthContactTD);
+    resolve(inner, e.secondContactTD);
+    resolve(inner, e.thirdContactTD);
+    WindowSearchResult least;
+    for (int pass = 0; pass < 2; ++pass) {
+        moonPlace.anchorMoonTheoryAt(pass == 0 ? e.maximumTD : least.at);
+        int budget = kEvaluationsPerEclipse;
+        const double from = (pass == 0 ? e.maximumTD : least.at) - kRefineHalfWindowDays;
+        least = findMinimum([&](double t) { return discs(t).apart; }, {from, 2.0 * kRefineHalfWindowDays, kSettledDays},
+                            budget);
+        if (!least) {
+            break;
+        }
+    }
+    if (least) {
+        e.maximumTD = least.at;
+        const Discs at = discs(least.at);
+        e.magnitude = (at.sun + at.moon - at.apart) / (2.0 * at.sun);
+        e.obscuration = coveredFraction(at.sun, at.moon, at.apart);
+        e.sunAltitudeAtMaximum = at.sunAltitude;
+        e.maximumVisible = at.sunAltitude > sunPlace.riseSetAltitude(least.at);
+    }
 }
 
 } // namespace
@@ -170,6 +240,9 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         for (double t = e.firstContactTD; !e.visible && t < e.fourthContactTD + kStepDays; t += kStepDays) {
             const Discs at = sky.at(std::min(t, e.fourthContactTD));
             e.visible = at.sunAltitude > at.sunRiseSetAltitude;
+        }
+        if (e.visible && options.moon) {
+            refineOnTheFullerTheory(sun, moon, viewer, options, e);
         }
         if (e.visible) {
             eclipses.push_back(e);

@@ -8,6 +8,8 @@
 #include "astro/LunaObject.h"
 #include "astro/Nutation.h"
 #include "astro/Object.h"
+#include "astro/PreciseMoon.h"
+#include "astro/SkyOrientation.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LeapSecondClock.h"
 #include "toolbox/MathConstants.h"
@@ -52,8 +54,9 @@ Object* eclipticFrameAbove(Object* viewer)
 
 } // namespace
 
-TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock)
-    : _body(body), _viewer(viewer), _clock(clock), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
+TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock,
+                                   const SkyOrientation* orientation, const PreciseMoon* moonTheory)
+    : _body(body), _viewer(viewer), _clock(clock), _orientation(orientation), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
 {
     Object* frame = eclipticFrameAbove(viewer);
     if (body == nullptr || frame == nullptr || body->findCommonParent(frame) == nullptr) {
@@ -61,6 +64,9 @@ TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar:
     }
     _eclipticFrame = frame;
     _theoryHoldsLightTime = dynamic_cast<LunaObject*>(body) != nullptr;
+    if (_theoryHoldsLightTime) {
+        _moonTheory = moonTheory;
+    }
 
     double achieved = 0.0;
     // The observer's transform does not depend on the date.
@@ -96,6 +102,55 @@ CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
     return Math::rigidInverseTimesTranslation(chainFrom(_body.get()), chainFrom(_eclipticFrame));
 }
 
+CVector3<double> TopocentricPlace::fullerMoon(double ephemerisTD)
+{
+    // Geometric, a light time before (1.3 s, from the engine's own
+    // distance: kilometres off, microseconds), from J2000's ecliptic to the
+    // theories' ecliptic of date by their precession (IAU 1976).
+    const double seenAt = ephemerisTD - geocentric(ephemerisTD).length() / kSpeedOfLightAUPerDay;
+    const CVector3<double> km = moonOnEclipticOfDateKm(*_moonTheory, seenAt);
+    return CVector3<double>{-km.y, km.z, km.x} * (1000.0 / kMetresPerAU);
+}
+
+void TopocentricPlace::anchorMoonTheoryAt(double julianDateTD)
+{
+    if (!_moonTheory || !isAvailable()) {
+        return;
+    }
+    const double ephemerisTD =
+        _clock ? _clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
+    _moonCorrection = fullerMoon(ephemerisTD) - geocentric(ephemerisTD);
+    _anchored = true;
+}
+
+CMatrix<double> TopocentricPlace::toEarthByEngine(double ephemerisTD, double julianDateTD, double utc) const
+{
+    // Without a clock the Earth turns by the documented ΔT's universal time,
+    // as everywhere else in the engine.
+    const double meanSiderealTime = _clock ? Calendar::getGreenwichSiderealTimeRadFromUT(utc)
+                                           : Calendar::getGreenwichSiderealTimeRad(julianDateTD);
+    double nutationInLongitude = 0.0;
+    double nutationInObliquity = 0.0;
+    calcEquatorialNutation(ephemerisTD, nutationInLongitude, nutationInObliquity);
+    const double dpsi = nutationInLongitude * kRadiansPerDegree;
+    const double obliquity = (calcMeanObliquity(ephemerisTD) + nutationInObliquity) * kRadiansPerDegree;
+    const double apparentSiderealTime = meanSiderealTime + dpsi * std::cos(obliquity);
+
+    // Ecliptic of date -> true equator and equinox of date -> Earth-fixed:
+    // the longitude advanced by Δψ, the tilt by the true obliquity, the turn
+    // by apparent sidereal time (row vectors: the first factor acts first).
+    return Math::axisAngleRotation(kPole, dpsi) * Math::axisAngleRotation(kEquinox, obliquity) *
+           Math::axisAngleRotation(kPole, -apparentSiderealTime);
+}
+
+CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, double utc) const
+{
+    // UT1 is taken as UTC, as the engine's own sidereal time takes it.
+    const SkyOrientation::EarthAt earth = _orientation->earthAt(ephemerisTD, utc);
+    return theoryEclipticToGCRS(ephemerisTD) * earth.trueEquatorFromGCRS *
+           Math::axisAngleRotation(kPole, -earth.apparentSiderealTime);
+}
+
 TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
 {
     ++_evaluations;
@@ -106,18 +161,16 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     // The date of the ephemerides and the Earth's rotation angle (see the
     // header's clock).
     double ephemerisTD = julianDateTD;
-    double meanSiderealTime;
+    const double utc = Calendar::convertTDTToUTC(julianDateTD);
     if (_clock) {
-        const double utc = Calendar::convertTDTToUTC(julianDateTD);
         ephemerisTD = _clock->convertUTCToTT(utc);
-        meanSiderealTime = Calendar::getGreenwichSiderealTimeRadFromUT(utc);
-    } else {
-        meanSiderealTime = Calendar::getGreenwichSiderealTimeRad(julianDateTD);
     }
 
     CVector3<double> g;
-    if (_theoryHoldsLightTime) {
-        g = geocentric(ephemerisTD);
+    if (_moonTheory && !_anchored) {
+        g = fullerMoon(ephemerisTD);
+    } else if (_theoryHoldsLightTime) {
+        g = geocentric(ephemerisTD) + _moonCorrection;
     } else {
         // τ = |g(t − τ)| / c, iterated from the last evaluation's τ: within
         // one event's iteration that is already the answer; across hours τ
@@ -137,19 +190,8 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
         }
     }
 
-    double nutationInLongitude = 0.0;
-    double nutationInObliquity = 0.0;
-    calcEquatorialNutation(ephemerisTD, nutationInLongitude, nutationInObliquity);
-    const double dpsi = nutationInLongitude * kRadiansPerDegree;
-    const double obliquity = (calcMeanObliquity(ephemerisTD) + nutationInObliquity) * kRadiansPerDegree;
-    const double apparentSiderealTime = meanSiderealTime + dpsi * std::cos(obliquity);
-
-    // Ecliptic of date -> true equator and equinox of date -> Earth-fixed:
-    // the longitude advanced by Δψ, the tilt by the true obliquity, the turn
-    // by apparent sidereal time (row vectors: the first factor acts first).
-    const CMatrix<double> toEarth = Math::axisAngleRotation(kPole, dpsi) *
-                                    Math::axisAngleRotation(kEquinox, obliquity) *
-                                    Math::axisAngleRotation(kPole, -apparentSiderealTime);
+    const CMatrix<double> toEarth = _orientation ? toEarthByOrientation(ephemerisTD, utc)
+                                                 : toEarthByEngine(ephemerisTD, julianDateTD, utc);
     const CVector3<double> q = toEarth.transformDirection(g) - _observerInEarth;
     const double distance = q.length();
     const CVector3<double> apparent = q + _observerVelocity * (distance / kSpeedOfLightAUPerDay);

@@ -46,6 +46,14 @@
 // moves (the Moon's events by some 0.2 s in the 2020s, where the
 // polynomial runs 5 s and more above the observed ΔT).
 //
+// The orientation: without one (the default), the engine's own models as
+// above (IAU 1976 precession, IAU 1980 nutation, apparent sidereal time).
+// With a SkyOrientation, the geocentric place goes from the theories' mean
+// ecliptic of date to the GCRS (theoryEclipticToGCRS), to the true equator
+// and equinox of date and to the Earth-fixed frame by the orientation's
+// models, at the TT and the UT of the instant (the clock's, or the
+// documented ΔT's without one).
+//
 // Dates are Julian dates TD; angles radians; distances astronomical units.
 // Positions are evaluated step by step, each object asked directly: the
 // Earth's series summed at each date (to 1e-8 rad), never interpolated. Not
@@ -64,6 +72,8 @@ class LeapSecondClock;
 namespace Astro {
 
 class Object;
+class PreciseMoon;
+class SkyOrientation;
 
 class TopocentricPlace {
 public:
@@ -82,8 +92,13 @@ public:
         CVector3<double> direction;
     };
 
-    // `clock` (may be null, see above) must outlive the place.
-    TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock = nullptr);
+    // `clock` and `orientation` (either may be null, see above) must outlive
+    // the place.
+    // `moonTheory`, when the body is the engine's Moon, gives its
+    // geocentric place instead of the engine's theory (a light time
+    // before, as that theory's mean longitude holds it).
+    TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock = nullptr,
+                     const SkyOrientation* orientation = nullptr, const PreciseMoon* moonTheory = nullptr);
     TopocentricPlace(const TopocentricPlace&) = delete;
     TopocentricPlace& operator=(const TopocentricPlace&) = delete;
 
@@ -100,6 +115,15 @@ public:
     // cache.
     double riseSetAltitude(double julianDateTD);
 
+    // With a fuller lunar theory: from now on, the engine's theory moved by
+    // the fuller one's difference from it at julianDateTD, one place of the
+    // fuller theory instead of one at every date. That difference changes
+    // by milliarcseconds in a minute (the terms the engine's theory lacks
+    // have periods of days), so a search within a minute of the anchor
+    // finds the fuller theory's instant for a small part of its cost.
+    // Nothing without one.
+    void anchorMoonTheoryAt(double julianDateTD);
+
     // Calls of at() so far; riseSetAltitude is not counted.
     int getEvaluationCount() const noexcept { return _evaluations; }
 
@@ -111,9 +135,21 @@ private:
     // body's frame (engine axes of the mean ecliptic of date), AU.
     CVector3<double> geocentric(double julianDateTD);
 
+    // The geocentric place's frame (the theories' ecliptic of date) to the
+    // Earth-fixed one, by the engine's models or by the orientation's.
+    // The fuller theory's geocentric place, as geocentric() gives the
+    // engine's (its light time included).
+    CVector3<double> fullerMoon(double ephemerisTD);
+    CMatrix<double> toEarthByEngine(double ephemerisTD, double julianDateTD, double utc) const;
+    CMatrix<double> toEarthByOrientation(double ephemerisTD, double utc) const;
+
     Retainer<Object> _body;
     Retainer<Object> _viewer;
     const Calendar::LeapSecondClock* _clock;
+    const SkyOrientation* _orientation;
+    const PreciseMoon* _moonTheory = nullptr;
+    bool _anchored = false;
+    CVector3<double> _moonCorrection{}; // AU, engine axes of the ecliptic of date
     Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
     bool _theoryHoldsLightTime = false;
     CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame

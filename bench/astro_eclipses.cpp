@@ -11,6 +11,7 @@
 #include "platform/TimeZone.h"
 #include "widget/EclipsesOfYears.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -55,7 +56,8 @@ void BM_LocalSolarEclipsesOfTenYears(benchmark::State& state)
         return;
     }
     scene.viewer->setLocation(-0.0005, 51.4769, 46.0);
-    const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get()};
+    const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get(),
+                                        .orientation = &Widget::preciseOrientation()};
     for (auto _ : state) {
         const auto found = Astro::findLocalSolarEclipses(scene.sun.get(), scene.moon.get(), scene.viewer.get(),
                                                          kStartTD, kStartTD + kTenYears, options);

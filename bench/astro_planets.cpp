@@ -18,6 +18,7 @@
 #include "toolbox/MathConstants.h"
 #include "widget/PlanetsOfLocalDay.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -64,7 +65,8 @@ void BM_OnePlanetsEventsOfADay(benchmark::State& state)
         state.SkipWithError("no coefficient file");
         return;
     }
-    const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get()};
+    const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get(),
+                                        .orientation = &Widget::preciseOrientation()};
     double day = kFirstNoonTD - 0.5;
     for (auto _ : state) {
         const auto events =

@@ -36,6 +36,7 @@
 #include "toolbox/MemoryMappedFile.h"
 #include "widget/DayRecords.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -111,6 +112,20 @@ void BM_YearOfRecordsRefinedOnTheLeapSecondClock(benchmark::State& state)
     yearOfRecords(state, true, {.clock = clock.get()});
 }
 BENCHMARK(BM_YearOfRecordsRefinedOnTheLeapSecondClock)->Unit(benchmark::kMillisecond);
+
+// And on the IAU 2006/2000B orientation through ERFA, as the widget and
+// `events` refine now: against the one above, the orientation's cost.
+void BM_YearOfRecordsRefinedOnTheIauOrientation(benchmark::State& state)
+{
+    const Widget::PreciseClock clock =
+        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    if (!clock.clock) {
+        state.SkipWithError(clock.problem.c_str());
+        return;
+    }
+    yearOfRecords(state, true, {.clock = clock.get(), .orientation = &Widget::preciseOrientation()});
+}
+BENCHMARK(BM_YearOfRecordsRefinedOnTheIauOrientation)->Unit(benchmark::kMillisecond);
 
 // Both in one loop, day by day, timed apart: the counter "ratio" is
 // (records + refinement) / records.

@@ -2,11 +2,15 @@
 # Builds every .cpp under <folder>/ into the static library corvala_<folder>
 # (an interface library while the folder has no sources yet). Headers are
 # included from the repository root: #include "calendar/JulianDate.h".
-# A folder may add per-file settings in <folder>/extra.cmake.
+# A folder may add per-file settings in <folder>/extra.cmake. EXCLUDE names
+# subfolders that are libraries of their own (platform/gtk).
 function(corvala_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   set(target corvala_${folder})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${excluded}/")
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")

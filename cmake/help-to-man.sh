@@ -1,9 +1,9 @@
 #!/bin/sh
-# Writes the manual page of corvala-widget from the program's own usage
-# texts: `corvala-widget --help` for the name, the synopsis, the
-# description, the commands, the global options, the exit status, the
+# Writes the manual page of corvala-widget (or of corvala-desktop) from the
+# program's own usage texts: `PROGRAM --help` for the name, the synopsis,
+# the description, the commands, the global options, the exit status, the
 # environment, the files, the examples and the pages to see also, and
-# `corvala-widget help COMMAND` for each command's section.
+# `PROGRAM help COMMAND` for each command's section when it has commands.
 #
 #   help-to-man.sh PROGRAM VERSION OUTPUT
 set -eu
@@ -73,11 +73,12 @@ END { flush_text() }
 "$program" --help >"$temporary.help"
 # NAME: the first line of the description, its first letter in lower case.
 summary=$(sed -n '/^$/,$p' "$temporary.help" | sed -n '/^[^ ]/{p;q;}' | sed 's/\.$//; s/^./\L&/')
+name=$(basename "$program")
 {
-  printf '.TH CORVALA-WIDGET 1 "" "corvala %s" "User Commands"\n' "$version"
-  printf '.SH NAME\ncorvala\\-widget \\- %s\n' "$summary"
+  printf '.TH %s 1 "" "corvala %s" "User Commands"\n' "$(printf '%s' "$name" | tr '[:lower:]' '[:upper:]')" "$version"
+  printf '.SH NAME\n%s \\- %s\n' "$(printf '%s' "$name" | sed 's/-/\\-/g')" "$summary"
   awk -v mode=program "$to_roff" "$temporary.help"
-  printf '.SH "COMMAND DETAILS"\n'
+  if grep -q '^Commands:$' "$temporary.help"; then printf '.SH "COMMAND DETAILS"\n'; fi
   sed -n '/^Commands:$/,/^$/p' "$temporary.help" | sed -n 's/^  \([a-z][a-z-]*\)  .*/\1/p' |
     while read -r command; do
       "$program" help "$command" | awk -v mode=command -v command="$command" "$to_roff"

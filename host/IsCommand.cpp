@@ -16,6 +16,7 @@
 #include "host/WidgetHost.h"
 #include "toolbox/MathConstants.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 
 namespace Host {
 
@@ -124,8 +125,9 @@ int runIs(const CommandContext& context) {
   // On the clock of the day's precise records, so that a state changes at
   // their instants.
   const Calendar::LeapSecondClock* clock = Widget::systemPreciseClock().get();
-  Astro::TopocentricPlace sun(scene.objects().sun.get(), scene.objects().viewer.get(), clock);
-  Astro::TopocentricPlace moon(scene.objects().moon.get(), scene.objects().viewer.get(), clock);
+  const Astro::SkyOrientation* orientation = &Widget::preciseOrientation();
+  Astro::TopocentricPlace sun(scene.objects().sun.get(), scene.objects().viewer.get(), clock, orientation);
+  Astro::TopocentricPlace moon(scene.objects().moon.get(), scene.objects().viewer.get(), clock, orientation);
   const double sunAltitude = sun.at(nowTD).altitude * kDegreesPerRadian;
   const double sunRiseSet = sun.riseSetAltitude(nowTD) * kDegreesPerRadian;
   const double moonAltitude = condition->moon ? moon.at(nowTD).altitude * kDegreesPerRadian : Math::kNaN;

@@ -34,6 +34,11 @@ enum class ShownText {
 // (Platform::printableText).
 std::string printableText(std::string_view text, ShownText kind = ShownText::message);
 
+// The program that messages name: corvala-widget, unless another program
+// built on the same code (corvala-desktop) says its own name at start.
+void setMessageProgramName(const char* name);
+const char* messageProgramName();
+
 // "corvala-widget: MESSAGE" on one line.
 void reportError(std::ostream& err, std::string_view message);
 // "corvala-widget: warning: MESSAGE" on one line.

@@ -13,14 +13,20 @@ namespace Host {
 
 namespace {
 
-// The Moon's lit fraction at jdTD from the scene's Sun and Moon, with the
-// coefficient file mapped for the Earth's position; the failure when the
-// file cannot be had.
-std::optional<Widget::DayRecordsFailure> computeIlluminatedFraction(double jdTD, double& fraction) {
+// With the coefficient file mapped (for the Earth's position): the Moon's
+// lit fraction at jdTD from the scene's Sun and Moon, and the principal
+// phases of lunation numbers k to k + 1 as `seasons` lists them, from the
+// same computation; the failure when the file cannot be had.
+std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, double k, MoonReport& report) {
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene(&file);
   if (auto failure = Widget::openCoefficientFile(file)) return failure;
-  fraction = Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
+  report.illuminatedFraction =
+      Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
+  for (int i = 0; i <= 4; ++i) {
+    const Widget::PhaseOfYear phase = Widget::principalPhaseOfNumber(file, k + 0.25 * i);
+    report.phases.push_back({phase.phase, phase.julianDateTD, Calendar::convertTDTToUTC(phase.julianDateTD)});
+  }
   file.close();
   return std::nullopt;
 }
@@ -42,13 +48,7 @@ Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD) {
   report.maskIndex = CorvalaImageHelpers::maskIndexForMoonPhase(
       static_cast<float>(report.fraction), &report.mirrored);
 
-  // The phases as `seasons` lists them, from the same computation.
-  const double k = moonPhase.phaseNumber();
-  for (int i = 0; i <= 4; ++i) {
-    const Widget::PhaseOfYear phase = Widget::principalPhaseOfNumber(k + 0.25 * i);
-    report.phases.push_back({phase.phase, phase.julianDateTD, Calendar::convertTDTToUTC(phase.julianDateTD)});
-  }
-  if (auto failure = computeIlluminatedFraction(jdTD, report.illuminatedFraction)) return *failure;
+  if (auto failure = computeWithCoefficients(jdTD, moonPhase.phaseNumber(), report)) return *failure;
   return report;
 }
 

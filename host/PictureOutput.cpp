@@ -38,8 +38,8 @@ double roundedScale(Platform::Size points, double bound, bool upward) {
 
 }  // namespace
 
-std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points) {
-  const double scale = Platform::Screen::scale();
+std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points, double givenScale) {
+  const double scale = givenScale > 0.0 ? givenScale : Platform::Screen::scale();
   // The smallest scale is the one that gives the shorter side one whole
   // pixel, the one the hint below names; the canvas's own rounding up to
   // whole pixels would take any scale above zero, down to a 1 × 1 picture.

@@ -13,11 +13,12 @@
 
 namespace Host {
 
-// Why a canvas of `points` cannot be drawn at the screen scale (--scale):
+// Why a canvas of `points` cannot be drawn at `scale` (0 or less: the
+// screen scale, --scale):
 // it would have no pixels, or more than a canvas may have. One line naming
 // `what` is drawn, its size in pixels and a scale that would do; none when
 // the canvas can be made.
-std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points);
+std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points, double scale = 0.0);
 
 // Whether `path` asks for standard output ("-").
 inline bool isStandardOutputPath(const std::string& path) { return path == "-"; }

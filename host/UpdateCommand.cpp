@@ -7,16 +7,23 @@ namespace Host {
 
 namespace {
 
+// --backdrop, which only a picture has.
+Backdrop pictureBackdrop(const ParsedOptions& options, const std::string& pngPath) {
+  if (options.has("backdrop") && pngPath.empty()) throw UsageError("option --backdrop goes with --png FILE");
+  return backdropOption(options);
+}
+
 // Prints the label's text and writes the picture when asked; the exit
 // status. With the picture on standard output ("--png -") the lines are
 // left out, so that what is written there is a PNG file and nothing else.
-int showWidget(const CommandContext& context, Platform::ExtensionRunner& runner, const std::string& pngPath) {
+int showWidget(const CommandContext& context, Platform::ExtensionRunner& runner, const std::string& pngPath,
+               Backdrop backdrop) {
   if (!isStandardOutputPath(pngPath))
     printWidgetText(runner.label()->attributedText(), context.globals.darkStyle(), colourWanted(context.globals),
                     context.out);
   if (!pngPath.empty()) {
     std::string reason;
-    if (!writeWidgetPicture(runner, context.globals.darkStyle(), pngPath, context.out, reason)) {
+    if (!writeWidgetPicture(runner, context.globals.darkStyle(), backdrop, pngPath, context.out, reason)) {
       reportError(context.err, reason);
       return kExitFailure;
     }
@@ -26,6 +33,7 @@ int showWidget(const CommandContext& context, Platform::ExtensionRunner& runner,
 
 int runUpdate(const CommandContext& context) {
   const std::string pngPath = pngPathOption(context.options);
+  const Backdrop backdrop = pictureBackdrop(context.options, pngPath);
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
   runner.appear();
@@ -40,16 +48,17 @@ int runUpdate(const CommandContext& context) {
   // failed. They are shown, with a warning, and the status is that of an
   // output that could not be written.
   if (const auto failure = settingsWriteFailure()) {
-    showWidget(context, runner, pngPath);
+    showWidget(context, runner, pngPath, backdrop);
     context.out.flush();
     reportWarning(context.err, *failure + "; the lines shown were not stored");
     return kExitFailure;
   }
-  return showWidget(context, runner, pngPath);
+  return showWidget(context, runner, pngPath, backdrop);
 }
 
 int runAppear(const CommandContext& context) {
   const std::string pngPath = pngPathOption(context.options);
+  const Backdrop backdrop = pictureBackdrop(context.options, pngPath);
   if (const auto problem = settingsDirectoryProblem()) reportWarning(context.err, "no stored text to show: " + *problem);
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
@@ -57,7 +66,7 @@ int runAppear(const CommandContext& context) {
   // The appear step shows nothing for a text it cannot read; the user
   // should not have to guess why.
   if (const auto problem = storedTextProblem()) reportWarning(context.err, *problem);
-  return showWidget(context, runner, pngPath);
+  return showWidget(context, runner, pngPath, backdrop);
 }
 
 }  // namespace
@@ -65,7 +74,7 @@ int runAppear(const CommandContext& context) {
 Command updateCommand() {
   return Command{
       "update",
-      "update [--png FILE]",
+      "update [--png FILE [--backdrop wallpaper|none]]",
       "update the widget for the stored location and print its lines",
       "Updates the widget for the location stored with set-location, as it is updated every\n"
       "minute on the desktop (create, appear, update), and prints its lines (in colour on a\n"
@@ -80,6 +89,7 @@ Command updateCommand() {
            "also write a picture of the widget's card as a desktop shows it (PNG); - writes it to standard "
            "output instead of the lines",
            ValueKind::pngFile},
+          backdropOptionSpec(),
       },
       runUpdate,
   };
@@ -88,7 +98,7 @@ Command updateCommand() {
 Command appearCommand() {
   return Command{
       "appear",
-      "appear [--png FILE]",
+      "appear [--png FILE [--backdrop wallpaper|none]]",
       "show the lines stored by the last update and a fresh moon picture, without updating",
       "Shows the widget as it appears before its update: the lines stored by the last\n"
       "successful update and a fresh moon picture. Nothing is computed or stored. A stored text\n"
@@ -98,6 +108,7 @@ Command appearCommand() {
            "also write a picture of the widget's card as a desktop shows it (PNG); - writes it to standard "
            "output instead of the lines",
            ValueKind::pngFile},
+          backdropOptionSpec(),
       },
       runAppear,
   };

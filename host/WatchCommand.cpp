@@ -40,6 +40,8 @@ int runWatch(const CommandContext& context) {
     skyReminders = std::make_unique<SkyReminders>(skyEventList("--notify-events", *text), context.globals);
   }
   const std::string pngPath = pngPathOption(context.options);
+  if (context.options.has("backdrop") && pngPath.empty()) throw UsageError("option --backdrop goes with --png FILE");
+  const Backdrop backdrop = backdropOption(context.options);
   // A picture after every update would run the PNG files together.
   if (isStandardOutputPath(pngPath)) throw UsageError("watch cannot write its pictures to standard output (--png -)");
   const bool terminal = screenControlWanted();
@@ -110,7 +112,7 @@ int runWatch(const CommandContext& context) {
       }
       if (!pngPath.empty()) {
         std::string reason;
-        if (!writeWidgetPicture(runner, dark, pngPath, context.out, reason)) {
+        if (!writeWidgetPicture(runner, dark, backdrop, pngPath, context.out, reason)) {
           reportError(context.err, reason);
           written = false;
         }
@@ -163,8 +165,8 @@ int runWatch(const CommandContext& context) {
 Command watchCommand() {
   return Command{
       "watch",
-      "watch [--interval SECONDS] [--simulate START [--step MINUTES]] [--count N] [--png FILE]"
-      " [--notify MINUTES [--notify-events LIST]]",
+      "watch [--interval SECONDS] [--simulate START [--step MINUTES]] [--count N]"
+      " [--png FILE [--backdrop wallpaper|none]] [--notify MINUTES [--notify-events LIST]]",
       "keep the widget fresh: an update every interval until interrupted, with reminders",
       "Creates the widget, shows it, and updates it every interval (default 60 seconds),\n"
       "redrawing its lines (and the picture with --png) after each; the user service of\n"
@@ -192,6 +194,7 @@ Command watchCommand() {
           {"step", "MINUTES", "with --simulate: minutes between updates (default 10)"},
           {"count", "N", "end after N updates (with --simulate default: a day's; otherwise no limit)"},
           {"png", "FILE", "also redraw a picture of the widget (PNG) after each update", ValueKind::pngFile},
+          backdropOptionSpec(),
           {"notify", "MINUTES", "a desktop notification this long before each rise and set (at most 1440)"},
           {"notify-events", "LIST",
            "with --notify: remind of these named events instead, separated by commas, such as "

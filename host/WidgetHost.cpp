@@ -240,43 +240,58 @@ bool colourWanted(const GlobalOptions& globals) {
 
 bool screenControlWanted() { return isatty(STDOUT_FILENO) == 1 && !environmentSays("TERM", "dumb"); }
 
-bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std::string& path, std::ostream& out,
-                        std::string& reason) {
+Backdrop backdropOption(const ParsedOptions& options) {
+  const std::optional<std::string> word = options.value("backdrop");
+  if (!word || *word == "wallpaper") return Backdrop::wallpaper;
+  if (*word == "none") return Backdrop::none;
+  throw UsageError("unknown backdrop for --backdrop: '" + *word + "' (wallpaper or none)");
+}
+
+OptionSpec backdropOptionSpec() {
+  return {"backdrop", "wallpaper|none",
+          "with --png: what is drawn around the card, a wallpaper (the default) or nothing "
+          "(a transparent picture of the rounded card alone)",
+          ValueKind::choice};
+}
+
+Platform::ImagePtr drawWidgetCard(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, double scale,
+                                  std::string& reason) {
   if (!runner.view()) {
     reason = "no widget to draw";
-    return false;
+    return nullptr;
   }
   const Platform::Size widget = runner.layoutViews();
-  constexpr double kScreenMargin = 12.0;
-  constexpr double kCornerRadius = 13.0;
-  const Platform::Size canvas{widget.width + 2.0 * kScreenMargin, widget.height + 2.0 * kScreenMargin};
+  const Platform::Size canvas{widget.width + 2.0 * kCardMargin, widget.height + 2.0 * kCardMargin};
   const StyleColours style = styleColours(dark);
-  if (const auto problem = canvasProblem("the widget's picture", canvas)) {
+  if (const auto problem = canvasProblem("the widget's picture", canvas, scale)) {
     reason = *problem;
-    return false;
+    return nullptr;
   }
 
-  Platform::ImageContext::beginImageContextWithOptions(canvas, true, 0.0);
+  const bool wallpaper = backdrop == Backdrop::wallpaper;
+  Platform::ImageContext::beginImageContextWithOptions(canvas, wallpaper, scale);
   Platform::ImageContext* context = Platform::ImageContext::getCurrentContext();
   if (!context) {
     Platform::ImageContext::endImageContext();
     reason = "cannot make a canvas for the picture";
-    return false;
+    return nullptr;
   }
-  // The home screen behind the widget: its wallpaper with a soft glow.
-  context->setFillColor(style.wallpaper[0], style.wallpaper[1], style.wallpaper[2], 1.0);
-  context->fillRect(Platform::Rect{Platform::Point{0, 0}, canvas});
-  context->drawRadialGradient({{0.0, style.glow[0], style.glow[1], style.glow[2], 1.0},
-                               {1.0, style.wallpaper[0], style.wallpaper[1], style.wallpaper[2], 1.0}},
-                              Platform::Point{canvas.width * 0.8, 0.0}, 0.0,
-                              Platform::Point{canvas.width * 0.8, 0.0}, canvas.width, false, true);
+  if (wallpaper) {
+    // The home screen behind the widget: its wallpaper with a soft glow.
+    context->setFillColor(style.wallpaper[0], style.wallpaper[1], style.wallpaper[2], 1.0);
+    context->fillRect(Platform::Rect{Platform::Point{0, 0}, canvas});
+    context->drawRadialGradient({{0.0, style.glow[0], style.glow[1], style.glow[2], 1.0},
+                                 {1.0, style.wallpaper[0], style.wallpaper[1], style.wallpaper[2], 1.0}},
+                                Platform::Point{canvas.width * 0.8, 0.0}, 0.0,
+                                Platform::Point{canvas.width * 0.8, 0.0}, canvas.width, false, true);
+  }
   // The widget's platter.
   context->setFillColor(style.platterWhite, style.platterWhite, style.platterWhite, style.platterAlpha);
-  roundedRectPath(*context, Platform::Rect{Platform::Point{kScreenMargin, kScreenMargin}, widget}, kCornerRadius);
+  roundedRectPath(*context, Platform::Rect{Platform::Point{kCardMargin, kCardMargin}, widget}, kCardCornerRadius);
   context->fillPath();
 
   if (const auto& imageView = runner.imageView(); imageView && imageView->image()) {
-    const Platform::Rect frame = offsetRect(imageView->frame(), kScreenMargin, kScreenMargin);
+    const Platform::Rect frame = offsetRect(imageView->frame(), kCardMargin, kCardMargin);
     const Platform::Size size = imageView->image()->size();
     // Aspect fit in the image view.
     const double fit = std::min(frame.size.width / size.width, frame.size.height / size.height);
@@ -287,17 +302,20 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, const std:
         shown});
   }
   if (const auto& label = runner.label()) {
-    const Platform::Rect frame = offsetRect(label->frame(), kScreenMargin, kScreenMargin);
+    const Platform::Rect frame = offsetRect(label->frame(), kCardMargin, kCardMargin);
     if (Platform::ImagePtr text = label->imageOfText(frame.size.width, context->scale()))
       text->drawInRect(Platform::Rect{frame.origin, text->size()});
   }
   Platform::ImagePtr picture = Platform::ImageContext::getImageFromCurrentImageContext();
   Platform::ImageContext::endImageContext();
-  if (!picture) {
-    reason = "cannot take the widget's picture from its canvas";
-    return false;
-  }
-  return writePicture(*picture, path, out, reason);
+  if (!picture) reason = "cannot take the widget's picture from its canvas";
+  return picture;
+}
+
+bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, const std::string& path,
+                        std::ostream& out, std::string& reason) {
+  const Platform::ImagePtr picture = drawWidgetCard(runner, dark, backdrop, 0.0, reason);
+  return picture && writePicture(*picture, path, out, reason);
 }
 
 void warnWithoutPreciseClock(std::ostream& err) {

@@ -51,6 +51,15 @@ GVariant* readSetting(GDBusConnection* bus, const char* method, bool& unknownMet
 
 }  // namespace
 
+DesktopAppearance::ColorScheme DesktopAppearance::colorSchemeOfSetting(unsigned int value) {
+  switch (value) {
+    case 0: return ColorScheme::noPreference;
+    case 1: return ColorScheme::preferDark;
+    case 2: return ColorScheme::preferLight;
+    default: return ColorScheme::unknown;
+  }
+}
+
 DesktopAppearance::ColorScheme DesktopAppearance::colorScheme() {
   // A private connection, closed again: the answer is read once, and no
   // connection is left for the rest of the process.
@@ -67,14 +76,7 @@ DesktopAppearance::ColorScheme DesktopAppearance::colorScheme() {
   if (!reply && unknownMethod) reply = readSetting(bus, "Read", unknownMethod);
   ColorScheme scheme = ColorScheme::unknown;
   guint32 value = 0;
-  if (reply && colorSchemeValue(reply, value)) {
-    switch (value) {
-      case 0: scheme = ColorScheme::noPreference; break;
-      case 1: scheme = ColorScheme::preferDark; break;
-      case 2: scheme = ColorScheme::preferLight; break;
-      default: break;
-    }
-  }
+  if (reply && colorSchemeValue(reply, value)) scheme = colorSchemeOfSetting(value);
   if (reply) g_variant_unref(reply);
   g_dbus_connection_close_sync(bus, nullptr, nullptr);
   g_object_unref(bus);

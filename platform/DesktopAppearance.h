@@ -19,6 +19,8 @@ class DesktopAppearance {
   // answer, so that a desktop without one costs little.
   static ColorScheme colorScheme();
   static constexpr int replyTimeoutMilliseconds = 500;
+  // The setting's number as a scheme (unknown for a number it does not have).
+  static ColorScheme colorSchemeOfSetting(unsigned int value);
 };
 
 }  // namespace Platform

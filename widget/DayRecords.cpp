@@ -9,6 +9,7 @@
 #include "platform/Bundle.h"
 #include "settings/SharedDefaults.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 
 namespace Widget {
 
@@ -183,7 +184,8 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     // the widget's default records never need it.
     const bool refines =
         request.options.precise || request.options.twilight || !request.options.sunAltitudes.empty();
-    const Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr};
+    const Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr,
+                                        .orientation = &preciseOrientation()};
     if (scene.memo) {
         scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions());
         scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions());

@@ -8,6 +8,7 @@
 #include "widget/PlanetsOfLocalDay.h"
 #include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
+#include "widget/PreciseOrientation.h"
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -23,7 +24,7 @@ std::optional<std::vector<Astro::SkySpan>> darkSpans(Astro::Object* sun, Astro::
                                                      double endTD, const Astro::PreciseOptions& options)
 {
     const auto twilight = Astro::findTwilight(sun, viewer, startTD, endTD, options);
-    Astro::TopocentricPlace place(sun, viewer, options.clock);
+    Astro::TopocentricPlace place(sun, viewer, options.clock, options.orientation);
     if (!twilight || !place.isAvailable()) {
         return std::nullopt;
     }
@@ -83,7 +84,7 @@ Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
         return *failure;
     }
     const PreciseClock& clock = systemPreciseClock();
-    const Astro::PreciseOptions options{.clock = clock.get()};
+    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &preciseOrientation()};
     const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
     const double dayEndUTC = Calendar::convertTDTToUTC(result.day.endTD);
     const double dayEndTT = clock.clock ? clock.clock->convertUTCToTT(dayEndUTC) : result.day.endTD;

@@ -5,9 +5,12 @@
 #include "astro/AstronomicalConstants.h"
 #include "astro/LunarApsides.h"
 #include "astro/MoonPhase.h"
+#include "astro/PrincipalPhases.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseMoon.h"
+#include "widget/PreciseOrientation.h"
 
 namespace Widget {
 
@@ -29,10 +32,14 @@ double engineTDOfTT(const Calendar::LeapSecondClock* clock, double julianDateTT)
 
 } // namespace
 
-PhaseOfYear principalPhaseOfNumber(double k)
+PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k)
 {
-    return {static_cast<int>(std::lround(4.0 * k)) & 3,
-            engineTDOfTT(systemPreciseClock().get(), Astro::MoonPhase::getPhaseJulianDay(k))};
+    // Meeus's series for the lunation's phase, within seconds: the first
+    // guess; the instant from the theories (PrincipalPhases.h).
+    const int quarter = static_cast<int>(std::lround(4.0 * k)) & 3;
+    const double phaseTT =
+        Astro::principalPhaseJulianDateTT(file, preciseMoon(), quarter, Astro::MoonPhase::getPhaseJulianDay(k));
+    return {quarter, engineTDOfTT(systemPreciseClock().get(), phaseTT)};
 }
 
 Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
@@ -56,20 +63,25 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
     }
     for (int i = 0; i < 4; ++i) {
         const auto season = static_cast<Astro::Season>(i);
-        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season))});
+        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season, &preciseOrientation()))});
     }
-    file.close();
-
     for (double k = std::floor((startTT - Astro::kLunationZeroTD) / Astro::kSynodicMonthDays) - 1.0;; k += 0.25) {
-        const double phaseTT = Astro::MoonPhase::getPhaseJulianDay(k);
-        if (!(phaseTT < endTT)) {
+        // Meeus's series, to find the year's lunations.
+        const double seriesTT = Astro::MoonPhase::getPhaseJulianDay(k);
+        if (!(seriesTT < endTT + 1.0)) {
             break;
         }
-        if (phaseTT >= startTT) {
-            result.phases.push_back(principalPhaseOfNumber(k));
+        if (seriesTT < startTT - 1.0) {
+            continue;
+        }
+        const PhaseOfYear phase = principalPhaseOfNumber(file, k);
+        const double phaseTT = toTT(phase.julianDateTD);
+        if (phaseTT >= startTT && phaseTT < endTT) {
+            result.phases.push_back(phase);
         }
     }
-    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT)) {
+    file.close();
+    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT, &preciseMoon())) {
         result.apsides.push_back({apsis.perigee, fromTT(apsis.julianDateTT), apsis.distanceKm});
     }
     return result;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "astro/Seasons.h"
+#include "astro/vsop/VSOPBinaryFile.h"
 #include "platform/TimeZone.h"
 #include "widget/DayRecords.h"
 
@@ -46,11 +47,12 @@ struct SeasonsOfYear {
 };
 
 // The principal phase of Meeus's lunation number `k` (a whole number for
-// a new moon, .25 a first quarter, .5 a full moon, .75 a last quarter):
-// the series' instant on dynamical time turned into the engine's TD by
-// the precise path's clock, as the year's phases above. The one
-// computation of a principal phase for every listing (`seasons`, `moon`).
-PhaseOfYear principalPhaseOfNumber(double k);
+// a new moon, .25 a first quarter, .5 a full moon, .75 a last quarter),
+// with `file` open: the instant from the theories (astro/PrincipalPhases.h,
+// Meeus's series the first guess) on dynamical time, turned into the
+// engine's TD by the precise path's clock. The one computation of a
+// principal phase for every listing (`seasons`, `moon`).
+PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k);
 
 // `year` from 1 to 9998 in `zone`. Failures: coefficientFileMissing,
 // coefficientFileDamaged.

@@ -19,6 +19,8 @@
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseMoon.h"
+#include "widget/PreciseOrientation.h"
 #include "tests/astro/RiseSetReference.h"
 #include "toolbox/MathConstants.h"
 
@@ -61,7 +63,7 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
     const auto rows = readLines("lunar_eclipses_expected.txt");
     ASSERT_EQ(rows.size(), 16u);
     const double first = julianDateTT(rows.front()[1], 69.0) - 10.0, last = julianDateTT(rows.back()[1], 69.0) + 10.0;
-    const std::vector<Astro::LunarEclipse> ours = Astro::findLunarEclipses(file, first, last);
+    const std::vector<Astro::LunarEclipse> ours = Astro::findLunarEclipses(file, first, last, &Widget::preciseMoon());
     ASSERT_EQ(ours.size(), rows.size());
     Figures penumbral, umbral, maximum, magnitude;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -86,18 +88,23 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
     penumbral.print("lunar penumbral contacts", "s");
     umbral.print("lunar umbral contacts", "s");
     magnitude.print("lunar magnitudes", "");
-    // Target: the contacts within a minute. Measured on TT: maxima 4.0 s
-    // median, 9.5 s worst; penumbral contacts 4.9 s and 11.6 s; umbral 5.5 s
-    // and 34 s (the second and third contacts of 2021-05-26, a totality of
-    // 15 minutes that the Moon's limb only just reaches, where an arcsecond
-    // of the lunar theory moves a contact by seconds); magnitudes 0.002 at
-    // worst (the same shadow: Danjon's rule, the equatorial radius).
-    EXPECT_LE(maximum.median(), 6.0);
-    EXPECT_LE(maximum.worst(), 15.0);
-    EXPECT_LE(penumbral.median(), 8.0);
-    EXPECT_LE(penumbral.worst(), 20.0);
-    EXPECT_LE(umbral.median(), 8.0);
-    EXPECT_LE(umbral.worst(), 45.0);
+    // Target: the contacts within 15 s. Measured on TT, the contacts and
+    // maxima solved on the full lunar theory: maxima 1.9 s median, 6.8 s
+    // worst (the least distance from the axis is flat); penumbral contacts
+    // 0.94 s and 3.1 s; umbral 2.8 s and 16.5 s (the second and third
+    // contacts of 2021-05-26, a totality of 15 minutes that the Moon's limb
+    // only just reaches, where 0.1" moves a contact by seconds). The same
+    // shadow as the reference's: Danjon's rule, the Earth's equatorial
+    // radius enlarged by 1/100; with its Moon's radius (1738.15 km against
+    // our 1737.5 km) the penumbral contacts come within 2.1 s and the
+    // umbral ones part further (21 s), so its umbra is not quite ours. On
+    // the engine's own theory: 4.9 s, 11.6 s, 5.5 s, 34 s.
+    EXPECT_LE(maximum.median(), 3.0);
+    EXPECT_LE(maximum.worst(), 10.0);
+    EXPECT_LE(penumbral.median(), 2.0);
+    EXPECT_LE(penumbral.worst(), 5.0);
+    EXPECT_LE(umbral.median(), 4.0);
+    EXPECT_LE(umbral.worst(), 20.0);
     EXPECT_LE(magnitude.worst(), 0.005);
 }
 
@@ -108,7 +115,8 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
     const Widget::PreciseClock clock =
         Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
-    const Astro::PreciseOptions options{.clock = clock.get()};
+    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation(),
+                                        .moon = &Widget::preciseMoon()};
     // Our engine's TD as the sky's TT.
     const auto tt = [&](double julianDateTD) { return clock.clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)); };
     const auto rows = readLines("solar_eclipses_expected.txt");
@@ -168,17 +176,18 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
     magnitude.print("solar magnitudes", "");
     obscuration.print("solar obscurations", "");
     altitude.print("the Sun's altitude at maximum", "deg");
-    // Target: the contacts within a minute. Measured on TT: 4.8 s median,
-    // 24 s worst (the shallow partial eclipses of Cape Town 2021 and
-    // Madrid 2025, where the discs meet at a glancing angle and the lunar
-    // theory's arcseconds count most); 2024-04-08 at Dallas within 7 s, its
-    // second and third contacts 3.4 s and 6.9 s. Maxima 5.1 s median, 20 s
-    // worst; magnitudes and obscurations 0.002 at worst; the Sun's altitude
-    // 0.07° (the reference's ephemeris and its ellipsoid).
-    EXPECT_LE(contacts.median(), 8.0);
-    EXPECT_LE(contacts.worst(), 35.0);
-    EXPECT_LE(maxima.median(), 8.0);
-    EXPECT_LE(maxima.worst(), 30.0);
+    // Target: the contacts within 3 s. Measured on TT, the contacts and
+    // the maximum solved on the full lunar theory: 0.44 s median, 1.6 s
+    // worst; maxima 0.44 s and 0.93 s; magnitudes and obscurations 0.001 at
+    // worst; the Sun's altitude 0.012° (0.07° on the engine's theory). On
+    // the engine's own theory the contacts were 4.8 s median,
+    // 24 s worst, at the shallow partial eclipses of Cape Town 2021 and
+    // Madrid 2025, where the discs meet at a glancing angle and its
+    // arcseconds count most.
+    EXPECT_LE(contacts.median(), 1.0);
+    EXPECT_LE(contacts.worst(), 3.0);
+    EXPECT_LE(maxima.median(), 1.0);
+    EXPECT_LE(maxima.worst(), 2.0);
     EXPECT_LE(magnitude.worst(), 0.005);
     EXPECT_LE(obscuration.worst(), 0.005);
     EXPECT_LE(altitude.worst(), 0.1);

@@ -20,6 +20,7 @@
 #include "toolbox/MathConstants.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(PlanetEventsAccuracyTest, RisesSetsAndTransitsMatchSwissEphemeris)
         << sky.file.error();
     const Widget::PreciseClock clock = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
-    const Astro::PreciseOptions options{.clock = clock.get()};
+    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation()};
     std::vector<Retainer<Astro::VSOPEcObject>> planets;
     for (const Astro::Planet p : Astro::kPlanets) planets.push_back(Astro::makePlanetObject(p, sky.file, sky.root.get()));
 

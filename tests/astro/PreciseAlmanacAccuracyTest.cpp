@@ -17,6 +17,7 @@
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
     const Widget::PreciseClock clock =
         Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
-    const Astro::PreciseOptions options{.clock = clock.get()};
+    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation()};
 
     std::map<std::string, Figures> precise, records;
     for (Case& c : cases) {

@@ -29,6 +29,7 @@
 #include "tests/astro/RiseSetReference.h"
 #include "widget/DayRecords.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -139,7 +140,8 @@ int main(int argc, char** argv)
             return 1;
         }
         // On the precise path's clock, as the widget and events refine.
-        const Astro::PreciseOptions precise{.clock = Widget::systemPreciseClock().get()};
+        const Astro::PreciseOptions precise{.clock = Widget::systemPreciseClock().get(),
+                                            .orientation = &Widget::preciseOrientation()};
         const bool refinedSun = day->sun.refineEvents(scene.sun.get(), scene.viewer.get(), precise);
         const bool refinedMoon = day->moon.refineEvents(scene.moon.get(), scene.viewer.get(), precise);
         const auto twilight = Astro::findTwilight(scene.sun.get(), scene.viewer.get(),

@@ -17,10 +17,13 @@
 
 #include "astro/LunarApsides.h"
 #include "astro/MoonPhase.h"
+#include "astro/PrincipalPhases.h"
 #include "astro/Seasons.h"
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseMoon.h"
+#include "widget/PreciseOrientation.h"
 
 namespace {
 
@@ -84,7 +87,7 @@ TEST(SeasonsAndLunarCalendar, SeasonsMatchSwissEphemeris)
         for (int i = 0; i < 4; ++i)
             if (name == Astro::seasonName(static_cast<Astro::Season>(i))) season = static_cast<Astro::Season>(i);
         ASSERT_EQ(name, Astro::seasonName(season));
-        const double ours = Astro::seasonJulianDateTT(file, year, season);
+        const double ours = Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation());
         tt.add((ours - row.julianDateTT()) * kSecondsPerDay);
         (year <= 2025 ? utcToExpiry : utcAfter).add(clock.utcSecondsFrom(ours, row));
     }
@@ -92,15 +95,120 @@ TEST(SeasonsAndLunarCalendar, SeasonsMatchSwissEphemeris)
     utcToExpiry.print("seasons, UTC 1990-2025", "s");
     utcAfter.print("seasons, UTC 2026-2040", "s");
     // Limits: the target is 1 minute of published times. Measured on TT
-    // 1.0 s median, 2.8 s worst (VSOP87 against JPL, IAU 1980 nutation
-    // against the reference's IAU 2000); as UTC to 2025 0.63 s median,
-    // 1.7 s worst, UT1 − UTC (under 0.9 s) included; after the leap-second
-    // list's expiry the two ΔT models part (ours 7.7 s above the
-    // reference's on average over 2026–2040, 14.8 s at worst).
-    EXPECT_LE(tt.median(), 1.5);
-    EXPECT_LE(tt.worst(), 4.0);
-    EXPECT_LE(utcToExpiry.worst(), 2.5);
+    // on the IAU 2006/2000B orientation 0.36 s median, 0.65 s worst
+    // (VSOP87 against JPL; 1.0 s and 2.8 s on the engine's IAU 1976/1980
+    // models); as UTC to 2025 0.37 s median, 1.1 s worst, UT1 − UTC (under
+    // 0.9 s) included; after the leap-second list's expiry the two ΔT
+    // models part (ours 5 s above the reference's on average over
+    // 2026–2040, 12 s at worst).
+    EXPECT_LE(tt.median(), 0.5);
+    EXPECT_LE(tt.worst(), 1.0);
+    EXPECT_LE(utcToExpiry.worst(), 2.0);
     EXPECT_LE(utcAfter.worst(), 20.0);
+}
+
+// Two centuries on TT alone, the engine's own models and the IAU's side by
+// side: the precession rate is what the seconds hang on.
+TEST(SeasonsAndLunarCalendar, TwoCenturiesOfSeasonsOnTheIauModels)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    std::ifstream in(kData + "/seasons_1900_2100.txt");
+    Figures iau, engine;
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int year = 0;
+        std::string name;
+        double expectedTT = 0.0;
+        ASSERT_TRUE(fields >> year >> name >> expectedTT) << line;
+        int index = 0;
+        while (index < 4 && name != Astro::seasonName(static_cast<Astro::Season>(index))) ++index;
+        ASSERT_LT(index, 4) << line;
+        const auto season = static_cast<Astro::Season>(index);
+        iau.add((Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation()) - expectedTT) *
+                kSecondsPerDay);
+        engine.add((Astro::seasonJulianDateTT(file, year, season) - expectedTT) * kSecondsPerDay);
+        ++rows;
+    }
+    ASSERT_EQ(rows, 804);
+    iau.print("seasons 1900-2100, TT, IAU 2006/2000B", "s");
+    engine.print("seasons 1900-2100, TT, IAU 1976/1980", "s");
+    EXPECT_LE(iau.worst(), 1.0);
+    // The old precession drifts by some 7 s a century.
+    EXPECT_GT(engine.worst(), 5.0);
+}
+
+// The Moon's calendar over two centuries on TT (1900, 1937, 1968, 2063,
+// 2100): the phases and the apsides of the precise path's fuller lunar
+// theory, Meeus's series beside them.
+TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
+    Figures phases, series;
+    std::ifstream in(kData + "/moon_phases_1900_2100.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name;
+        double expectedTT = 0.0;
+        ASSERT_TRUE(fields >> name >> expectedTT) << line;
+        const double k = std::round((expectedTT - 2451550.09766) / 29.530588861 * 4.0) / 4.0;
+        const int quarter = static_cast<int>(std::lround(k * 4.0)) & 3;
+        ASSERT_EQ(name, names[quarter]) << line;
+        const double guess = Astro::MoonPhase::getPhaseJulianDay(k);
+        series.add((guess - expectedTT) * kSecondsPerDay);
+        phases.add((Astro::principalPhaseJulianDateTT(file, Widget::preciseMoon(), quarter, guess) - expectedTT) *
+                   kSecondsPerDay);
+    }
+    EXPECT_EQ(phases.values.size(), 247u);
+    phases.print("principal phases 1900-2100, TT", "s");
+    series.print("principal phases 1900-2100, TT, Meeus's series", "s");
+    // ELP 2000-82B drifts from DE431 toward the centuries' ends (its mean
+    // longitude's secular terms): 1.1 s median, 2.8 s worst, all early;
+    // 0.24 s and 0.69 s over 1995–2037 below.
+    EXPECT_LE(phases.median(), 1.5);
+    EXPECT_LE(phases.worst(), 3.0);
+
+    std::vector<std::pair<std::string, std::pair<double, double>>> expected;
+    std::ifstream ain(kData + "/moon_apsides_1900_2100.txt");
+    for (std::string line; std::getline(ain, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string kind;
+        double tt = 0.0, km = 0.0;
+        ASSERT_TRUE(fields >> kind >> tt >> km) << line;
+        expected.push_back({kind, {tt, km}});
+    }
+    ASSERT_EQ(expected.size(), 134u);
+    std::vector<Astro::LunarApsis> ours, engine;
+    for (const int year : {1900, 1937, 1968, 2063, 2100}) {
+        const double start = Calendar::dayMonthYearToDays(1, 1, year, true) - 0.5;
+        const double end = Calendar::dayMonthYearToDays(1, 1, year + 1, true) - 0.5;
+        for (const Astro::LunarApsis& a : Astro::lunarApsides(start, end, &Widget::preciseMoon())) ours.push_back(a);
+        for (const Astro::LunarApsis& a : Astro::lunarApsides(start, end)) engine.push_back(a);
+    }
+    // Every apsis found, in order, none invented.
+    ASSERT_EQ(ours.size(), expected.size());
+    ASSERT_EQ(engine.size(), expected.size());
+    Figures time, km, engineTime;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_EQ(ours[i].perigee, expected[i].first == "perigee") << i;
+        time.add((ours[i].julianDateTT - expected[i].second.first) * kSecondsPerDay);
+        km.add(ours[i].distanceKm - expected[i].second.second);
+        engineTime.add((engine[i].julianDateTT - expected[i].second.first) * kSecondsPerDay);
+    }
+    time.print("apsides 1900-2100, TT", "s");
+    km.print("apsides 1900-2100, distance", "km");
+    engineTime.print("apsides 1900-2100, TT, the engine's theory", "s");
+    // Measured 1.0 s median, 3.0 s worst; 0.02 km and 0.03 km.
+    EXPECT_LE(time.worst(), 10.0);
+    EXPECT_LE(km.worst(), 0.1);
+    // What the fuller theory is for: the engine's own is minutes off.
+    EXPECT_GT(engineTime.worst(), 120.0);
 }
 
 TEST(SeasonsAndLunarCalendar, PrincipalPhasesMatchSwissEphemeris)
@@ -110,24 +218,30 @@ TEST(SeasonsAndLunarCalendar, PrincipalPhasesMatchSwissEphemeris)
     const std::vector<Row> rows = readRows("moon_phases_expected.txt", 2);
     ASSERT_GT(rows.size(), 290u);
     const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
-    Figures tt, utc;
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    Figures tt, utc, seriesTT;
     for (const Row& row : rows) {
         // The phase of Meeus's series nearest the reference's.
         const double k0 = std::round((row.julianDateTT() - 2451550.09766) / 29.530588861 * 4.0) / 4.0;
-        const double ours = Astro::MoonPhase::getPhaseJulianDay(k0);
+        const double series = Astro::MoonPhase::getPhaseJulianDay(k0);
         const int phase = static_cast<int>(std::lround(k0 * 4.0)) & 3;
+        const double ours = Astro::principalPhaseJulianDateTT(file, Widget::preciseMoon(), phase, series);
+        seriesTT.add((series - row.julianDateTT()) * kSecondsPerDay);
         ASSERT_EQ(row.words[0], names[phase]) << row.julianDateUT;
         tt.add((ours - row.julianDateTT()) * kSecondsPerDay);
         utc.add(clock.utcSecondsFrom(ours, row));
     }
     tt.print("principal phases, TT", "s");
+    seriesTT.print("principal phases, TT, Meeus's series", "s");
     utc.print("principal phases, UTC", "s");
-    // Meeus's series (ch. 49) is good to 17 s at worst by his account;
-    // measured here 3.2 s median, 13 s worst on TT, 17 s as UTC (the 2037
+    // From the full lunar theory: 0.24 s median, 0.69 s worst on TT (Meeus's
+    // series, the first guess, 3.2 s and 13 s); as UTC 10 s worst (the 2037
     // phases carry the ΔT models' difference).
-    EXPECT_LE(tt.median(), 5.0);
-    EXPECT_LE(tt.worst(), 16.0);
-    EXPECT_LE(utc.worst(), 25.0);
+    EXPECT_LE(tt.median(), 0.5);
+    EXPECT_LE(tt.worst(), 1.0);
+    EXPECT_LE(seriesTT.worst(), 16.0);
+    EXPECT_LE(utc.worst(), 15.0);
 }
 
 TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
@@ -141,7 +255,8 @@ TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
     for (const int year : {1995, 2003, 2012, 2024, 2025, 2037}) {
         const double start = Calendar::dayMonthYearToDays(1, 1, year, true) - 0.5;
         const double end = Calendar::dayMonthYearToDays(1, 1, year + 1, true) - 0.5;
-        for (const Astro::LunarApsis& a : Astro::lunarApsides(start - 2.0, end + 2.0)) ours.push_back(a);
+        for (const Astro::LunarApsis& a : Astro::lunarApsides(start - 2.0, end + 2.0, &Widget::preciseMoon()))
+            ours.push_back(a);
     }
     Figures perigeeTime, apogeeTime, perigeeKm, apogeeKm;
     for (const Row& row : rows) {
@@ -162,17 +277,14 @@ TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
     apogeeTime.print("apogees, TT", "s");
     perigeeKm.print("perigee distances", "km");
     apogeeKm.print("apogee distances", "km");
-    // Targets: 10 minutes and 10 km. Measured: perigees 83 s median, 6.1
-    // minutes worst, apogees 52 s and 3.5 minutes; distances 2.1 km and
-    // 5.5 km (perigees), 1.6 km and 4.4 km (apogees): the 120-term lunar
-    // theory's kilometres, which near a flat extreme move the instant by
-    // minutes.
-    EXPECT_LE(perigeeTime.median(), 120.0);
-    EXPECT_LE(apogeeTime.median(), 90.0);
-    EXPECT_LE(perigeeTime.worst(), 450.0);
-    EXPECT_LE(apogeeTime.worst(), 300.0);
-    EXPECT_LE(perigeeKm.median(), 3.0);
-    EXPECT_LE(apogeeKm.median(), 3.0);
-    EXPECT_LE(perigeeKm.worst(), 7.0);
-    EXPECT_LE(apogeeKm.worst(), 7.0);
+    // Targets: 10 minutes and 10 km. Measured on the full lunar theory:
+    // 0.31 s and 0.34 s median, 1.0 s worst; distances 0.02 km, 0.025 km
+    // worst (the engine's 120-term theory alone: 83 s median, 6.1 minutes
+    // worst, 5.5 km, as its kilometres move a flat extreme by minutes).
+    EXPECT_LE(perigeeTime.median(), 1.0);
+    EXPECT_LE(apogeeTime.median(), 1.0);
+    EXPECT_LE(perigeeTime.worst(), 3.0);
+    EXPECT_LE(apogeeTime.worst(), 3.0);
+    EXPECT_LE(perigeeKm.worst(), 0.1);
+    EXPECT_LE(apogeeKm.worst(), 0.1);
 }

@@ -5,8 +5,9 @@ if(NOT CORVALA_TEST_FILTER)
   target_compile_definitions(astro_RiseSetAccuracyReport PRIVATE CORVALA_TEST_DATA_DIR="${CORVALA_TEST_DATA_DIR}")
 endif()
 # The accuracy tests take the precise path's clock as the widget makes it
-# (widget/PreciseClock.h).
-foreach(test PreciseAlmanacAccuracyTest PlanetEventsAccuracyTest SeasonsAndLunarCalendarTest EclipseAccuracyTest)
+# and orientation (widget/PreciseClock.h, widget/PreciseOrientation.h).
+foreach(test PreciseAlmanacAccuracyTest PlanetEventsAccuracyTest SeasonsAndLunarCalendarTest EclipseAccuracyTest
+             MoonGrazingTest)
   if(TARGET astro_${test})
     target_link_libraries(astro_${test} PRIVATE corvala_widget)
   endif()

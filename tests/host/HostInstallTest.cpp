@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
 #include "tests/host/HostRunner.h"
 #include "tests/platform/SettingsTestSupport.h"
 
@@ -103,6 +104,35 @@ TEST(HostInstallTest, AnInstalledProgramRunsFromAnyDirectory) {
   EXPECT_EQ(updated.out.rfind("Sunrise ", 0), 0u) << updated.out;
   EXPECT_NE(updated.out.find("Moonrise "), std::string::npos) << updated.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere.file("widget.png")));
+
+  // The desktop window: its program, its entries naming it, its icon at
+  // the theme's sizes and as SVG, and its manual page.
+  const std::string desktop = prefix.file("bin/corvala-desktop");
+  EXPECT_TRUE(isExecutableFile(desktop));
+  for (const char* entry : {"share/applications/corvala-desktop.desktop", "etc/xdg/autostart/corvala-desktop.desktop"}) {
+    const std::string text = SettingsTest::readFile(prefix.file(entry));
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << entry << "\n" << text;
+    EXPECT_NE(text.find("\nExec=" + desktop + "\n"), std::string::npos) << entry << "\n" << text;
+    EXPECT_NE(text.find("\nIcon=corvala-desktop\n"), std::string::npos) << entry << "\n" << text;
+  }
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const Platform::ImagePtr icon =
+        Platform::Image::imageWithContentsOfFile(prefix.file("share/icons/hicolor/" + name + "/apps/corvala-desktop.png"));
+    ASSERT_TRUE(icon) << name;
+    EXPECT_EQ(icon->pixelWidth(), size);
+    EXPECT_EQ(icon->pixelHeight(), size);
+  }
+  EXPECT_NE(SettingsTest::readFile(prefix.file("share/icons/hicolor/scalable/apps/corvala-desktop.svg")).find("<svg"),
+            std::string::npos);
+  const std::string desktopManual = SettingsTest::readFile(prefix.file("share/man/man1/corvala-desktop.1"));
+  EXPECT_EQ(desktopManual.rfind(".TH CORVALA-DESKTOP 1 ", 0), 0u) << desktopManual.substr(0, 80);
+  for (const char* part : {".SH NAME\ncorvala\\-desktop \\- the Moon's phase", ".SH SYNOPSIS", ".SH DESCRIPTION",
+                           ".SH \"OPTIONS\"", ".B \\-\\-corner", ".B \\-\\-settings\\-dir DIR"})
+    EXPECT_NE(desktopManual.find(part), std::string::npos) << part << "\n" << desktopManual;
+  EXPECT_EQ(desktopManual.find("COMMAND DETAILS"), std::string::npos);
+  for (const char* phone : {"phone", "home screen", "widget host"})
+    EXPECT_EQ(desktopManual.find(phone), std::string::npos) << phone;
 }
 
 // The manual page made from the usage texts: every paragraph a whole one
@@ -154,10 +184,11 @@ TEST(HostInstallTest, TheManualPageKeepsItsParagraphsWholeAtEveryWidth) {
   }
 }
 
-// The install rules take nothing from the build tree but the program, so
-// that installing right after building the program alone (as scripts/run
-// does) works: the manual page and the completion are made from it then.
-TEST(HostInstallTest, InstallingNeedsNothingBuiltButTheProgram) {
+// The install rules take nothing from the build tree but the two programs,
+// so that installing right after building them alone (as scripts/run does)
+// works: the manual pages, the completion and the icons are made from them
+// then.
+TEST(HostInstallTest, InstallingNeedsNothingBuiltButThePrograms) {
   const std::string rules = SettingsTest::readFile(std::string(CORVALA_BINARY_DIR) + "/host/cmake_install.cmake");
   ASSERT_FALSE(rules.empty());
   const std::string binary = std::string(CORVALA_BINARY_DIR) + "/";
@@ -168,7 +199,7 @@ TEST(HostInstallTest, InstallingNeedsNothingBuiltButTheProgram) {
          quote = rule.find("\"" + binary, quote + 1))
       taken.push_back(rule.substr(quote + 1, rule.find('"', quote + 1) - quote - 1));
   }
-  EXPECT_EQ(taken, std::vector<std::string>{CORVALA_HOST_EXE});
+  EXPECT_EQ(taken, (std::vector<std::string>{CORVALA_HOST_EXE, CORVALA_DESKTOP_EXE}));
 }
 
 // The options of a help text's "Options:" or global options section: each

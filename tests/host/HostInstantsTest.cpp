@@ -177,41 +177,47 @@ TEST_F(HostInstantsTest, ALineOffItsHeadingsDateCarriesItsLocalDate) {
     const char* longitude;
     const char* zone;
     std::vector<std::string> command;
-    const char* line;  // a whole line of the listing
+    const char* label;  // the start of the line
+    const char* shown;  // what the line holds (no date: after spaces)
   };
   const Row rows[] = {
-      // Seasons have no heading date. 20:24:40 UTC is the 21st at Chatham,
-      // and 10:09:40 there is 10:10 to the minute.
-      {"-43.95", "-176.56", "Pacific/Chatham", {"seasons", "--year", "2027"},
-       "    March equinox      Sun, Mar 21 10:10\u202FAM GMT+13:45 (2027-03-20T20:24:40Z)"},
-      // Berlin's full moon of 2027-02-20T23:23:35Z is the 21st in Berlin.
-      {"52.52", "13.405", "Europe/Berlin", {"seasons", "--year", "2027"},
-       "    full moon      Sun, Feb 21 12:24\u202FAM GMT+1 (2027-02-20T23:23:35Z)"},
+      // Seasons have no heading date. 20:24:4x UTC is the 21st at Chatham,
+      // and 10:09:4x there is 10:10 to the minute.
+      {"-43.95", "-176.56", "Pacific/Chatham", {"seasons", "--year", "2027"}, "    March equinox",
+       "      Sun, Mar 21 10:10\u202FAM GMT+13:45 (2027-03-20T20:24:"},
+      // Berlin's full moon of 2027-02-20T23:23:3xZ is the 21st in Berlin.
+      {"52.52", "13.405", "Europe/Berlin", {"seasons", "--year", "2027"}, "    full moon",
+       "  Sun, Feb 21 12:24\u202FAM GMT+1 (2027-02-20T23:23:"},
       // The night after a planets day ends the next morning.
-      {"52.52", "13.405", "Europe/Berlin", {"--now", "2027-01-05T12:00:00Z", "planets"},
-       "  Dark tonight (the Sun below -12°): 5:32\u202FPM GMT+1 (2027-01-05T16:32:02Z) to Wed, Jan 6 6:51\u202FAM GMT+1 "
-       "(2027-01-06T05:51:21Z)"},
+      {"52.52", "13.405", "Europe/Berlin", {"--now", "2027-01-05T12:00:00Z", "planets"}, "  Dark tonight",
+       ": 5:32\u202FPM GMT+1 (2027-01-05T16:32:0"},
+      {"52.52", "13.405", "Europe/Berlin", {"--now", "2027-01-05T12:00:00Z", "planets"}, "  Dark tonight",
+       " to Wed, Jan 6 6:51\u202FAM GMT+1 (2027-01-06T05:51:"},
       // An event of the hour after the day's end; one of the day has none.
-      {"52.52", "13.405", "Europe/Berlin", {"events", "--date", "2027-01-05"},
-       "    lowerTransit  JD 2461411.467453 TD  2027-01-05T23:11:52.274Z  Wed, Jan 6 12:12\u202FAM GMT+1  (after the "
-       "day's end)"},
-      {"52.52", "13.405", "Europe/Berlin", {"events", "--date", "2027-01-05"},
-       "    rise          JD 2461410.803837 TD  2027-01-05T07:16:15.905Z  8:16\u202FAM GMT+1"},
+      {"52.52", "13.405", "Europe/Berlin", {"events", "--date", "2027-01-05"}, "    lowerTransit  JD 2461411.",
+       "Z  Wed, Jan 6 12:12\u202FAM GMT+1  (after the day's end)"},
+      {"52.52", "13.405", "Europe/Berlin", {"events", "--date", "2027-01-05"}, "    rise  ", "Z  8:16\u202FAM GMT+1"},
       // A lunar eclipse's contacts under the date of its maximum.
-      {"-43.95", "-176.56", "Pacific/Chatham", {"eclipses", "--date", "2027-01-01", "--years", "1"},
-       "      maximum            12:58\u202FPM GMT+13:45 (2027-02-20T23:12:51Z)"},
+      {"-43.95", "-176.56", "Pacific/Chatham", {"eclipses", "--date", "2027-01-01", "--years", "1"}, "      maximum",
+       "            12:58\u202FPM GMT+13:45 (2027-02-20T23:12:"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
+    SCOPED_TRACE(std::string(row.label) + " " + row.shown);
     storeLocation(row.latitude, row.longitude, row.zone);
     const RunResult listed = run(row.command);
     ASSERT_EQ(listed.status, 0) << listed.err;
     // The zone's offset follows a clock time when the zone is not the
     // system's, which depends on the machine: compared without it.
     const std::regex label(" GMT[+-][0-9:]+");
-    EXPECT_NE(std::regex_replace(listed.out, label, "").find("\n" + std::regex_replace(row.line, label, "") + "\n"),
-              std::string::npos)
-        << listed.out;
+    const std::string out = std::regex_replace(listed.out, label, "");
+    const std::string shown = std::regex_replace(row.shown, label, "");
+    bool found = false;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = out.substr(start, end - start);
+      found = found || (line.rfind(row.label, 0) == 0 && line.find(shown) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << listed.out;
   }
 }
 

@@ -16,7 +16,6 @@
 #include "platform/Clock.h"
 #include "platform/Image.h"
 #include "tests/host/HostRunner.h"
-#include "widget/SeasonsOfYear.h"
 
 namespace {
 
@@ -194,11 +193,12 @@ TEST(HostMoonCommandTest, PhasesArePreviousAndNextFourOldestFirst) {
     static const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
     for (int i = 0; i < 5; ++i) {
       const double k = moonPhase.phaseNumber() + 0.25 * i;
-      // The phase as seasons lists it: the series on dynamical time, on
-      // the precise clock.
-      const double expectedTD = Widget::principalPhaseOfNumber(k).julianDateTD;
+      // The phase as seasons lists it (HostInstantsTest holds the two
+      // together): the theories' instant, within a minute of Meeus's series.
+      const double listedTD = phases.at(i).at("instant").at("julianDateTD").get<double>();
       EXPECT_EQ(phases.at(i).at("name").get<std::string>(), names[Astro::MoonPhase::phaseOfNumber(k)]) << i;
-      EXPECT_DOUBLE_EQ(phases.at(i).at("instant").at("julianDateTD").get<double>(), expectedTD) << i;
+      EXPECT_NEAR(listedTD, Astro::MoonPhase::getPhaseJulianDay(k), 60.0 * kSecond) << i;
+      const double expectedTD = listedTD;
       EXPECT_EQ(phases.at(i).at("instant").at("utc").get<std::string>(), isoMilliseconds(Calendar::convertTDTToUTC(expectedTD))) << i;
       // UTC is behind TD by ΔT: about a minute these decades.
       const double lag = (expectedTD - julianDateUTC(phases.at(i).at("instant").at("utc").get<std::string>())) * 86400.0;

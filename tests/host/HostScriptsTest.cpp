@@ -65,7 +65,8 @@ case $1 in
     echo "[2/2] Linking CXX executable host/corvala-widget"
     mkdir -p build/host
     printf '#!/bin/sh\ncase "$*" in *update*) echo "Sunrise 6:42 AM"; : >widget.png ;; esac\n' >build/host/corvala-widget
-    chmod +x build/host/corvala-widget ;;
+    printf '#!/bin/sh\necho "window with $*"\n' >build/host/corvala-desktop
+    chmod +x build/host/corvala-widget build/host/corvala-desktop ;;
 esac)sh");
     setTzdata("2025b-0+deb12u2", "2025b-0+deb12u2");
   }
@@ -227,7 +228,7 @@ TEST_F(HostScriptsTest, RunSaysWhatItDoesAndShowsTheBuildsProgress) {
   // Standard output: the widget's lines alone.
   EXPECT_EQ(result.out, "Sunrise 6:42 AM\n");
   for (const char* said : {"scripts/run: checking the Debian packages that building and running need\n",
-                           "scripts/run: configuring build/", "scripts/run: building the program in build/",
+                           "scripts/run: configuring build/", "scripts/run: building the programs in build/",
                            "[1/2] Building CXX object", "[2/2] Linking CXX executable host/corvala-widget\n",
                            "scripts/run: updating the widget\n", "scripts/run: picture of the widget: "})
     EXPECT_NE(result.err.find(said), std::string::npos) << said << "\n" << result.err;
@@ -237,6 +238,15 @@ TEST_F(HostScriptsTest, RunSaysWhatItDoesAndShowsTheBuildsProgress) {
   const RunResult again = run({"scripts/run"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.err.find("configuring"), std::string::npos) << again.err;
+
+  // The window, with its own options, both programs built.
+  const RunResult desktop = run({"scripts/run", "desktop", "--corner", "bottom-left"});
+  ASSERT_EQ(desktop.status, 0) << desktop.err;
+  EXPECT_EQ(desktop.out, "window with --corner bottom-left\n");
+  EXPECT_NE(desktop.err.find("scripts/run: starting the widget's window on the desktop"), std::string::npos)
+      << desktop.err;
+  EXPECT_NE(SettingsTest::readFile(tree() + "/cmake.log").find("--target corvala-widget corvala-desktop"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -297,6 +297,42 @@ TEST_F(HostSkyEventsTest, NextWaitsForAPolarDaysSunsetAndSaysWhenAnEventDoesNotC
       << never.err;
 }
 
+// At Anchorage on 2025-02-22 the Moon is up for ten minutes around its
+// transit, clearing the horizon by arcseconds: the hourly samples never
+// see it, the precise path does, and events, is and next agree.
+TEST_F(HostSkyEventsTest, ATenMinuteMoonIsListedAndIsAndNextFollowIt) {
+  const std::vector<std::string> place = {"--latitude", "61.233", "--longitude", "-149.9"};
+  const auto run = [&](std::vector<std::string> arguments) {
+    std::vector<std::string> all = {"--time-zone", "UTC"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.insert(all.end(), place.begin(), place.end());
+    return runHost(all);
+  };
+  const RunResult events = run({"events", "--date", "2025-02-22", "--json"});
+  ASSERT_EQ(events.status, 0) << events.err;
+  const Json listed = Json::parse(events.out);
+  std::vector<std::string> moon;
+  for (const Json& event : listed.at("moon").at("events"))
+    moon.push_back(event.at("type").get<std::string>() + " " + event.at("instant").at("utc").get<std::string>().substr(11, 8));
+  EXPECT_EQ(moon, (std::vector<std::string>{"lowerTransit 05:07:12", "rise 17:29:04", "transit 17:34:42",
+                                            "set 17:39:19"}));
+  const RunResult records = run({"events", "--date", "2025-02-22", "--records", "--json"});
+  ASSERT_EQ(records.status, 0) << records.err;
+  const Json searched = Json::parse(records.out);
+  ASSERT_FALSE(searched.at("moon").at("events").empty());
+  for (const Json& event : searched.at("moon").at("events"))
+    EXPECT_FALSE(event.at("type") == "rise" || event.at("type") == "set") << records.out;
+
+  const RunResult up = run({"--now", "2025-02-22T17:34:12Z", "is", "moon-up", "--json"});
+  EXPECT_EQ(up.status, 0) << up.err;
+  const Json state = Json::parse(up.out);
+  EXPECT_EQ(state.at("nextChange").at("event"), "moonset");
+  EXPECT_EQ(state.at("nextChange").at("instant").at("utc"), "2025-02-22T17:39:19.340Z");
+  const RunResult rise = run({"--now", "2025-02-22T12:00:00Z", "next", "moonrise"});
+  EXPECT_EQ(rise.status, 0) << rise.err;
+  EXPECT_EQ(rise.out, "moonrise 2025-02-22T17:29:04.966Z\n");
+}
+
 TEST_F(HostSkyEventsTest, NextRefusesWhatItCannotRead) {
   storeGreenwich();
   const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -321,7 +357,7 @@ TEST_F(HostSkyEventsTest, NextRefusesWhatItCannotRead) {
   // The stored place when none is given, with offsets in every unit.
   const RunResult stored = run({"next", "sunset", "--offset", "-1h2m3.5s"});
   ASSERT_EQ(stored.status, 0) << stored.err;
-  EXPECT_EQ(stored.out, "sunset 2024-03-05T16:46:01.892Z\n");
+  EXPECT_EQ(stored.out, "sunset 2024-03-05T16:46:01.880Z\n");
 }
 
 }  // namespace

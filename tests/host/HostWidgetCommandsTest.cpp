@@ -757,7 +757,7 @@ TEST_F(HostWidgetCommandsTest, TwilightListsTheSunsDawnsAndDusksAndAWhiteNightLa
   const RunResult text = runHost({"--time-zone", "Europe/London", "events", "--date", "2024-03-05", "--latitude",
                                   "51.4769", "--longitude", "-0.0005", "--elevation", "46", "--twilight"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("  Sun's twilight\n    astronomicalDawn JD 2460374.698538 TD  2024-03-05T04:44:39.763Z"),
+  EXPECT_NE(text.out.find("  Sun's twilight\n    astronomicalDawn JD 2460374.698538 TD  2024-03-05T04:44:39.764Z"),
             std::string::npos)
       << text.out;
 }

@@ -27,7 +27,9 @@ endif()
 # nothing built but the program (which every test program depends on).
 if(TARGET host_HostInstallTest)
   target_compile_definitions(host_HostInstallTest PRIVATE CORVALA_CMAKE_COMMAND="${CMAKE_COMMAND}"
-                                                         CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                                                         CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                         CORVALA_DESKTOP_EXE="$<TARGET_FILE:corvala-desktop>")
+  add_dependencies(host_HostInstallTest corvala-desktop)
 endif()
 
 # The scripts' test runs copies of scripts/ from the source tree.
@@ -44,6 +46,18 @@ if(TARGET host_HostWaitTest)
     "${CMAKE_SOURCE_DIR}/host/LocationTimeZone.cpp"
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
     "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
+endif()
+
+# The desktop window's tests run the window's program, and the schedule of
+# its drawings runs in-process on a simulated clock.
+if(TARGET host_HostDesktopWindowTest)
+  target_compile_definitions(host_HostDesktopWindowTest PRIVATE CORVALA_DESKTOP_EXE="$<TARGET_FILE:corvala-desktop>")
+  add_dependencies(host_HostDesktopWindowTest corvala-desktop)
+endif()
+if(TARGET host_HostRedrawScheduleTest)
+  target_sources(host_HostRedrawScheduleTest PRIVATE
+    "${CMAKE_SOURCE_DIR}/host/desktop/RedrawSchedule.cpp"
+    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp")
 endif()
 
 # bar --follow's loop runs on a simulated clock in-process.

@@ -5,6 +5,7 @@
 // options add.
 #include "widget/DayRecords.h"
 #include "widget/PreciseClock.h"
+#include "widget/PreciseOrientation.h"
 #include "widget/ObserverSettings.h"
 
 #include <gtest/gtest.h>
@@ -352,12 +353,13 @@ TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsU
   EXPECT_TRUE(precise->twilight.empty());
 
   // Precise: exactly what refining the search's records gives, on the
-  // system's leap-second clock.
+  // system's leap-second clock and the IAU's orientation.
   Astro::RiseSetData sun = plain->sun;
   Astro::RiseSetData moon = plain->moon;
   ASSERT_TRUE(own.file.open(Application::getResourcePath(Widget::kCoefficientFileName)));
   own.scene.viewer->setLocation(kGreenwich.longitude, kGreenwich.latitude, kGreenwich.elevation);
-  const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get()};
+  const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get(),
+                                      .orientation = &Widget::preciseOrientation()};
   ASSERT_TRUE(sun.refineEvents(own.scene.sun.get(), own.scene.viewer.get(), options));
   ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get(), options));
   own.file.close();
@@ -390,7 +392,7 @@ TEST_F(DayRecordsTest, AnEventRefinedAcrossMidnightBelongsToTheDayItFallsIn) {
   const Case cases[] = {
       {"sunrise at 78.2232° N, 90° E", {90.0, 78.2232, 0.0}, 2024, 3, 19, true, Astro::Rise, 0.369},
       {"moonset at 65° N, 172° E", {172.0, 65.0, 0.0}, 2024, 1, 3, false, Astro::Set, 0.024},
-      {"sunset at 89.9999° N", {0.0, 89.9999, 0.0}, 2075, 9, 25, true, Astro::Set, 694.779},
+      {"sunset at 89.9999° N", {0.0, 89.9999, 0.0}, 2075, 9, 25, true, Astro::Set, 704.094},
   };
   OwnScene own;
   for (const Case& c : cases) {
