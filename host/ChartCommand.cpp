@@ -86,6 +86,24 @@ int writeCharts(const std::vector<ChartOutput>& outputs, Platform::Size size, co
   return kExitSuccess;
 }
 
+// The day chart of the date (today when none) at the observer; closes the
+// scene. Nothing, with the reason said, when it cannot be computed.
+std::optional<Widget::DayChart> dayChartOf(SkyScene& scene, const SkyObserver& observer,
+                                           const std::optional<CivilDate>& date, double nowTD,
+                                           const CommandContext& context) {
+  const Calendar::LocalDay localDay = localDayOf(date, *observer.zone);
+  const Widget::DayChartRequest request{
+      Widget::DayRecordsRequest::forDayNumber(observer.zone, localDay.dayNumber, observer.location), nowTD};
+  Widget::Outcome<Widget::DayChart> chart =
+      Widget::dayChartOfLocalDay(Widget::ChartScene{scene.records(), scene.objects()}, request);
+  scene.close();
+  if (!chart) {
+    reportError(context.err, failureText(chart.failure()));
+    return std::nullopt;
+  }
+  return std::move(*chart);
+}
+
 int runChart(const CommandContext& context) {
   const std::vector<std::string>& operands = context.options.operands();
   if (operands.size() != 1)
@@ -123,15 +141,8 @@ int runChart(const CommandContext& context) {
   const double nowTD = Calendar::getCurrentJulianDateTD();
   const Widget::ChartStyle style = Widget::ChartStyle::forStyle(context.globals.darkStyle());
   if (day) {
-    const Calendar::LocalDay localDay = localDayOf(date, *observer->zone);
-    const Widget::DayChartRequest request{
-        Widget::DayRecordsRequest::forDayNumber(observer->zone, localDay.dayNumber, observer->location), nowTD};
-    const Widget::Outcome<Widget::DayChart> chart = Widget::dayChartOfLocalDay(chartScene, request);
-    scene.close();
-    if (!chart) {
-      reportError(context.err, failureText(chart.failure()));
-      return kExitUpdateFailure;
-    }
+    const std::optional<Widget::DayChart> chart = dayChartOf(scene, *observer, date, nowTD, context);
+    if (!chart) return kExitUpdateFailure;
     return writeCharts(outputs, size, [&](ChartCanvas& canvas) { Widget::drawDayChart(canvas, *chart, style); },
                        context);
   }
@@ -184,6 +195,30 @@ Command chartCommand() {
       runChart,
       true,
   };
+}
+
+std::vector<std::uint8_t> todaysChartPicture(const CommandContext& context, double scale) {
+  const std::optional<SkyObserver> observer = preciseSkyObserver(context);
+  if (!observer) return {};
+  SkyScene scene;
+  if (const auto failure = scene.open()) {
+    reportError(context.err, failureText(*failure));
+    return {};
+  }
+  const std::optional<Widget::DayChart> chart =
+      dayChartOf(scene, *observer, std::nullopt, Calendar::getCurrentJulianDateTD(), context);
+  if (!chart) return {};
+  const std::unique_ptr<ChartCanvas> canvas =
+      ChartCanvas::create(ChartCanvas::Format::png, Widget::DayChartLayout{}.size, scale);
+  if (!canvas) {
+    reportError(context.err, "cannot make a canvas for the chart");
+    return {};
+  }
+  Widget::drawDayChart(*canvas, *chart, Widget::ChartStyle::forStyle(context.globals.darkStyle()));
+  std::string reason;
+  std::vector<std::uint8_t> bytes = canvas->finish(reason);
+  if (bytes.empty()) reportError(context.err, "cannot draw the chart: " + reason);
+  return bytes;
 }
 
 }  // namespace Host

@@ -300,9 +300,14 @@ class DesktopSession {
     if (!_preferences.save(reason)) reportError(_err, reason);
   }
 
+  // The day's chart above its listing; the listing alone, with the reason
+  // on standard error, when the chart cannot be drawn.
   void showListing() {
     const std::string listing = _widget.dayListing();
-    _window->showText("Corvala — today", listing);
+    std::string reason;
+    const std::vector<std::uint8_t> chart = _widget.dayChart(_window->scale(), reason);
+    if (chart.empty() && !reason.empty()) _err << reason;
+    _window->showText("Corvala — today", listing, chart);
   }
 
   void showMenu() {

@@ -7,6 +7,7 @@
 #include "calendar/JulianCalendar.h"
 #include "format/FontHelpers.h"
 #include "format/Format.h"
+#include "host/ChartCommand.h"
 #include "host/Command.h"
 #include "host/MoonReport.h"
 #include "host/WidgetHost.h"
@@ -152,6 +153,16 @@ std::string DesktopWidget::dayListing() const {
   const int status = events->run(CommandContext{_globals, options, out, err});
   if (status != kExitSuccess) return err.str().empty() ? out.str() : err.str();
   return out.str();
+}
+
+std::vector<std::uint8_t> DesktopWidget::dayChart(double scale, std::string& reason) const {
+  GlobalOptions styled = _globals;
+  styled.style = _dark ? "dark" : "light";
+  const ParsedOptions options;
+  std::ostringstream out, err;
+  std::vector<std::uint8_t> picture = todaysChartPicture(CommandContext{styled, options, out, err}, scale);
+  if (picture.empty()) reason = err.str();
+  return picture;
 }
 
 }  // namespace Host

@@ -7,8 +7,10 @@
 // the lines back.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/Options.h"
 #include "host/desktop/RedrawSchedule.h"
@@ -51,6 +53,11 @@ class DesktopWidget {
   // The day's listing as `events --twilight --golden-blue` prints it, or
   // why it cannot be had.
   std::string dayListing() const;
+
+  // The day's chart (as `chart day --png` draws it) at `scale` in the
+  // widget's style, as PNG; empty with the reason in `reason` when it
+  // cannot be drawn.
+  std::vector<std::uint8_t> dayChart(double scale, std::string& reason) const;
 
  private:
   Platform::ExtensionRunner& _runner;

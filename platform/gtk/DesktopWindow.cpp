@@ -56,6 +56,36 @@ GdkMonitor* monitorNamed(GdkDisplay* display, const std::string& name) {
 
 // Pixels of the picture in the memory order cairo keeps them
 // (premultiplied ARGB in a native 32-bit word).
+// Reads PNG bytes for cairo_image_surface_create_from_png_stream.
+struct PngReader {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t offset = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+  PngReader& reader = *static_cast<PngReader*>(closure);
+  if (reader.bytes->size() - reader.offset < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, reader.bytes->data() + reader.offset, length);
+  reader.offset += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The PNG as an image widget whose pixels are `scale` to a point; null for
+// no picture or one that does not read.
+GtkWidget* imageOfPng(const std::vector<std::uint8_t>& png, int scale) {
+  if (png.empty()) return nullptr;
+  PngReader reader{&png};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_set_device_scale(surface, scale, scale);
+  GtkWidget* image = gtk_image_new_from_surface(surface);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
 cairo_surface_t* surfaceOf(const Image& image) {
   const int width = image.pixelWidth(), height = image.pixelHeight();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -464,7 +494,8 @@ void DesktopWindow::popUpMenu(std::vector<MenuEntry> entries) {
   if (event) gdk_event_free(event);
 }
 
-void DesktopWindow::showText(const std::string& title, const std::string& text) {
+void DesktopWindow::showText(const std::string& title, const std::string& text,
+                             const std::vector<std::uint8_t>& picture) {
   State& state = *_state;
   if (state.textWindow) gtk_widget_destroy(state.textWindow);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -472,6 +503,9 @@ void DesktopWindow::showText(const std::string& title, const std::string& text) 
   g_signal_connect(window, "destroy", G_CALLBACK(forgetWidget), &state.textWindow);
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   if (!state.options.iconName.empty()) gtk_window_set_icon_name(GTK_WINDOW(window), state.options.iconName.c_str());
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+  if (GtkWidget* image = imageOfPng(picture, scale())) gtk_box_pack_start(GTK_BOX(box), image, FALSE, FALSE, 0);
   GtkWidget* label = gtk_label_new(text.c_str());
   gtk_label_set_selectable(GTK_LABEL(label), TRUE);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
@@ -479,11 +513,14 @@ void DesktopWindow::showText(const std::string& title, const std::string& text) 
   pango_attr_list_insert(attributes, pango_attr_family_new("monospace"));
   gtk_label_set_attributes(GTK_LABEL(label), attributes);
   pango_attr_list_unref(attributes);
-  gtk_widget_set_margin_start(label, 12);
-  gtk_widget_set_margin_end(label, 12);
-  gtk_widget_set_margin_top(label, 12);
-  gtk_widget_set_margin_bottom(label, 12);
-  gtk_container_add(GTK_CONTAINER(window), label);
+  // A year's worth of golden and blue hours is longer than a screen.
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scrolled), TRUE);
+  gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scrolled), 480);
+  gtk_container_add(GTK_CONTAINER(scrolled), label);
+  gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
   gtk_widget_show_all(window);
   // Selectable, but shown without a selection.
   gtk_label_select_region(GTK_LABEL(label), 0, 0);

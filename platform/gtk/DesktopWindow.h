@@ -18,6 +18,7 @@
 // (DesktopLoop.h); the callbacks are called from that loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,8 +99,9 @@ class DesktopWindow {
   void popUpMenu(std::vector<MenuEntry> entries);
 
   // A small window of its own with a title and a text (a listing, in a
-  // fixed-width font), replacing an earlier one.
-  void showText(const std::string& title, const std::string& text);
+  // fixed-width font), replacing an earlier one; with a PNG picture above
+  // the text when `picture` holds one, drawn at the window's scale.
+  void showText(const std::string& title, const std::string& text, const std::vector<std::uint8_t>& picture = {});
 
   // A small window with a search entry: each change of the entry's text
   // asks `search` for the matching lines, which are listed; activating one

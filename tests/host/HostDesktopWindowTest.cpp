@@ -172,6 +172,29 @@ class DesktopX11Test : public ::testing::Test {
   }
   mutable std::string _lastComparison;
 
+  // How many pixels of the window of that title are within `tolerance` of
+  // the colour (0xRRGGBB) on each channel; -1 while there is no such window.
+  long pixelsOfColourIn(const std::string& title, std::uint32_t colour, int tolerance) const {
+    const RunResult tree = runCommand({"xwininfo", "-display", _display, "-root", "-tree"});
+    const std::regex line("\"" + title + R"re(": \([^)]*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))re");
+    std::smatch found;
+    if (!std::regex_search(tree.out, found, line)) return -1;
+    const Geometry at{"", std::stoi(found[1]), std::stoi(found[2]), std::stoi(found[3]), std::stoi(found[4])};
+    const Platform::ImagePtr shot = screenshot(at);
+    if (!shot) return -1;
+    long count = 0;
+    for (int y = 0; y < shot->pixelHeight(); ++y) {
+      for (int x = 0; x < shot->pixelWidth(); ++x) {
+        const std::uint32_t seen = shot->pixelRGBA(x, y) >> 8;
+        bool near = true;
+        for (int shift : {16, 8, 0})
+          near = near && std::abs(int((seen >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= tolerance;
+        count += near ? 1 : 0;
+      }
+    }
+    return count;
+  }
+
   std::string log() const { return HostTest::readWholeFile(_scratch.file("desktop.log")); }
 
   SettingsTest::ScratchDirectory _scratch;
@@ -264,6 +287,14 @@ TEST_F(DesktopX11Test, ClickListsTheDayAndTheMenusStyleIsKeptInItsOwnFile) {
   const std::vector<std::string> onDisplay = {"DISPLAY=" + _display};
   ASSERT_EQ(runCommand({"xdotool", "mousemove", x, y, "click", "1"}, onDisplay).status, 0);
   EXPECT_TRUE(waitFor([&] { return treeHas("\"Corvala — today\""); })) << log();
+  // The day's chart sits above the listing: its day band, in the light
+  // style's colour, fills a good part of the listing's window.
+  EXPECT_TRUE(waitFor([&] { return pixelsOfColourIn("Corvala — today", 0xcfe4f8, 8) > 5000; }))
+      << log() << "; the day band's colour covers " << pixelsOfColourIn("Corvala — today", 0xcfe4f8, 8)
+      << " pixels of the listing's window";
+  // Out of the way of the card: no window manager places it here.
+  EXPECT_EQ(runCommand({"xdotool", "search", "--name", "Corvala — today", "windowunmap", "--sync"}, onDisplay).status,
+            0);
 
   // Right click: the menu; Style, then Dark.
   const int before = static_cast<int>(runCommand({"xwininfo", "-display", _display, "-root", "-children"}).out.size());
