@@ -1,6 +1,7 @@
 #include "host/MoonCommand.h"
 #include "host/MoonReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -118,7 +119,17 @@ int runMoon(const CommandContext& context) {
     reportFailure(context.err, computed.failure());
     return kExitUpdateFailure;
   }
-  const MoonReport& report = *computed;
+  MoonReport report = *computed;
+  // Near the years 1 and 9999 some of the phases around the date fall
+  // outside what can be written: they are left out, and that is said.
+  const auto outside = std::remove_if(report.phases.begin(), report.phases.end(), [](const PrincipalPhase& phase) {
+    return !isWritableInstant(phase.julianDateUTC);
+  });
+  if (outside != report.phases.end()) {
+    reportWarning(context.err, "principal phases outside the years 1 to 9999 (UTC) are left out: their instants "
+                               "cannot be written");
+    report.phases.erase(outside, report.phases.end());
+  }
 
   if (!pngPath.empty()) {
     const Platform::ImagePtr picture =

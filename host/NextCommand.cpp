@@ -65,8 +65,22 @@ int runNext(const CommandContext& context) {
 
   int status = kExitSuccess;
   for (std::size_t i = 0; i < events.size(); ++i) {
+    int listed = 0;
+    bool unwritable = false;
     for (const SkyEventOccurrence& occurrence : (*found)[i]) {
       const double atUTC = Calendar::convertTDTToUTC(occurrence.julianDateTD + offsetDays);
+      // An instant past 9999 (or before year 1) cannot be said; saying
+      // "invalid" with success would hand a script a time that is none.
+      if (!isWritableInstant(atUTC) || !isWritableInstant(Calendar::convertTDTToUTC(occurrence.julianDateTD))) {
+        reportError(context.err, (listed > 0 ? "the " + events[i].name + " after the " + std::to_string(listed) +
+                                                   " listed"
+                                             : "the next " + events[i].name) +
+                                     " falls outside the years 1 to 9999 (UTC), the instants that can be written");
+        status = kExitNoEvent;
+        unwritable = true;
+        break;
+      }
+      ++listed;
       if (json) {
         JsonWriter line;
         line.beginObject();
@@ -88,7 +102,7 @@ int runNext(const CommandContext& context) {
       }
     }
     const int missing = count - static_cast<int>((*found)[i].size());
-    if (missing > 0) {
+    if (missing > 0 && !unwritable) {
       char where[96];
       std::snprintf(where, sizeof where, "%.4f, %.4f", observer->location.latitude, observer->location.longitude);
       const std::string which = (*found)[i].empty() ? "" : " again";

@@ -158,12 +158,16 @@ double julianDateUTCOfLocalNoon(const CivilDate& date) {
       platformSecondsOfLocalTime(secondsFromUnixTime(localNoon), *Application::applicationTimeZone()));
 }
 
+bool isWritableInstant(double julianDateUTC) {
+  // 0001-01-01T00:00Z and 10000-01-01T00:00Z: outside them the text would
+  // not be ISO 8601.
+  return std::isfinite(julianDateUTC) && julianDateUTC >= 1721425.5 && julianDateUTC < 5373484.5;
+}
+
 std::string isoUTCString(double julianDateUTC, int fractionDigits) {
   if (fractionDigits < 0) fractionDigits = 0;
   if (fractionDigits > 6) fractionDigits = 6;
-  // Years 1 … 9999 only; outside them the text would not be ISO 8601.
-  if (!std::isfinite(julianDateUTC) || julianDateUTC < 1721425.5 || julianDateUTC >= 5373484.5)
-    return "invalid";
+  if (!isWritableInstant(julianDateUTC)) return "invalid";
   std::int64_t unitsPerSecond = 1;
   for (int i = 0; i < fractionDigits; ++i) unitsPerSecond *= 10;
   // Round once, in the smallest unit shown, so 59.9996 s never prints as 60.
@@ -189,8 +193,7 @@ std::string isoUTCString(double julianDateUTC, int fractionDigits) {
 }
 
 std::string isoLocalString(double julianDateUTC, const Platform::TimeZone& zone) {
-  if (!std::isfinite(julianDateUTC) || julianDateUTC < 1721425.5 || julianDateUTC >= 5373484.5)
-    return "invalid";
+  if (!isWritableInstant(julianDateUTC)) return "invalid";
   const std::int64_t utcSeconds =
       static_cast<std::int64_t>(std::round((julianDateUTC - kUnixEpochJulianDate) * 86400.0));
   // The offset of the second shown, so that the text is one consistent

@@ -33,6 +33,10 @@ std::optional<double> parseIsoInstant(const std::string& text);
 // Julian date (UTC) of local noon of the date in the application time zone.
 double julianDateUTCOfLocalNoon(const CivilDate& date);
 
+// Whether an instant (Julian date, UTC) can be written in ISO 8601: finite,
+// in the years 1 … 9999.
+bool isWritableInstant(double julianDateUTC);
+
 // A Julian date (UTC) as "YYYY-MM-DDTHH:MM:SSZ", or with fractionDigits
 // (1 … 6) decimals of the second; rounded, not truncated. "invalid" when
 // the date is not finite or outside years 1 … 9999.

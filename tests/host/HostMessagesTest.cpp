@@ -398,4 +398,40 @@ TEST_F(HostMessagesTest, DaysWhoseInstantsCannotBeWrittenAreRefusedUpFront) {
   }
 }
 
+// An event or a phase whose instant falls outside the years 1 to 9999 is
+// never printed as "invalid" with success: next says so with status 3
+// after the occurrences that can be written; moon leaves such phases out
+// with a warning and lists the rest.
+TEST_F(HostMessagesTest, InstantsOutsideWhatCanBeWrittenAreNeverPrintedAsInvalid) {
+  struct Row {
+    std::vector<std::string> arguments;
+    int status;
+    std::size_t lines;    // of standard output
+    std::string message;  // standard error, without the program's name
+  };
+  const Row rows[] = {
+      {{"next", "sunrise", "--now", "9999-12-31T12:00:00Z", "--latitude", "51.4769", "--longitude", "-0.0005"}, 3, 0,
+       "the next sunrise falls outside the years 1 to 9999 (UTC), the instants that can be written"},
+      {{"next", "sunrise", "--json", "--count", "3", "--now", "9999-12-30T03:00:00Z", "--latitude", "51.4769",
+        "--longitude", "-0.0005"},
+       3, 2, "the sunrise after the 2 listed falls outside the years 1 to 9999 (UTC), the instants that can be written"},
+      {{"moon", "--date", "9999-12-31"}, 0, 10,
+       "warning: principal phases outside the years 1 to 9999 (UTC) are left out: their instants cannot be written"},
+      {{"moon", "--json", "--date", "0001-01-01"}, 0, 1,
+       "warning: principal phases outside the years 1 to 9999 (UTC) are left out: their instants cannot be written"},
+      {{"moon", "--date", "9999-11-15"}, 0, 14, ""},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> arguments = {"--settings-dir", settings(), "--time-zone", "UTC"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    SCOPED_TRACE(row.arguments[0] + " " + row.arguments[2]);
+    const RunResult result = runHost(arguments);
+    EXPECT_EQ(result.status, row.status) << result.err;
+    EXPECT_EQ(result.err, row.message.empty() ? "" : "corvala-widget: " + row.message + "\n");
+    EXPECT_EQ(result.out.find("invalid"), std::string::npos) << result.out;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n')), row.lines)
+        << result.out;
+  }
+}
+
 }  // namespace
