@@ -9,6 +9,7 @@
 #include "format/Format.h"
 #include "host/ChartCommand.h"
 #include "host/Command.h"
+#include "host/Messages.h"
 #include "host/MoonReport.h"
 #include "host/WidgetHost.h"
 #include "platform/AttributedString.h"
@@ -92,6 +93,9 @@ DesktopDrawing DesktopWidget::update(double scale) {
   if (computed && widget) {
     drawing.day = widgetDay(*widget);
     if (const auto& request = widget->dayRequest()) {
+      // The stored place's name first, as the bar's tooltip has it.
+      const std::string placeName = Widget::readObserverSettings(Application::sharedDefaults()).placeName;
+      if (!placeName.empty()) tooltip.push_back(printableText(placeName));
       tooltip.push_back(coordinatesText(request->location));
       Platform::DateFormatter date;
       date.setDateStyle(Platform::DateFormatter::Style::fullStyle);
@@ -139,7 +143,8 @@ std::string DesktopWidget::settingsFingerprint() {
   } else {
     text << "failed: " << settings.location.failure().message;
   }
-  text << "|" << settings.timeZone.debugDescription() << "|" << settings.precise << "|" << settings.hourCycle;
+  text << "|" << settings.timeZone.debugDescription() << "|" << settings.precise << "|" << settings.hourCycle << "|"
+       << settings.placeName;
   return text.str();
 }
 
