@@ -311,7 +311,7 @@ double nextChangeSeconds(const BarRequest& request, const TodayViewController& w
   }
   if (request.format == "waybar" || !request.moonPhase.empty()) {
     const auto moonKey = [](double seconds) {
-      const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(julianDateTDOfSeconds(seconds));
+      const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(julianDateTDOfSeconds(seconds), PrincipalPhases::leftOut);
       if (!moon) return std::string();
       return std::to_string(static_cast<int>(moon->phaseName)) + " " +
              std::to_string(std::lround(moon->illuminatedFraction * 100.0));
@@ -341,7 +341,7 @@ int lookAtBar(const CommandContext& context, const BarRequest& request, Platform
   if (notStored) reportError(context.err, *notStored);
 
   const double nowTD = Calendar::getCurrentJulianDateTD();
-  const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD);
+  const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD, PrincipalPhases::leftOut);
   if (!moon) {
     reportFailure(context.err, moon.failure());
     return kExitUpdateFailure;

@@ -17,13 +17,14 @@ namespace {
 // lit fraction at jdTD from the scene's Sun and Moon, and the principal
 // phases of lunation numbers k to k + 1 as `seasons` lists them, from the
 // same computation; the failure when the file cannot be had.
-std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, double k, MoonReport& report) {
+std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, double k, PrincipalPhases phases,
+                                                                  MoonReport& report) {
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene(&file);
   if (auto failure = Widget::openCoefficientFile(file)) return failure;
   report.illuminatedFraction =
       Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
-  for (int i = 0; i <= 4; ++i) {
+  for (int i = 0; phases == PrincipalPhases::listed && i <= 4; ++i) {
     const Widget::PhaseOfYear phase = Widget::principalPhaseOfNumber(file, k + 0.25 * i);
     report.phases.push_back({phase.phase, phase.julianDateTD, Calendar::convertTDTToUTC(phase.julianDateTD)});
   }
@@ -33,7 +34,7 @@ std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, do
 
 }  // namespace
 
-Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD) {
+Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, PrincipalPhases phases) {
   MoonReport report;
   report.julianDateTD = jdTD;
   const Astro::LunarPhaseInfo info = Astro::lunarPhaseInfo(jdTD);
@@ -48,7 +49,7 @@ Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD) {
   report.maskIndex = CorvalaImageHelpers::maskIndexForMoonPhase(
       static_cast<float>(report.fraction), &report.mirrored);
 
-  if (auto failure = computeWithCoefficients(jdTD, moonPhase.phaseNumber(), report)) return *failure;
+  if (auto failure = computeWithCoefficients(jdTD, moonPhase.phaseNumber(), phases, report)) return *failure;
   return report;
 }
 

@@ -33,10 +33,16 @@ struct MoonReport {
   std::vector<PrincipalPhase> phases;
 };
 
+// Whether a report lists the principal phases around its instant: each is
+// refined on the lunar theory, many times the cost of the rest, so what
+// shows only the phase at the instant (the bar, the desktop's tooltip)
+// leaves them out.
+enum class PrincipalPhases { listed, leftOut };
+
 // The report at jdTD (Julian date TD). The illuminated fraction needs the
 // coefficient file (for the Earth's position): its failure when the file
 // cannot be had.
-Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD);
+Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, PrincipalPhases phases = PrincipalPhases::listed);
 
 // "new", "firstQuarter" ... for a principal phase (0 … 3), and the eight
 // names "new", "waxingCrescent" ... "waningCrescent".

@@ -107,7 +107,7 @@ DesktopDrawing DesktopWidget::update(double scale) {
       _runner.label()->setAttributedText(failureLines(*widget->lastUpdateFailure(), _dark));
     tooltip.push_back(*drawing.failure);
   }
-  if (const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD)) {
+  if (const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD, PrincipalPhases::leftOut)) {
     const int percent = static_cast<int>(std::lround(moon->illuminatedFraction * 100.0));
     tooltip.push_back(Application::getLocalizedString(phaseNameKey(moon->phaseName)) + ", " +
                       Format::stringf(Application::getLocalizedString("MOON_ILLUMINATED"),
