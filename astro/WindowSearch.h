@@ -21,6 +21,9 @@
 //   notFinite    the function gave NaN or an infinity where the search
 //                needed a value
 
+#include <cmath>
+#include <functional>
+
 #include "toolbox/MathConstants.h"
 
 namespace Astro {
@@ -44,6 +47,49 @@ struct WindowSearchResult {
     int evaluations = 0;
 
     explicit operator bool() const noexcept { return status == SearchStatus::found; }
+};
+
+// What every search on a window keeps the same way: the function called at
+// offsets from the window's start, each call counted and taken from the
+// budget; the offset of the point the function was given; the result of a
+// status and an offset.
+class WindowOffsets {
+public:
+    WindowOffsets(const std::function<double(double)>& function, const SearchWindow& window, int& budget)
+        : _function(function), _start(window.start), _budget(budget)
+    {
+    }
+
+    // Whether the window can be searched: a finite start and a finite width > 0.
+    static bool searchable(const SearchWindow& window)
+    {
+        return window.width > 0.0 && std::isfinite(window.width) && std::isfinite(window.start);
+    }
+
+    // The tolerance asked for, 0 for one that is not > 0.
+    static double tolerance(const SearchWindow& window) { return window.tolerance > 0.0 ? window.tolerance : 0.0; }
+
+    double operator()(double offset)
+    {
+        --_budget;
+        ++_evaluations;
+        return _function(_start + offset);
+    }
+
+    // start + offset as the function's variable holds it, less the start.
+    double seen(double offset) const { return (_start + offset) - _start; }
+
+    WindowSearchResult answer(SearchStatus status, double offset = Math::kNaN) const
+    {
+        return WindowSearchResult{status, status == SearchStatus::found ? _start + offset : Math::kNaN,
+                                  _evaluations};
+    }
+
+private:
+    const std::function<double(double)>& _function;
+    double _start;
+    int& _budget;
+    int _evaluations = 0;
 };
 
 } // namespace Astro
