@@ -52,6 +52,23 @@ std::vector<ChartOutput> outputsFromOptions(const ParsedOptions& options) {
   return outputs;
 }
 
+// The chart drawn into a document of the format, as its bytes; empty, with
+// the reason said, when the document cannot be made.
+template <typename Draw>
+std::vector<std::uint8_t> drawnChart(ChartCanvas::Format format, Platform::Size size, double scale, const Draw& draw,
+                                     std::ostream& err) {
+  const std::unique_ptr<ChartCanvas> canvas = ChartCanvas::create(format, size, scale);
+  if (!canvas) {
+    reportError(err, "cannot make a canvas for the chart");
+    return {};
+  }
+  draw(*canvas);
+  std::string reason;
+  std::vector<std::uint8_t> bytes = canvas->finish(reason);
+  if (bytes.empty()) reportError(err, "cannot draw the chart: " + reason);
+  return bytes;
+}
+
 // Draws the chart into each document and writes it whole, by rename: the
 // exit status, 2 when a document cannot be made, 1 when one cannot be
 // written (as for any output).
@@ -60,18 +77,8 @@ int writeCharts(const std::vector<ChartOutput>& outputs, Platform::Size size, co
                  const CommandContext& context) {
   const double scale = Platform::Screen::scale();
   for (const ChartOutput& output : outputs) {
-    const std::unique_ptr<ChartCanvas> canvas = ChartCanvas::create(output.format, size, scale);
-    if (!canvas) {
-      reportError(context.err, "cannot make a canvas for the chart");
-      return kExitUpdateFailure;
-    }
-    draw(*canvas);
-    std::string reason;
-    const std::vector<std::uint8_t> bytes = canvas->finish(reason);
-    if (bytes.empty()) {
-      reportError(context.err, "cannot draw the chart: " + reason);
-      return kExitUpdateFailure;
-    }
+    const std::vector<std::uint8_t> bytes = drawnChart(output.format, size, scale, draw, context.err);
+    if (bytes.empty()) return kExitUpdateFailure;
     if (isStandardOutputPath(output.path)) {
       // A failed write shows when the program flushes standard output.
       context.out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -208,17 +215,10 @@ std::vector<std::uint8_t> todaysChartPicture(const CommandContext& context, doub
   const std::optional<Widget::DayChart> chart =
       dayChartOf(scene, *observer, std::nullopt, Calendar::getCurrentJulianDateTD(), context);
   if (!chart) return {};
-  const std::unique_ptr<ChartCanvas> canvas =
-      ChartCanvas::create(ChartCanvas::Format::png, Widget::DayChartLayout{}.size, scale);
-  if (!canvas) {
-    reportError(context.err, "cannot make a canvas for the chart");
-    return {};
-  }
-  Widget::drawDayChart(*canvas, *chart, Widget::ChartStyle::forStyle(context.globals.darkStyle()));
-  std::string reason;
-  std::vector<std::uint8_t> bytes = canvas->finish(reason);
-  if (bytes.empty()) reportError(context.err, "cannot draw the chart: " + reason);
-  return bytes;
+  const Widget::ChartStyle style = Widget::ChartStyle::forStyle(context.globals.darkStyle());
+  return drawnChart(
+      ChartCanvas::Format::png, Widget::DayChartLayout{}.size, scale,
+      [&](ChartCanvas& canvas) { Widget::drawDayChart(canvas, *chart, style); }, context.err);
 }
 
 }  // namespace Host
