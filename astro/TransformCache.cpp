@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "astro/AstronomicalConstants.h"
+
 namespace Astro {
 
 namespace {
 
-// This system's speed of light, astronomical units per day.
-constexpr double kLightSpeedAUPerDay = 173.14107734297392;
 constexpr double kMaxLightTimeDays = 5.0;
 
 // Entries are reused only for the same date and a precision at least as
@@ -216,7 +216,7 @@ double TransformCache::getLightTimeToObject(Object* object, Object* observer, do
     if (d > 99990000.0 && d < 100010000.0) {
         return 0.0;
     }
-    const double lightTime = d / kLightSpeedAUPerDay;
+    const double lightTime = d / kLightTimeSpeedOfLightAUPerDay;
     return lightTime > kMaxLightTimeDays ? kMaxLightTimeDays : lightTime;
 }
 

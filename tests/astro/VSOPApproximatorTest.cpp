@@ -10,6 +10,7 @@
 #include "astro/Retainer.h"
 #include "astro/TransformCache.h"
 #include "astro/VSOPEcObject.h"
+#include "tests/astro/VSOPFixture.h"
 
 using Astro::VSOPApproximator;
 using Astro::VSOPEcObject;
@@ -218,6 +219,44 @@ TEST_F(VSOPApproximatorTest, ClosedFileLeavesNoSample)
     approximator.evaluate(kJ2000, out);
     exact(kJ2000, want);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k], want[k]);
+}
+
+// A grid date one interval below the anchor can fall just outside the
+// anchor's interval, and the anchor's own request then samples it a second
+// time. The second sample holds the series' sum at that date of the file
+// open now: under the same opening that is the first sample's (copied),
+// after the object was opened again on other bytes it is theirs.
+TEST_F(VSOPApproximatorTest, ADateSampledAgainHoldsTheSumOfTheFileOpenNow)
+{
+    const double anchor = 2460310.500854318;
+    ASSERT_LT((anchor - kEarthInterval) - anchor, -kEarthInterval)
+        << "the case needs a grid date outside the anchor's interval";
+    VSOPFixture::TempDir dir;
+    const std::string other = dir.write(
+        "other.bin", VSOPFixture::build({{{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
+                                         {{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
+                                         {{{{0.5, 0.25, 6283.0}}}, {{{1e-6, 0.0, 0.0}}}, {{{1.25, 0.0, 0.0}}}}}));
+    for (const bool reopened : {false, true}) {
+        VSOPBinaryFile file;
+        ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+        VSOPApproximator approximator(&file, kEarth, kEarthInterval);
+        double out[3];
+        approximator.evaluate(anchor, out);
+        approximator.evaluate(anchor - 0.1, out);
+        const double below = approximator.entry(1).julianDateTD;
+        ASSERT_EQ(below, anchor - kEarthInterval);
+        if (reopened) {
+            file.close();
+            ASSERT_TRUE(file.open(other)) << file.error();
+        }
+        approximator.evaluate(anchor, out);
+        ASSERT_EQ(approximator.entry(2).julianDateTD, below) << "reopened " << reopened;
+        double want[3];
+        file.evaluate(kEarth, below, 0.0, want);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(approximator.entry(2).values[k], want[k]) << "reopened " << reopened << ", component " << k;
+        }
+    }
 }
 
 // --- The heliocentric body --------------------------------------------------

@@ -288,20 +288,29 @@ TEST(VSOPBinaryFile, BodyIndexOutsideTheFileWritesNothing)
 }
 
 // The widget opens and closes the file once per recompute; the mapping must
-// exist exactly while the file is open.
+// exist exactly while the file is open, and each opening has a number of its
+// own (0 while closed).
 TEST(VSOPBinaryFile, MappedOnlyBetweenOpenAndClose)
 {
     VSOPBinaryFile file;
     EXPECT_FALSE(isMapped(kResourceFile));
+    EXPECT_EQ(file.opening(), 0u);
+    std::uint64_t previousOpening = 0;
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(file.open(kResourceFile)) << file.error();
         EXPECT_TRUE(isMapped(kResourceFile)) << "round " << round;
+        EXPECT_NE(file.opening(), 0u) << "round " << round;
+        EXPECT_NE(file.opening(), previousOpening) << "round " << round;
+        previousOpening = file.opening();
         Output out;
         file.evaluate(2, kJ2000, 0.0, out.v);
         EXPECT_NEAR(out.v[2], 0.9833276819, 1e-10);
         file.close();
         EXPECT_FALSE(isMapped(kResourceFile)) << "round " << round;
+        EXPECT_EQ(file.opening(), 0u) << "round " << round;
     }
+    EXPECT_FALSE(file.open("/nonexistent/VSOP87D.bin"));
+    EXPECT_EQ(file.opening(), 0u) << "a failed opening has no number";
     {
         VSOPBinaryFile scoped;
         ASSERT_TRUE(scoped.open(kResourceFile));
