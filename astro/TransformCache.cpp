@@ -203,6 +203,12 @@ CMatrix<double> TransformCache::getTransformFromObject(Object* from, Object* to,
 
 double TransformCache::getLightTimeToObject(Object* object, Object* observer, double julianDateTD, double precision)
 {
+    // An object is its own common ancestor with itself: both chains are the
+    // identity and the distance is +0, so is the light time. The observer's
+    // own step asks this at every date.
+    if (object && object == observer) {
+        return 0.0;
+    }
     // The geometric transform from the observer to the object; only its
     // translation row is needed, so only that row of the product is formed.
     CMatrix<double> fromChain;

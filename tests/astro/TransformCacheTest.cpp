@@ -285,6 +285,12 @@ TEST(TransformCacheTest, LightTimeFromDistance)
     Retainer<PointObject> lost(new PointObject(root.get(), {kNaN, 0, 0}));
     Astro::TransformCache cache;
     EXPECT_TRUE(std::isnan(cache.getLightTimeToObject(lost.get(), root.get(), kDate, 0.01)));
+    // From an object to itself there is no way to go, whatever its place.
+    for (PointObject* self : {root.get(), lost.get()}) {
+        const double lightTime = cache.getLightTimeToObject(self, self, kDate, 0.01);
+        EXPECT_EQ(lightTime, 0.0);
+        EXPECT_FALSE(std::signbit(lightTime)) << "the date less +0 is the date";
+    }
 }
 
 TEST(TransformCacheTest, EachStepIsEvaluatedAtItsOwnRetardedDateAndFiledUnshifted)
