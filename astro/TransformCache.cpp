@@ -96,8 +96,11 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     if (_maxEntries != 0 && _lightTimeTransforms.size() >= _maxEntries) {
         clear();
     }
-    // The object is seen as it was when the light now arriving left it.
-    const double lightTime = getLightTimeToObject(object, _relativityObserver.get(), julianDateTD, precision);
+    // The object is seen as it was when the light now arriving left it; an
+    // object whose step is that of every date is seen as it is.
+    const double lightTime = object->hasTransformFromParentOfEveryDate()
+                                 ? 0.0
+                                 : getLightTimeToObject(object, _relativityObserver.get(), julianDateTD, precision);
     achievedPrecision = precision;
     const CMatrix<double> m =
         object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);

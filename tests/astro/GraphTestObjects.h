@@ -47,6 +47,8 @@ public:
 
     std::uint32_t getTransformRevision() override { return revision; }
     double getRadius() override { return radius; }
+    // Says what `sameAtEveryDate` holds (for a node that does not move).
+    bool hasTransformFromParentOfEveryDate() override { return sameAtEveryDate; }
     // Counts an invalidation the way an observer does.
     void bumpRevision()
     {
@@ -63,6 +65,7 @@ public:
     double achieved = 0.0;
     std::uint32_t revision = 0;
     double radius = 0.0;
+    bool sameAtEveryDate = false;
 
 private:
     CVector3<double> _position;
