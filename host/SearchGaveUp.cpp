@@ -1,5 +1,7 @@
 #include "host/SearchGaveUp.h"
 
+#include "host/TimeText.h"
+
 namespace Host {
 
 std::string searchGaveUpText(const std::string& type) {
@@ -13,6 +15,13 @@ std::string searchGaveUpText(const std::string& type) {
     }
   }
   return "the search for " + words + " gave up";
+}
+
+std::string eventSearchGaveUpText(const std::string& wayName, Astro::UpwardCrossing::Status status,
+                                  double fromJulianDateUTC) {
+  const char* why = status == Astro::UpwardCrossing::Status::notFinite ? "a value was not finite"
+                                                                       : "its evaluations ran out";
+  return "the search for " + wayName + " gave up after " + isoUTCString(fromJulianDateUTC) + " (" + why + ")";
 }
 
 void writeSearchGaveUpJson(JsonWriter& json, const std::string& type, Astro::UpwardCrossing::Status status) {

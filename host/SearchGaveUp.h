@@ -14,6 +14,13 @@ namespace Host {
 // "civilDusk" gives "the search for civil dusk gave up".
 std::string searchGaveUpText(const std::string& type);
 
+// What next, is, wait and the reminders say of an event whose search gave
+// up over a stretch from an instant (Julian date UTC) on, by the event's
+// way's name: "the search for sunset gave up after 2026-01-05T15:42:00Z
+// (its evaluations ran out)".
+std::string eventSearchGaveUpText(const std::string& wayName, Astro::UpwardCrossing::Status status,
+                                  double fromJulianDateUTC);
+
 // The JSON entry: {"type": "civilDusk", "status": "budgetSpent"} (the
 // status as Astro::upwardCrossingStatusName names it).
 void writeSearchGaveUpJson(JsonWriter& json, const std::string& type, Astro::UpwardCrossing::Status status);
