@@ -6,6 +6,7 @@
 #include <string>
 
 #include "astro/UpwardCrossing.h"
+#include "astro/WindowSearch.h"
 #include "host/Json.h"
 
 namespace Host {
@@ -20,6 +21,12 @@ std::string searchGaveUpText(const std::string& type);
 // (its evaluations ran out)".
 std::string eventSearchGaveUpText(const std::string& wayName, Astro::UpwardCrossing::Status status,
                                   double fromJulianDateUTC);
+
+// What the listings say of a result that a window's search gave up on
+// (astro/WindowSearch.h), `what` naming the result: "a lunar eclipse"
+// gives "the search for a lunar eclipse gave up (its evaluations ran
+// out)".
+std::string windowSearchGaveUpText(const std::string& what, Astro::SearchStatus status);
 
 // The JSON entry: {"type": "civilDusk", "status": "budgetSpent"} (the
 // status as Astro::upwardCrossingStatusName names it).
