@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "calendar/JulianCalendar.h"
-#include "host/SkyEvents.h"
+#include "host/SkyEventNames.h"
+#include "sky/SkyEvents.h"
 #include "platform/TimeZone.h"
 
 namespace {
