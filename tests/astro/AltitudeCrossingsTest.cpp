@@ -19,11 +19,12 @@
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/RiseSetReference.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kTwoPi;
+using Math::kRadiansPerDegree;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kArcsecond = kRadiansPerDegree / 3600.0;
 

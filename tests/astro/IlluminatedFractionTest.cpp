@@ -17,10 +17,11 @@
 #include "astro/SolarSystemObject.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
-constexpr double kDegree = 3.141592653589793 / 180.0;
+using Math::kRadiansPerDegree;
 
 TEST(IlluminatedFractionTest, FromThePhaseAngle) {
   const CVector3<double> sun{0.0, 0.0, 1.0e3};
@@ -37,7 +38,7 @@ TEST(IlluminatedFractionTest, FromThePhaseAngle) {
       // cos i = 1 / √(1 + 1000²) at the body.
       {"at right angles to the Sun", sun, {1.0, 0.0, 0.0}, 0.5 * (1.0 + 1.0 / std::sqrt(1.0 + 1.0e6)), 1e-15},
       {"elongation 120 degrees: phase angle 60", farSun,
-       {std::sin(120 * kDegree), 0.0, std::cos(120 * kDegree)}, 0.75, 1e-9},
+       {std::sin(120 * kRadiansPerDegree), 0.0, std::cos(120 * kRadiansPerDegree)}, 0.75, 1e-9},
       {"at the observer", sun, {0.0, 0.0, 0.0}, NAN, 0.0},
       {"at the Sun", sun, sun, NAN, 0.0},
       {"not finite", sun, {NAN, 0.0, 0.0}, NAN, 0.0},
@@ -109,10 +110,10 @@ double closedFormFraction(double jdTD) {
   const double M = 357.5291092 + 35999.0502909 * T - 0.0001536 * T * T + T * T * T / 24490000.0;
   const double Mp = 134.9633964 + 477198.8675055 * T + 0.0087414 * T * T + T * T * T / 69699.0 -
                     T * T * T * T / 14712000.0;
-  const auto sind = [](double degrees) { return std::sin(degrees * kDegree); };
+  const auto sind = [](double degrees) { return std::sin(degrees * kRadiansPerDegree); };
   const double i = 180.0 - D - 6.289 * sind(Mp) + 2.100 * sind(M) - 1.274 * sind(2 * D - Mp) -
                    0.658 * sind(2 * D) - 0.214 * sind(2 * Mp) - 0.110 * sind(D);
-  return 0.5 * (1.0 + std::cos(i * kDegree));
+  return 0.5 * (1.0 + std::cos(i * kRadiansPerDegree));
 }
 
 TEST_F(GeocentricIlluminatedFractionTest, FollowsTheClosedFormThroughALunation) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/astro/VSOPFixture.h"
+#include "toolbox/MathConstants.h"
 
 using Astro::VSOP::Term;
 using Astro::VSOP::VSOPBinaryFile;
@@ -22,7 +23,7 @@ namespace {
 
 const std::string kResourceFile = std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin";
 constexpr double kJ2000 = 2451545.0;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kTwoPi;
 const double kUntouched = -12345.0;
 
 struct Output {
