@@ -18,6 +18,7 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
 #include "toolbox/MathConstants.h"
+#include "tests/ReferenceRows.h"
 
 namespace {
 
@@ -78,13 +79,11 @@ TEST_F(GeocentricIlluminatedFractionTest, AgreesWithPublishedValues) {
 
   // JPL Horizons, geocentric, 00:00 UT. The engine's lunar theory is
   // truncated; the worst row differs by about 2e-5.
-  std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/moonphase/illuminated_2019.txt");
-  ASSERT_TRUE(in) << "illuminated_2019.txt";
-  std::string line;
   int rows = 0;
   double worst = 0.0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const ReferenceRows::Row& row :
+       ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/moonphase/illuminated_2019.txt")) {
+    const std::string& line = row.text;
     int year = 0, month = 0, day = 0;
     double percent = 0.0;
     ASSERT_EQ(std::sscanf(line.c_str(), "%d-%d-%d %lf", &year, &month, &day, &percent), 4) << line;

@@ -18,6 +18,7 @@
 #include "astro/TransformCache.h"
 #include "toolbox/MathConstants.h"
 #include "astro/AstronomicalConstants.h"
+#include "tests/ReferenceRows.h"
 
 using namespace Astro;
 using namespace Astro::Earth;
@@ -32,14 +33,8 @@ using Astro::kMetresPerAU;
 std::map<std::string, double> readReference(const std::string& name)
 {
     std::map<std::string, double> values;
-    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string key;
-        double value;
-        if (fields >> key >> value) values[key] = value;
+    for (const ReferenceRows::Row& row : ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/" + name)) {
+        if (row.size() >= 2) values[row[0]] = row.number(1);
     }
     return values;
 }

@@ -14,6 +14,7 @@
 
 #include "tests/astro/VSOPFixture.h"
 #include "toolbox/MathConstants.h"
+#include "tests/ReferenceRows.h"
 
 using Astro::VSOP::Term;
 using Astro::VSOP::VSOPBinaryFile;
@@ -53,17 +54,12 @@ TEST(VSOPBinaryFileResource, MatchesPublishedCheckValues)
 {
     VSOPBinaryFile file;
     ASSERT_TRUE(file.open(kResourceFile)) << file.error();
-    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt");
-    ASSERT_TRUE(in) << "missing tests/data/vsop87d/check.txt";
-    std::string line;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        unsigned body;
-        double jd, l, b, r;
-        fields >> body >> jd >> l >> b >> r;
-        ASSERT_FALSE(fields.fail()) << line;
+    for (const ReferenceRows::Row& row : ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt")) {
+        const std::string& line = row.text;
+        ASSERT_GE(row.size(), 5u) << line;
+        const auto body = static_cast<unsigned>(row.number(0));
+        const double jd = row.number(1), l = row.number(2), b = row.number(3), r = row.number(4);
         Output out;
         file.evaluate(body, jd, 0.0, out.v);
         EXPECT_NEAR(reduced(out.v[0]), l, 1e-10) << "row: " << line;
