@@ -55,7 +55,8 @@ TEST(VSOPBinaryFileResource, MatchesPublishedCheckValues)
     VSOPBinaryFile file;
     ASSERT_TRUE(file.open(kResourceFile)) << file.error();
     int rows = 0;
-    for (const ReferenceRows::Row& row : ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt")) {
+    const std::string path = std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt";
+    for (const ReferenceRows::Row& row : ReferenceRows::read(path)) {
         const std::string& line = row.text;
         ASSERT_GE(row.size(), 5u) << line;
         const auto body = static_cast<unsigned>(row.number(0));
