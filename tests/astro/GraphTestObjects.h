@@ -11,10 +11,12 @@
 #include "astro/DataStorage.h"
 #include "astro/ParentedObject.h"
 #include "astro/SizedObject.h"
+#include "astro/AstronomicalConstants.h"
+#include "toolbox/MathConstants.h"
 
 namespace GraphTest {
 
-constexpr double kAU = 149597870700.0;
+using Astro::kMetresPerAU;
 
 inline CMatrix<double> translation(const CVector3<double>& t)
 {
