@@ -117,11 +117,11 @@ CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
 
 const CVector3<double>& TopocentricPlace::geocentricKnot(long long index)
 {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kKnotsKept; ++i) {
         if (_geocentricKnots.index[i] == index) return _geocentricKnots.value[i];
     }
     const int slot = _geocentricKnots.next;
-    _geocentricKnots.next = (slot + 1) % 8;
+    _geocentricKnots.next = (slot + 1) % kKnotsKept;
     _geocentricKnots.index[slot] = index;
     _geocentricKnots.value[slot] = geocentric(static_cast<double>(index) * _geocentricKnotDays);
     return _geocentricKnots.value[slot];
@@ -193,11 +193,11 @@ CMatrix<double> TopocentricPlace::toEarthByEngine(double ephemerisTD, double jul
 
 const TopocentricPlace::SlowOrientation& TopocentricPlace::orientationKnot(long long index)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kKnotsKept; ++i) {
         if (_orientationKnots.index[i] == index) return _orientationKnots.value[i];
     }
     const int slot = _orientationKnots.next;
-    _orientationKnots.next = (slot + 1) % 4;
+    _orientationKnots.next = (slot + 1) % kKnotsKept;
     _orientationKnots.index[slot] = index;
     // The sidereal time less the rotation angle depends on TT alone: any
     // UT1 gives it, taken with the rotation angle of the same UT1.

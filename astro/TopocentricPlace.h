@@ -192,8 +192,11 @@ private:
     double _observerLongitude = 0.0;        // radians, from _observerInEarth
     double _lightTimeDays;                  // last geocentric light time, days
     double _geocentricKnotDays;             // spacing of the geocentric knots
-    Knots<CVector3<double>, 8> _geocentricKnots;
-    Knots<SlowOrientation, 4> _orientationKnots;
+    // Enough for a day and its margins (samples an hour beyond it), so
+    // that a day's refinements find the knots its samples made.
+    static constexpr int kKnotsKept = 16;
+    Knots<CVector3<double>, kKnotsKept> _geocentricKnots;
+    Knots<SlowOrientation, kKnotsKept> _orientationKnots;
     TransformCache _cache; // for riseSetAltitude, which the viewing geometry asks of a cache
     int _evaluations = 0;
 };
