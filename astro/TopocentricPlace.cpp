@@ -191,22 +191,31 @@ CMatrix<double> TopocentricPlace::toEarthByEngine(double ephemerisTD, double jul
            Math::axisAngleRotation(kPole, -apparentSiderealTime);
 }
 
-const TopocentricPlace::SlowOrientation& TopocentricPlace::orientationKnot(long long index)
+TopocentricPlace::SlowOrientation TopocentricPlace::orientationKnot(long long index) const
 {
-    for (int i = 0; i < kKnotsKept; ++i) {
-        if (_orientationKnots.index[i] == index) return _orientationKnots.value[i];
+    struct Shared {
+        const SkyOrientation* orientation = nullptr;
+        Knots<SlowOrientation, kKnotsKept> knots;
+    };
+    thread_local Shared shared;
+    if (shared.orientation != _orientation) {
+        shared = Shared{};
+        shared.orientation = _orientation;
     }
-    const int slot = _orientationKnots.next;
-    _orientationKnots.next = (slot + 1) % kKnotsKept;
-    _orientationKnots.index[slot] = index;
+    Knots<SlowOrientation, kKnotsKept>& knots = shared.knots;
+    for (int i = 0; i < kKnotsKept; ++i) {
+        if (knots.index[i] == index) return knots.value[i];
+    }
+    const int slot = knots.next;
+    knots.next = (slot + 1) % kKnotsKept;
+    knots.index[slot] = index;
     // The sidereal time less the rotation angle depends on TT alone: any
     // UT1 gives it, taken with the rotation angle of the same UT1.
     const double tt = static_cast<double>(index) * kOrientationKnotDays;
     const SkyOrientation::EarthAt earth = _orientation->earthAt(tt, tt);
-    _orientationKnots.value[slot] = {
-        theoryEclipticToGCRS(tt) * earth.trueEquatorFromGCRS,
-        std::remainder(earth.apparentSiderealTime - _orientation->earthRotationAngle(tt), kTwoPi)};
-    return _orientationKnots.value[slot];
+    knots.value[slot] = {theoryEclipticToGCRS(tt) * earth.trueEquatorFromGCRS,
+                         std::remainder(earth.apparentSiderealTime - _orientation->earthRotationAngle(tt), kTwoPi)};
+    return knots.value[slot];
 }
 
 CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, double utc)
@@ -221,7 +230,6 @@ CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, doubl
     const double floorPosition = std::floor(position);
     const auto k = static_cast<long long>(floorPosition);
     const double u = position - floorPosition;
-    // Copies, as for the geocentric knots.
     const SlowOrientation a = orientationKnot(k);
     const SlowOrientation b = orientationKnot(k + 1);
     CMatrix<double> toTrueEquator = Math::simd_double4x4_identity;

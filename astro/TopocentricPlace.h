@@ -62,7 +62,8 @@
 // planets and every hour for the Moon (within 1e-5" of the series at the
 // date); with an orientation, its precession-nutation matrix and the
 // sidereal time less the Earth rotation angle, linearly between knots three
-// hours apart on TT (within 1e-4"). The knots are fixed dates, so a place
+// hours apart on TT (within 1e-4"), shared by the places of a thread. The
+// knots are fixed dates, so a place
 // depends only on its date, never on what was asked before; a search
 // whose evaluations lie within minutes of each other sums the series a few
 // times instead of at every step. Not synchronised: one instance per
@@ -167,7 +168,9 @@ private:
         double siderealLessRotation;
     };
     const CVector3<double>& geocentricKnot(long long index);
-    const SlowOrientation& orientationKnot(long long index);
+    // Shared by the places of a thread (a day's refinements make one place
+    // per event), named by the orientation and the index.
+    SlowOrientation orientationKnot(long long index) const;
 
     // The geocentric place's frame (the theories' ecliptic of date) to the
     // Earth-fixed one, by the engine's models or by the orientation's.
@@ -196,7 +199,6 @@ private:
     // that a day's refinements find the knots its samples made.
     static constexpr int kKnotsKept = 16;
     Knots<CVector3<double>, kKnotsKept> _geocentricKnots;
-    Knots<SlowOrientation, kKnotsKept> _orientationKnots;
     TransformCache _cache; // for riseSetAltitude, which the viewing geometry asks of a cache
     int _evaluations = 0;
 };
