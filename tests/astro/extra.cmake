@@ -7,7 +7,7 @@ endif()
 # The accuracy tests take the precise path's clock as the widget makes it
 # and orientation (widget/PreciseClock.h, widget/PreciseOrientation.h).
 foreach(test PreciseAlmanacAccuracyTest PlanetEventsAccuracyTest SeasonsAndLunarCalendarTest EclipseAccuracyTest
-             MoonGrazingTest AltitudeCrossingsTest)
+             MoonGrazingTest AltitudeCrossingsTest TopocentricPlaceTest)
   if(TARGET astro_${test})
     target_link_libraries(astro_${test} PRIVATE corvala_widget)
   endif()
