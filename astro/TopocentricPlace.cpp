@@ -218,7 +218,7 @@ TopocentricPlace::SlowOrientation TopocentricPlace::orientationKnot(long long in
     return knots.value[slot];
 }
 
-CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, double utc)
+CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, double utc) const
 {
     // UT1 is taken as UTC, as the engine's own sidereal time takes it.
     const double position = ephemerisTD / kOrientationKnotDays;

@@ -62,13 +62,13 @@
 // planets and every hour for the Moon (within 1e-5" of the series at the
 // date); with an orientation, its precession-nutation matrix and the
 // sidereal time less the Earth rotation angle, linearly between knots three
-// hours apart on TT (within 1e-4"), shared by the places of a thread. The
-// knots are fixed dates, so a place
-// depends only on its date, never on what was asked before; a search
-// whose evaluations lie within minutes of each other sums the series a few
-// times instead of at every step. Not synchronised: one instance per
-// computation and thread. The coefficient file must be open while it is
-// used.
+// hours apart on TT (within 1e-4"), shared by the places of a thread (an
+// orientation must answer a date the same for as long as it lives, as the
+// host's does). The knots are fixed dates, so a place depends only on its
+// date, never on what was asked before; a search whose evaluations lie
+// within minutes of each other sums the series a few times instead of at
+// every step. Not synchronised: one instance per computation and thread.
+// The coefficient file must be open while it is used.
 
 #include "astro/CMatrix.h"
 #include "astro/CVector3.h"
@@ -178,7 +178,7 @@ private:
     // engine's (its light time included).
     CVector3<double> fullerMoon(double ephemerisTD);
     CMatrix<double> toEarthByEngine(double ephemerisTD, double julianDateTD, double utc) const;
-    CMatrix<double> toEarthByOrientation(double ephemerisTD, double utc);
+    CMatrix<double> toEarthByOrientation(double ephemerisTD, double utc) const;
 
     Retainer<Object> _body;
     Retainer<Object> _viewer;
