@@ -41,7 +41,7 @@ endif()
 if(TARGET host_HostWaitTest)
   target_sources(host_HostWaitTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/WaitLoop.cpp"
-    "${CMAKE_SOURCE_DIR}/host/SkyEvents.cpp"
+    "${CMAKE_SOURCE_DIR}/host/SkyEventNames.cpp"
     "${CMAKE_SOURCE_DIR}/host/Options.cpp"
     "${CMAKE_SOURCE_DIR}/host/LocationTimeZone.cpp"
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
