@@ -167,11 +167,12 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     EXPECT_EQ(phases.values.size(), 247u);
     phases.print("principal phases 1900-2100, TT", "s");
     series.print("principal phases 1900-2100, TT, Meeus's series", "s");
-    // ELP 2000-82B drifts from DE431 toward the centuries' ends (its mean
-    // longitude's secular terms): 1.1 s median, 2.8 s worst, all early;
-    // 0.24 s and 0.69 s over 1995–2037 below.
-    EXPECT_LE(phases.median(), 1.5);
-    EXPECT_LE(phases.worst(), 3.0);
+    // Target: 2 s. Measured 0.12 s median, 0.49 s worst. ELP 2000-82B's own
+    // mean longitude (its secular terms of the 1980s) drifts from DE431 by
+    // 0.65" in 1900 and 1.4" in 2100: 2.8 s worst, all early, which these
+    // bounds catch.
+    EXPECT_LE(phases.median(), 0.3);
+    EXPECT_LE(phases.worst(), 1.0);
 
     std::vector<std::pair<std::string, std::pair<double, double>>> expected;
     std::ifstream ain(kData + "/moon_apsides_1900_2100.txt");
@@ -204,7 +205,7 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     time.print("apsides 1900-2100, TT", "s");
     km.print("apsides 1900-2100, distance", "km");
     engineTime.print("apsides 1900-2100, TT, the engine's theory", "s");
-    // Measured 1.0 s median, 3.0 s worst; 0.02 km and 0.03 km.
+    // Measured 0.9 s median, 3.4 s worst; 0.02 km and 0.04 km.
     EXPECT_LE(time.worst(), 10.0);
     EXPECT_LE(km.worst(), 0.1);
     // What the fuller theory is for: the engine's own is minutes off.
@@ -235,11 +236,12 @@ TEST(SeasonsAndLunarCalendar, PrincipalPhasesMatchSwissEphemeris)
     tt.print("principal phases, TT", "s");
     seriesTT.print("principal phases, TT, Meeus's series", "s");
     utc.print("principal phases, UTC", "s");
-    // From the full lunar theory: 0.24 s median, 0.69 s worst on TT (Meeus's
-    // series, the first guess, 3.2 s and 13 s); as UTC 10 s worst (the 2037
+    // From the full lunar theory: 0.04 s median, 0.10 s worst on TT (0.24 s
+    // and 0.69 s with ELP 2000-82B's own mean longitude; Meeus's series,
+    // the first guess, 3.2 s and 13 s); as UTC 10 s worst (the 2037
     // phases carry the ΔT models' difference).
-    EXPECT_LE(tt.median(), 0.5);
-    EXPECT_LE(tt.worst(), 1.0);
+    EXPECT_LE(tt.median(), 0.15);
+    EXPECT_LE(tt.worst(), 0.4);
     EXPECT_LE(seriesTT.worst(), 16.0);
     EXPECT_LE(utc.worst(), 15.0);
 }
@@ -278,7 +280,7 @@ TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
     perigeeKm.print("perigee distances", "km");
     apogeeKm.print("apogee distances", "km");
     // Targets: 10 minutes and 10 km. Measured on the full lunar theory:
-    // 0.31 s and 0.34 s median, 1.0 s worst; distances 0.02 km, 0.025 km
+    // 0.37 s and 0.39 s median, 1.3 s worst; distances 0.02 km, 0.035 km
     // worst (the engine's 120-term theory alone: 83 s median, 6.1 minutes
     // worst, 5.5 km, as its kilometres move a flat extreme by minutes).
     EXPECT_LE(perigeeTime.median(), 1.0);
