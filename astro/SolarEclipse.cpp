@@ -85,10 +85,15 @@ double coveredFraction(double r1, double r2, double d)
 // widened once where it holds none.
 constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
 
+// The fuller theory's difference from the engine's, taken this far either
+// side of the maximum: a local eclipse lasts three hours at most.
+constexpr double kAnchorHalfSpanDays = 0.1;
+
 // The contacts and the maximum found on the engine's lunar theory, solved
-// again on the fuller one (PreciseOptions::moon), each from its own
-// instant: some eight places a contact, twenty for the maximum. A contact
-// the fuller theory does not bear out near its instant keeps it.
+// again on it moved by the fuller one's difference (PreciseOptions::moon),
+// drawn as a line from two of the fuller theory's places around the
+// maximum; each from its own instant. A contact the fuller theory does not
+// bear out near its instant keeps it.
 void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options,
                              LocalSolarEclipse& e)
 {
@@ -108,19 +113,17 @@ void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const Pr
         const Discs d = discs(t);
         return d.apart - std::fabs(d.sun - d.moon);
     };
-    // Twice: anchored at the engine's instant, then at the first answer
-    // (two places of the fuller theory a contact).
+    moonPlace.anchorMoonTheoryBetween(e.maximumTD - kAnchorHalfSpanDays, e.maximumTD + kAnchorHalfSpanDays);
     const auto resolve = [&](const auto& g, double& contactTD) {
-        for (int pass = 0; pass < 2 && !std::isnan(contactTD); ++pass) {
-            moonPlace.anchorMoonTheoryAt(contactTD);
-            for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
-                int budget = kEvaluationsPerEclipse;
-                const WindowSearchResult root =
-                    findBracketedRoot(g, {contactTD - half, 2.0 * half, kSettledDays}, budget);
-                if (root) {
-                    contactTD = root.at;
-                    break;
-                }
+        if (std::isnan(contactTD)) {
+            return;
+        }
+        for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
+            int budget = kEvaluationsPerEclipse;
+            const WindowSearchResult root = findBracketedRoot(g, {contactTD - half, 2.0 * half, kSettledDays}, budget);
+            if (root) {
+                contactTD = root.at;
+                break;
             }
         }
     };
@@ -128,17 +131,10 @@ void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const Pr
     resolve(outer, e.fourthContactTD);
     resolve(inner, e.secondContactTD);
     resolve(inner, e.thirdContactTD);
-    WindowSearchResult least;
-    for (int pass = 0; pass < 2; ++pass) {
-        moonPlace.anchorMoonTheoryAt(pass == 0 ? e.maximumTD : least.at);
-        int budget = kEvaluationsPerEclipse;
-        const double from = (pass == 0 ? e.maximumTD : least.at) - kRefineHalfWindowDays;
-        least = findMinimum([&](double t) { return discs(t).apart; }, {from, 2.0 * kRefineHalfWindowDays, kSettledDays},
-                            budget);
-        if (!least) {
-            break;
-        }
-    }
+    int budget = kEvaluationsPerEclipse;
+    const WindowSearchResult least =
+        findMinimum([&](double t) { return discs(t).apart; },
+                    {e.maximumTD - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
     if (least) {
         e.maximumTD = least.at;
         const Discs at = discs(least.at);
