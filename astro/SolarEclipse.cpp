@@ -25,9 +25,16 @@ using Math::kRadiansPerDegree;
 constexpr double kNoEclipseLatitude = 1.7 * kRadiansPerDegree;
 // Around the new moon the local eclipse is looked for within this, days
 // (the topocentric conjunction lies within some three hours of the
-// geocentric one), sampled at this step.
+// geocentric one), sampled at this step: the centres' distance has one
+// least value there (the Moon gains 0.5° an hour on the Sun, the parallax
+// turns by at most 0.25° an hour), which lies within a step of the least
+// sample. Whether the Sun is up during the eclipse is sampled finer.
 constexpr double kSearchDays = 0.25;
+constexpr double kSampleDays = 1.0 / 24.0;
 constexpr double kStepDays = 15.0 / 1440.0;
+// The Moon's topocentric motion across the Sun: 0.6° an hour at most
+// geocentrically, the parallax's turn up to 0.26° an hour; with a margin.
+constexpr double kMostRelativeRadiansPerDay = 24.0 * kRadiansPerDegree;
 constexpr double kSettledDays = 1e-7; // 9 ms
 // The maximum's search takes some 30 evaluations, each contact's some 25:
 // twice what an eclipse needs.
@@ -200,15 +207,21 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         }
         // The least distance between the centres: the best sample, refined.
         double best = newMoon - kSearchDays;
-        double bestApart = sky.at(best).apart;
-        for (double t = best + kStepDays; t <= newMoon + kSearchDays; t += kStepDays) {
-            const double apart = sky.at(t).apart;
-            if (apart < bestApart) {
-                best = t, bestApart = apart;
+        Discs atBest = sky.at(best);
+        for (double t = best + kSampleDays; t <= newMoon + kSearchDays; t += kSampleDays) {
+            const Discs at = sky.at(t);
+            if (at.apart < atBest.apart) {
+                best = t, atBest = at;
             }
         }
+        // Between samples the centres come closer than the best sample by at
+        // most what half a step of their motion gives: the discs do not
+        // meet here at this new moon.
+        if (atBest.apart - (atBest.sun + atBest.moon) > kMostRelativeRadiansPerDay * 0.5 * kSampleDays) {
+            continue;
+        }
         budget = kEvaluationsPerEclipse;
-        const double from = best - kStepDays, to = best + kStepDays;
+        const double from = best - kSampleDays, to = best + kSampleDays;
         const double maximum =
             findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget).at;
         if (!(maximum >= startTD && maximum < endTD) || !(outer(maximum) < 0.0)) {
