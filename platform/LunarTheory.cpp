@@ -13,6 +13,12 @@ namespace {
 // precision): one call at a time.
 std::mutex libnovaLunar;
 
+// libnova drops each term smaller than this (radians in longitude and
+// latitude, km in distance): 0.02" and 0.03 km at worst from every term,
+// a quarter of their cost. (At 1e-8, 0.1" and 0.13 km: the apsides'
+// instants part by seconds.)
+constexpr double kTruncation = 1e-9;
+
 constexpr double kRadiansPerArcsecond = 3.14159265358979323846 / 648000.0;
 
 // The fitted mean longitude of the Moon (W1) less ELP 2000-82B's: the
@@ -30,15 +36,12 @@ double meanLongitudeCorrectionArcseconds(double t)
 
 } // namespace
 
-std::array<double, 3> moonGeocentricJ2000Km(double julianDateTT, LunarTruncation truncation)
+std::array<double, 3> moonGeocentricJ2000Km(double julianDateTT)
 {
-    // (Every term costs four times the finest truncation's; at 1e-8 the
-    // apsides' instants part by seconds.)
-    const double precision = truncation == LunarTruncation::finest ? 1e-9 : 1e-8;
     ln_rect_posn position{};
     {
         const std::lock_guard<std::mutex> lock(libnovaLunar);
-        ln_get_lunar_geo_posn(julianDateTT, &position, precision);
+        ln_get_lunar_geo_posn(julianDateTT, &position, kTruncation);
     }
     // The correction turns the Moon about the ecliptic's pole (that of
     // J2000 rather than of the date: some 1e-4 of a second of arc apart).

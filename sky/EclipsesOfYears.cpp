@@ -39,7 +39,7 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     if (auto failure = openCoefficientFile(file)) {
         return *failure;
     }
-    const Astro::PreciseOptions options{.clock = clock, .orientation = &preciseOrientation(), .moon = &preciseMoonForContacts()};
+    const Astro::PreciseOptions options{.clock = clock, .orientation = &preciseOrientation(), .moon = &preciseMoon()};
     Astro::TopocentricPlace moon(scene.moon.get(), scene.viewer.get(), clock, options.orientation);
     std::optional<std::vector<Astro::LocalSolarEclipse>> solar = Astro::findLocalSolarEclipses(
         scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD, result.endTD, options);
@@ -49,7 +49,7 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
                                  "the scene offers no apparent places, so the eclipses cannot be had"};
     }
     result.solar = std::move(*solar);
-    for (Astro::LunarEclipse e : Astro::findLunarEclipses(file, toTT(result.startTD), toTT(result.endTD), &preciseMoonForContacts())) {
+    for (Astro::LunarEclipse e : Astro::findLunarEclipses(file, toTT(result.startTD), toTT(result.endTD), &preciseMoon())) {
         for (double* t : {&e.maximum, &e.penumbralBegin, &e.partialBegin, &e.totalBegin, &e.totalEnd,
                           &e.partialEnd, &e.penumbralEnd}) {
             *t = fromTT(*t);

@@ -63,7 +63,7 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
     const auto rows = readLines("lunar_eclipses_expected.txt");
     ASSERT_EQ(rows.size(), 16u);
     const double first = julianDateTT(rows.front()[1], 69.0) - 10.0, last = julianDateTT(rows.back()[1], 69.0) + 10.0;
-    const std::vector<Astro::LunarEclipse> ours = Astro::findLunarEclipses(file, first, last, &Widget::preciseMoonForContacts());
+    const std::vector<Astro::LunarEclipse> ours = Astro::findLunarEclipses(file, first, last, &Widget::preciseMoon());
     ASSERT_EQ(ours.size(), rows.size());
     Figures penumbral, umbral, maximum, magnitude;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -116,7 +116,7 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
         Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
     const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation(),
-                                        .moon = &Widget::preciseMoonForContacts()};
+                                        .moon = &Widget::preciseMoon()};
     // Our engine's TD as the sky's TT.
     const auto tt = [&](double julianDateTD) { return clock.clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)); };
     const auto rows = readLines("solar_eclipses_expected.txt");
