@@ -13,11 +13,14 @@ namespace {
 // precision): one call at a time.
 std::mutex libnovaLunar;
 
-// libnova drops each term smaller than this (radians in longitude and
-// latitude, km in distance): 0.02" and 0.03 km at worst from every term,
-// a quarter of their cost. (At 1e-8, 0.1" and 0.13 km: the apsides'
-// instants part by seconds.)
-constexpr double kTruncation = 1e-9;
+// libnova drops each term smaller than this (radians in the angles, km in
+// the distance): 0.1" and 0.13 km at worst from every term, for a twelfth
+// of their cost. The largest that keeps the Moon's calendar and the
+// eclipses well inside what they are asked to be (phases 0.6 s, apsides
+// 7 s, solar contacts 1.1 s worst); at 1e-7 the solar contacts reach 2.5 s
+// and the apsides 34 s, at 1e-9 (a third of the cost of every term) the
+// apsides come within 3.4 s.
+constexpr double kTruncation = 1e-8;
 
 constexpr double kRadiansPerArcsecond = 3.14159265358979323846 / 648000.0;
 
