@@ -89,9 +89,9 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
     umbral.print("lunar umbral contacts", "s");
     magnitude.print("lunar magnitudes", "");
     // Target: the contacts within 15 s. Measured on TT, the contacts and
-    // maxima solved on the full lunar theory: maxima 1.4 s median, 7.2 s
+    // maxima solved on the full lunar theory: maxima 1.4 s median, 7.1 s
     // worst (the least distance from the axis is flat); penumbral contacts
-    // 1.1 s and 2.8 s; umbral 2.7 s and 16.0 s (the second and third
+    // 1.1 s and 2.7 s; umbral 2.7 s and 15.8 s (the second and third
     // contacts of 2021-05-26, a totality of 15 minutes that the Moon's limb
     // only just reaches, where 0.1" moves a contact by seconds). The same
     // shadow as the reference's: Danjon's rule, the Earth's equatorial
