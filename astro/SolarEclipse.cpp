@@ -6,8 +6,10 @@
 #include "astro/Minimiser.h"
 #include "astro/PreciseMoon.h"
 #include "astro/MoonPhase.h"
+#include "astro/Nutation.h"
 #include "astro/SolarEclipse.h"
 #include "astro/TopocentricPlace.h"
+#include "calendar/JulianCalendar.h"
 #include "toolbox/MathConstants.h"
 #include <algorithm>
 #include <cmath>
@@ -28,13 +30,22 @@ constexpr double kNoEclipseLatitude = 1.7 * kRadiansPerDegree;
 // geocentric one), sampled at this step: the centres' distance has one
 // least value there (the Moon gains 0.5° an hour on the Sun, the parallax
 // turns by at most 0.25° an hour), which lies within a step of the least
-// sample. Whether the Sun is up during the eclipse is sampled finer.
+// sample.
 constexpr double kSearchDays = 0.25;
-constexpr double kSampleDays = 1.0 / 24.0;
 constexpr double kStepDays = 15.0 / 1440.0;
-// The Moon's topocentric motion across the Sun: 0.6° an hour at most
-// geocentrically, the parallax's turn up to 0.26° an hour; with a margin.
-constexpr double kMostRelativeRadiansPerDay = 24.0 * kRadiansPerDegree;
+// How far the cheaper sky's distance between the centres (RoughSky, below)
+// may be from the place's own (0.006° at most, measured), with a margin;
+// and how far apart their least values may then be in time, where the
+// least value is flattest (0.1° at the Moon's 0.5° an hour across a
+// distance of 1°: 12 minutes), with a margin.
+constexpr double kRoughRadians = 0.1 * kRadiansPerDegree;
+constexpr double kRoughLeastOffDays = 1.0 / 24.0;
+constexpr double kRoughSettledDays = 1e-5; // 0.9 s
+// Below this at two samples a step apart the Sun's upper limb stays below
+// the horizon between them: the rise and set altitude (−0.83°), what the
+// Sun climbs in a step (3.75° at most) and the cheaper sky's geocentric
+// vertical (0.2° from the place's own), with a margin.
+constexpr double kSunSurelyDown = -5.0 * kRadiansPerDegree;
 constexpr double kSettledDays = 1e-7; // 9 ms
 // The maximum's search takes some 30 evaluations, each contact's some 25:
 // twice what an eclipse needs.
@@ -69,6 +80,70 @@ public:
 private:
     TopocentricPlace _sun;
     TopocentricPlace _moon;
+};
+
+// The same discs from a cheaper sky, for the hourly samples that only
+// decide where to look: the Moon of the engine's theory (Luna.h), the Sun
+// of Meeus's low-accuracy series (ch. 25, 0.01°), both on the mean
+// ecliptic and equinox of date, the observer turned by the mean sidereal
+// time, no nutation. Within some 0.03° of LocalSky's distance between the
+// centres, a place costs a tenth of its.
+class RoughSky {
+public:
+    explicit RoughSky(Object* viewer)
+    {
+        double achieved = 0.0;
+        const CVector3<double> p =
+            Math::rigidInverse(viewer->getTransformFromParent(2451545.0, 0.0, achieved)).getTranslation();
+        // Engine axes (x, y, z) = (−Y, Z, X) of the Earth-fixed frame.
+        _observer = {p.z, -p.x, p.y};
+    }
+
+    struct Discs {
+        double apart; // the centres, radians
+        double radii; // the semi-diameters' sum
+        double sunAltitude; // geocentric vertical, radians
+    };
+
+    Discs at(double julianDateTD) const
+    {
+        double longitude = 0.0, latitude = 0.0, metres = 0.0;
+        Earth::Luna::calcLunaLocation(julianDateTD, longitude, latitude, metres);
+        const CVector3<double> moon = conventional(longitude, latitude, metres / kMetresPerAU);
+        const double t = (julianDateTD - 2451545.0) / 36525.0;
+        const double meanLongitude = (280.46646 + t * (36000.76983 + t * 0.0003032)) * kRadiansPerDegree;
+        const double anomaly = (357.52911 + t * (35999.05029 - t * 0.0001537)) * kRadiansPerDegree;
+        const double e = 0.016708634 - t * (0.000042037 + t * 0.0000001267);
+        const double centre = ((1.914602 - t * (0.004817 + t * 0.000014)) * std::sin(anomaly) +
+                               (0.019993 - t * 0.000101) * std::sin(2.0 * anomaly) +
+                               0.000289 * std::sin(3.0 * anomaly)) *
+                              kRadiansPerDegree;
+        const double au = 1.000001018 * (1.0 - e * e) / (1.0 + e * std::cos(anomaly + centre));
+        // Less the aberration, 20.5″.
+        const CVector3<double> sun = conventional(meanLongitude + centre - 0.00569 * kRadiansPerDegree, 0.0, au);
+        const double turn = Calendar::getGreenwichSiderealTimeRad(julianDateTD);
+        const double obliquity = calcMeanObliquity(julianDateTD) * kRadiansPerDegree;
+        const double c = std::cos(turn), s = std::sin(turn);
+        const CVector3<double> equatorial{_observer.x * c - _observer.y * s, _observer.x * s + _observer.y * c,
+                                          _observer.z};
+        const double ce = std::cos(obliquity), se = std::sin(obliquity);
+        const CVector3<double> observer{equatorial.x, equatorial.y * ce + equatorial.z * se,
+                                        -equatorial.y * se + equatorial.z * ce};
+        const CVector3<double> m = moon - observer, sn = sun - observer;
+        return {angleBetween(m, sn),
+                std::asin(kSunRadiusMetres / (sn.length() * kMetresPerAU)) +
+                    std::asin(Earth::Luna::radius / (m.length() * kMetresPerAU)),
+                0.5 * kPi - angleBetween(observer, sn)};
+    }
+
+private:
+    static CVector3<double> conventional(double longitude, double latitude, double distance)
+    {
+        return {distance * std::cos(latitude) * std::cos(longitude), distance * std::cos(latitude) * std::sin(longitude),
+                distance * std::sin(latitude)};
+    }
+
+    CVector3<double> _observer; // AU, conventional axes of the Earth-fixed frame
 };
 
 // The fraction of a disc of radius r1 that one of radius r2 covers, their
@@ -175,6 +250,7 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
     if (!sky.isAvailable()) {
         return std::nullopt;
     }
+    const RoughSky rough(viewer);
     std::vector<LocalSolarEclipse> eclipses;
     if (!(endTD > startTD) || !std::isfinite(endTD - startTD)) {
         return eclipses;
@@ -205,23 +281,40 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         if (!(std::fabs(latitude) < kNoEclipseLatitude)) {
             continue;
         }
-        // The least distance between the centres: the best sample, refined.
+        // The least distance between the centres: the best sample of the
+        // cheaper sky and its least value near it, which tells the new moons
+        // whose discs do not meet here; then the place's own near that.
         double best = newMoon - kSearchDays;
-        Discs atBest = sky.at(best);
-        for (double t = best + kSampleDays; t <= newMoon + kSearchDays; t += kSampleDays) {
-            const Discs at = sky.at(t);
-            if (at.apart < atBest.apart) {
-                best = t, atBest = at;
+        double bestApart = rough.at(best).apart;
+        // Whether the Sun may be up while the discs may meet: the samples
+        // where they may, and one either side.
+        bool sunMayBeUp = false;
+        bool previousMayMeet = false;
+        double previousAltitude = -kPi;
+        for (double t = best; t <= newMoon + kSearchDays + kStepDays; t += kStepDays) {
+            const RoughSky::Discs at = rough.at(t);
+            if (t <= newMoon + kSearchDays && at.apart < bestApart) {
+                best = t, bestApart = at.apart;
             }
+            const bool mayMeet = at.apart - at.radii < kRoughRadians;
+            if ((mayMeet || previousMayMeet) && std::max(at.sunAltitude, previousAltitude) > kSunSurelyDown) {
+                sunMayBeUp = true;
+            }
+            previousMayMeet = mayMeet, previousAltitude = at.sunAltitude;
         }
-        // Between samples the centres come closer than the best sample by at
-        // most what half a step of their motion gives: the discs do not
-        // meet here at this new moon.
-        if (atBest.apart - (atBest.sun + atBest.moon) > kMostRelativeRadiansPerDay * 0.5 * kSampleDays) {
+        if (!sunMayBeUp) {
             continue;
         }
         budget = kEvaluationsPerEclipse;
-        const double from = best - kSampleDays, to = best + kSampleDays;
+        const double roughLeast = findMinimum([&](double t) { return rough.at(t).apart; },
+                                              {best - kStepDays, 2.0 * kStepDays, kRoughSettledDays}, budget)
+                                      .at;
+        const RoughSky::Discs atRoughLeast = rough.at(roughLeast);
+        if (!(atRoughLeast.apart - atRoughLeast.radii < kRoughRadians)) {
+            continue;
+        }
+        budget = kEvaluationsPerEclipse;
+        const double from = roughLeast - kRoughLeastOffDays, to = roughLeast + kRoughLeastOffDays;
         const double maximum =
             findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget).at;
         if (!(maximum >= startTD && maximum < endTD) || !(outer(maximum) < 0.0)) {
