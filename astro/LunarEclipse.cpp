@@ -154,7 +154,7 @@ constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
 // 0.1" at the ends).
 constexpr double kAnchorHalfSpanDays = 0.1;
 
-// Each search again on the engine's Moon moved by that line: four places
+// Each search again on the engine's Moon moved by that line: two places
 // of the fuller theory an eclipse.
 template <class EarthAt>
 void refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& precise, LunarEclipse& e)
