@@ -82,12 +82,12 @@ private:
     TopocentricPlace _moon;
 };
 
-// The same discs from a cheaper sky, for the hourly samples that only
-// decide where to look: the Moon of the engine's theory (Luna.h), the Sun
-// of Meeus's low-accuracy series (ch. 25, 0.01°), both on the mean
-// ecliptic and equinox of date, the observer turned by the mean sidereal
-// time, no nutation. Within some 0.03° of LocalSky's distance between the
-// centres, a place costs a tenth of its.
+// The same discs from a cheaper sky, for the samples that only decide
+// where to look: the Moon of the engine's theory (Luna.h), the Sun of
+// Meeus's low-accuracy series (ch. 25, 0.01°), both on the mean ecliptic
+// and equinox of date, the observer turned by the mean sidereal time, no
+// nutation. Within 0.006° of LocalSky's distance between the centres over
+// the tests' eclipses, for a small part of its cost.
 class RoughSky {
 public:
     explicit RoughSky(Object* viewer)
