@@ -168,6 +168,25 @@ void TopocentricPlace::anchorMoonTheoryAt(double julianDateTD)
     const double ephemerisTD =
         _clock ? _clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
     _moonCorrection = fullerMoon(ephemerisTD) - geocentric(ephemerisTD);
+    _moonCorrectionRate = {};
+    _anchorTT = ephemerisTD;
+    _anchored = true;
+}
+
+void TopocentricPlace::anchorMoonTheoryBetween(double firstTD, double secondTD)
+{
+    if (!_moonTheory || !isAvailable() || !(secondTD > firstTD)) {
+        return;
+    }
+    const auto ephemeris = [&](double julianDateTD) {
+        return _clock ? _clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
+    };
+    const double first = ephemeris(firstTD), second = ephemeris(secondTD);
+    const CVector3<double> atFirst = fullerMoon(first) - geocentric(first);
+    const CVector3<double> atSecond = fullerMoon(second) - geocentric(second);
+    _moonCorrection = atFirst;
+    _moonCorrectionRate = (atSecond - atFirst) * (1.0 / (second - first));
+    _anchorTT = first;
     _anchored = true;
 }
 
@@ -264,7 +283,7 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     if (_moonTheory && !_anchored) {
         g = fullerMoon(ephemerisTD);
     } else if (_theoryHoldsLightTime) {
-        g = interpolatedGeocentric(ephemerisTD) + _moonCorrection;
+        g = interpolatedGeocentric(ephemerisTD) + _moonCorrection + _moonCorrectionRate * (ephemerisTD - _anchorTT);
     } else {
         // τ = |g(t − τ)| / c, iterated from the last evaluation's τ: within
         // one event's iteration that is already the answer; across hours τ

@@ -134,6 +134,13 @@ public:
     // Nothing without one.
     void anchorMoonTheoryAt(double julianDateTD);
 
+    // The same with the difference taken at two instants and drawn as a
+    // straight line through them (two places of the fuller theory): over
+    // the hours between and a little beyond it keeps within milliarcseconds
+    // of the difference, where one anchor would drift by a tenth of an
+    // arcsecond in three hours.
+    void anchorMoonTheoryBetween(double firstTD, double secondTD);
+
     // Calls of at() so far; riseSetAltitude is not counted.
     int getEvaluationCount() const noexcept { return _evaluations; }
 
@@ -187,6 +194,8 @@ private:
     const PreciseMoon* _moonTheory = nullptr;
     bool _anchored = false;
     CVector3<double> _moonCorrection{}; // AU, engine axes of the ecliptic of date
+    CVector3<double> _moonCorrectionRate{}; // AU per day, from _anchorTT
+    double _anchorTT = 0.0;
     Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
     bool _theoryHoldsLightTime = false;
     CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame
