@@ -25,6 +25,9 @@ constexpr double kAtmosphere = 1.01;
 // penumbra reaches 1.3°, the Moon adds 0.28°); farther at the full moon
 // there is no need to look for the least distance.
 constexpr double kNoEclipseRadians = 2.0 * Math::kRadiansPerDegree;
+// The shadow's axis from the ecliptic of date at most (the Sun's latitude,
+// a second of arc), with a margin.
+constexpr double kAxisFromEclipticRadians = 1e-4;
 constexpr double kSettledDays = 1e-7; // 9 ms
 // The maximum's search takes some 35 evaluations, each contact's some 25:
 // twice what an eclipse needs.
@@ -76,43 +79,70 @@ CVector3<double> fullerMoon(const PreciseMoon& precise, double julianDateTT)
     return moonOnEclipticOfDateKm(precise, seenAt) * (1000.0 / kMetresPerAU);
 }
 
-// The Earth's heliocentric place over the day and a half around a full
-// moon from five of the coefficient file's, equally spaced: the polynomial
-// through them (degree 4) keeps within 1e-9 AU (0.0002") of the series
-// there, the Earth's monthly turn about the barycentre included, where an
-// eclipse's searches ask for it some eight hundred times.
-class EarthNearFullMoon {
+// A place over a span from N of its values at equally spaced nodes: the
+// polynomial through them (Lagrange's, degree N − 1), for a place a search
+// asks for hundreds of times within the span.
+template <int N>
+class PlaceThroughNodes {
 public:
-    EarthNearFullMoon(const VSOP::VSOPBinaryFile& file, double fullMoonTT)
-        : _first(fullMoonTT - 2.0 * kStepDays)
+    template <class PlaceAt>
+    PlaceThroughNodes(const PlaceAt& placeAt, double first, double stepDays) : _first(first), _step(stepDays)
     {
-        for (int i = 0; i < kNodes; ++i) {
-            _nodes[i] = earthAt(file, _first + i * kStepDays);
+        for (int i = 0; i < N; ++i) {
+            _nodes[i] = placeAt(_first + i * _step);
+            double denominator = 1.0;
+            for (int j = 0; j < N; ++j) {
+                if (j != i) {
+                    denominator *= i - j;
+                }
+            }
+            _scale[i] = 1.0 / denominator;
         }
     }
 
     CVector3<double> operator()(double julianDateTT) const
     {
-        const double u = (julianDateTT - _first) / kStepDays;
+        const double u = (julianDateTT - _first) / _step;
+        // The products of (u − j) below and above each node.
+        double below[N], above[N];
+        below[0] = 1.0, above[N - 1] = 1.0;
+        for (int i = 1; i < N; ++i) {
+            below[i] = below[i - 1] * (u - (i - 1));
+            above[N - 1 - i] = above[N - i] * (u - (N - i));
+        }
         CVector3<double> sum{};
-        for (int i = 0; i < kNodes; ++i) {
-            double weight = 1.0;
-            for (int j = 0; j < kNodes; ++j) {
-                if (j != i) {
-                    weight *= (u - j) / (i - j);
-                }
-            }
-            sum = sum + _nodes[i] * weight;
+        for (int i = 0; i < N; ++i) {
+            sum = sum + _nodes[i] * (below[i] * above[i] * _scale[i]);
         }
         return sum;
     }
 
 private:
-    static constexpr int kNodes = 5;
-    static constexpr double kStepDays = 0.375;
     double _first;
-    CVector3<double> _nodes[kNodes];
+    double _step;
+    CVector3<double> _nodes[N];
+    double _scale[N];
 };
+
+// The Earth's heliocentric place over the day and a half around a full
+// moon from five of the coefficient file's places: within 1e-9 AU
+// (0.0002") of the series there, the Earth's monthly turn about the
+// barycentre included.
+PlaceThroughNodes<5> earthNearFullMoon(const VSOP::VSOPBinaryFile& file, double fullMoonTT)
+{
+    return {[&](double t) { return earthAt(file, t); }, fullMoonTT - 0.75, 0.375};
+}
+
+// The engine's Moon over the 1.2 days around a full moon from nine of its
+// places: the Moon's fastest terms of any size turn by a few tenths of a
+// radian in a day, so the polynomial keeps within 1e-15 of the theory's
+// distance (a few micro-arcseconds) over every instant an eclipse's
+// searches ask for (the maximum within six hours of the full moon, the
+// contacts within six hours of the maximum).
+PlaceThroughNodes<9> moonNearFullMoon(double fullMoonTT)
+{
+    return {engineMoon, fullMoonTT - 0.6, 0.15};
+}
 
 // earthAt(julianDateTT) gives the heliocentric Earth (AU, standard axes of
 // the mean ecliptic of date).
@@ -157,8 +187,9 @@ constexpr double kAnchorHalfSpanDays = 0.1;
 // Each search again on the engine's Moon moved by that line: two places
 // of the fuller theory an eclipse. found, or the status of the first
 // search that gave up.
-template <class EarthAt>
-SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& precise, LunarEclipse& e)
+template <class EarthAt, class MoonAt>
+SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const MoonAt& engineMoonAt, const PreciseMoon& precise,
+                                     LunarEclipse& e)
 {
     SearchStatus failed = SearchStatus::found;
     const auto note = [&](SearchStatus status) {
@@ -167,10 +198,11 @@ SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& 
         }
     };
     const double before = e.maximum - kAnchorHalfSpanDays, after = e.maximum + kAnchorHalfSpanDays;
-    const CVector3<double> first = fullerMoon(precise, before) - engineMoon(before);
-    const CVector3<double> slope = (fullerMoon(precise, after) - engineMoon(after) - first) * (1.0 / (after - before));
+    const CVector3<double> first = fullerMoon(precise, before) - engineMoonAt(before);
+    const CVector3<double> slope =
+        (fullerMoon(precise, after) - engineMoonAt(after) - first) * (1.0 / (after - before));
     const auto shadowAt = [&](double t) {
-        return shadowWithMoon(earthAt, t, engineMoon(t) + first + slope * (t - before));
+        return shadowWithMoon(earthAt, t, engineMoonAt(t) + first + slope * (t - before));
     };
     int budget = kEvaluationsPerEclipse;
     const WindowSearchResult least = findMinimum(
@@ -245,6 +277,14 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
                 gaveUp->push_back({near, status});
             }
         };
+        // The Moon is no nearer the axis than to the ecliptic, which the
+        // axis keeps within a second of arc of: a full moon farther from the
+        // ecliptic than an eclipse allows is left without the Earth's series.
+        double longitude = 0.0, latitude = 0.0, metres = 0.0;
+        Earth::Luna::calcLunaLocation(fullMoon, longitude, latitude, metres);
+        if (std::fabs(latitude) > kNoEclipseRadians + kAxisFromEclipticRadians) {
+            continue;
+        }
         const double atFullMoon = fromAxis(fullMoon);
         if (!std::isfinite(atFullMoon)) {
             giveUp(fullMoon, SearchStatus::notFinite);
@@ -253,8 +293,9 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         if (!(atFullMoon < kNoEclipseRadians)) {
             continue;
         }
-        const EarthNearFullMoon earth(file, fullMoon);
-        const auto shadowAt = [&](double t) { return shadowWithMoon(earth, t, engineMoon(t)); };
+        const PlaceThroughNodes<5> earth = earthNearFullMoon(file, fullMoon);
+        const PlaceThroughNodes<9> moon = moonNearFullMoon(fullMoon);
+        const auto shadowAt = [&](double t) { return shadowWithMoon(earth, t, moon(t)); };
         // The least distance lies within an hour or two of the full moon.
         int budget = kEvaluationsPerEclipse;
         const WindowSearchResult least =
@@ -317,7 +358,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
                  : !std::isnan(e.partialBegin) ? LunarEclipseType::Partial
                                                  : LunarEclipseType::Penumbral;
         if (failed == SearchStatus::found && precise) {
-            failed = refineOnTheFullerTheory(earth, *precise, e);
+            failed = refineOnTheFullerTheory(earth, moon, *precise, e);
         }
         if (failed != SearchStatus::found) {
             giveUp(maximum, failed);
