@@ -8,6 +8,7 @@
 #include "astro/Minimiser.h"
 #include "astro/PreciseMoon.h"
 #include "astro/MoonPhase.h"
+#include "astro/PlaceThroughNodes.h"
 #include "toolbox/MathConstants.h"
 #include <cmath>
 
@@ -78,51 +79,6 @@ CVector3<double> fullerMoon(const PreciseMoon& precise, double julianDateTT)
     const double seenAt = julianDateTT - engineMoon(julianDateTT).length() / kSpeedOfLightAUPerDay;
     return moonOnEclipticOfDateKm(precise, seenAt) * (1000.0 / kMetresPerAU);
 }
-
-// A place over a span from N of its values at equally spaced nodes: the
-// polynomial through them (Lagrange's, degree N − 1), for a place a search
-// asks for hundreds of times within the span.
-template <int N>
-class PlaceThroughNodes {
-public:
-    template <class PlaceAt>
-    PlaceThroughNodes(const PlaceAt& placeAt, double first, double stepDays) : _first(first), _step(stepDays)
-    {
-        for (int i = 0; i < N; ++i) {
-            _nodes[i] = placeAt(_first + i * _step);
-            double denominator = 1.0;
-            for (int j = 0; j < N; ++j) {
-                if (j != i) {
-                    denominator *= i - j;
-                }
-            }
-            _scale[i] = 1.0 / denominator;
-        }
-    }
-
-    CVector3<double> operator()(double julianDateTT) const
-    {
-        const double u = (julianDateTT - _first) / _step;
-        // The products of (u − j) below and above each node.
-        double below[N], above[N];
-        below[0] = 1.0, above[N - 1] = 1.0;
-        for (int i = 1; i < N; ++i) {
-            below[i] = below[i - 1] * (u - (i - 1));
-            above[N - 1 - i] = above[N - i] * (u - (N - i));
-        }
-        CVector3<double> sum{};
-        for (int i = 0; i < N; ++i) {
-            sum = sum + _nodes[i] * (below[i] * above[i] * _scale[i]);
-        }
-        return sum;
-    }
-
-private:
-    double _first;
-    double _step;
-    CVector3<double> _nodes[N];
-    double _scale[N];
-};
 
 // The Earth's heliocentric place over the day and a half around a full
 // moon from five of the coefficient file's places: within 1e-9 AU

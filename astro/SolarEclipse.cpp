@@ -6,6 +6,7 @@
 #include "astro/Minimiser.h"
 #include "astro/PreciseMoon.h"
 #include "astro/MoonPhase.h"
+#include "astro/PlaceThroughNodes.h"
 #include "astro/Nutation.h"
 #include "astro/SolarEclipse.h"
 #include "astro/TopocentricPlace.h"
@@ -41,6 +42,9 @@ constexpr double kStepDays = 15.0 / 1440.0;
 constexpr double kRoughRadians = 0.1 * kRadiansPerDegree;
 constexpr double kRoughLeastOffDays = 1.0 / 24.0;
 constexpr double kRoughSettledDays = 1e-5; // 0.9 s
+// The cheaper sky's Moon is drawn through its places over this either side
+// of the new moon: the samples and a step beyond them.
+constexpr double kRoughMoonHalfSpanDays = 0.3;
 // Below this at two samples a step apart the Sun's upper limb stays below
 // the horizon between them: the rise and set altitude (−0.83°), what the
 // Sun climbs in a step (3.75° at most) and the cheaper sky's geocentric
@@ -105,11 +109,19 @@ public:
         double sunAltitude; // geocentric vertical, radians
     };
 
-    Discs at(double julianDateTD) const
+    // The engine's geocentric Moon, AU, conventional axes of the ecliptic.
+    static CVector3<double> moonAt(double julianDateTD)
     {
         double longitude = 0.0, latitude = 0.0, metres = 0.0;
         Earth::Luna::calcLunaLocation(julianDateTD, longitude, latitude, metres);
-        const CVector3<double> moon = conventional(longitude, latitude, metres / kMetresPerAU);
+        return conventional(longitude, latitude, metres / kMetresPerAU);
+    }
+
+    Discs at(double julianDateTD) const { return at(julianDateTD, moonAt(julianDateTD)); }
+
+    // With the Moon at that instant as moonAt gives it.
+    Discs at(double julianDateTD, const CVector3<double>& moon) const
+    {
         const double t = (julianDateTD - 2451545.0) / 36525.0;
         const double meanLongitude = (280.46646 + t * (36000.76983 + t * 0.0003032)) * kRadiansPerDegree;
         const double anomaly = (357.52911 + t * (35999.05029 - t * 0.0001537)) * kRadiansPerDegree;
@@ -317,7 +329,13 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         // cheaper sky and its least value near it, which tells the new moons
         // whose discs do not meet here; then the place's own near that.
         double best = newMoon - kSearchDays;
-        double bestApart = rough.at(best).apart;
+        // The cheaper sky's Moon over the samples from seven of its places
+        // (within 1e-12 of them there: its fastest terms turn by a tenth of
+        // a radian in the span).
+        const PlaceThroughNodes<7> roughMoon(RoughSky::moonAt, newMoon - kRoughMoonHalfSpanDays,
+                                             kRoughMoonHalfSpanDays / 3.0);
+        const auto roughAt = [&](double t) { return rough.at(t, roughMoon(t)); };
+        double bestApart = roughAt(best).apart;
         bool finite = std::isfinite(bestApart);
         // Whether the Sun may be up while the discs may meet: the samples
         // where they may, and one either side.
@@ -325,7 +343,7 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         bool previousMayMeet = false;
         double previousAltitude = -kPi;
         for (double t = best; t <= newMoon + kSearchDays + kStepDays; t += kStepDays) {
-            const RoughSky::Discs at = rough.at(t);
+            const RoughSky::Discs at = roughAt(t);
             finite = finite && std::isfinite(at.apart) && std::isfinite(at.sunAltitude);
             if (t <= newMoon + kSearchDays && at.apart < bestApart) {
                 best = t, bestApart = at.apart;
@@ -345,13 +363,13 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         }
         budget = kEvaluationsPerEclipse;
         failed = SearchStatus::found;
-        const WindowSearchResult roughLeast = findMinimum([&](double t) { return rough.at(t).apart; },
+        const WindowSearchResult roughLeast = findMinimum([&](double t) { return roughAt(t).apart; },
                                                           {best - kStepDays, 2.0 * kStepDays, kRoughSettledDays}, budget);
         if (searchGaveUp(roughLeast.status)) {
             giveUp(newMoon, roughLeast.status);
             continue;
         }
-        const RoughSky::Discs atRoughLeast = rough.at(roughLeast.at);
+        const RoughSky::Discs atRoughLeast = roughAt(roughLeast.at);
         if (!(atRoughLeast.apart - atRoughLeast.radii < kRoughRadians)) {
             continue;
         }
