@@ -220,7 +220,6 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
     if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
         return eclipses;
     }
-    const auto fromAxis = [&](double t) { return lunarShadowAt(file, t).fromAxis; };
     for (double k = std::floor((startTT - kLunationZeroTD) / kSynodicMonthDays) - 1.0 + 0.5;; k += 1.0) {
         const double fullMoon = MoonPhase::getPhaseJulianDay(k);
         if (!(fullMoon < endTT + 1.0)) {
@@ -235,13 +234,16 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         };
         // The Moon is no nearer the axis than to the ecliptic, which the
         // axis keeps within a second of arc of: a full moon farther from the
-        // ecliptic than an eclipse allows is left without the Earth's series.
+        // ecliptic than an eclipse allows needs no more.
         double longitude = 0.0, latitude = 0.0, metres = 0.0;
         Earth::Luna::calcLunaLocation(fullMoon, longitude, latitude, metres);
         if (std::fabs(latitude) > kNoEclipseRadians + kAxisFromEclipticRadians) {
             continue;
         }
-        const double atFullMoon = fromAxis(fullMoon);
+        const PlaceThroughNodes<5> earth = earthNearFullMoon(file, fullMoon);
+        const PlaceThroughNodes<9> moon = moonNearFullMoon(fullMoon);
+        const auto shadowAt = [&](double t) { return shadowWithMoon(earth, t, moon(t)); };
+        const double atFullMoon = shadowAt(fullMoon).fromAxis;
         if (!std::isfinite(atFullMoon)) {
             giveUp(fullMoon, SearchStatus::notFinite);
             continue;
@@ -249,9 +251,6 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         if (!(atFullMoon < kNoEclipseRadians)) {
             continue;
         }
-        const PlaceThroughNodes<5> earth = earthNearFullMoon(file, fullMoon);
-        const PlaceThroughNodes<9> moon = moonNearFullMoon(fullMoon);
-        const auto shadowAt = [&](double t) { return shadowWithMoon(earth, t, moon(t)); };
         // The least distance lies within an hour or two of the full moon.
         int budget = kEvaluationsPerEclipse;
         const WindowSearchResult least =

@@ -60,7 +60,6 @@ struct Discs {
     double sun;     // semi-diameters, radians
     double moon;
     double sunAltitude;
-    double sunRiseSetAltitude;
 };
 
 class LocalSky {
@@ -77,9 +76,11 @@ public:
         const TopocentricPlace::Position m = _moon.at(julianDateTD);
         return {angleBetween(s.direction, m.direction),
                 std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
-                std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude,
-                _sun.riseSetAltitude(julianDateTD)};
+                std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude};
     }
+
+    // The Sun's rise and set altitude there (its upper limb on the horizon).
+    double sunRiseSetAltitude(double julianDateTD) { return _sun.riseSetAltitude(julianDateTD); }
 
 private:
     TopocentricPlace _sun;
@@ -204,7 +205,7 @@ SearchStatus refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, 
         const TopocentricPlace::Position s = sunPlace.at(t);
         const TopocentricPlace::Position m = moonPlace.at(t);
         return Discs{angleBetween(s.direction, m.direction), std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
-                     std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude, 0.0};
+                     std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude};
     };
     const auto outer = [&](double t) {
         const Discs d = discs(t);
@@ -400,13 +401,13 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         e.magnitude = (atMaximum.sun + atMaximum.moon - atMaximum.apart) / (2.0 * atMaximum.sun);
         e.obscuration = coveredFraction(atMaximum.sun, atMaximum.moon, atMaximum.apart);
         e.sunAltitudeAtMaximum = atMaximum.sunAltitude;
-        e.maximumVisible = atMaximum.sunAltitude > atMaximum.sunRiseSetAltitude;
+        e.maximumVisible = atMaximum.sunAltitude > sky.sunRiseSetAltitude(maximum);
         // Visible when the Sun is up at some instant of the eclipse: at the
         // maximum, at a contact, or at a sample between.
         e.visible = e.maximumVisible;
         for (double t = e.firstContactTD; !e.visible && t < e.fourthContactTD + kStepDays; t += kStepDays) {
-            const Discs at = sky.at(std::min(t, e.fourthContactTD));
-            e.visible = at.sunAltitude > at.sunRiseSetAltitude;
+            const double sample = std::min(t, e.fourthContactTD);
+            e.visible = sky.at(sample).sunAltitude > sky.sunRiseSetAltitude(sample);
         }
         if (failed != SearchStatus::found) {
             giveUp(maximum, failed);
