@@ -90,11 +90,11 @@ PlaceThroughNodes<5> earthNearFullMoon(const VSOP::VSOPBinaryFile& file, double 
 }
 
 // The engine's Moon over the 1.2 days around a full moon from nine of its
-// places: the Moon's fastest terms of any size turn by a few tenths of a
-// radian in a day, so the polynomial keeps within 1e-15 of the theory's
-// distance (a few micro-arcseconds) over every instant an eclipse's
-// searches ask for (the maximum within six hours of the full moon, the
-// contacts within six hours of the maximum).
+// places: its terms of any size turn by at most some 0.7 radian a day, so
+// the polynomial keeps within 1e-12 of the theory's distance (0.2 micro-
+// arcseconds) over every instant an eclipse's searches ask for (the
+// maximum within six hours of the full moon, the contacts within six hours
+// of the maximum).
 PlaceThroughNodes<9> moonNearFullMoon(double fullMoonTT)
 {
     return {engineMoon, fullMoonTT - 0.6, 0.15};
