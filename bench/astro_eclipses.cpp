@@ -9,7 +9,7 @@
 #include "astro/SolarEclipse.h"
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
-#include "widget/EclipsesOfYears.h"
+#include "sky/EclipsesOfYears.h"
 #include "widget/PreciseClock.h"
 #include "widget/PreciseOrientation.h"
 #include "widget/SolarSystemScene.h"

@@ -16,7 +16,7 @@
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
 #include "toolbox/MathConstants.h"
-#include "widget/PlanetsOfLocalDay.h"
+#include "sky/PlanetsOfLocalDay.h"
 #include "widget/PreciseClock.h"
 #include "widget/PreciseOrientation.h"
 #include "widget/SolarSystemScene.h"

@@ -10,7 +10,7 @@
 #include "astro/Seasons.h"
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
-#include "widget/SeasonsOfYear.h"
+#include "sky/SeasonsOfYear.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
 #include "host/PictureOutput.h"
-#include "host/SkyScene.h"
+#include "sky/SkyScene.h"
 #include "host/WidgetHost.h"
 #include "platform/ChartCanvas.h"
 #include "platform/OutputFile.h"

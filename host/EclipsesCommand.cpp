@@ -10,7 +10,7 @@
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
 #include "toolbox/MathConstants.h"
-#include "widget/EclipsesOfYears.h"
+#include "sky/EclipsesOfYears.h"
 #include <cmath>
 #include <cstdio>
 #include <optional>

@@ -17,7 +17,7 @@
 #include <ostream>
 #include <vector>
 
-#include "host/RiseOrSet.h"
+#include "sky/RiseOrSet.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Image.h"
 #include "widget/TodayViewController.h"

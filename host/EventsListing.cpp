@@ -6,7 +6,7 @@
 #include "astro/TopocentricPlace.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
-#include "host/SkyScene.h"
+#include "sky/SkyScene.h"
 #include "toolbox/MathConstants.h"
 #include "widget/PreciseClock.h"
 

@@ -13,7 +13,7 @@
 #include "host/EventsRequest.h"
 #include "host/GoldenBlueSpans.h"
 #include "host/ObserverOptions.h"
-#include "host/TwilightState.h"
+#include "sky/TwilightState.h"
 #include "widget/DayRecords.h"
 
 namespace Host {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/ObserverOptions.h"
-#include "host/SkyEvents.h"
+#include "host/SkyEventNames.h"
 
 namespace Host {
 

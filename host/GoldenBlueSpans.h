@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "astro/UpwardCrossing.h"
-#include "host/SkyEvents.h"
+#include "sky/SkyEvents.h"
 #include "widget/DayRecords.h"
 
 namespace Host {

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <optional>
 
-#include "astro/SkyBands.h"
 #include "astro/TopocentricPlace.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
-#include "host/SkyEvents.h"
+#include "host/SkyEventNames.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
+#include "sky/SkyConditions.h"
 #include "toolbox/MathConstants.h"
 #include "widget/PreciseClock.h"
 #include "widget/PreciseOrientation.h"
@@ -24,92 +24,15 @@ namespace {
 
 using Math::kDegreesPerRadian;
 
-// A condition: whether it holds for the Sun's altitude (degrees) and its
-// rise/set altitude, or the Moon's; and the events at which it changes.
-struct Condition {
-  const char* name;
-  bool moon;
-  // Holds for an altitude in [low, high), with the body's rise/set altitude
-  // standing for NaN bounds (low NaN: from it; high NaN: below it).
-  double low;
-  double high;
-  std::vector<const char*> changes;
-};
-
-constexpr double kRiseSet = Math::kNaN;
-
-const std::vector<Condition>& conditions() {
-  static const std::vector<Condition> table = {
-      {"day", false, kRiseSet, 90.1, {"sunrise", "sunset"}},
-      {"night", false, -90.1, kRiseSet, {"sunrise", "sunset"}},
-      {"twilight",
-       false,
-       Astro::kAstronomicalTwilightDegrees,
-       kRiseSet,
-       {"sunrise", "sunset", "astronomical-dawn", "astronomical-dusk"}},
-      {"civil-twilight", false, Astro::kCivilTwilightDegrees, kRiseSet, {"sunrise", "sunset", "civil-dawn", "civil-dusk"}},
-      {"nautical-twilight",
-       false,
-       Astro::kNauticalTwilightDegrees,
-       Astro::kCivilTwilightDegrees,
-       {"civil-dawn", "civil-dusk", "nautical-dawn", "nautical-dusk"}},
-      {"astronomical-twilight",
-       false,
-       Astro::kAstronomicalTwilightDegrees,
-       Astro::kNauticalTwilightDegrees,
-       {"nautical-dawn", "nautical-dusk", "astronomical-dawn", "astronomical-dusk"}},
-      {"golden-hour",
-       false,
-       Astro::kGoldenHour.lowDegrees,
-       Astro::kGoldenHour.highDegrees,
-       {"golden-hour-start", "golden-hour-end"}},
-      {"blue-hour",
-       false,
-       Astro::kBlueHour.lowDegrees,
-       Astro::kBlueHour.highDegrees,
-       {"blue-hour-start", "blue-hour-end"}},
-      {"moon-up", true, kRiseSet, 90.1, {"moonrise", "moonset"}},
-  };
-  return table;
-}
-
-std::vector<std::string> conditionWords() {
-  std::vector<std::string> words;
-  for (const Condition& condition : conditions()) words.push_back(condition.name);
-  return words;
-}
-
-std::string conditionNames() {
-  std::string names;
-  for (const Condition& condition : conditions()) names += (names.empty() ? "" : "|") + std::string(condition.name);
-  return names;
-}
-
-bool holds(const Condition& condition, double altitude, double riseSet) {
-  const double low = std::isnan(condition.low) ? riseSet : condition.low;
-  const double high = std::isnan(condition.high) ? riseSet : condition.high;
-  return altitude >= low && altitude < high;
-}
-
-// The Sun's phase by its altitude (degrees): day above its rise/set
-// altitude, then the three twilights, then the astronomical night.
-const char* sunPhase(double altitude, double riseSet) {
-  if (altitude >= riseSet) return "day";
-  if (altitude >= Astro::kCivilTwilightDegrees) return "civilTwilight";
-  if (altitude >= Astro::kNauticalTwilightDegrees) return "nauticalTwilight";
-  if (altitude >= Astro::kAstronomicalTwilightDegrees) return "astronomicalTwilight";
-  return "astronomicalNight";
-}
-
 int runIs(const CommandContext& context) {
   const std::vector<std::string>& operands = context.options.operands();
   if (operands.size() != 1)
-    throw UsageError(operands.empty() ? "is needs a condition (" + conditionNames() + ")"
+    throw UsageError(operands.empty() ? "is needs a condition (" + skyConditionNames() + ")"
                                       : "is takes one condition, not '" + operands[1] + "' as well");
-  const Condition* condition = nullptr;
-  for (const Condition& c : conditions())
+  const SkyCondition* condition = nullptr;
+  for (const SkyCondition& c : skyConditions())
     if (operands.front() == c.name) condition = &c;
-  if (!condition) throw UsageError("unknown condition '" + operands.front() + "' (" + conditionNames() + ")");
+  if (!condition) throw UsageError("unknown condition '" + operands.front() + "' (" + skyConditionNames() + ")");
   const bool json = context.options.has("json");
 
   const std::optional<SkyObserver> observer = preciseSkyObserver(context);
@@ -136,8 +59,8 @@ int runIs(const CommandContext& context) {
     reportError(context.err, "the positions of the Sun and the Moon cannot be computed");
     return kExitUpdateFailure;
   }
-  const bool itHolds = condition->moon ? holds(*condition, moonAltitude, moonRiseSet)
-                                       : holds(*condition, sunAltitude, sunRiseSet);
+  const bool itHolds = condition->moon ? conditionHolds(*condition, moonAltitude, moonRiseSet)
+                                       : conditionHolds(*condition, sunAltitude, sunRiseSet);
   if (!json) return itHolds ? kExitSuccess : kExitFailure;
 
   // The next change: the first of the events at which the condition flips.
@@ -186,7 +109,7 @@ Command isCommand() {
   for (const OptionSpec& option : observerOptionSpecs()) options.push_back(option);
   return Command{
       "is",
-      "is " + conditionNames() + " [--json] [--latitude DEG --longitude DEG [--elevation M]]",
+      "is " + skyConditionNames() + " [--json] [--latitude DEG --longitude DEG [--elevation M]]",
       "whether the sky is in a state now, as the exit status, for scripts and bars",
       "Exits with 0 when the condition holds now (or at --now) at the stored location (or\n"
       "--latitude and --longitude), 1 when it does not, 2 when it cannot be computed, 74 when\n"
@@ -205,7 +128,7 @@ Command isCommand() {
       // Its 1 means "does not hold": a script must not take a failed write
       // of --json for that.
       kExitOutputError,
-      conditionWords(),
+      skyConditionWords(),
   };
 }
 

@@ -6,7 +6,7 @@
 #include "calendar/JulianCalendar.h"
 #include "imaging/CorvalaImageHelpers.h"
 #include "widget/ChartData.h"
-#include "widget/SeasonsOfYear.h"
+#include "sky/SeasonsOfYear.h"
 #include "widget/SolarSystemScene.h"
 
 namespace Host {

@@ -7,7 +7,7 @@
 #include "host/Messages.h"
 #include "host/NextCommand.h"
 #include "host/ObserverOptions.h"
-#include "host/SkyEvents.h"
+#include "host/SkyEventNames.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"

@@ -18,7 +18,7 @@
 #include "host/WidgetHost.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
-#include "widget/SeasonsOfYear.h"
+#include "sky/SeasonsOfYear.h"
 
 namespace Host {
 

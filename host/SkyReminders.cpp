@@ -4,6 +4,7 @@
 
 #include "calendar/JulianCalendar.h"
 #include "host/LocationTimeZone.h"
+#include "host/SkyEventNames.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
 

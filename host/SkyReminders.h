@@ -9,7 +9,7 @@
 
 #include "host/EventReminders.h"
 #include "host/Options.h"
-#include "host/SkyEvents.h"
+#include "sky/SkyEvents.h"
 
 namespace Host {
 

@@ -9,6 +9,7 @@
 #include "host/LocationTimeZone.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
+#include "host/SkyEventNames.h"
 #include "host/TimeText.h"
 #include "host/WaitLoop.h"
 #include "host/WidgetHost.h"

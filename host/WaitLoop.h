@@ -17,7 +17,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/SkyEvents.h"
+#include "sky/SkyEvents.h"
 #include "platform/StopSignals.h"
 #include "platform/WallClockTimer.h"
 #include "widget/ObserverSettings.h"

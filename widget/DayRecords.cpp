@@ -27,8 +27,6 @@ constexpr double kHourAfterSpanDays = 1.0 / 24.0;
 // slowly, a quarter of an hour and more; three hours leave room).
 constexpr double kReachBeforeStartDays = 3.0 / 24.0;
 
-bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 // The events of a search of `object` over the day from startTD (and the
 // hour after), as recordsOfLocalDay makes it.
 Astro::Transitions searchOfDay(Astro::Object& object, Astro::SimpleViewer& viewer, double startTD)
@@ -100,12 +98,6 @@ void DayRecordsMemo::remember(const Astro::Object& object, double startTD, const
         _searches.erase(_searches.begin());
     }
     _searches.push_back(Search{&object, startTD, location, transitions});
-}
-
-bool ObserverLocation::operator==(const ObserverLocation& other) const
-{
-    return sameNumber(longitude, other.longitude) && sameNumber(latitude, other.latitude) &&
-           sameNumber(elevation, other.elevation);
 }
 
 DayRecordsRequest DayRecordsRequest::forInstant(Platform::TimeZone::Ptr zone, double instantTD,

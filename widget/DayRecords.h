@@ -30,8 +30,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include "astro/AltitudeCrossings.h"
@@ -42,87 +40,16 @@
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/LocalDay.h"
 #include "platform/TimeZone.h"
+#include "widget/DayRecordsFailure.h"
+#include "widget/LocationKeys.h"
+#include "widget/LocationRanges.h"
+#include "widget/ObserverLocation.h"
+#include "widget/Outcome.h"
 
 namespace Widget {
 
-// The settings keys of the observer's location, written by the main
-// application: longitude and latitude in degrees (east and north
-// positive), elevation in metres. The longitude and the latitude are
-// required; a missing elevation reads as 0.
-inline constexpr const char* kLongitudeKey = "viewer_longitude";
-inline constexpr const char* kLatitudeKey = "viewer_latitude";
-inline constexpr const char* kElevationKey = "viewer_elevation";
-
-// The values a location may take, inclusive: degrees, degrees, metres
-// (from below the deepest trench to above any aircraft).
-// Each with the words that name it in a message.
-struct ValueRange {
-    double low;
-    double high;
-    const char* text;
-    // False for a NaN too.
-    constexpr bool contains(double value) const { return value >= low && value <= high; }
-};
-inline constexpr ValueRange kLongitudeRange{-180.0, 180.0, "a longitude from -180 to 180 degrees"};
-inline constexpr ValueRange kLatitudeRange{-90.0, 90.0, "a latitude from -90 to 90 degrees"};
-inline constexpr ValueRange kElevationRange{-12000.0, 100000.0, "an elevation from -12000 to 100000 metres"};
 // The resource holding the planetary series.
 inline constexpr const char* kCoefficientFileName = "VSOP87D.bin";
-
-// Where the records are computed for.
-struct ObserverLocation {
-    double longitude = 0.0; // degrees, east positive
-    double latitude = 0.0;  // degrees, north positive
-    double elevation = 0.0; // metres above the ellipsoid
-    // Exact comparison; NaN equals NaN, so a location read twice compares
-    // equal to itself.
-    bool operator==(const ObserverLocation& other) const;
-};
-
-// Why no records could be had.
-struct DayRecordsFailure {
-    enum class Reason {
-        noLocation,             // no longitude or latitude stored, or a stored value that is not
-                                // a finite number in its range
-        storeUnusable,          // the shared settings store cannot be read
-        coefficientFileMissing, // the coefficient file is not among the resources
-        coefficientFileDamaged, // it is there but cannot be mapped or fails its checks
-        // The scene offers no apparent places (not one that
-        // buildSolarSystemScene built), so precise times or twilight
-        // cannot be had; never the hourly search's times in their place.
-        preciseUnavailable,
-        // The widget's, not the records': a line of its text came out with
-        // an empty value (a clock time that could not be formatted).
-        emptyValue,
-        // The zone's clocks jump over the whole date asked for.
-        daySkipped,
-    };
-    Reason reason;
-    // One line naming the store's path, the key and the value, or the
-    // file's path and what is wrong with it; no program name, no final
-    // full stop.
-    std::string message;
-};
-
-// A value or the failure that stands in its place.
-template <typename T>
-class Outcome {
-public:
-    Outcome(T value) : _state(std::move(value)) {}
-    Outcome(DayRecordsFailure failure) : _state(std::move(failure)) {}
-
-    explicit operator bool() const { return std::holds_alternative<T>(_state); }
-    // Only with a value.
-    T& operator*() { return std::get<T>(_state); }
-    const T& operator*() const { return std::get<T>(_state); }
-    T* operator->() { return &std::get<T>(_state); }
-    const T* operator->() const { return &std::get<T>(_state); }
-    // Only without one.
-    const DayRecordsFailure& failure() const { return std::get<DayRecordsFailure>(_state); }
-
-private:
-    std::variant<T, DayRecordsFailure> _state;
-};
 
 // How the records are made. The defaults are the widget's way, the
 // documented search alone; every other mode is a field that a caller names,

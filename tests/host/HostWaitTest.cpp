@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/SkyEventNames.h"
 #include "host/WaitLoop.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"

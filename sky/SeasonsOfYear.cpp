@@ -1,4 +1,4 @@
-#include "widget/SeasonsOfYear.h"
+#include "sky/SeasonsOfYear.h"
 
 #include <cmath>
 

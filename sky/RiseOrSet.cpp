@@ -1,4 +1,4 @@
-#include "host/RiseOrSet.h"
+#include "sky/RiseOrSet.h"
 
 #include <algorithm>
 

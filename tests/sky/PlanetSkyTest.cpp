@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "widget/PlanetsOfLocalDay.h"
+#include "sky/PlanetsOfLocalDay.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "astro/Twilight.h"
 #include "calendar/JulianCalendar.h"
 #include "toolbox/MathConstants.h"
-#include "widget/PlanetsOfLocalDay.h"
+#include "sky/PlanetsOfLocalDay.h"
 #include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/PreciseOrientation.h"

@@ -1,4 +1,4 @@
-#include "host/TwilightState.h"
+#include "sky/TwilightState.h"
 
 #include "astro/SkyBands.h"
 #include "format/Format.h"

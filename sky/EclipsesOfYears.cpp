@@ -1,4 +1,4 @@
-#include "widget/EclipsesOfYears.h"
+#include "sky/EclipsesOfYears.h"
 
 #include <cmath>
 

@@ -42,7 +42,7 @@
 
 #include "astro/Transitions.h"
 #include "astro/Twilight.h"
-#include "host/SkyScene.h"
+#include "sky/SkyScene.h"
 #include "widget/DayRecords.h"
 
 namespace Host {
@@ -65,9 +65,11 @@ struct SkyEvent {
   std::vector<SkyEventWay> ways;
 };
 
-// The event of a name above; throws UsageError naming the problem and the
-// names there are.
-SkyEvent skyEventNamed(const std::string& name);
+// The named events with fixed ways, in the order skyEventNames lists them.
+const std::vector<SkyEvent>& namedSkyEvents();
+
+// A way of the Sun's centre crossing `degrees`, climbing or sinking.
+SkyEventWay altitudeCrossingWay(const std::string& name, double degrees, bool rising);
 
 // The eight ways of the golden and blue hours, morning and evening, start
 // and end ("morning-blue-hour-start", ...), as events --golden-blue lists
@@ -87,11 +89,6 @@ const SkyEventWay* twilightWay(Astro::TwilightType type);
 std::string skyEventNames();
 // Every name as a word, and "altitude:" for the start of the others.
 std::vector<std::string> skyEventWords();
-
-// "DURATION" of --offset: an optional sign and one or more numbers with a
-// unit (d, h, m, s), such as -30m, +1h30m, 90s, -0.5h; seconds. Throws
-// UsageError naming `option`.
-double parseOffsetSeconds(const std::string& option, const std::string& text);
 
 struct SkyEventOccurrence {
   const SkyEvent* event;

@@ -1,4 +1,4 @@
-#include "host/SkyEvents.h"
+#include "sky/SkyEvents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,6 @@
 #include "astro/SkyBands.h"
 #include "format/Format.h"
 #include "format/Resources.h"
-#include "host/Options.h"
 #include "toolbox/MathConstants.h"
 
 namespace Host {
@@ -25,7 +24,9 @@ SkyEventWay recordWay(const std::string& name, bool moon, Astro::TransitionType 
   return way;
 }
 
-SkyEventWay crossingWay(const std::string& name, double degrees, bool rising) {
+}  // namespace
+
+SkyEventWay altitudeCrossingWay(const std::string& name, double degrees, bool rising) {
   SkyEventWay way;
   way.name = name;
   way.altitudeDegrees = degrees;
@@ -33,8 +34,7 @@ SkyEventWay crossingWay(const std::string& name, double degrees, bool rising) {
   return way;
 }
 
-// The named events with fixed ways, in the order skyEventNames lists them.
-const std::vector<SkyEvent>& namedEvents() {
+const std::vector<SkyEvent>& namedSkyEvents() {
   static const std::vector<SkyEvent> table = [] {
     std::vector<SkyEvent> events = {
         {"sunrise", {recordWay("sunrise", false, Astro::Rise)}},
@@ -43,12 +43,12 @@ const std::vector<SkyEvent>& namedEvents() {
         {"midnight", {recordWay("midnight", false, Astro::LowerTransit)}},
         {"moonrise", {recordWay("moonrise", true, Astro::Rise)}},
         {"moonset", {recordWay("moonset", true, Astro::Set)}},
-        {"civil-dawn", {crossingWay("civil-dawn", Astro::kCivilTwilightDegrees, true)}},
-        {"civil-dusk", {crossingWay("civil-dusk", Astro::kCivilTwilightDegrees, false)}},
-        {"nautical-dawn", {crossingWay("nautical-dawn", Astro::kNauticalTwilightDegrees, true)}},
-        {"nautical-dusk", {crossingWay("nautical-dusk", Astro::kNauticalTwilightDegrees, false)}},
-        {"astronomical-dawn", {crossingWay("astronomical-dawn", Astro::kAstronomicalTwilightDegrees, true)}},
-        {"astronomical-dusk", {crossingWay("astronomical-dusk", Astro::kAstronomicalTwilightDegrees, false)}},
+        {"civil-dawn", {altitudeCrossingWay("civil-dawn", Astro::kCivilTwilightDegrees, true)}},
+        {"civil-dusk", {altitudeCrossingWay("civil-dusk", Astro::kCivilTwilightDegrees, false)}},
+        {"nautical-dawn", {altitudeCrossingWay("nautical-dawn", Astro::kNauticalTwilightDegrees, true)}},
+        {"nautical-dusk", {altitudeCrossingWay("nautical-dusk", Astro::kNauticalTwilightDegrees, false)}},
+        {"astronomical-dawn", {altitudeCrossingWay("astronomical-dawn", Astro::kAstronomicalTwilightDegrees, true)}},
+        {"astronomical-dusk", {altitudeCrossingWay("astronomical-dusk", Astro::kAstronomicalTwilightDegrees, false)}},
     };
     // The bands: the Sun's centre enters at `low` climbing (morning) and at
     // `high` sinking (evening), and leaves the other way.
@@ -59,10 +59,10 @@ const std::vector<SkyEvent>& namedEvents() {
     for (const Band& band : {Band{"golden-hour", Astro::kGoldenHour.lowDegrees, Astro::kGoldenHour.highDegrees},
                              Band{"blue-hour", Astro::kBlueHour.lowDegrees, Astro::kBlueHour.highDegrees}}) {
       const std::string name = band.name;
-      const SkyEventWay morningStart = crossingWay("morning-" + name + "-start", band.low, true);
-      const SkyEventWay morningEnd = crossingWay("morning-" + name + "-end", band.high, true);
-      const SkyEventWay eveningStart = crossingWay("evening-" + name + "-start", band.high, false);
-      const SkyEventWay eveningEnd = crossingWay("evening-" + name + "-end", band.low, false);
+      const SkyEventWay morningStart = altitudeCrossingWay("morning-" + name + "-start", band.low, true);
+      const SkyEventWay morningEnd = altitudeCrossingWay("morning-" + name + "-end", band.high, true);
+      const SkyEventWay eveningStart = altitudeCrossingWay("evening-" + name + "-start", band.high, false);
+      const SkyEventWay eveningEnd = altitudeCrossingWay("evening-" + name + "-end", band.low, false);
       events.push_back({name + "-start", {morningStart, eveningStart}});
       events.push_back({name + "-end", {morningEnd, eveningEnd}});
       for (const SkyEventWay& way : {morningStart, morningEnd, eveningStart, eveningEnd})
@@ -73,11 +73,9 @@ const std::vector<SkyEvent>& namedEvents() {
   return table;
 }
 
-}  // namespace
-
 std::vector<SkyEventWay> goldenAndBlueHourWays() {
   std::vector<SkyEventWay> ways;
-  for (const SkyEvent& event : namedEvents())
+  for (const SkyEvent& event : namedSkyEvents())
     if (event.ways.size() == 1 && (event.name.rfind("morning-", 0) == 0 || event.name.rfind("evening-", 0) == 0))
       ways.push_back(event.ways.front());
   return ways;
@@ -96,7 +94,7 @@ std::string skyEventTitle(const SkyEventWay& way) {
 }
 
 const SkyEventWay* recordEventWay(bool moon, Astro::TransitionType type) {
-  for (const SkyEvent& event : namedEvents())
+  for (const SkyEvent& event : namedSkyEvents())
     for (const SkyEventWay& way : event.ways)
       if (way.recordType == type && way.moon == moon) return &way;
   return nullptr;
@@ -107,81 +105,22 @@ const SkyEventWay* twilightWay(Astro::TwilightType type) {
   std::string name;
   for (const char* c = Astro::twilightTypeName(type); *c; ++c)
     name += *c >= 'A' && *c <= 'Z' ? std::string("-") + static_cast<char>(*c - 'A' + 'a') : std::string(1, *c);
-  for (const SkyEvent& event : namedEvents())
+  for (const SkyEvent& event : namedSkyEvents())
     if (event.name == name) return &event.ways.front();
   return nullptr;
 }
 
 std::string skyEventNames() {
   std::string names;
-  for (const SkyEvent& event : namedEvents()) names += (names.empty() ? "" : ", ") + event.name;
+  for (const SkyEvent& event : namedSkyEvents()) names += (names.empty() ? "" : ", ") + event.name;
   return names + ", altitude:DEG[:rising|:setting]";
 }
 
 std::vector<std::string> skyEventWords() {
   std::vector<std::string> words;
-  for (const SkyEvent& event : namedEvents()) words.push_back(event.name);
+  for (const SkyEvent& event : namedSkyEvents()) words.push_back(event.name);
   words.push_back("altitude:");
   return words;
-}
-
-SkyEvent skyEventNamed(const std::string& name) {
-  for (const SkyEvent& event : namedEvents())
-    if (event.name == name) return event;
-  if (name.rfind("altitude:", 0) == 0) {
-    std::string degrees = name.substr(9);
-    std::optional<bool> rising;
-    for (const auto& [suffix, direction] : {std::pair{":rising", true}, std::pair{":setting", false}}) {
-      const std::string tail = suffix;
-      if (degrees.size() > tail.size() && degrees.compare(degrees.size() - tail.size(), tail.size(), tail) == 0) {
-        degrees.erase(degrees.size() - tail.size());
-        rising = direction;
-      }
-    }
-    if (degrees.find(':') != std::string::npos)
-      throw UsageError("malformed event '" + name + "': altitude:DEG, altitude:DEG:rising or altitude:DEG:setting");
-    double value = 0.0;
-    try {
-      value = parseNumber("altitude:", degrees);
-    } catch (const UsageError&) {
-      throw UsageError("malformed altitude in event '" + name + "': a number of degrees, such as altitude:-7.5");
-    }
-    if (value < -90.0 || value > 90.0)
-      throw UsageError("the altitude of event '" + name + "' must lie from -90 to 90 degrees");
-    SkyEvent event{name, {}};
-    if (!rising || *rising) event.ways.push_back(crossingWay("altitude:" + degrees + ":rising", value, true));
-    if (!rising || !*rising) event.ways.push_back(crossingWay("altitude:" + degrees + ":setting", value, false));
-    return event;
-  }
-  throw UsageError("unknown event '" + name + "' (" + skyEventNames() + ")");
-}
-
-double parseOffsetSeconds(const std::string& option, const std::string& text) {
-  const std::string problem = "option " + option + " needs a duration such as -30m, +1h30m or 90s, not '" + text + "'";
-  std::size_t i = 0;
-  double sign = 1.0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1.0 : 1.0;
-  if (i == text.size()) throw UsageError(problem);
-  double seconds = 0.0;
-  while (i < text.size()) {
-    const std::size_t start = i;
-    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-    if (i == start || i == text.size()) throw UsageError(problem);
-    const std::string number = text.substr(start, i - start);
-    // Only digits with at most one point: the number parser takes the rest.
-    if (std::count(number.begin(), number.end(), '.') > 1 || number == ".") throw UsageError(problem);
-    const double value = parseNumber(option, number);
-    switch (text[i++]) {
-      case 'd': seconds += value * 86400.0; break;
-      case 'h': seconds += value * 3600.0; break;
-      case 'm': seconds += value * 60.0; break;
-      case 's': seconds += value; break;
-      default: throw UsageError(problem);
-    }
-  }
-  if (seconds > kSearchHorizonDays * 86400.0)
-    throw UsageError("option " + option + " needs a duration of at most 366 days, not '" + text + "'");
-  return sign * seconds;
 }
 
 Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events) {
