@@ -13,7 +13,7 @@
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
 #include "host/WidgetCommands.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 
 namespace Host {
 

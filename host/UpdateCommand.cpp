@@ -1,7 +1,10 @@
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/WidgetCommands.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetCard.h"
+#include "host/WidgetFailures.h"
+#include "host/WidgetLines.h"
+#include "host/WidgetRunner.h"
 
 namespace Host {
 
@@ -38,10 +41,10 @@ int runUpdate(const CommandContext& context) {
   loadWidget(runner, context.globals);
   runner.appear();
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
-  if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
+  if (const auto notice = timeZoneNotice(runner)) reportError(context.err, *notice);
   if (outcome.result != Platform::NCUpdateResultNewData) {
     context.out.flush();
-    reportUpdateFailure(context.err);
+    reportUpdateFailure(context.err, runner);
     return kExitUpdateFailure;
   }
   // The lines were computed; only keeping them for the next appearance

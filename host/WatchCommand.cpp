@@ -8,7 +8,8 @@
 #include "host/WatchRequest.h"
 #include "host/WatchUpdates.h"
 #include "host/WidgetCommands.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetCard.h"
+#include "host/WidgetRunner.h"
 #include "platform/Clock.h"
 #include "platform/StopSignals.h"
 

@@ -1,6 +1,7 @@
 #include "host/WatchRequest.h"
 
 #include "host/PictureOutput.h"
+#include "host/WidgetLines.h"
 #include "host/SkyReminders.h"
 
 namespace Host {

@@ -8,7 +8,7 @@
 
 #include "host/Command.h"
 #include "host/WatchSimulation.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetCard.h"
 #include "sky/SkyEvents.h"
 
 namespace Host {

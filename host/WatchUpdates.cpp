@@ -4,7 +4,9 @@
 
 #include "calendar/JulianCalendar.h"
 #include "host/Messages.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetCard.h"
+#include "host/WidgetFailures.h"
+#include "host/WidgetLines.h"
 #include "widget/TodayViewController.h"
 
 namespace Host {
@@ -21,14 +23,14 @@ bool WatchUpdates::update() {
   const bool computed = outcome.result == Platform::NCUpdateResultNewData;
   bool written = true;
   ++_updates;
-  if (std::optional<std::string> notice = timeZoneNotice(); notice != _zoneNotice) {
+  if (std::optional<std::string> notice = timeZoneNotice(_runner); notice != _zoneNotice) {
     if (notice) reportError(_err, *notice);
     _zoneNotice = std::move(notice);
   }
   _lines.beginUpdate();
   if (!computed) {
     // A host keeps the widget as it is and asks again later.
-    reportUpdateFailure(_err);
+    reportUpdateFailure(_err, _runner);
     _lines.forget();
   } else {
     written = writeOutputs();
