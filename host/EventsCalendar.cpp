@@ -92,7 +92,7 @@ std::string eventsCalendarText(const EventsListing& listing, const EventsRequest
   return Platform::CalendarFile::text(
       calendarEntries(listing.days, listing.observer.location, listing.observer.placeName, request.twilight,
                       request.goldenBlue, request.alarmMinutes),
-      platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(Calendar::getCurrentJulianDateTD())), error);
+      platformSecondsFromJulianDateUTC(Calendar::convertTDTToUTC(request.nowTD)), error);
 }
 
 }  // namespace Host

@@ -7,7 +7,7 @@
 
 namespace Host {
 
-// The calendar's text, stamped with the current instant; empty, with the
+// The calendar's text, stamped with the request's current instant; empty, with the
 // reason in `error`, when it cannot be written.
 std::string eventsCalendarText(const EventsListing& listing, const EventsRequest& request, std::string& error);
 

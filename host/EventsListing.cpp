@@ -66,7 +66,7 @@ const char* transitionTypeName(Astro::TransitionType type) {
 
 std::int32_t firstEventDay(const EventsRequest& request, const Platform::TimeZone& zone) {
   if (const auto& date = request.firstDate) return Calendar::dayMonthYearToDays(date->day, date->month, date->year, true);
-  return Calendar::localDayOfInstant(zone, Calendar::getCurrentJulianDateTD()).dayNumber;
+  return Calendar::localDayOfInstant(zone, request.nowTD).dayNumber;
 }
 
 Widget::Outcome<EventsListing> listEvents(const EventsRequest& request, const SkyObserver& observer,

@@ -43,7 +43,8 @@ struct EventsListing {
 Widget::Outcome<EventsListing> listEvents(const EventsRequest& request, const SkyObserver& observer,
                                           std::int32_t firstDay);
 
-// The first listed day of the request: --date, else today in the zone.
+// The first listed day of the request: --date, else today in the zone
+// (the local day of the request's current instant).
 std::int32_t firstEventDay(const EventsRequest& request, const Platform::TimeZone& zone);
 
 // "rise", "set", "transit", "lowerTransit".

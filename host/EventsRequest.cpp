@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "calendar/JulianCalendar.h"
 #include "host/ObserverOptions.h"
 #include "host/SkyEventNames.h"
 
@@ -61,6 +62,7 @@ EventsRequest eventsRequest(const CommandContext& context) {
   }
   if (request.format == EventsFormat::calendar && request.records)
     throw UsageError("options --records and --format ics exclude each other: a calendar takes the precise instants");
+  request.nowTD = Calendar::getCurrentJulianDateTD();
   return request;
 }
 

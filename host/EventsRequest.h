@@ -25,6 +25,9 @@ struct EventsRequest {
   bool goldenBlue = false;  // --golden-blue
   EventsFormat format = EventsFormat::text;
   std::optional<int> alarmMinutes;  // --alarm, with the calendar only
+  // The current instant (Julian date, TD; the clock of --now), read once:
+  // today without --date, and the calendar's stamp.
+  double nowTD = 0.0;
 
   // A listing is read as an almanac: refined instants, unless the
   // widget's own records are asked for as they stand.
@@ -33,8 +36,9 @@ struct EventsRequest {
   Widget::DayRecordsOptions recordsOptions() const;
 };
 
-// The request of the command's options. Throws UsageError for a bad value
-// or options that exclude each other; writes nothing.
+// The request of the command's options, at the current instant. Throws
+// UsageError for a bad value or options that exclude each other; writes
+// nothing.
 EventsRequest eventsRequest(const CommandContext& context);
 
 }  // namespace Host
