@@ -26,7 +26,8 @@ int showWidget(const CommandContext& context, Platform::ExtensionRunner& runner,
                     context.out);
   if (!pngPath.empty()) {
     std::string reason;
-    if (!writeWidgetPicture(runner, context.globals.darkStyle(), backdrop, pngPath, context.out, reason)) {
+    if (!writeWidgetPicture(runner, context.globals.darkStyle(), backdrop, context.globals.scale.value_or(0.0), pngPath,
+                            context.out, reason)) {
       reportError(context.err, reason);
       return kExitFailure;
     }

@@ -30,6 +30,7 @@ WatchRequest watchRequest(const CommandContext& context) {
   // A picture after every update would run the PNG files together.
   if (isStandardOutputPath(request.pngPath))
     throw UsageError("watch cannot write its pictures to standard output (--png -)");
+  request.scale = context.globals.scale.value_or(0.0);
   request.terminal = screenControlWanted();
   request.colour = colourWanted(context.globals);
   request.dark = context.globals.darkStyle();

@@ -25,6 +25,7 @@ struct WatchRequest {
   std::vector<SkyEvent> reminderEvents;
   std::string pngPath;  // --png; empty without it
   Backdrop backdrop = Backdrop::wallpaper;
+  double scale = 0.0;     // the picture's: --scale, or 0 for the screen's
   bool terminal = false;  // standard output takes cursor movement: cleared before each update
   bool colour = false;    // the lines in colour
   bool dark = false;      // the dark style

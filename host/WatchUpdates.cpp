@@ -55,7 +55,8 @@ bool WatchUpdates::writeOutputs() {
   _lines.write(lines.str());
   if (!_request.pngPath.empty()) {
     std::string reason;
-    if (!writeWidgetPicture(_runner, _request.dark, _request.backdrop, _request.pngPath, _out, reason)) {
+    if (!writeWidgetPicture(_runner, _request.dark, _request.backdrop, _request.scale, _request.pngPath, _out,
+                            reason)) {
       reportError(_err, reason);
       written = false;
     }

@@ -107,9 +107,9 @@ Platform::ImagePtr drawWidgetCard(Platform::ExtensionRunner& runner, bool dark, 
   return picture;
 }
 
-bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, const std::string& path,
-                        std::ostream& out, std::string& reason) {
-  const Platform::ImagePtr picture = drawWidgetCard(runner, dark, backdrop, 0.0, reason);
+bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, double scale,
+                        const std::string& path, std::ostream& out, std::string& reason) {
+  const Platform::ImagePtr picture = drawWidgetCard(runner, dark, backdrop, scale, reason);
   return picture && writePicture(*picture, path, out, reason);
 }
 

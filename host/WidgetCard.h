@@ -33,9 +33,10 @@ OptionSpec backdropOptionSpec();
 Platform::ImagePtr drawWidgetCard(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, double scale,
                                   std::string& reason);
 
-// The card of drawWidgetCard at the screen scale, written as PNG to
-// `path`, or to `out` for "-". False with a one-line reason.
-bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, const std::string& path,
-                        std::ostream& out, std::string& reason);
+// The card of drawWidgetCard at `scale` (0 or less: the screen scale),
+// written as PNG to `path`, or to `out` for "-". False with a one-line
+// reason.
+bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, double scale,
+                        const std::string& path, std::ostream& out, std::string& reason);
 
 }  // namespace Host
