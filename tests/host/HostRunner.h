@@ -1,8 +1,8 @@
 // Test support for the host program: run corvala-widget as a child process
 // and read what it prints, and read its --json output; included by the
 // tests of tests/host and compiled once, in HostRunner.cpp (the library
-// corvala_host_test_support, whose precompiled header of GoogleTest and the
-// JSON library every host test reuses). Every run of the built program that
+// corvala_host_test_support; see tests/host/extra.cmake for the
+// precompiled header the host tests share). Every run of the built program that
 // prints a command's JSON has it validated against the command's schema
 // (docs/schema/, by tests/host/validate_json.py), a failure of the test
 // when it does not hold.

@@ -11,13 +11,25 @@ target_compile_definitions(corvala_host_test_support PUBLIC
   CORVALA_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}"
   CORVALA_BINARY_DIR="${CMAKE_BINARY_DIR}"
   CORVALA_HOST_EXE="$<TARGET_FILE:corvala-widget>")
-target_precompile_headers(corvala_host_test_support PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
+# Under ccache (CMAKE_CXX_COMPILER_LAUNCHER) the tests are compiled without
+# it: ccache cannot cache a compilation that reads a precompiled header
+# (GCC writes a different one each time), and its cached objects are
+# faster still.
+get_target_property(_corvala_launcher corvala_host_test_support CXX_COMPILER_LAUNCHER)
+if(_corvala_launcher MATCHES "ccache")
+  set(_corvala_host_pch OFF)
+else()
+  set(_corvala_host_pch ON)
+  target_precompile_headers(corvala_host_test_support PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
+endif()
 file(GLOB _corvala_host_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*Test.cpp")
 foreach(_file ${_corvala_host_tests})
   get_filename_component(_name "${_file}" NAME_WE)
   if(TARGET host_${_name})
     target_link_libraries(host_${_name} PRIVATE corvala_host_test_support)
-    target_precompile_headers(host_${_name} REUSE_FROM corvala_host_test_support)
+    if(_corvala_host_pch)
+      target_precompile_headers(host_${_name} REUSE_FROM corvala_host_test_support)
+    endif()
   endif()
 endforeach()
 
