@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+
 #include "host/Options.h"
 #include "platform/ExtensionRunner.h"
 #include "platform/Image.h"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+
 #include "platform/ExtensionRunner.h"
 #include "widget/DayRecords.h"
 

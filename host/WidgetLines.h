@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <ostream>
+
 #include "host/Options.h"
 #include "platform/AttributedString.h"
 

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+
 #include "format/FontHelpers.h"
 #include "host/Command.h"
 #include "host/LocationTimeZone.h"
