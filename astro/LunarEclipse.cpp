@@ -76,13 +76,54 @@ CVector3<double> fullerMoon(const PreciseMoon& precise, double julianDateTT)
     return moonOnEclipticOfDateKm(precise, seenAt) * (1000.0 / kMetresPerAU);
 }
 
-LunarShadow shadowWithMoon(const VSOP::VSOPBinaryFile& file, double julianDateTT, const CVector3<double>& moon)
+// The Earth's heliocentric place over the day and a half around a full
+// moon from five of the coefficient file's, equally spaced: the polynomial
+// through them (degree 4) keeps within 1e-9 AU (0.0002") of the series
+// there, the Earth's monthly turn about the barycentre included, where an
+// eclipse's searches ask for it some eight hundred times.
+class EarthNearFullMoon {
+public:
+    EarthNearFullMoon(const VSOP::VSOPBinaryFile& file, double fullMoonTT)
+        : _first(fullMoonTT - 2.0 * kStepDays)
+    {
+        for (int i = 0; i < kNodes; ++i) {
+            _nodes[i] = earthAt(file, _first + i * kStepDays);
+        }
+    }
+
+    CVector3<double> operator()(double julianDateTT) const
+    {
+        const double u = (julianDateTT - _first) / kStepDays;
+        CVector3<double> sum{};
+        for (int i = 0; i < kNodes; ++i) {
+            double weight = 1.0;
+            for (int j = 0; j < kNodes; ++j) {
+                if (j != i) {
+                    weight *= (u - j) / (i - j);
+                }
+            }
+            sum = sum + _nodes[i] * weight;
+        }
+        return sum;
+    }
+
+private:
+    static constexpr int kNodes = 5;
+    static constexpr double kStepDays = 0.375;
+    double _first;
+    CVector3<double> _nodes[kNodes];
+};
+
+// earthAt(julianDateTT) gives the heliocentric Earth (AU, standard axes of
+// the mean ecliptic of date).
+template <class EarthAt>
+LunarShadow shadowWithMoon(const EarthAt& earthAt, double julianDateTT, const CVector3<double>& moon)
 {
     const double metres = moon.length() * kMetresPerAU;
     // The antisolar direction as the Sun is seen: the Earth's place a light
     // time ago (light time and annual aberration).
-    const CVector3<double> now = earthAt(file, julianDateTT);
-    const CVector3<double> earth = earthAt(file, julianDateTT - now.length() / kSpeedOfLightAUPerDay);
+    const CVector3<double> now = earthAt(julianDateTT);
+    const CVector3<double> earth = earthAt(julianDateTT - now.length() / kSpeedOfLightAUPerDay);
     const double sunDistance = earth.length() * kMetresPerAU;
     const double moonParallax = std::asin(kEarthRadius / metres);
     const double sunParallax = std::asin(kEarthRadius / sunDistance);
@@ -96,7 +137,8 @@ LunarShadow shadowWithMoon(const VSOP::VSOPBinaryFile& file, double julianDateTT
 
 LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT, const PreciseMoon* precise)
 {
-    return shadowWithMoon(file, julianDateTT, precise ? fullerMoon(*precise, julianDateTT) : engineMoon(julianDateTT));
+    return shadowWithMoon([&](double t) { return earthAt(file, t); }, julianDateTT,
+                          precise ? fullerMoon(*precise, julianDateTT) : engineMoon(julianDateTT));
 }
 
 namespace {
@@ -105,49 +147,68 @@ namespace {
 // fuller one's: seconds (34 s at a glancing contact); the window is widened
 // once where it holds none.
 constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
+// The fuller theory less the engine's is taken at two instants this far
+// either side of the maximum and drawn as a straight line between them: it
+// is a few arcseconds that change over days, so the line keeps within some
+// 0.002" of it over the eclipse's six hours (a single value would leave
+// 0.1" at the ends).
+constexpr double kAnchorHalfSpanDays = 0.1;
 
-// Each search twice: the engine's Moon moved by the fuller theory's
-// difference from it at the engine's instant, then at the first answer (the
-// difference changes by milliarcseconds in a minute): two places of the
-// fuller theory for each contact and the maximum.
-void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon& precise, LunarEclipse& e)
+// Each search again on the engine's Moon moved by that line: two places
+// of the fuller theory an eclipse. found, or the status of the first
+// search that gave up.
+template <class EarthAt>
+SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& precise, LunarEclipse& e)
 {
-    CVector3<double> correction{};
-    const auto anchorAt = [&](double t) { correction = fullerMoon(precise, t) - engineMoon(t); };
-    const auto shadowAt = [&](double t) { return shadowWithMoon(file, t, engineMoon(t) + correction); };
-    WindowSearchResult least;
-    for (int pass = 0; pass < 2; ++pass) {
-        const double around = pass == 0 ? e.maximum : least.at;
-        anchorAt(around);
-        int budget = kEvaluationsPerEclipse;
-        least = findMinimum([&](double t) { return shadowAt(t).fromAxis; },
-                            {around - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
-        if (!least) {
-            break;
+    SearchStatus failed = SearchStatus::found;
+    const auto note = [&](SearchStatus status) {
+        if (failed == SearchStatus::found && searchGaveUp(status)) {
+            failed = status;
         }
-    }
-    if (least) {
+    };
+    const double before = e.maximum - kAnchorHalfSpanDays, after = e.maximum + kAnchorHalfSpanDays;
+    const CVector3<double> first = fullerMoon(precise, before) - engineMoon(before);
+    const CVector3<double> slope = (fullerMoon(precise, after) - engineMoon(after) - first) * (1.0 / (after - before));
+    const auto shadowAt = [&](double t) {
+        return shadowWithMoon(earthAt, t, engineMoon(t) + first + slope * (t - before));
+    };
+    int budget = kEvaluationsPerEclipse;
+    const WindowSearchResult least = findMinimum(
+        [&](double t) { return shadowAt(t).fromAxis; },
+        {e.maximum - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
+    if (!least) {
+        note(least.status);
+    } else {
         e.maximum = least.at;
         const LunarShadow at = shadowAt(least.at);
         const double s = at.moonSemiDiameter;
         e.umbralMagnitude = (at.umbraRadius + s - at.fromAxis) / (2.0 * s);
         e.penumbralMagnitude = (at.penumbraRadius + s - at.fromAxis) / (2.0 * s);
+        if (!std::isfinite(e.umbralMagnitude) || !std::isfinite(e.penumbralMagnitude)) {
+            note(SearchStatus::notFinite);
+        }
     }
     const auto resolve = [&](auto threshold, double& contact) {
+        if (std::isnan(contact)) {
+            return;
+        }
         const auto g = [&](double t) {
             const LunarShadow shadow = shadowAt(t);
             return shadow.fromAxis - threshold(shadow);
         };
-        for (int pass = 0; pass < 2 && !std::isnan(contact); ++pass) {
-            anchorAt(contact);
-            for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
-                int budget = kEvaluationsPerEclipse;
-                const WindowSearchResult root = findBracketedRoot(g, {contact - half, 2.0 * half, kSettledDays}, budget);
-                if (root) {
-                    contact = root.at;
-                    break;
-                }
+        // A contact the fuller theory does not bear out in either window
+        // keeps its instant; one whose search gave up is unknown.
+        WindowSearchResult root;
+        for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
+            int contactBudget = kEvaluationsPerEclipse;
+            root = findBracketedRoot(g, {contact - half, 2.0 * half, kSettledDays}, contactBudget);
+            if (root) {
+                contact = root.at;
+                break;
             }
+        }
+        if (!root) {
+            note(root.status);
         }
     };
     const auto penumbra = [](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; };
@@ -159,12 +220,13 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
     resolve(partial, e.partialEnd);
     resolve(total, e.totalBegin);
     resolve(total, e.totalEnd);
+    return failed;
 }
 
 } // namespace
 
 std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT,
-                                            const PreciseMoon* precise)
+                                            const PreciseMoon* precise, std::vector<WindowSearchGaveUp>* gaveUp)
 {
     std::vector<LunarEclipse> eclipses;
     if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
@@ -176,39 +238,74 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         if (!(fullMoon < endTT + 1.0)) {
             break;
         }
-        if (!(fromAxis(fullMoon) < kNoEclipseRadians)) {
+        // An eclipse whose search gives up near a full moon whose maximum
+        // could lie in the span.
+        const auto giveUp = [&](double near, SearchStatus status) {
+            if (gaveUp && fullMoon + 0.25 >= startTT && fullMoon - 0.25 < endTT) {
+                gaveUp->push_back({near, status});
+            }
+        };
+        const double atFullMoon = fromAxis(fullMoon);
+        if (!std::isfinite(atFullMoon)) {
+            giveUp(fullMoon, SearchStatus::notFinite);
             continue;
         }
-        // The least distance lies within an hour or two of the full moon
-        // (NaN, and passed over below, when the search finds none).
+        if (!(atFullMoon < kNoEclipseRadians)) {
+            continue;
+        }
+        const EarthNearFullMoon earth(file, fullMoon);
+        const auto shadowAt = [&](double t) { return shadowWithMoon(earth, t, engineMoon(t)); };
+        // The least distance lies within an hour or two of the full moon.
         int budget = kEvaluationsPerEclipse;
-        const double maximum = findMinimum(fromAxis, {fullMoon - 0.25, 0.5, kSettledDays}, budget).at;
+        const WindowSearchResult least =
+            findMinimum([&](double t) { return shadowAt(t).fromAxis; }, {fullMoon - 0.25, 0.5, kSettledDays}, budget);
+        if (searchGaveUp(least.status)) {
+            giveUp(fullMoon, least.status);
+            continue;
+        }
+        const double maximum = least.at;
         if (!(maximum >= startTT && maximum < endTT)) {
             continue;
         }
-        const LunarShadow atMaximum = lunarShadowAt(file, maximum);
+        const LunarShadow atMaximum = shadowAt(maximum);
         const double s = atMaximum.moonSemiDiameter;
         LunarEclipse e{};
         e.maximum = maximum;
         e.umbralMagnitude = (atMaximum.umbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
         e.penumbralMagnitude = (atMaximum.penumbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
+        if (!std::isfinite(e.umbralMagnitude) || !std::isfinite(e.penumbralMagnitude)) {
+            giveUp(maximum, SearchStatus::notFinite);
+            continue;
+        }
         if (!(e.penumbralMagnitude > 0.0)) {
             continue;
         }
+        SearchStatus failed = SearchStatus::found;
         // Each contact: where the Moon's distance from the axis passes its
         // threshold, before and after the maximum (a contact lies within
         // some three hours of it; the search reaches six).
         const auto contacts = [&](auto threshold, double& begin, double& end) {
             const auto g = [&](double t) {
-                const LunarShadow shadow = lunarShadowAt(file, t);
+                const LunarShadow shadow = shadowAt(t);
                 return shadow.fromAxis - threshold(shadow);
             };
-            if (!(g(maximum) < 0.0)) {
+            const double atMaximum = g(maximum);
+            if (!(atMaximum < 0.0)) {
+                if (std::isnan(atMaximum) && failed == SearchStatus::found) {
+                    failed = SearchStatus::notFinite;
+                }
                 begin = end = kNaN;
                 return;
             }
-            begin = findBracketedRoot(g, {maximum - 0.25, 0.25, kSettledDays}, budget).at;
-            end = findBracketedRoot(g, {maximum, 0.25, kSettledDays}, budget).at;
+            const WindowSearchResult before = findBracketedRoot(g, {maximum - 0.25, 0.25, kSettledDays}, budget);
+            const WindowSearchResult after = findBracketedRoot(g, {maximum, 0.25, kSettledDays}, budget);
+            for (const SearchStatus status : {before.status, after.status}) {
+                if (failed == SearchStatus::found && searchGaveUp(status)) {
+                    failed = status;
+                }
+            }
+            begin = before.at;
+            end = after.at;
         };
         contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBegin,
                  e.penumbralEnd);
@@ -219,8 +316,12 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         e.type = !std::isnan(e.totalBegin)     ? LunarEclipseType::Total
                  : !std::isnan(e.partialBegin) ? LunarEclipseType::Partial
                                                  : LunarEclipseType::Penumbral;
-        if (precise) {
-            refineOnTheFullerTheory(file, *precise, e);
+        if (failed == SearchStatus::found && precise) {
+            failed = refineOnTheFullerTheory(earth, *precise, e);
+        }
+        if (failed != SearchStatus::found) {
+            giveUp(maximum, failed);
+            continue;
         }
         eclipses.push_back(e);
     }

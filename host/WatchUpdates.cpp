@@ -1,6 +1,8 @@
 #include "host/WatchUpdates.h"
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "calendar/JulianCalendar.h"
 #include "host/Messages.h"
@@ -64,8 +66,11 @@ bool WatchUpdates::writeOutputs() {
   const Platform::ImagePtr moonPicture = _runner.imageView() ? _runner.imageView()->image() : nullptr;
   if (_reminders && _skyReminders && _reminders->active()) {
     std::string problem;
-    const auto upcoming = _skyReminders->upcoming(Calendar::getCurrentJulianDateTD(), _reminders->leadDays(), problem);
+    std::vector<std::string> gaveUp;
+    const auto upcoming =
+        _skyReminders->upcoming(Calendar::getCurrentJulianDateTD(), _reminders->leadDays(), problem, gaveUp);
     if (!problem.empty()) reportError(_err, "no reminders now: " + problem);
+    for (const std::string& line : gaveUp) reportError(_err, line);
     _reminders->remind(upcoming, moonPicture);
   } else if (_reminders) {
     if (const auto* widget = dynamic_cast<const TodayViewController*>(_runner.controller()))

@@ -41,15 +41,18 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     }
     const Astro::PreciseOptions options{.clock = clock, .orientation = &preciseOrientation(), .moon = &preciseMoon()};
     Astro::TopocentricPlace moon(scene.moon.get(), scene.viewer.get(), clock, options.orientation);
-    std::optional<std::vector<Astro::LocalSolarEclipse>> solar = Astro::findLocalSolarEclipses(
-        scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD, result.endTD, options);
+    std::optional<std::vector<Astro::LocalSolarEclipse>> solar =
+        Astro::findLocalSolarEclipses(scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD,
+                                      result.endTD, options, &result.solarGaveUp);
     if (!solar || !moon.isAvailable()) {
         file.close();
         return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
                                  "the scene offers no apparent places, so the eclipses cannot be had"};
     }
     result.solar = std::move(*solar);
-    for (Astro::LunarEclipse e : Astro::findLunarEclipses(file, toTT(result.startTD), toTT(result.endTD), &preciseMoon())) {
+    std::vector<Astro::WindowSearchGaveUp> lunarGaveUp;
+    for (Astro::LunarEclipse e :
+         Astro::findLunarEclipses(file, toTT(result.startTD), toTT(result.endTD), &preciseMoon(), &lunarGaveUp)) {
         for (double* t : {&e.maximum, &e.penumbralBegin, &e.partialBegin, &e.totalBegin, &e.totalEnd,
                           &e.partialEnd, &e.penumbralEnd}) {
             *t = fromTT(*t);
@@ -58,6 +61,9 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
         seen.moonAltitudeAtMaximum = moon.at(e.maximum).altitude;
         seen.moonUpAtMaximum = seen.moonAltitudeAtMaximum > moon.riseSetAltitude(e.maximum);
         result.lunar.push_back(seen);
+    }
+    for (const Astro::WindowSearchGaveUp& search : lunarGaveUp) {
+        result.lunarGaveUp.push_back({fromTT(search.near), search.status});
     }
     file.close();
     return result;

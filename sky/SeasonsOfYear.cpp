@@ -81,8 +81,12 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
         }
     }
     file.close();
-    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT, &preciseMoon())) {
+    std::vector<Astro::LunarApsisGaveUp> gaveUp;
+    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT, &preciseMoon(), &gaveUp)) {
         result.apsides.push_back({apsis.perigee, fromTT(apsis.julianDateTT), apsis.distanceKm});
+    }
+    for (const Astro::LunarApsisGaveUp& search : gaveUp) {
+        result.apsidesGaveUp.push_back({search.perigee, fromTT(search.nearTT), search.status});
     }
     return result;
 }

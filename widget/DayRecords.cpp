@@ -176,8 +176,9 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     // the widget's default records never need it.
     const bool refines =
         request.options.precise || request.options.twilight || !request.options.sunAltitudes.empty();
-    const Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr,
-                                        .orientation = &preciseOrientation()};
+    Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr,
+                                  .orientation = &preciseOrientation()};
+    if (request.options.evaluationsPerEvent > 0) precise.maxEvaluationsPerEvent = request.options.evaluationsPerEvent;
     if (scene.memo) {
         scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions());
         scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions());

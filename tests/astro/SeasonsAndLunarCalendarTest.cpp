@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/LunarApsides.h"
 #include "astro/MoonPhase.h"
 #include "astro/PrincipalPhases.h"
 #include "astro/Seasons.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
 #include "widget/PreciseMoon.h"
@@ -41,18 +43,19 @@ struct Row {
 
 std::vector<Row> readRows(const char* name, int wordsBefore)
 {
-    std::ifstream in(kData + "/" + name);
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/" + name)) {
+        const auto before = static_cast<std::size_t>(wordsBefore);
+        if (line.size() < before + 2) continue;
         Row row;
-        std::string word;
-        for (int i = 0; i < wordsBefore && fields >> word; ++i) row.words.push_back(word);
-        fields >> row.julianDateUT;
-        for (double x; fields >> x;) row.numbers.push_back(x);
-        if (fields.eof() && !row.numbers.empty()) rows.push_back(row);
+        row.words.assign(line.words.begin(), line.words.begin() + wordsBefore);
+        row.julianDateUT = line.number(before);
+        bool numbers = std::isfinite(row.julianDateUT);
+        for (std::size_t i = before + 1; i < line.size(); ++i) {
+            row.numbers.push_back(line.number(i));
+            numbers = numbers && std::isfinite(row.numbers.back());
+        }
+        if (numbers) rows.push_back(row);
     }
     return rows;
 }
@@ -113,19 +116,17 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfSeasonsOnTheIauModels)
 {
     Astro::VSOP::VSOPBinaryFile file;
     ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
-    std::ifstream in(kData + "/seasons_1900_2100.txt");
     Figures iau, engine;
     int rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int year = 0;
-        std::string name;
-        double expectedTT = 0.0;
-        ASSERT_TRUE(fields >> year >> name >> expectedTT) << line;
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/seasons_1900_2100.txt")) {
+        ASSERT_GE(line.size(), 3u) << line.text;
+        const int year = static_cast<int>(line.number(0));
+        const std::string& name = line[1];
+        const double expectedTT = line.number(2);
+        ASSERT_TRUE(std::isfinite(expectedTT)) << line.text;
         int index = 0;
         while (index < 4 && name != Astro::seasonName(static_cast<Astro::Season>(index))) ++index;
-        ASSERT_LT(index, 4) << line;
+        ASSERT_LT(index, 4) << line.text;
         const auto season = static_cast<Astro::Season>(index);
         iau.add((Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation()) - expectedTT) *
                 kSecondsPerDay);
@@ -149,16 +150,13 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
     const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
     Figures phases, series;
-    std::ifstream in(kData + "/moon_phases_1900_2100.txt");
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name;
-        double expectedTT = 0.0;
-        ASSERT_TRUE(fields >> name >> expectedTT) << line;
-        const double k = std::round((expectedTT - 2451550.09766) / 29.530588861 * 4.0) / 4.0;
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/moon_phases_1900_2100.txt")) {
+        ASSERT_GE(line.size(), 2u) << line.text;
+        const std::string& name = line[0];
+        const double expectedTT = line.number(1);
+        const double k = std::round((expectedTT - Astro::kLunationZeroTD) / Astro::kSynodicMonthDays * 4.0) / 4.0;
         const int quarter = static_cast<int>(std::lround(k * 4.0)) & 3;
-        ASSERT_EQ(name, names[quarter]) << line;
+        ASSERT_EQ(name, names[quarter]) << line.text;
         const double guess = Astro::MoonPhase::getPhaseJulianDay(k);
         series.add((guess - expectedTT) * kSecondsPerDay);
         phases.add((Astro::principalPhaseJulianDateTT(file, Widget::preciseMoon(), quarter, guess) - expectedTT) *
@@ -167,21 +165,17 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     EXPECT_EQ(phases.values.size(), 247u);
     phases.print("principal phases 1900-2100, TT", "s");
     series.print("principal phases 1900-2100, TT, Meeus's series", "s");
-    // ELP 2000-82B drifts from DE431 toward the centuries' ends (its mean
-    // longitude's secular terms): 1.1 s median, 2.8 s worst, all early;
-    // 0.24 s and 0.69 s over 1995–2037 below.
-    EXPECT_LE(phases.median(), 1.5);
-    EXPECT_LE(phases.worst(), 3.0);
+    // Target: 2 s. Measured 0.14 s median, 0.56 s worst. ELP 2000-82B's own
+    // mean longitude (its secular terms of the 1980s) drifts from DE431 by
+    // 0.65" in 1900 and 1.4" in 2100: 2.8 s worst, all early, which these
+    // bounds catch.
+    EXPECT_LE(phases.median(), 0.3);
+    EXPECT_LE(phases.worst(), 1.0);
 
     std::vector<std::pair<std::string, std::pair<double, double>>> expected;
-    std::ifstream ain(kData + "/moon_apsides_1900_2100.txt");
-    for (std::string line; std::getline(ain, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string kind;
-        double tt = 0.0, km = 0.0;
-        ASSERT_TRUE(fields >> kind >> tt >> km) << line;
-        expected.push_back({kind, {tt, km}});
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/moon_apsides_1900_2100.txt")) {
+        ASSERT_GE(line.size(), 3u) << line.text;
+        expected.push_back({line[0], {line.number(1), line.number(2)}});
     }
     ASSERT_EQ(expected.size(), 134u);
     std::vector<Astro::LunarApsis> ours, engine;
@@ -204,9 +198,11 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     time.print("apsides 1900-2100, TT", "s");
     km.print("apsides 1900-2100, distance", "km");
     engineTime.print("apsides 1900-2100, TT, the engine's theory", "s");
-    // Measured 1.0 s median, 3.0 s worst; 0.02 km and 0.03 km.
-    EXPECT_LE(time.worst(), 10.0);
-    EXPECT_LE(km.worst(), 0.1);
+    // Target 60 s. Measured 1.6 s median, 6.1 s worst; 0.03 km and 0.1 km
+    // (the lunar theory's terms below 1e-8 left out: 3.4 s and 0.04 km with
+    // those to 1e-9).
+    EXPECT_LE(time.worst(), 12.0);
+    EXPECT_LE(km.worst(), 0.25);
     // What the fuller theory is for: the engine's own is minutes off.
     EXPECT_GT(engineTime.worst(), 120.0);
 }
@@ -235,11 +231,12 @@ TEST(SeasonsAndLunarCalendar, PrincipalPhasesMatchSwissEphemeris)
     tt.print("principal phases, TT", "s");
     seriesTT.print("principal phases, TT, Meeus's series", "s");
     utc.print("principal phases, UTC", "s");
-    // From the full lunar theory: 0.24 s median, 0.69 s worst on TT (Meeus's
-    // series, the first guess, 3.2 s and 13 s); as UTC 10 s worst (the 2037
+    // From the full lunar theory: 0.05 s median, 0.18 s worst on TT (0.24 s
+    // and 0.69 s with ELP 2000-82B's own mean longitude; Meeus's series,
+    // the first guess, 3.2 s and 13 s); as UTC 10 s worst (the 2037
     // phases carry the ΔT models' difference).
-    EXPECT_LE(tt.median(), 0.5);
-    EXPECT_LE(tt.worst(), 1.0);
+    EXPECT_LE(tt.median(), 0.15);
+    EXPECT_LE(tt.worst(), 0.45);
     EXPECT_LE(seriesTT.worst(), 16.0);
     EXPECT_LE(utc.worst(), 15.0);
 }
@@ -278,13 +275,13 @@ TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
     perigeeKm.print("perigee distances", "km");
     apogeeKm.print("apogee distances", "km");
     // Targets: 10 minutes and 10 km. Measured on the full lunar theory:
-    // 0.31 s and 0.34 s median, 1.0 s worst; distances 0.02 km, 0.025 km
+    // 0.84 s and 0.73 s median, 7.3 s worst; distances 0.03 km, 0.12 km
     // worst (the engine's 120-term theory alone: 83 s median, 6.1 minutes
     // worst, 5.5 km, as its kilometres move a flat extreme by minutes).
-    EXPECT_LE(perigeeTime.median(), 1.0);
-    EXPECT_LE(apogeeTime.median(), 1.0);
-    EXPECT_LE(perigeeTime.worst(), 3.0);
-    EXPECT_LE(apogeeTime.worst(), 3.0);
-    EXPECT_LE(perigeeKm.worst(), 0.1);
-    EXPECT_LE(apogeeKm.worst(), 0.1);
+    EXPECT_LE(perigeeTime.median(), 1.5);
+    EXPECT_LE(apogeeTime.median(), 1.5);
+    EXPECT_LE(perigeeTime.worst(), 12.0);
+    EXPECT_LE(apogeeTime.worst(), 12.0);
+    EXPECT_LE(perigeeKm.worst(), 0.25);
+    EXPECT_LE(apogeeKm.worst(), 0.25);
 }
