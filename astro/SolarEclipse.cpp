@@ -118,9 +118,8 @@ public:
         return conventional(longitude, latitude, metres / kMetresPerAU);
     }
 
-    Discs at(double julianDateTD) const { return at(julianDateTD, moonAt(julianDateTD)); }
-
-    // With the Moon at that instant as moonAt gives it.
+    // With the Moon at that instant as moonAt gives it (or a polynomial
+    // through its places).
     Discs at(double julianDateTD, const CVector3<double>& moon) const
     {
         const double t = (julianDateTD - 2451545.0) / 36525.0;
@@ -331,8 +330,7 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         // whose discs do not meet here; then the place's own near that.
         double best = newMoon - kSearchDays;
         // The cheaper sky's Moon over the samples from seven of its places
-        // (within 1e-12 of them there: its fastest terms turn by a tenth of
-        // a radian in the span).
+        // (within 1e-12 of them there, as around a full moon).
         const PlaceThroughNodes<7> roughMoon(RoughSky::moonAt, newMoon - kRoughMoonHalfSpanDays,
                                              kRoughMoonHalfSpanDays / 3.0);
         const auto roughAt = [&](double t) { return rough.at(t, roughMoon(t)); };
