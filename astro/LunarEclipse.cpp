@@ -117,7 +117,7 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
     const auto shadowAt = [&](double t) { return shadowWithMoon(file, t, engineMoon(t) + correction); };
     WindowSearchResult least;
     for (int pass = 0; pass < 2; ++pass) {
-        const double around = pass == 0 ? e.maximum : least.at;
+        const double around = pass == 0 ? e.maximumTT : least.at;
         anchorAt(around);
         int budget = kEvaluationsPerEclipse;
         least = findMinimum([&](double t) { return shadowAt(t).fromAxis; },
@@ -127,7 +127,7 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
         }
     }
     if (least) {
-        e.maximum = least.at;
+        e.maximumTT = least.at;
         const LunarShadow at = shadowAt(least.at);
         const double s = at.moonSemiDiameter;
         e.umbralMagnitude = (at.umbraRadius + s - at.fromAxis) / (2.0 * s);
@@ -153,12 +153,12 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
     const auto penumbra = [](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; };
     const auto partial = [](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; };
     const auto total = [](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; };
-    resolve(penumbra, e.penumbralBegin);
-    resolve(penumbra, e.penumbralEnd);
-    resolve(partial, e.partialBegin);
-    resolve(partial, e.partialEnd);
-    resolve(total, e.totalBegin);
-    resolve(total, e.totalEnd);
+    resolve(penumbra, e.penumbralBeginTT);
+    resolve(penumbra, e.penumbralEndTT);
+    resolve(partial, e.partialBeginTT);
+    resolve(partial, e.partialEndTT);
+    resolve(total, e.totalBeginTT);
+    resolve(total, e.totalEndTT);
 }
 
 } // namespace
@@ -189,7 +189,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         const LunarShadow atMaximum = lunarShadowAt(file, maximum);
         const double s = atMaximum.moonSemiDiameter;
         LunarEclipse e{};
-        e.maximum = maximum;
+        e.maximumTT = maximum;
         e.umbralMagnitude = (atMaximum.umbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
         e.penumbralMagnitude = (atMaximum.penumbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
         if (!(e.penumbralMagnitude > 0.0)) {
@@ -210,14 +210,14 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
             begin = findBracketedRoot(g, {maximum - 0.25, 0.25, kSettledDays}, budget).at;
             end = findBracketedRoot(g, {maximum, 0.25, kSettledDays}, budget).at;
         };
-        contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBegin,
-                 e.penumbralEnd);
-        contacts([](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; }, e.partialBegin,
-                 e.partialEnd);
-        contacts([](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; }, e.totalBegin,
-                 e.totalEnd);
-        e.type = !std::isnan(e.totalBegin)     ? LunarEclipseType::Total
-                 : !std::isnan(e.partialBegin) ? LunarEclipseType::Partial
+        contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBeginTT,
+                 e.penumbralEndTT);
+        contacts([](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; }, e.partialBeginTT,
+                 e.partialEndTT);
+        contacts([](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; }, e.totalBeginTT,
+                 e.totalEndTT);
+        e.type = !std::isnan(e.totalBeginTT)     ? LunarEclipseType::Total
+                 : !std::isnan(e.partialBeginTT) ? LunarEclipseType::Partial
                                                  : LunarEclipseType::Penumbral;
         if (precise) {
             refineOnTheFullerTheory(file, *precise, e);

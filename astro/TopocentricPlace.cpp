@@ -10,6 +10,7 @@
 #include "astro/Object.h"
 #include "astro/PreciseMoon.h"
 #include "astro/SkyOrientation.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LeapSecondClock.h"
 #include "toolbox/MathConstants.h"
@@ -117,8 +118,7 @@ void TopocentricPlace::anchorMoonTheoryAt(double julianDateTD)
     if (!_moonTheory || !isAvailable()) {
         return;
     }
-    const double ephemerisTD =
-        _clock ? _clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
+    const double ephemerisTD = Calendar::julianDateTTOfTD(julianDateTD, _clock);
     _moonCorrection = fullerMoon(ephemerisTD) - geocentric(ephemerisTD);
     _anchored = true;
 }

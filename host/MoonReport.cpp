@@ -25,8 +25,7 @@ std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, do
   report.illuminatedFraction =
       Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
   for (int i = 0; phases == PrincipalPhases::listed && i <= 4; ++i) {
-    const Widget::PhaseOfYear phase = Widget::principalPhaseOfNumber(file, k + 0.25 * i);
-    report.phases.push_back({phase.phase, phase.julianDateTD, Calendar::convertTDTToUTC(phase.julianDateTD)});
+    report.phases.push_back(Widget::principalPhaseOfNumber(file, k + 0.25 * i));
   }
   file.close();
   return std::nullopt;

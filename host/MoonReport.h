@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "astro/LunarPhaseInfo.h"
+#include "sky/SeasonsOfYear.h"
 #include "widget/DayRecords.h"
 
 namespace Host {
 
-struct PrincipalPhase {
-  int phase;  // 0 new moon, 1 first quarter, 2 full moon, 3 last quarter
-  double julianDateTD;
-  double julianDateUTC;
-};
+// A principal phase with its instant, as `seasons` lists it.
+using PrincipalPhase = Widget::PhaseOfYear;
 
 struct MoonReport {
   double julianDateTD = 0.0;

@@ -25,14 +25,6 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     result.endTD = request.startTD + request.years * kDaysPerYear;
 
     const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
-    const auto toTT = [&](double julianDateTD) {
-        return clock ? clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
-    };
-    const auto fromTT = [&](double julianDateTT) {
-        return std::isnan(julianDateTT) || !clock ? julianDateTT
-                                                  : Calendar::convertUTCToTDT(clock->convertTTToUTC(julianDateTT));
-    };
-
     Astro::VSOP::VSOPBinaryFile file;
     SolarSystemScene scene(&file);
     scene.viewer->setLocation(result.location.longitude, result.location.latitude, result.location.elevation);
@@ -49,14 +41,21 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
                                  "the scene offers no apparent places, so the eclipses cannot be had"};
     }
     result.solar = std::move(*solar);
-    for (Astro::LunarEclipse e : Astro::findLunarEclipses(file, toTT(result.startTD), toTT(result.endTD), &preciseMoon())) {
-        for (double* t : {&e.maximum, &e.penumbralBegin, &e.partialBegin, &e.totalBegin, &e.totalEnd,
-                          &e.partialEnd, &e.penumbralEnd}) {
-            *t = fromTT(*t);
-        }
-        LunarEclipseSeen seen{e};
-        seen.moonAltitudeAtMaximum = moon.at(e.maximum).altitude;
-        seen.moonUpAtMaximum = seen.moonAltitudeAtMaximum > moon.riseSetAltitude(e.maximum);
+    const double startTT = Calendar::julianDateTTOfTD(result.startTD, clock);
+    const double endTT = Calendar::julianDateTTOfTD(result.endTD, clock);
+    for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, startTT, endTT, &preciseMoon())) {
+        const auto instant = [&](double julianDateTT) { return Calendar::Instant::fromJulianDateTT(julianDateTT, clock); };
+        LunarEclipseSeen seen{e,
+                              instant(e.maximumTT),
+                              instant(e.penumbralBeginTT),
+                              instant(e.partialBeginTT),
+                              instant(e.totalBeginTT),
+                              instant(e.totalEndTT),
+                              instant(e.partialEndTT),
+                              instant(e.penumbralEndTT)};
+        const double maximumTD = seen.maximum.julianDateTD();
+        seen.moonAltitudeAtMaximum = moon.at(maximumTD).altitude;
+        seen.moonUpAtMaximum = seen.moonAltitudeAtMaximum > moon.riseSetAltitude(maximumTD);
         result.lunar.push_back(seen);
     }
     file.close();

@@ -3,7 +3,7 @@
 #include "astro/BodyEvents.h"
 #include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
-#include "calendar/JulianCalendar.h"
+#include "calendar/Instant.h"
 #include "toolbox/MathConstants.h"
 #include "sky/PlanetsOfLocalDay.h"
 #include "widget/PreciseClock.h"
@@ -86,8 +86,7 @@ Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
     const PreciseClock& clock = systemPreciseClock();
     const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &preciseOrientation()};
     const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
-    const double dayEndUTC = Calendar::convertTDTToUTC(result.day.endTD);
-    const double dayEndTT = clock.clock ? clock.clock->convertUTCToTT(dayEndUTC) : result.day.endTD;
+    const double dayEndTT = Calendar::julianDateTTOfTD(result.day.endTD, clock.get());
 
     std::optional<std::vector<Astro::SkySpan>> dark =
         darkSpans(scene.sun.get(), scene.viewer.get(), result.tonight.startTD, result.tonight.endTD, options);

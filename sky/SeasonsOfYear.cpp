@@ -16,18 +16,10 @@ namespace Widget {
 
 namespace {
 
-
 // The first instant of 1 January of `year` in `zone`, TD.
 double newYearTD(const Platform::TimeZone& zone, int year)
 {
     return Calendar::localDayOfDayNumber(zone, Calendar::dayMonthYearToDays(1, 1, year, true)).startTD;
-}
-
-// The engine's TD of an instant on dynamical time, by the precise clock
-// (unchanged without its leap-second list).
-double engineTDOfTT(const Calendar::LeapSecondClock* clock, double julianDateTT)
-{
-    return clock ? Calendar::convertUTCToTDT(clock->convertTTToUTC(julianDateTT)) : julianDateTT;
 }
 
 } // namespace
@@ -39,7 +31,7 @@ PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, doub
     const int quarter = static_cast<int>(std::lround(4.0 * k)) & 3;
     const double phaseTT =
         Astro::principalPhaseJulianDateTT(file, preciseMoon(), quarter, Astro::MoonPhase::getPhaseJulianDay(k));
-    return {quarter, engineTDOfTT(systemPreciseClock().get(), phaseTT)};
+    return {quarter, Calendar::Instant::fromJulianDateTT(phaseTT, systemPreciseClock().get())};
 }
 
 Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
@@ -50,12 +42,8 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
     result.endTD = newYearTD(zone, year + 1);
 
     const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
-    // Dynamical time and the engine's TD for the same instant.
-    const auto toTT = [&](double julianDateTD) {
-        return clock ? clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
-    };
-    const auto fromTT = [&](double julianDateTT) { return engineTDOfTT(clock, julianDateTT); };
-    const double startTT = toTT(result.startTD), endTT = toTT(result.endTD);
+    const double startTT = Calendar::julianDateTTOfTD(result.startTD, clock);
+    const double endTT = Calendar::julianDateTTOfTD(result.endTD, clock);
 
     Astro::VSOP::VSOPBinaryFile file;
     if (auto failure = openCoefficientFile(file)) {
@@ -63,7 +51,8 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
     }
     for (int i = 0; i < 4; ++i) {
         const auto season = static_cast<Astro::Season>(i);
-        result.seasons.push_back({season, fromTT(Astro::seasonJulianDateTT(file, year, season, &preciseOrientation()))});
+        const double seasonTT = Astro::seasonJulianDateTT(file, year, season, &preciseOrientation());
+        result.seasons.push_back({season, Calendar::Instant::fromJulianDateTT(seasonTT, clock)});
     }
     for (double k = std::floor((startTT - Astro::kLunationZeroTD) / Astro::kSynodicMonthDays) - 1.0;; k += 0.25) {
         // Meeus's series, to find the year's lunations.
@@ -75,14 +64,15 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
             continue;
         }
         const PhaseOfYear phase = principalPhaseOfNumber(file, k);
-        const double phaseTT = toTT(phase.julianDateTD);
+        const double phaseTT = phase.instant.dynamicalJulianDate();
         if (phaseTT >= startTT && phaseTT < endTT) {
             result.phases.push_back(phase);
         }
     }
     file.close();
     for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT, &preciseMoon())) {
-        result.apsides.push_back({apsis.perigee, fromTT(apsis.julianDateTT), apsis.distanceKm});
+        result.apsides.push_back(
+            {apsis.perigee, Calendar::Instant::fromJulianDateTT(apsis.julianDateTT, clock), apsis.distanceKm});
     }
     return result;
 }

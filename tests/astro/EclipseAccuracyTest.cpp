@@ -72,9 +72,9 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
         SCOPED_TRACE(r[1]);
         const double deltaT = std::stod(r[10]);
         EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
-        maximum.add((e.maximum - julianDateTT(r[1], deltaT)) * kSecondsPerDay);
-        const double ourContacts[] = {e.penumbralBegin, e.partialBegin, e.totalBegin,
-                                      e.totalEnd,       e.partialEnd,   e.penumbralEnd};
+        maximum.add((e.maximumTT - julianDateTT(r[1], deltaT)) * kSecondsPerDay);
+        const double ourContacts[] = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT,
+                                      e.totalEndTT,       e.partialEndTT,   e.penumbralEndTT};
         for (int c = 0; c < 6; ++c) {
             const double want = julianDateTT(r[2 + c], deltaT);
             EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
 #include "format/Resources.h"
@@ -41,7 +42,7 @@ const SettingsTest::ScratchSettings* const gSettings = SettingsTest::ScratchSett
 
 // Julian date UTC, and TD, of a UTC clock time.
 double julianDateUTC(int year, int month, int day, int hour, int minute) {
-  return 2440587.5 + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
+  return Calendar::kUnixEpochJulianDate + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
 }
 double julianDateTD(int year, int month, int day, int hour, int minute) {
   return Calendar::convertUTCToTDT(julianDateUTC(year, month, day, hour, minute));
