@@ -158,7 +158,10 @@ int runEclipses(const CommandContext& context) {
   const Platform::TimeZone& zone = *observer->zone;
   const Calendar::LocalDay first = localDayOf(date, zone);
   const Widget::Outcome<Widget::Eclipses> eclipses =
-      Widget::eclipsesOfYears({.startTD = first.startTD, .years = years, .location = observer->location});
+      Widget::eclipsesOfYears({.startTD = first.startTD,
+                                .years = years,
+                                .location = observer->location,
+                                .clock = context.preciseClock.get()});
   if (!eclipses) {
     reportFailure(context.err, eclipses.failure());
     return kExitUpdateFailure;

@@ -413,11 +413,12 @@ int runEvents(const CommandContext& context) {
   }
   if (format == "ics" && records)
     throw UsageError("options --records and --format ics exclude each other: a calendar takes the precise instants");
-  Widget::DayRecordsOptions recordsOptions{.precise = precise, .twilight = twilight};
+  Widget::DayRecordsOptions recordsOptions{.precise = precise, .twilight = twilight, .clock = context.preciseClock.get()};
   if (goldenBlue)
     recordsOptions.sunAltitudes =
-        recordsOptionsFor({skyEventNamed("golden-hour-start"), skyEventNamed("blue-hour-start")}).sunAltitudes;
-  if (recordsOptions.precise || recordsOptions.twilight || goldenBlue) warnWithoutPreciseClock(context.err);
+        recordsOptionsFor({skyEventNamed("golden-hour-start"), skyEventNamed("blue-hour-start")}, recordsOptions.clock)
+            .sunAltitudes;
+  if (recordsOptions.precise || recordsOptions.twilight || goldenBlue) warnWithoutPreciseClock(context.preciseClock, context.err);
 
   // The place and its zone from one snapshot of the store, as the widget
   // reads them; a given location keeps the stored zone's place in the order.
@@ -460,7 +461,7 @@ int runEvents(const CommandContext& context) {
         // The Sun's altitude at the day's start, on the twilight's clock.
         const Widget::SolarSystemScene& objects = scene.objects();
         objects.viewer->setLocation(location.longitude, location.latitude, location.elevation);
-        Astro::TopocentricPlace sun(objects.sun.get(), objects.viewer.get(), Widget::systemPreciseClock().get());
+        Astro::TopocentricPlace sun(objects.sun.get(), objects.viewer.get(), request.options.clock);
         const bool upAllDay = records->sun.isUpAtStartDate() && records->sun.getTransitions().end() ==
                                   std::find_if(records->sun.getTransitions().begin(), records->sun.getTransitions().end(),
                                                [](const Astro::Transition& e) { return Astro::isRiseOrSet(e._type); });

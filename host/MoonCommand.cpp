@@ -114,7 +114,7 @@ int runMoon(const CommandContext& context) {
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))
                            : Calendar::getCurrentJulianDateTD();
-  const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD);
+  const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD, context.preciseClock.get());
   if (!computed) {
     reportFailure(context.err, computed.failure());
     return kExitUpdateFailure;

@@ -40,7 +40,10 @@ enum class PrincipalPhases { listed, leftOut };
 // The report at jdTD (Julian date TD). The illuminated fraction needs the
 // coefficient file (for the Earth's position): its failure when the file
 // cannot be had.
-Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, PrincipalPhases phases = PrincipalPhases::listed);
+// The principal phases are on `clock` (null: ΔT from the documented
+// polynomial); a report that leaves them out needs none.
+Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, const Calendar::LeapSecondClock* clock,
+                                                      PrincipalPhases phases = PrincipalPhases::listed);
 
 // "new", "firstQuarter" ... for a principal phase (0 … 3), and the eight
 // names "new", "waxingCrescent" ... "waningCrescent".

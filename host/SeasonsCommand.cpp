@@ -107,8 +107,8 @@ int runSeasons(const CommandContext& context) {
   const Platform::TimeZone::Ptr zone = Application::applicationTimeZone();
   // Without --year, the zone's year of now.
   if (!yearNumber) yearNumber = Calendar::localDayOfInstant(*zone, Calendar::getCurrentJulianDateTD()).year;
-  warnWithoutPreciseClock(context.err);
-  const Widget::Outcome<Widget::SeasonsOfYear> year = Widget::seasonsOfYear(*zone, *yearNumber);
+  warnWithoutPreciseClock(context.preciseClock, context.err);
+  const Widget::Outcome<Widget::SeasonsOfYear> year = Widget::seasonsOfYear(*zone, *yearNumber, context.preciseClock.get());
   if (!year) {
     reportFailure(context.err, year.failure());
     return kExitUpdateFailure;

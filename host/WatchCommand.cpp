@@ -37,7 +37,8 @@ int runWatch(const CommandContext& context) {
   std::unique_ptr<SkyReminders> skyReminders;
   if (const auto text = context.options.value("notify-events")) {
     if (!reminderMinutes) throw UsageError("option --notify-events goes with --notify MINUTES");
-    skyReminders = std::make_unique<SkyReminders>(skyEventList("--notify-events", *text), context.globals);
+    skyReminders = std::make_unique<SkyReminders>(skyEventList("--notify-events", *text), context.globals,
+                                                  context.preciseClock.get());
   }
   const std::string pngPath = pngPathOption(context.options);
   if (context.options.has("backdrop") && pngPath.empty()) throw UsageError("option --backdrop goes with --png FILE");

@@ -81,7 +81,7 @@ double parseInRange(const std::string& option, const std::string& text, Widget::
 Platform::ExtensionRunner::ExtensionInfo widgetExtensionInfo() {
   return Platform::ExtensionRunner::ExtensionInfo{
       "MainInterface",
-      [] { return std::make_unique<TodayViewController>(); },
+      [] { return std::make_unique<TodayViewController>(Widget::systemPreciseClock().get()); },
       [](Platform::ExtensionRunner&, const std::vector<std::string>& arguments) {
         StandardOutput standardOutput;
         std::ostream out(&standardOutput);
@@ -318,8 +318,7 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop b
   return picture && writePicture(*picture, path, out, reason);
 }
 
-void warnWithoutPreciseClock(std::ostream& err) {
-  const Widget::PreciseClock& clock = Widget::systemPreciseClock();
+void warnWithoutPreciseClock(const Widget::PreciseClock& clock, std::ostream& err) {
   if (!clock.problem.empty()) reportWarning(err, clock.problem);
 }
 

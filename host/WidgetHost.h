@@ -120,8 +120,9 @@ bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop b
                         std::ostream& out, std::string& reason);
 
 // One warning line on `err` when the precise path has no leap-second
-// clock (Widget::systemPreciseClock) and takes ΔT from the polynomial.
-void warnWithoutPreciseClock(std::ostream& err);
+// clock (`clock`'s list missing or refused) and takes ΔT from the
+// polynomial.
+void warnWithoutPreciseClock(const Widget::PreciseClock& clock, std::ostream& err);
 
 // Reads an option value as degrees or metres; throws UsageError naming the
 // option and the allowed range.

@@ -4,7 +4,6 @@
 
 #include "astro/TopocentricPlace.h"
 #include "calendar/JulianCalendar.h"
-#include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/PreciseMoon.h"
 #include "widget/PreciseOrientation.h"
@@ -24,7 +23,7 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     result.startTD = request.startTD;
     result.endTD = request.startTD + request.years * kDaysPerYear;
 
-    const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
+    const Calendar::LeapSecondClock* clock = request.clock;
     Astro::VSOP::VSOPBinaryFile file;
     SolarSystemScene scene(&file);
     scene.viewer->setLocation(result.location.longitude, result.location.latitude, result.location.elevation);

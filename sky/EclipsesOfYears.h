@@ -4,7 +4,7 @@
 // can see (the local contacts, magnitude, obscuration, the Sun's
 // altitude), the one entry point for the host's `eclipses` listing.
 //
-// Everything on the precise path's clock (PreciseClock.h); the lunar
+// Everything on the request's leap-second clock; the lunar
 // eclipses' instants come out with their scales (Calendar::Instant), the
 // solar eclipses' as Julian dates TD on the engine's scale (UTC plus the
 // documented ΔT).
@@ -49,6 +49,9 @@ struct EclipsesRequest {
     // Years of 365.25 days from it, 1 to 100.
     int years = 5;
     ObserverLocation location;
+    // The precise path's clock (the system's: PreciseClock.h; null: ΔT
+    // from the documented polynomial). Not owned.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 
 // Failures: coefficientFileMissing, coefficientFileDamaged,

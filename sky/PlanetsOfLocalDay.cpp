@@ -6,7 +6,6 @@
 #include "calendar/Instant.h"
 #include "toolbox/MathConstants.h"
 #include "sky/PlanetsOfLocalDay.h"
-#include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/PreciseOrientation.h"
 #include <algorithm>
@@ -83,10 +82,9 @@ Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
     if (auto failure = openCoefficientFile(file, Astro::kAllPlanetBodies)) {
         return *failure;
     }
-    const PreciseClock& clock = systemPreciseClock();
-    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &preciseOrientation()};
+    const Astro::PreciseOptions options{.clock = request.clock, .orientation = &preciseOrientation()};
     const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
-    const double dayEndTT = Calendar::julianDateTTOfTD(result.day.endTD, clock.get());
+    const double dayEndTT = Calendar::julianDateTTOfTD(result.day.endTD, request.clock);
 
     std::optional<std::vector<Astro::SkySpan>> dark =
         darkSpans(scene.sun.get(), scene.viewer.get(), result.tonight.startTD, result.tonight.endTD, options);

@@ -8,7 +8,6 @@
 #include "astro/PrincipalPhases.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
-#include "widget/PreciseClock.h"
 #include "widget/PreciseMoon.h"
 #include "widget/PreciseOrientation.h"
 
@@ -24,24 +23,24 @@ double newYearTD(const Platform::TimeZone& zone, int year)
 
 } // namespace
 
-PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k)
+PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k,
+                                   const Calendar::LeapSecondClock* clock)
 {
     // Meeus's series for the lunation's phase, within seconds: the first
     // guess; the instant from the theories (PrincipalPhases.h).
     const int quarter = static_cast<int>(std::lround(4.0 * k)) & 3;
     const double phaseTT =
         Astro::principalPhaseJulianDateTT(file, preciseMoon(), quarter, Astro::MoonPhase::getPhaseJulianDay(k));
-    return {quarter, Calendar::Instant::fromJulianDateTT(phaseTT, systemPreciseClock().get())};
+    return {quarter, Calendar::Instant::fromJulianDateTT(phaseTT, clock)};
 }
 
-Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
+Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year, const Calendar::LeapSecondClock* clock)
 {
     SeasonsOfYear result;
     result.year = year;
     result.startTD = newYearTD(zone, year);
     result.endTD = newYearTD(zone, year + 1);
 
-    const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
     const double startTT = Calendar::julianDateTTOfTD(result.startTD, clock);
     const double endTT = Calendar::julianDateTTOfTD(result.endTD, clock);
 
@@ -63,7 +62,7 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year)
         if (seriesTT < startTT - 1.0) {
             continue;
         }
-        const PhaseOfYear phase = principalPhaseOfNumber(file, k);
+        const PhaseOfYear phase = principalPhaseOfNumber(file, k, clock);
         const double phaseTT = phase.instant.dynamicalJulianDate();
         if (phaseTT >= startTT && phaseTT < endTT) {
             result.phases.push_back(phase);

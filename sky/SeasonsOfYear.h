@@ -5,7 +5,7 @@
 // The year is the local year of the zone given (from the first instant of
 // 1 January to that of the next, by the zone's rules, Calendar::LocalDay).
 // Instants come out with their scales (Calendar::Instant), computed on the
-// precise path's clock (PreciseClock.h): the
+// leap-second clock given (the system's: PreciseClock.h): the
 // seasons from the full VSOP87 series (astro/Seasons.h), the phases from
 // Meeus's series (astro/MoonPhase.h), the apsides from the lunar theory
 // (astro/LunarApsides.h), each on dynamical time and turned into UTC by
@@ -51,12 +51,14 @@ struct SeasonsOfYear {
 // a new moon, .25 a first quarter, .5 a full moon, .75 a last quarter),
 // with `file` open: the instant from the theories (astro/PrincipalPhases.h,
 // Meeus's series the first guess) on dynamical time, with its scales on
-// the precise path's clock. The one computation of a
+// `clock`. The one computation of a
 // principal phase for every listing (`seasons`, `moon`).
-PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k);
+PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k,
+                                   const Calendar::LeapSecondClock* clock);
 
-// `year` from 1 to 9998 in `zone`. Failures: coefficientFileMissing,
+// `year` from 1 to 9998 in `zone`, on `clock` (null: ΔT from the
+// documented polynomial). Failures: coefficientFileMissing,
 // coefficientFileDamaged.
-Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year);
+Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year, const Calendar::LeapSecondClock* clock);
 
 } // namespace Widget

@@ -123,8 +123,8 @@ std::vector<std::string> skyEventWords() {
   return words;
 }
 
-Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events) {
-  Widget::DayRecordsOptions options{.precise = true};
+Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events, const Calendar::LeapSecondClock* clock) {
+  Widget::DayRecordsOptions options{.precise = true, .clock = clock};
   for (const SkyEvent& event : events)
     for (const SkyEventWay& way : event.ways) {
       if (way.recordType) continue;
@@ -164,7 +164,7 @@ Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
   const double thresholdTD = search.afterTD - search.offsetDays;
   std::vector<double> horizons(events.size(), std::min(search.untilTD, thresholdTD + kSearchHorizonDays));
   Widget::DayRecordsRequest request = Widget::DayRecordsRequest::forInstant(
-      search.zone, thresholdTD, search.location, recordsOptionsFor(events));
+      search.zone, thresholdTD, search.location, recordsOptionsFor(events, search.clock));
   auto pending = [&] {
     if (search.firstOfAny && std::any_of(found.begin(), found.end(), [](const auto& list) { return !list.empty(); }))
       return false;

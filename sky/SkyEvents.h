@@ -97,8 +97,8 @@ struct SkyEventOccurrence {
 };
 
 // The options a day's request needs to hold every way of `events`, on the
-// precise path.
-Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events);
+// precise path and `clock`.
+Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events, const Calendar::LeapSecondClock* clock);
 
 // The occurrences of `event` in a day's records that belong to that day,
 // [localDay.startTD, localDay.endTD), ascending by date.
@@ -120,6 +120,9 @@ struct OccurrenceSearch {
   // No occurrence after this instant (Julian date TD) is wanted: the search
   // ends there (watch's reminders, which look a lead time ahead).
   double untilTD = INFINITY;
+  // The precise path's clock (the system's: widget/PreciseClock.h; null:
+  // ΔT from the documented polynomial). Not owned.
+  const Calendar::LeapSecondClock* clock = nullptr;
 };
 inline constexpr double kSearchHorizonDays = 366.0;
 Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
