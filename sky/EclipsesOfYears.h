@@ -4,9 +4,9 @@
 // can see (the local contacts, magnitude, obscuration, the Sun's
 // altitude), the one entry point for the host's `eclipses` listing.
 //
-// Everything on the request's leap-second clock; the lunar
-// eclipses' instants come out with their scales (Calendar::Instant), the
-// solar eclipses' as Julian dates TD on the engine's scale (UTC plus the
+// Everything on the request's leap-second clock; the lunar eclipses'
+// instants come out with their scales (Calendar::Instant), the solar
+// eclipses' as Julian dates TD on the engine's scale (UTC plus the
 // documented ΔT).
 // The caller gives the span's first instant (a local day's, say) and the
 // place; nothing here looks them up.

@@ -51,8 +51,8 @@ struct SeasonsOfYear {
 // a new moon, .25 a first quarter, .5 a full moon, .75 a last quarter),
 // with `file` open: the instant from the theories (astro/PrincipalPhases.h,
 // Meeus's series the first guess) on dynamical time, with its scales on
-// `clock`. The one computation of a
-// principal phase for every listing (`seasons`, `moon`).
+// `clock`. The one computation of a principal phase for every listing
+// (`seasons`, `moon`).
 PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k,
                                    const Calendar::LeapSecondClock* clock);
 
