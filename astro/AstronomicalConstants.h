@@ -14,6 +14,13 @@ inline constexpr double kMetresPerAU = 149597870700.0;
 // kMetresPerAU (the IAU 2009 system of astronomical constants).
 inline constexpr double kSpeedOfLightAUPerDay = 173.1446326742403;
 
+// The speed of light the light-time correction divides by, astronomical
+// units per day: this system's own value, 0.002 % below the IAU's
+// kSpeedOfLightAUPerDay (it puts the astronomical unit at about
+// 149 600 943 km). Every position seen from the observer, and so every
+// rise and set, is computed with it; changing it moves them.
+inline constexpr double kLightTimeSpeedOfLightAUPerDay = 173.14107734297392;
+
 // The Sun's radius, metres: 696 342 km, from the transits of Mercury of
 // 2003 and 2006 seen by SOHO/MDI (Emilio et al., Astrophysical Journal
 // 750:135, 2012).

@@ -31,7 +31,7 @@ double distanceKm(double julianDateTT)
 constexpr double kParabolaHalfWidths[] = {0.02, 0.003, 0.0005};
 
 // The extreme of the precise theory's distance near guessTT: its instant
-// and distance, km.
+// and distance, km (not finite where the theory's distance is not).
 LunarApsis refined(const PreciseMoon& moon, bool perigee, double guessTT)
 {
     const auto distance = [&](double t) { return moon.geocentricJ2000Km(t).length(); };
@@ -58,7 +58,8 @@ LunarApsis refined(const PreciseMoon& moon, bool perigee, double guessTT)
 
 } // namespace
 
-std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const PreciseMoon* precise)
+std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const PreciseMoon* precise,
+                                     std::vector<LunarApsisGaveUp>* gaveUp)
 {
     std::vector<LunarApsis> apsides;
     if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
@@ -76,9 +77,18 @@ std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const Precise
             const WindowSearchResult least =
                 findMinimum([&](double x) { return sign * distanceKm(x); }, {t0, t2 - t0, kSettledDays}, budget);
             const double t = least.at;
+            // Near the span's ends, only an apsis that may lie inside it.
+            const bool mayBeInSpan = t2 >= startTT && t0 < endTT;
+            if (searchGaveUp(least.status) && gaveUp && mayBeInSpan) {
+                gaveUp->push_back({minimum, t1, least.status});
+            }
             if (least) {
                 const LunarApsis apsis = precise ? refined(*precise, minimum, t) : LunarApsis{minimum, t, distanceKm(t)};
-                if (apsis.julianDateTT >= startTT && apsis.julianDateTT < endTT) {
+                if (!std::isfinite(apsis.julianDateTT) || !std::isfinite(apsis.distanceKm)) {
+                    if (gaveUp && mayBeInSpan) {
+                        gaveUp->push_back({minimum, t, SearchStatus::notFinite});
+                    }
+                } else if (apsis.julianDateTT >= startTT && apsis.julianDateTT < endTT) {
                     apsides.push_back(apsis);
                 }
             }

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+#include "astro/WindowSearch.h"
+
 namespace Astro {
 
 class PreciseMoon;
@@ -28,7 +30,18 @@ struct LunarApsis {
     double distanceKm;
 };
 
-// Every perigee and apogee in [startTT, endTT), ascending.
-std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const PreciseMoon* precise = nullptr);
+// An apsis whose search gave up (its evaluations spent, a distance that
+// is not finite): which, near which instant (TT), and why.
+struct LunarApsisGaveUp {
+    bool perigee;
+    double nearTT;
+    SearchStatus status;
+};
+
+// Every perigee and apogee in [startTT, endTT), ascending. One whose
+// search or refinement gave up is not among them: it goes to `gaveUp` when
+// that is given, ascending.
+std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const PreciseMoon* precise = nullptr,
+                                     std::vector<LunarApsisGaveUp>* gaveUp = nullptr);
 
 } // namespace Astro

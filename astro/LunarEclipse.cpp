@@ -109,9 +109,16 @@ constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
 // Each search twice: the engine's Moon moved by the fuller theory's
 // difference from it at the engine's instant, then at the first answer (the
 // difference changes by milliarcseconds in a minute): two places of the
-// fuller theory for each contact and the maximum.
-void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon& precise, LunarEclipse& e)
+// fuller theory for each contact and the maximum. found, or the status of
+// the first search that gave up.
+SearchStatus refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon& precise, LunarEclipse& e)
 {
+    SearchStatus failed = SearchStatus::found;
+    const auto note = [&](SearchStatus status) {
+        if (failed == SearchStatus::found && searchGaveUp(status)) {
+            failed = status;
+        }
+    };
     CVector3<double> correction{};
     const auto anchorAt = [&](double t) { correction = fullerMoon(precise, t) - engineMoon(t); };
     const auto shadowAt = [&](double t) { return shadowWithMoon(file, t, engineMoon(t) + correction); };
@@ -123,6 +130,7 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
         least = findMinimum([&](double t) { return shadowAt(t).fromAxis; },
                             {around - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
         if (!least) {
+            note(least.status);
             break;
         }
     }
@@ -132,6 +140,9 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
         const double s = at.moonSemiDiameter;
         e.umbralMagnitude = (at.umbraRadius + s - at.fromAxis) / (2.0 * s);
         e.penumbralMagnitude = (at.penumbraRadius + s - at.fromAxis) / (2.0 * s);
+        if (!std::isfinite(e.umbralMagnitude) || !std::isfinite(e.penumbralMagnitude)) {
+            note(SearchStatus::notFinite);
+        }
     }
     const auto resolve = [&](auto threshold, double& contact) {
         const auto g = [&](double t) {
@@ -140,13 +151,19 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
         };
         for (int pass = 0; pass < 2 && !std::isnan(contact); ++pass) {
             anchorAt(contact);
+            // A contact the fuller theory does not bear out in either
+            // window keeps its instant; one whose search gave up is unknown.
+            WindowSearchResult root;
             for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
                 int budget = kEvaluationsPerEclipse;
-                const WindowSearchResult root = findBracketedRoot(g, {contact - half, 2.0 * half, kSettledDays}, budget);
+                root = findBracketedRoot(g, {contact - half, 2.0 * half, kSettledDays}, budget);
                 if (root) {
                     contact = root.at;
                     break;
                 }
+            }
+            if (!root) {
+                note(root.status);
             }
         }
     };
@@ -159,12 +176,13 @@ void refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon
     resolve(partial, e.partialEndTT);
     resolve(total, e.totalBeginTT);
     resolve(total, e.totalEndTT);
+    return failed;
 }
 
 } // namespace
 
 std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT,
-                                            const PreciseMoon* precise)
+                                            const PreciseMoon* precise, std::vector<WindowSearchGaveUp>* gaveUp)
 {
     std::vector<LunarEclipse> eclipses;
     if (!(endTT > startTT) || !std::isfinite(endTT - startTT)) {
@@ -176,13 +194,29 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         if (!(fullMoon < endTT + 1.0)) {
             break;
         }
-        if (!(fromAxis(fullMoon) < kNoEclipseRadians)) {
+        // An eclipse whose search gives up near a full moon whose maximum
+        // could lie in the span.
+        const auto giveUp = [&](double near, SearchStatus status) {
+            if (gaveUp && fullMoon + 0.25 >= startTT && fullMoon - 0.25 < endTT) {
+                gaveUp->push_back({near, status});
+            }
+        };
+        const double atFullMoon = fromAxis(fullMoon);
+        if (!std::isfinite(atFullMoon)) {
+            giveUp(fullMoon, SearchStatus::notFinite);
             continue;
         }
-        // The least distance lies within an hour or two of the full moon
-        // (NaN, and passed over below, when the search finds none).
+        if (!(atFullMoon < kNoEclipseRadians)) {
+            continue;
+        }
+        // The least distance lies within an hour or two of the full moon.
         int budget = kEvaluationsPerEclipse;
-        const double maximum = findMinimum(fromAxis, {fullMoon - 0.25, 0.5, kSettledDays}, budget).at;
+        const WindowSearchResult least = findMinimum(fromAxis, {fullMoon - 0.25, 0.5, kSettledDays}, budget);
+        if (searchGaveUp(least.status)) {
+            giveUp(fullMoon, least.status);
+            continue;
+        }
+        const double maximum = least.at;
         if (!(maximum >= startTT && maximum < endTT)) {
             continue;
         }
@@ -192,9 +226,14 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         e.maximumTT = maximum;
         e.umbralMagnitude = (atMaximum.umbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
         e.penumbralMagnitude = (atMaximum.penumbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
+        if (!std::isfinite(e.umbralMagnitude) || !std::isfinite(e.penumbralMagnitude)) {
+            giveUp(maximum, SearchStatus::notFinite);
+            continue;
+        }
         if (!(e.penumbralMagnitude > 0.0)) {
             continue;
         }
+        SearchStatus failed = SearchStatus::found;
         // Each contact: where the Moon's distance from the axis passes its
         // threshold, before and after the maximum (a contact lies within
         // some three hours of it; the search reaches six).
@@ -203,12 +242,23 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
                 const LunarShadow shadow = lunarShadowAt(file, t);
                 return shadow.fromAxis - threshold(shadow);
             };
-            if (!(g(maximum) < 0.0)) {
+            const double atMaximum = g(maximum);
+            if (!(atMaximum < 0.0)) {
+                if (std::isnan(atMaximum) && failed == SearchStatus::found) {
+                    failed = SearchStatus::notFinite;
+                }
                 begin = end = kNaN;
                 return;
             }
-            begin = findBracketedRoot(g, {maximum - 0.25, 0.25, kSettledDays}, budget).at;
-            end = findBracketedRoot(g, {maximum, 0.25, kSettledDays}, budget).at;
+            const WindowSearchResult before = findBracketedRoot(g, {maximum - 0.25, 0.25, kSettledDays}, budget);
+            const WindowSearchResult after = findBracketedRoot(g, {maximum, 0.25, kSettledDays}, budget);
+            for (const SearchStatus status : {before.status, after.status}) {
+                if (failed == SearchStatus::found && searchGaveUp(status)) {
+                    failed = status;
+                }
+            }
+            begin = before.at;
+            end = after.at;
         };
         contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBeginTT,
                  e.penumbralEndTT);
@@ -219,8 +269,12 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         e.type = !std::isnan(e.totalBeginTT)     ? LunarEclipseType::Total
                  : !std::isnan(e.partialBeginTT) ? LunarEclipseType::Partial
                                                  : LunarEclipseType::Penumbral;
-        if (precise) {
-            refineOnTheFullerTheory(file, *precise, e);
+        if (failed == SearchStatus::found && precise) {
+            failed = refineOnTheFullerTheory(file, *precise, e);
+        }
+        if (failed != SearchStatus::found) {
+            giveUp(maximum, failed);
+            continue;
         }
         eclipses.push_back(e);
     }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "astro/WindowSearch.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 
 namespace Astro {
@@ -66,8 +67,12 @@ LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT,
 // With `precise`, each contact and maximum found on the engine's lunar
 // theory is solved again on the fuller one, from its own instant (some
 // eight of its places a contact, twenty for the maximum), and the
-// magnitudes taken there.
+// magnitudes taken there. An eclipse whose search gave up (its maximum, a
+// contact it has, or their refinement) is not among them: it goes to
+// `gaveUp` when that is given, near the full moon or the maximum found
+// (TT), ascending.
 std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT,
-                                            const PreciseMoon* precise = nullptr);
+                                            const PreciseMoon* precise = nullptr,
+                                            std::vector<WindowSearchGaveUp>* gaveUp = nullptr);
 
 } // namespace Astro

@@ -147,6 +147,8 @@ double Object::getVisibilityRiseSetAngleForViewer(Object* viewer, double julianD
 
 double Object::getRiseSetSampleInterval() { return 1.0 / 24.0; }
 
+bool Object::hasTransformFromParentOfEveryDate() { return false; }
+
 double Object::riseSetAngleForViewer(Object* viewer, double julianDateTD, TransformCache& cache)
 {
     double s = calcAngularRadiusFromViewer(viewer, julianDateTD, cache);

@@ -86,6 +86,11 @@ public:
     virtual double getVisibilityRiseSetAngleForViewer(Object* viewer, double julianDateTD, TransformCache& cache);
     // Days between altitude samples of a rise/set search.
     virtual double getRiseSetSampleInterval();
+    // Whether getTransformFromParent gives the same transform at every date
+    // (false unless the object says so). A light-time correction, which only
+    // moves the date, then cannot change it, and the transform cache does
+    // not work out the light time of such an object.
+    virtual bool hasTransformFromParentOfEveryDate();
     // Altitude of the object's centre at rising and setting, radians.
     virtual double riseSetAngleForViewer(Object* viewer, double julianDateTD, TransformCache& cache);
     virtual double calcAngularRadiusFromViewer(Object* viewer, double julianDateTD, TransformCache& cache);

@@ -22,6 +22,8 @@ CMatrix<double> SolObject::getTransformFromParent(double, double, double& achiev
     return _transformFromParent;
 }
 
+bool SolObject::hasTransformFromParentOfEveryDate() { return true; }
+
 float SolObject::getApparentMagnitude(Object* viewer, Object*, double julianDateTD, TransformCache& cache)
 {
     // Absolute magnitude of the Sun, kept in single precision.

@@ -22,6 +22,8 @@ public:
     CMatrix<double> getTransformFromParent(double julianDateTD, double precision,
                                            double& achievedPrecision) override;
     using SizedObject::getTransformFromParent;
+    // True: the identity at every date.
+    bool hasTransformFromParentOfEveryDate() override;
 
     // 4.83 + 5 (log10 d − 1) with d the viewer's distance in parsecs; 4.83
     // when that distance is zero or not finite. `illuminator` is not used.

@@ -88,10 +88,17 @@ constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
 // The contacts and the maximum found on the engine's lunar theory, solved
 // again on the fuller one (PreciseOptions::moon), each from its own
 // instant: some eight places a contact, twenty for the maximum. A contact
-// the fuller theory does not bear out near its instant keeps it.
-void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options,
-                             LocalSolarEclipse& e)
+// the fuller theory does not bear out near its instant keeps it. found, or
+// the status of the first search that gave up.
+SearchStatus refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options,
+                                     LocalSolarEclipse& e)
 {
+    SearchStatus failed = SearchStatus::found;
+    const auto note = [&](SearchStatus status) {
+        if (failed == SearchStatus::found && searchGaveUp(status)) {
+            failed = status;
+        }
+    };
     TopocentricPlace sunPlace(sun, viewer, options.clock, options.orientation);
     TopocentricPlace moonPlace(moon, viewer, options.clock, options.orientation, options.moon);
     const auto discs = [&](double t) {
@@ -113,14 +120,17 @@ void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const Pr
     const auto resolve = [&](const auto& g, double& contactTD) {
         for (int pass = 0; pass < 2 && !std::isnan(contactTD); ++pass) {
             moonPlace.anchorMoonTheoryAt(contactTD);
+            WindowSearchResult root;
             for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
                 int budget = kEvaluationsPerEclipse;
-                const WindowSearchResult root =
-                    findBracketedRoot(g, {contactTD - half, 2.0 * half, kSettledDays}, budget);
+                root = findBracketedRoot(g, {contactTD - half, 2.0 * half, kSettledDays}, budget);
                 if (root) {
                     contactTD = root.at;
                     break;
                 }
+            }
+            if (!root) {
+                note(root.status);
             }
         }
     };
@@ -136,6 +146,7 @@ void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const Pr
         least = findMinimum([&](double t) { return discs(t).apart; }, {from, 2.0 * kRefineHalfWindowDays, kSettledDays},
                             budget);
         if (!least) {
+            note(least.status);
             break;
         }
     }
@@ -146,7 +157,11 @@ void refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const Pr
         e.obscuration = coveredFraction(at.sun, at.moon, at.apart);
         e.sunAltitudeAtMaximum = at.sunAltitude;
         e.maximumVisible = at.sunAltitude > sunPlace.riseSetAltitude(least.at);
+        if (!std::isfinite(e.magnitude) || !std::isfinite(e.sunAltitudeAtMaximum)) {
+            note(SearchStatus::notFinite);
+        }
     }
+    return failed;
 }
 
 } // namespace
@@ -166,7 +181,8 @@ const char* solarEclipseTypeName(SolarEclipseType type)
 
 std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun, Object* moon, Object* viewer,
                                                                       double startTD, double endTD,
-                                                                      const PreciseOptions& options)
+                                                                      const PreciseOptions& options,
+                                                                      std::vector<WindowSearchGaveUp>* gaveUp)
 {
     LocalSky sky(sun, moon, viewer, options);
     if (!sky.isAvailable()) {
@@ -186,10 +202,16 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         const Discs d = sky.at(t);
         return d.apart - std::fabs(d.sun - d.moon);
     };
-    // Where g changes sign between a and b; NaN when the search finds none.
+    // Where g changes sign between a and b; NaN when the search finds none
+    // or gives up (`failed` then says why).
     int budget = 0;
-    const auto crossing = [&budget](const auto& g, double a, double b) {
-        return findBracketedRoot(g, {a, b - a, kSettledDays}, budget).at;
+    SearchStatus failed = SearchStatus::found;
+    const auto crossing = [&budget, &failed](const auto& g, double a, double b) {
+        const WindowSearchResult root = findBracketedRoot(g, {a, b - a, kSettledDays}, budget);
+        if (failed == SearchStatus::found && searchGaveUp(root.status)) {
+            failed = root.status;
+        }
+        return root.at;
     };
 
     for (double k = std::floor((startTD - kLunationZeroTD) / kSynodicMonthDays) - 1.0;; k += 1.0) {
@@ -202,19 +224,38 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         if (!(std::fabs(latitude) < kNoEclipseLatitude)) {
             continue;
         }
+        // An eclipse whose search gives up near a new moon whose maximum
+        // could lie in the span.
+        const auto giveUp = [&](double near, SearchStatus status) {
+            if (gaveUp && newMoon + kSearchDays >= startTD && newMoon - kSearchDays < endTD) {
+                gaveUp->push_back({near, status});
+            }
+        };
         // The least distance between the centres: the best sample, refined.
         double best = newMoon - kSearchDays;
         double bestApart = sky.at(best).apart;
+        bool finite = std::isfinite(bestApart);
         for (double t = best + kStepDays; t <= newMoon + kSearchDays; t += kStepDays) {
             const double apart = sky.at(t).apart;
+            finite = finite && std::isfinite(apart);
             if (apart < bestApart) {
                 best = t, bestApart = apart;
             }
         }
+        if (!finite) {
+            giveUp(newMoon, SearchStatus::notFinite);
+            continue;
+        }
         budget = kEvaluationsPerEclipse;
+        failed = SearchStatus::found;
         const double from = best - kStepDays, to = best + kStepDays;
-        const double maximum =
-            findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget).at;
+        const WindowSearchResult least =
+            findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget);
+        if (searchGaveUp(least.status)) {
+            giveUp(newMoon, least.status);
+            continue;
+        }
+        const double maximum = least.at;
         if (!(maximum >= startTD && maximum < endTD) || !(outer(maximum) < 0.0)) {
             continue;
         }
@@ -241,8 +282,16 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
             const Discs at = sky.at(std::min(t, e.fourthContactTD));
             e.visible = at.sunAltitude > at.sunRiseSetAltitude;
         }
+        if (failed != SearchStatus::found) {
+            giveUp(maximum, failed);
+            continue;
+        }
         if (e.visible && options.moon) {
-            refineOnTheFullerTheory(sun, moon, viewer, options, e);
+            failed = refineOnTheFullerTheory(sun, moon, viewer, options, e);
+            if (failed != SearchStatus::found) {
+                giveUp(maximum, failed);
+                continue;
+            }
         }
         if (e.visible) {
             eclipses.push_back(e);

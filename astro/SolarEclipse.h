@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "astro/PreciseOptions.h"
+#include "astro/WindowSearch.h"
 
 namespace Astro {
 
@@ -59,9 +60,13 @@ struct LocalSolarEclipse {
 
 // Every solar eclipse that the observer can see (`visible`) with its
 // maximum in [startTD, endTD), ascending. nullopt when the graph offers no
-// apparent places.
+// apparent places. An eclipse whose search gave up (its maximum, a
+// contact, or their refinement on the fuller lunar theory) is not among
+// them, seen or not: it goes to `gaveUp` when that is given, near the new
+// moon or the maximum found (TD), ascending.
 std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun, Object* moon, Object* viewer,
                                                                       double startTD, double endTD,
-                                                                      const PreciseOptions& options = {});
+                                                                      const PreciseOptions& options = {},
+                                                                      std::vector<WindowSearchGaveUp>* gaveUp = nullptr);
 
 } // namespace Astro

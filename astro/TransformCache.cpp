@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "astro/AstronomicalConstants.h"
+
 namespace Astro {
 
 namespace {
 
-// This system's speed of light, astronomical units per day.
-constexpr double kLightSpeedAUPerDay = 173.14107734297392;
 constexpr double kMaxLightTimeDays = 5.0;
 
 // Entries are reused only for the same date and a precision at least as
@@ -96,8 +96,11 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     if (_maxEntries != 0 && _lightTimeTransforms.size() >= _maxEntries) {
         clear();
     }
-    // The object is seen as it was when the light now arriving left it.
-    const double lightTime = getLightTimeToObject(object, _relativityObserver.get(), julianDateTD, precision);
+    // The object is seen as it was when the light now arriving left it; an
+    // object whose step is that of every date is seen as it is.
+    const double lightTime = object->hasTransformFromParentOfEveryDate()
+                                 ? 0.0
+                                 : getLightTimeToObject(object, _relativityObserver.get(), julianDateTD, precision);
     achievedPrecision = precision;
     const CMatrix<double> m =
         object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
@@ -203,6 +206,12 @@ CMatrix<double> TransformCache::getTransformFromObject(Object* from, Object* to,
 
 double TransformCache::getLightTimeToObject(Object* object, Object* observer, double julianDateTD, double precision)
 {
+    // An object is its own common ancestor with itself: both chains are the
+    // identity and the distance is +0, so is the light time. The observer's
+    // own step asks this at every date.
+    if (object && object == observer) {
+        return 0.0;
+    }
     // The geometric transform from the observer to the object; only its
     // translation row is needed, so only that row of the product is formed.
     CMatrix<double> fromChain;
@@ -216,7 +225,7 @@ double TransformCache::getLightTimeToObject(Object* object, Object* observer, do
     if (d > 99990000.0 && d < 100010000.0) {
         return 0.0;
     }
-    const double lightTime = d / kLightSpeedAUPerDay;
+    const double lightTime = d / kLightTimeSpeedOfLightAUPerDay;
     return lightTime > kMaxLightTimeDays ? kMaxLightTimeDays : lightTime;
 }
 

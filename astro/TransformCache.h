@@ -20,7 +20,10 @@ bool enableRelativity();
 // keeps every single step and every composed chain it makes. With an
 // observer set (enableRelativity), each object's own step is evaluated at
 // the date minus the light time from that object to the observer; entries
-// are filed under the unshifted date.
+// are filed under the unshifted date. An object whose step is the same at
+// every date (Object::hasTransformFromParentOfEveryDate, the Sun at the
+// root's origin) is evaluated at the unshifted date, its light time not
+// worked out: the step it gives is the same either way.
 //
 // An entry is reused when its date equals the request exactly, its achieved
 // precision is not worse than the precision asked for, and the stamps and

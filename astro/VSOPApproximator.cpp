@@ -18,7 +18,7 @@ VSOPApproximator::VSOPApproximator(const VSOP::VSOPBinaryFile* vsopFile, std::ui
     : _vsopFile(vsopFile), _bodyIndex(bodyIndex), _interval(interval)
 {
     for (Entry& e : _entries) {
-        e = {kNaN, {kNaN, kNaN, kNaN}};
+        e = {kNaN, {kNaN, kNaN, kNaN}, 0};
     }
 }
 
@@ -65,8 +65,19 @@ VSOPApproximator::Entry* VSOPApproximator::chooseEntry(double julianDateTD, cons
 
 void VSOPApproximator::sample(Entry& entry, double date) const
 {
+    const std::uint64_t opening = _vsopFile != nullptr && _vsopFile->isOpen() ? _vsopFile->opening() : 0;
+    if (opening != 0) {
+        for (const Entry& held : _entries) {
+            if (held.julianDateTD == date && held.opening == opening) {
+                const Entry copy = held; // `held` may be `entry` itself
+                entry = copy;
+                return;
+            }
+        }
+    }
     entry.julianDateTD = date;
     entry.values[0] = entry.values[1] = entry.values[2] = kNaN;
+    entry.opening = opening;
     if (_vsopFile != nullptr) {
         _vsopFile->evaluate(_bodyIndex, date, 0.0, entry.values);
     }

@@ -15,7 +15,12 @@ namespace Astro {
 // samples one interval apart costs no series evaluation; a request within one
 // interval of a single sample costs one (the missing neighbour); any other
 // request is evaluated exactly and becomes a new anchor. A new sample takes
-// the first empty entry, else the one farthest from the requested date.
+// the first empty entry, else the one farthest from the requested date. A
+// sample at a date another entry already holds, evaluated under the same
+// opening of the file, copies that entry's values rather than summing the
+// series again: the sum of the same terms at the same date is the same.
+// (A grid date one interval below an anchor does not always fall within
+// the anchor's interval, so the anchor's own request can ask for it twice.)
 //
 // Lives in a transform cache's data store, one per object and cache stamp.
 // Not synchronised; the statistics are per thread.
@@ -24,6 +29,9 @@ public:
     struct Entry {
         double julianDateTD; // NaN marks an empty entry
         double values[3];    // L, B (radians), R (AU)
+        // The file's opening the values were evaluated under
+        // (VSOPBinaryFile::opening), 0 when unknown.
+        std::uint64_t opening = 0;
     };
 
     VSOPApproximator(const VSOP::VSOPBinaryFile* vsopFile, std::uint32_t bodyIndex, double interval);

@@ -49,6 +49,21 @@ struct WindowSearchResult {
     explicit operator bool() const noexcept { return status == SearchStatus::found; }
 };
 
+// A result that the searches for it could not give (their evaluations
+// spent, a value that is not finite): near which value of the variable it
+// was looked for, and why. Not the same as a window that holds none.
+struct WindowSearchGaveUp {
+    double near = Math::kNaN;
+    SearchStatus status = SearchStatus::budgetSpent;
+};
+
+// Whether a search's status means it gave up (budgetSpent, notFinite)
+// rather than answered, either way.
+inline bool searchGaveUp(SearchStatus status)
+{
+    return status == SearchStatus::budgetSpent || status == SearchStatus::notFinite;
+}
+
 // What every search on a window keeps the same way: the function called at
 // offsets from the window's start, each call counted and taken from the
 // budget; the offset of the point the function was given; the result of a

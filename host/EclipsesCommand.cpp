@@ -6,6 +6,7 @@
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
+#include "host/SearchGaveUp.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
@@ -34,6 +35,28 @@ void instantOrNull(JsonWriter& json, const char* key, const Calendar::Instant& i
 
 void instantOrNull(JsonWriter& json, const char* key, double julianDateTD) {
   instantOrNull(json, key, Calendar::Instant::fromJulianDateTD(julianDateTD));
+}
+
+// The eclipses whose search gave up, when there are any: {"near":
+// instant, "status": "budgetSpent"}.
+void gaveUpJson(JsonWriter& json, const char* key, const std::vector<Astro::WindowSearchGaveUp>& gaveUp) {
+  if (gaveUp.empty()) return;
+  json.key(key).beginArray();
+  for (const Astro::WindowSearchGaveUp& search : gaveUp) {
+    json.beginObject();
+    json.key("near");
+    writeInstantJson(json, search.near);
+    json.key("status").string(Astro::searchStatusName(search.status));
+    json.endObject();
+  }
+  json.endArray();
+}
+
+// Their lines, after the section's eclipses.
+void gaveUpText(const char* what, const std::vector<Astro::WindowSearchGaveUp>& gaveUp,
+                const Platform::TimeZone& zone, std::ostream& out) {
+  for (const Astro::WindowSearchGaveUp& search : gaveUp)
+    out << "    " << localDateText(search.near, zone) << " " << windowSearchGaveUpText(what, search.status) << "\n";
 }
 
 void printJson(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone, std::ostream& out) {
@@ -80,6 +103,8 @@ void printJson(const Widget::Eclipses& eclipses, int years, const Platform::Time
     json.endObject();
   }
   json.endArray();
+  gaveUpJson(json, "lunarGaveUp", eclipses.lunarGaveUp);
+  gaveUpJson(json, "solarGaveUp", eclipses.solarGaveUp);
   json.endObject();
   out << json.text() << "\n";
 }
@@ -105,7 +130,7 @@ void printText(const Widget::Eclipses& eclipses, int years, const Platform::Time
                 eclipses.location.latitude,
                 eclipses.location.longitude, eclipses.location.elevation);
   out << heading << placeNameHeading(placeName) << "\n  Lunar eclipses\n";
-  if (eclipses.lunar.empty()) out << "    none\n";
+  if (eclipses.lunar.empty() && eclipses.lunarGaveUp.empty()) out << "    none\n";
   for (const Widget::LunarEclipseSeen& seen : eclipses.lunar) {
     const Astro::LunarEclipse& e = seen.eclipse;
     char line[200];
@@ -123,8 +148,9 @@ void printText(const Widget::Eclipses& eclipses, int years, const Platform::Time
     printContact("partial ends", seen.partialEnd, date, out);
     printContact("penumbral ends", seen.penumbralEnd, date, out);
   }
+  gaveUpText("a lunar eclipse", eclipses.lunarGaveUp, zone, out);
   out << "  Solar eclipses seen here\n";
-  if (eclipses.solar.empty()) out << "    none\n";
+  if (eclipses.solar.empty() && eclipses.solarGaveUp.empty()) out << "    none\n";
   for (const Astro::LocalSolarEclipse& e : eclipses.solar) {
     char line[200];
     std::snprintf(line, sizeof line, "    %s %s, magnitude %.3f, %.1f%% of the Sun covered; the Sun %.1f° %s\n",
@@ -140,6 +166,7 @@ void printText(const Widget::Eclipses& eclipses, int years, const Platform::Time
     printContact("third contact", e.thirdContactTD, date, out);
     printContact("fourth contact", e.fourthContactTD, date, out);
   }
+  gaveUpText("a solar eclipse", eclipses.solarGaveUp, zone, out);
 }
 
 int runEclipses(const CommandContext& context) {

@@ -9,6 +9,7 @@
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
+#include "host/SearchGaveUp.h"
 #include "host/SkyEventNames.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
@@ -75,8 +76,17 @@ int runIs(const CommandContext& context) {
     return kExitUpdateFailure;
   }
   std::optional<SkyEventOccurrence> next;
-  for (const auto& list : *found)
-    if (!list.empty() && (!next || list.front().julianDateTD < next->julianDateTD)) next = list.front();
+  for (const EventOccurrences& event : *found)
+    if (!event.found.empty() && (!next || event.found.front().julianDateTD < next->julianDateTD))
+      next = event.found.front();
+  // A search that gave up before the first change found leaves the next
+  // change unknown.
+  std::optional<SkyEventGaveUp> gaveUp;
+  for (const EventOccurrences& event : *found)
+    if (event.gaveUp && (!next || event.gaveUp->fromTD < next->julianDateTD) &&
+        (!gaveUp || event.gaveUp->fromTD < gaveUp->fromTD))
+      gaveUp = event.gaveUp;
+  if (gaveUp) next.reset();
 
   JsonWriter out;
   out.beginObject();
@@ -95,8 +105,18 @@ int runIs(const CommandContext& context) {
   } else {
     out.null();
   }
+  if (gaveUp) {
+    out.key("nextChangeGaveUp");
+    writeSearchGaveUpJson(out, gaveUp->way->name, gaveUp->status);
+  }
   out.endObject();
   context.out << out.text() << "\n";
+  if (gaveUp) {
+    reportError(context.err, eventSearchGaveUpText(gaveUp->way->name, gaveUp->status,
+                                                   Calendar::convertTDTToUTC(gaveUp->fromTD)) +
+                                 ": the next change cannot be known");
+    return kExitUpdateFailure;
+  }
   return itHolds ? kExitSuccess : kExitFailure;
 }
 
@@ -122,7 +142,9 @@ Command isCommand() {
       "rise/set altitude. Nothing is written to the settings store, so it may be polled every few\n"
       "seconds. With --json, one object: the condition, whether it holds, the Sun's phase and\n"
       "altitude (degrees, its centre, geometric), and the next change (the next event at which\n"
-      "it flips, or null when none comes within 366 days).",
+      "it flips, or null when none comes within 366 days); when the search for it gave up, the\n"
+      "next change is null, nextChangeGaveUp names the search, standard error says so and the\n"
+      "status is 2.",
       options,
       runIs,
       true,

@@ -7,6 +7,7 @@
 #include "host/Messages.h"
 #include "host/NextCommand.h"
 #include "host/ObserverOptions.h"
+#include "host/SearchGaveUp.h"
 #include "host/SkyEventNames.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
@@ -68,7 +69,7 @@ int runNext(const CommandContext& context) {
   for (std::size_t i = 0; i < events.size(); ++i) {
     int listed = 0;
     bool unwritable = false;
-    for (const SkyEventOccurrence& occurrence : (*found)[i]) {
+    for (const SkyEventOccurrence& occurrence : (*found)[i].found) {
       const double atUTC = Calendar::convertTDTToUTC(occurrence.julianDateTD + offsetDays);
       // An instant past 9999 (or before year 1) cannot be said; saying
       // "invalid" with success would hand a script a time that is none.
@@ -77,7 +78,7 @@ int runNext(const CommandContext& context) {
                                                    " listed"
                                              : "the next " + events[i].name) +
                                      " falls outside the years 1 to 9999 (UTC), the instants that can be written");
-        status = kExitNoEvent;
+        if (status != kExitUpdateFailure) status = kExitNoEvent;
         unwritable = true;
         break;
       }
@@ -102,15 +103,27 @@ int runNext(const CommandContext& context) {
         context.out << occurrence.way->name << " " << time << "\n";
       }
     }
-    const int missing = count - static_cast<int>((*found)[i].size());
-    if (missing > 0 && !unwritable) {
+    const std::vector<SkyEventOccurrence>& listedOnes = (*found)[i].found;
+    const int missing = count - static_cast<int>(listedOnes.size());
+    if (const auto& gaveUp = (*found)[i].gaveUp; gaveUp && !unwritable) {
+      // Nothing after the stretch can be said: an occurrence in it would
+      // come first.
+      reportError(context.err, eventSearchGaveUpText(gaveUp->way->name, gaveUp->status,
+                                                     Calendar::convertTDTToUTC(gaveUp->fromTD)) +
+                                   ": " +
+                                   (listed > 0 ? "the " + events[i].name + " after the " + std::to_string(listed) +
+                                                     " listed"
+                                               : "the next " + events[i].name) +
+                                   " cannot be known");
+      status = kExitUpdateFailure;
+    } else if (missing > 0 && !unwritable) {
       char where[96];
       std::snprintf(where, sizeof where, "%.4f, %.4f", observer->location.latitude, observer->location.longitude);
-      const std::string which = (*found)[i].empty() ? "" : " again";
+      const std::string which = listedOnes.empty() ? "" : " again";
       reportError(context.err, events[i].name + " does not happen" + which + " within 366 days" +
-                                   ((*found)[i].empty() ? " of " + isoUTCString(Calendar::convertTDTToUTC(nowTD)) : "") +
+                                   (listedOnes.empty() ? " of " + isoUTCString(Calendar::convertTDTToUTC(nowTD)) : "") +
                                    " at " + where);
-      status = kExitNoEvent;
+      if (status != kExitUpdateFailure) status = kExitNoEvent;
     }
   }
   return status;
@@ -141,7 +154,8 @@ Command nextCommand() {
       "precise path exactly as events lists it. EVENT is one of " +
           skyEventNames() +
           ". An event that does not happen within 366 days (a polar day's sunset, a white night's "
-          "astronomical dusk) is said on standard error, with status 3; the others are still printed.",
+          "astronomical dusk) is said on standard error, with status 3; one whose search gave up, so that its "
+          "next occurrence cannot be known, is said there too, with status 2; the others are still printed.",
       options,
       runNext,
       true,

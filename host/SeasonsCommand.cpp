@@ -13,6 +13,7 @@
 #include "host/Messages.h"
 #include "host/MoonReport.h"
 #include "host/ObserverOptions.h"
+#include "host/SearchGaveUp.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
 #include "host/WidgetHost.h"
@@ -67,6 +68,18 @@ void printJson(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone
     json.endObject();
   }
   json.endArray();
+  if (!year.apsidesGaveUp.empty()) {
+    json.key("apsidesGaveUp").beginArray();
+    for (const Widget::ApsisGaveUp& search : year.apsidesGaveUp) {
+      json.beginObject();
+      json.key("type").string(search.perigee ? "perigee" : "apogee");
+      json.key("near");
+      writeInstantJson(json, search.nearTD);
+      json.key("status").string(Astro::searchStatusName(search.status));
+      json.endObject();
+    }
+    json.endArray();
+  }
   json.endObject();
   out << json.text() << "\n";
 }
@@ -93,6 +106,9 @@ void printText(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone
     out << "    " << (apsis.perigee ? "perigee  " : "apogee   ") << instantText(apsis.instant, "") << "  "
         << distance << "\n";
   }
+  for (const Widget::ApsisGaveUp& search : year.apsidesGaveUp)
+    out << "    " << localDateText(search.nearTD, zone) << " "
+        << windowSearchGaveUpText(search.perigee ? "the perigee" : "the apogee", search.status) << "\n";
 }
 
 int runSeasons(const CommandContext& context) {

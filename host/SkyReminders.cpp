@@ -4,6 +4,7 @@
 
 #include "calendar/JulianCalendar.h"
 #include "host/LocationTimeZone.h"
+#include "host/SearchGaveUp.h"
 #include "host/SkyEventNames.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
@@ -27,7 +28,8 @@ SkyReminders::SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& gl
                            const Calendar::LeapSecondClock* clock)
     : _events(std::move(events)), _globals(globals), _clock(clock) {}
 
-std::vector<EventReminders::Event> SkyReminders::upcoming(double nowTD, double leadDays, std::string& problem) {
+std::vector<EventReminders::Event> SkyReminders::upcoming(double nowTD, double leadDays, std::string& problem,
+                                                          std::vector<std::string>& gaveUp) {
   std::vector<EventReminders::Event> reminders;
   const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
   if (!settings.location) {
@@ -54,8 +56,17 @@ std::vector<EventReminders::Event> SkyReminders::upcoming(double nowTD, double l
     problem = found.failure().message;
     return reminders;
   }
-  for (const auto& occurrences : *found)
-    for (const SkyEventOccurrence& occurrence : occurrences) {
+  for (const EventOccurrences& event : *found) {
+    if (!event.gaveUp) continue;
+    const std::pair<const SkyEventWay*, double> told{event.gaveUp->way, event.gaveUp->fromTD};
+    if (std::find(_toldGaveUp.begin(), _toldGaveUp.end(), told) != _toldGaveUp.end()) continue;
+    _toldGaveUp.push_back(told);
+    gaveUp.push_back(eventSearchGaveUpText(event.gaveUp->way->name, event.gaveUp->status,
+                                           Calendar::convertTDTToUTC(event.gaveUp->fromTD)) +
+                     ": a reminder of it may be missing");
+  }
+  for (const EventOccurrences& event : *found)
+    for (const SkyEventOccurrence& occurrence : event.found) {
       const SkyEventWay& way = *occurrence.way;
       reminders.push_back({way.name, occurrence.julianDateTD, skyEventTitle(way),
                            way.moon ? RiseOrSet::Body::moon : RiseOrSet::Body::sun});

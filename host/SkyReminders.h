@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/EventReminders.h"
@@ -26,8 +27,11 @@ class SkyReminders {
   // titled as the calendar titles them, with the Sun's picture (the Moon's
   // for its rises and sets);
   // none, with `problem` set, when they cannot be had (no location, no
-  // coefficient file).
-  std::vector<EventReminders::Event> upcoming(double nowTD, double leadDays, std::string& problem);
+  // coefficient file). An event whose search gave up has the occurrences
+  // found before it; `gaveUp` gets a line for each such search not told
+  // of before.
+  std::vector<EventReminders::Event> upcoming(double nowTD, double leadDays, std::string& problem,
+                                              std::vector<std::string>& gaveUp);
 
  private:
   std::vector<SkyEvent> _events;
@@ -35,6 +39,8 @@ class SkyReminders {
   const Calendar::LeapSecondClock* _clock;
   SkyScene _scene;
   bool _opened = false;
+  // The searches that gave up and were told of: way and stretch.
+  std::vector<std::pair<const SkyEventWay*, double>> _toldGaveUp;
 };
 
 }  // namespace Host

@@ -1,6 +1,7 @@
 #include "host/WaitLoop.h"
 
 #include "calendar/JulianCalendar.h"
+#include "host/SearchGaveUp.h"
 #include "host/TimeText.h"
 #include "platform/Clock.h"
 #include "platform/WallClockTimer.h"
@@ -57,8 +58,16 @@ Widget::Outcome<std::optional<double>> EventTarget::instant() {
   search.clock = _clock;
   const auto found = findOccurrences(_scene.records(), _events, search);
   if (!found) return found.failure();
-  if (found->front().empty()) return std::optional<double>();
-  const double eventUTC = Calendar::convertTDTToUTC(found->front().front().julianDateTD);
+  const EventOccurrences& event = found->front();
+  // Waiting past an event that may lie in the stretch would miss it.
+  if (event.gaveUp)
+    return Widget::DayRecordsFailure{
+        Widget::DayRecordsFailure::Reason::preciseUnavailable,
+        eventSearchGaveUpText(event.gaveUp->way->name, event.gaveUp->status,
+                              Calendar::convertTDTToUTC(event.gaveUp->fromTD)) +
+            ": the next " + event.gaveUp->event->name + " cannot be known"};
+  if (event.found.empty()) return std::optional<double>();
+  const double eventUTC = Calendar::convertTDTToUTC(event.found.front().julianDateTD);
   return std::optional<double>(platformSecondsFromJulianDateUTC(eventUTC) + _offsetSeconds);
 }
 

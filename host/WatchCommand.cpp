@@ -120,9 +120,11 @@ int runWatch(const CommandContext& context) {
       }
       if (reminders && skyReminders && reminders->active()) {
         std::string problem;
+        std::vector<std::string> gaveUp;
         const auto upcoming =
-            skyReminders->upcoming(Calendar::getCurrentJulianDateTD(), reminders->leadDays(), problem);
+            skyReminders->upcoming(Calendar::getCurrentJulianDateTD(), reminders->leadDays(), problem, gaveUp);
         if (!problem.empty()) reportError(context.err, "no reminders now: " + problem);
+        for (const std::string& line : gaveUp) reportError(context.err, line);
         reminders->remind(upcoming, runner.imageView() ? runner.imageView()->image() : nullptr);
       } else if (reminders) {
         if (const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller()))

@@ -32,8 +32,9 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     }
     const Astro::PreciseOptions options{.clock = clock, .orientation = &preciseOrientation(), .moon = &preciseMoon()};
     Astro::TopocentricPlace moon(scene.moon.get(), scene.viewer.get(), clock, options.orientation);
-    std::optional<std::vector<Astro::LocalSolarEclipse>> solar = Astro::findLocalSolarEclipses(
-        scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD, result.endTD, options);
+    std::optional<std::vector<Astro::LocalSolarEclipse>> solar =
+        Astro::findLocalSolarEclipses(scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD,
+                                      result.endTD, options, &result.solarGaveUp);
     if (!solar || !moon.isAvailable()) {
         file.close();
         return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
@@ -42,7 +43,8 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     result.solar = std::move(*solar);
     const double startTT = Calendar::julianDateTTOfTD(result.startTD, clock);
     const double endTT = Calendar::julianDateTTOfTD(result.endTD, clock);
-    for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, startTT, endTT, &preciseMoon())) {
+    std::vector<Astro::WindowSearchGaveUp> lunarGaveUp;
+    for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, startTT, endTT, &preciseMoon(), &lunarGaveUp)) {
         const auto instant = [&](double julianDateTT) { return Calendar::Instant::fromJulianDateTT(julianDateTT, clock); };
         LunarEclipseSeen seen{e,
                               instant(e.maximumTT),
@@ -56,6 +58,9 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
         seen.moonAltitudeAtMaximum = moon.at(maximumTD).altitude;
         seen.moonUpAtMaximum = seen.moonAltitudeAtMaximum > moon.riseSetAltitude(maximumTD);
         result.lunar.push_back(seen);
+    }
+    for (const Astro::WindowSearchGaveUp& search : lunarGaveUp) {
+        result.lunarGaveUp.push_back({Calendar::julianDateTDOfTT(search.near, clock), search.status});
     }
     file.close();
     return result;

@@ -41,6 +41,10 @@ struct Eclipses {
     ObserverLocation location;
     std::vector<LunarEclipseSeen> lunar;
     std::vector<Astro::LocalSolarEclipse> solar;
+    // The eclipses whose search gave up, near which instant (Julian date TD
+    // on the engine's scale): not eclipses, and not the same as none.
+    std::vector<Astro::WindowSearchGaveUp> lunarGaveUp;
+    std::vector<Astro::WindowSearchGaveUp> solarGaveUp;
 };
 
 struct EclipsesRequest {

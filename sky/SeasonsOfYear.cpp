@@ -69,9 +69,13 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year, c
         }
     }
     file.close();
-    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT, &preciseMoon())) {
+    std::vector<Astro::LunarApsisGaveUp> gaveUp;
+    for (const Astro::LunarApsis& apsis : Astro::lunarApsides(startTT, endTT, &preciseMoon(), &gaveUp)) {
         result.apsides.push_back(
             {apsis.perigee, Calendar::Instant::fromJulianDateTT(apsis.julianDateTT, clock), apsis.distanceKm});
+    }
+    for (const Astro::LunarApsisGaveUp& search : gaveUp) {
+        result.apsidesGaveUp.push_back({search.perigee, Calendar::julianDateTDOfTT(search.nearTT, clock), search.status});
     }
     return result;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "astro/Seasons.h"
+#include "astro/WindowSearch.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/Instant.h"
 #include "platform/TimeZone.h"
@@ -38,6 +39,14 @@ struct ApsisOfYear {
     double distanceKm; // between the Earth's and the Moon's centres
 };
 
+// An apsis whose search gave up: which, near which instant (Julian date
+// TD on the engine's scale), and why.
+struct ApsisGaveUp {
+    bool perigee; // else apogee
+    double nearTD;
+    Astro::SearchStatus status;
+};
+
 struct SeasonsOfYear {
     int year = 0;
     double startTD = 0.0; // the first instant of 1 January
@@ -45,6 +54,8 @@ struct SeasonsOfYear {
     std::vector<SeasonOfYear> seasons; // March equinox to December solstice
     std::vector<PhaseOfYear> phases;   // ascending
     std::vector<ApsisOfYear> apsides;  // ascending
+    // Not apsides, and not the same as none: ascending.
+    std::vector<ApsisGaveUp> apsidesGaveUp;
 };
 
 // The principal phase of Meeus's lunation number `k` (a whole number for

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "astro/AltitudeCrossings.h"
+#include "astro/PreciseOptions.h"
+#include "astro/PreciseTransitions.h"
 #include "astro/SkyBands.h"
 #include "format/Format.h"
 #include "format/Resources.h"
@@ -157,19 +160,50 @@ std::vector<SkyEventOccurrence> occurrencesOfDay(const Widget::DayRecords& day, 
   return found;
 }
 
-Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
-    const Widget::DayRecordsScene& scene, const std::vector<SkyEvent>& events, const OccurrenceSearch& search) {
-  std::vector<std::vector<SkyEventOccurrence>> found(events.size());
+std::optional<SkyEventGaveUp> firstGaveUpOfDay(const Widget::DayRecords& day, const SkyEvent& event,
+                                               double afterTD) {
+  std::optional<SkyEventGaveUp> first;
+  auto consider = [&](const SkyEventWay& way, Astro::UpwardCrossing::Status status, double fromTD, double toTD) {
+    if (!(fromTD < day.localDay.endTD && toTD > day.localDay.startTD && toTD > afterTD)) return;
+    if (!first || fromTD < first->fromTD) first = SkyEventGaveUp{&event, &way, status, fromTD};
+  };
+  // A refinement looks for its event this far either side of the guess.
+  const double windowDays = Astro::PreciseOptions{}.searchWindowDays;
+  for (const SkyEventWay& way : event.ways) {
+    if (way.recordType) {
+      for (const Astro::TransitionGaveUp& search : (way.moon ? day.moon : day.sun).refinementsGaveUp())
+        if (search._type == *way.recordType)
+          consider(way, search._status, search._guessTD - windowDays, search._guessTD + windowDays);
+      continue;
+    }
+    const double altitude = way.altitudeDegrees * kRadiansPerDegree;
+    for (const Astro::AltitudeCrossingGaveUp& search : day.sunCrossingsGaveUp)
+      if (search._altitude == altitude && search._rising == way.rising)
+        consider(way, search._status, search._afterTD, search._beforeTD);
+  }
+  return first;
+}
+
+Widget::Outcome<std::vector<EventOccurrences>> findOccurrences(const Widget::DayRecordsScene& scene,
+                                                               const std::vector<SkyEvent>& events,
+                                                               const OccurrenceSearch& search) {
+  std::vector<EventOccurrences> found(events.size());
   // An occurrence counts when its instant lies after this one.
   const double thresholdTD = search.afterTD - search.offsetDays;
   std::vector<double> horizons(events.size(), std::min(search.untilTD, thresholdTD + kSearchHorizonDays));
-  Widget::DayRecordsRequest request = Widget::DayRecordsRequest::forInstant(
-      search.zone, thresholdTD, search.location, recordsOptionsFor(events, search.clock));
+  Widget::DayRecordsOptions options = recordsOptionsFor(events, search.clock);
+  options.evaluationsPerEvent = search.evaluationsPerEvent;
+  Widget::DayRecordsRequest request =
+      Widget::DayRecordsRequest::forInstant(search.zone, thresholdTD, search.location, options);
   auto pending = [&] {
-    if (search.firstOfAny && std::any_of(found.begin(), found.end(), [](const auto& list) { return !list.empty(); }))
+    if (search.firstOfAny && std::any_of(found.begin(), found.end(), [](const EventOccurrences& event) {
+          return !event.found.empty() || event.gaveUp;
+        }))
       return false;
     for (std::size_t i = 0; i < events.size(); ++i)
-      if (static_cast<int>(found[i].size()) < search.count && request.day.startTD <= horizons[i]) return true;
+      if (static_cast<int>(found[i].found.size()) < search.count && !found[i].gaveUp &&
+          request.day.startTD <= horizons[i])
+        return true;
     return false;
   };
   while (pending()) {
@@ -177,12 +211,19 @@ Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
       Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, request);
       if (!day) return day.failure();
       for (std::size_t i = 0; i < events.size(); ++i) {
+        std::vector<SkyEventOccurrence>& list = found[i].found;
+        if (found[i].gaveUp) continue;
+        const std::optional<SkyEventGaveUp> gaveUp = firstGaveUpOfDay(*day, events[i], thresholdTD);
         for (const SkyEventOccurrence& occurrence : occurrencesOfDay(*day, events[i])) {
-          if (static_cast<int>(found[i].size()) >= search.count || occurrence.julianDateTD > horizons[i]) break;
+          if (static_cast<int>(list.size()) >= search.count || occurrence.julianDateTD > horizons[i]) break;
+          // Past a search that gave up an earlier occurrence may be missing.
+          if (gaveUp && occurrence.julianDateTD >= gaveUp->fromTD) break;
           if (!(occurrence.julianDateTD > thresholdTD)) continue;
-          found[i].push_back(occurrence);
+          list.push_back(occurrence);
           horizons[i] = std::min(search.untilTD, occurrence.julianDateTD + kSearchHorizonDays);
         }
+        if (gaveUp && static_cast<int>(list.size()) < search.count && gaveUp->fromTD <= horizons[i])
+          found[i].gaveUp = gaveUp;
       }
     }
     request = request.dayAfter();

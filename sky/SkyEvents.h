@@ -42,6 +42,7 @@
 
 #include "astro/Transitions.h"
 #include "astro/Twilight.h"
+#include "astro/UpwardCrossing.h"
 #include "sky/SkyScene.h"
 #include "widget/DayRecords.h"
 
@@ -96,6 +97,16 @@ struct SkyEventOccurrence {
   double julianDateTD;
 };
 
+// A search of a day's records for one way of an event that gave up (its
+// evaluations spent, a value that is not finite): an occurrence may lie in
+// the stretch it searched, from `fromTD` on, and none is known there.
+struct SkyEventGaveUp {
+  const SkyEvent* event;
+  const SkyEventWay* way;
+  Astro::UpwardCrossing::Status status;
+  double fromTD;  // the start of the stretch searched, Julian date TD
+};
+
 // The options a day's request needs to hold every way of `events`, on the
 // precise path and `clock`.
 Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events, const Calendar::LeapSecondClock* clock);
@@ -104,10 +115,19 @@ Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events,
 // [localDay.startTD, localDay.endTD), ascending by date.
 std::vector<SkyEventOccurrence> occurrencesOfDay(const Widget::DayRecords& day, const SkyEvent& event);
 
+// The earliest search of a day's records for a way of `event` that gave up
+// over a stretch that reaches into that day and past `afterTD`; nullopt
+// when every search for it ended.
+std::optional<SkyEventGaveUp> firstGaveUpOfDay(const Widget::DayRecords& day, const SkyEvent& event,
+                                               double afterTD);
+
 // The first `count` occurrences of each event whose instant plus
 // `offsetDays` lies after `afterTD`, searched day by day from the local day
 // of that instant, each no more than a year (366 days) after the one before
-// it (the first: after afterTD). An event with fewer has the ones found.
+// it (the first: after afterTD). An event with fewer has the ones found,
+// and, when a day's search for it gave up before the rest were found, that
+// search: what comes after its stretch's start is not known, so the event's
+// search ends there.
 struct OccurrenceSearch {
   Platform::TimeZone::Ptr zone;
   Widget::ObserverLocation location;
@@ -120,12 +140,22 @@ struct OccurrenceSearch {
   // No occurrence after this instant (Julian date TD) is wanted: the search
   // ends there (watch's reminders, which look a lead time ahead).
   double untilTD = INFINITY;
+  // The evaluations each precise search may make
+  // (Astro::PreciseOptions::maxEvaluationsPerEvent); 0 for the records' own.
+  // Only a test asks for fewer, to see searches give up.
+  int evaluationsPerEvent = 0;
   // The precise path's clock (the system's: widget/PreciseClock.h; null:
   // ΔT from the documented polynomial). Not owned.
   const Calendar::LeapSecondClock* clock = nullptr;
 };
 inline constexpr double kSearchHorizonDays = 366.0;
-Widget::Outcome<std::vector<std::vector<SkyEventOccurrence>>> findOccurrences(
-    const Widget::DayRecordsScene& scene, const std::vector<SkyEvent>& events, const OccurrenceSearch& search);
+struct EventOccurrences {
+  std::vector<SkyEventOccurrence> found;
+  // The search that gave up after them, if one did.
+  std::optional<SkyEventGaveUp> gaveUp;
+};
+Widget::Outcome<std::vector<EventOccurrences>> findOccurrences(const Widget::DayRecordsScene& scene,
+                                                               const std::vector<SkyEvent>& events,
+                                                               const OccurrenceSearch& search);
 
 }  // namespace Host

@@ -171,7 +171,8 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
                                                Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
                                                kMaxTransitionsPerDay);
     bool apparentPlaces = true;
-    const Astro::PreciseOptions precise{.clock = request.options.clock, .orientation = &preciseOrientation()};
+    Astro::PreciseOptions precise{.clock = request.options.clock, .orientation = &preciseOrientation()};
+    if (request.options.evaluationsPerEvent > 0) precise.maxEvaluationsPerEvent = request.options.evaluationsPerEvent;
     if (scene.memo) {
         scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions());
         scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions());

@@ -77,6 +77,10 @@ struct DayRecordsOptions {
     // (DayRecords::sunCrossings), precise whatever `precise` says: golden
     // and blue hour, or any altitude.
     std::vector<double> sunAltitudes = {};
+    // The evaluations each precise search may make
+    // (Astro::PreciseOptions::maxEvaluationsPerEvent); 0 keeps the
+    // default. Fewer make searches give up, as tests of that need.
+    int evaluationsPerEvent = 0;
     // The leap-second clock of whatever is refined (the precise instants,
     // the twilight, the crossings): the system's (systemPreciseClock(),
     // widget/PreciseClock.h), read by the caller; null takes ΔT from the

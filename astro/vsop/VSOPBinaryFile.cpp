@@ -100,6 +100,8 @@ SoundContents& soundContents()
 }
 
 std::atomic<std::uint64_t> contentChecks{0};
+// Source of opening numbers; 0 is never drawn.
+std::atomic<std::uint64_t> openings{1};
 
 } // namespace
 
@@ -119,6 +121,7 @@ void VSOPBinaryFile::forgetLayout()
     _components = nullptr;
     _lists = nullptr;
     _terms = nullptr;
+    _opening = 0;
 }
 
 bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::uint32_t> requiredBodies)
@@ -207,7 +210,11 @@ bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::ui
             soundContents().add(_file.identity());
         }
     }
-    return checkRequiredBodies(requiredBodies);
+    if (!checkRequiredBodies(requiredBodies)) {
+        return false;
+    }
+    _opening = openings.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize, bool verifyChecksum)

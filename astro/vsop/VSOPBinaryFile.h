@@ -109,6 +109,12 @@ public:
     std::uint32_t numBodies() const noexcept { return _header ? _header->numBodies : 0; }
     const Header* header() const noexcept { return _header; }
 
+    // The opening the object holds: a number drawn at every successful
+    // open() from one process-wide counter, so no two openings share one;
+    // 0 while closed. Two evaluations under the same opening read the same
+    // bytes.
+    std::uint64_t opening() const noexcept { return _opening; }
+
     // How many times this process has checked a file's contents in full
     // (checksum and terms), for every object.
     static std::uint64_t contentChecksMade() noexcept;
@@ -136,6 +142,7 @@ private:
     const Component* _components = nullptr;
     const List* _lists = nullptr;
     const Term* _terms = nullptr;
+    std::uint64_t _opening = 0;
 };
 
 } // namespace VSOP

@@ -17,13 +17,15 @@
 #include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/RiseSetReference.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Math::kTwoPi;
+using Math::kRadiansPerDegree;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kArcsecond = kRadiansPerDegree / 3600.0;
 
@@ -238,29 +240,18 @@ struct ReferenceCase {
 
 std::vector<ReferenceCase> readReference()
 {
-    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/altitude/altitude_expected.txt");
     std::vector<ReferenceCase> cases;
     std::map<std::string, std::size_t> index;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
-        if (first == "case") {
-            ReferenceCase c;
-            std::string start;
-            words >> c.id >> c.latitude >> c.longitude >> c.elevation >> start >> c.hours >> c.altitudeDegrees >>
-                c.note;
-            c.startUnix = RiseSetReference::parseUtc(start);
+    for (const ReferenceRows::Row& row :
+         ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/altitude/altitude_expected.txt")) {
+        if (row[0] == "case" && row.size() >= 9) {
+            const ReferenceCase c{row[1],       row.number(2), row.number(3),
+                                  row.number(4), RiseSetReference::parseUtc(row[5]),
+                                  row.number(6), row.number(7), row[8], {}};
             index[c.id] = cases.size();
             cases.push_back(c);
-        } else {
-            std::string direction, utc;
-            words >> direction >> utc;
-            cases.at(index.at(first)).crossings.emplace_back(direction == "rising", RiseSetReference::parseUtc(utc));
+        } else if (row.size() >= 3) {
+            cases.at(index.at(row[0])).crossings.emplace_back(row[1] == "rising", RiseSetReference::parseUtc(row[2]));
         }
     }
     return cases;

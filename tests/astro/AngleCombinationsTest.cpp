@@ -1,4 +1,5 @@
 #include "astro/AngleCombinations.h"
+#include "toolbox/MathConstants.h"
 
 #include <cstring>
 #include <random>
@@ -33,7 +34,7 @@ TEST(AngleCombinations, EqualsTheLeftToRightSumBitForBit)
     };
     const AngleCombinations<3, 3> combinations(rows);
     std::mt19937_64 random(20261218);
-    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    std::uniform_real_distribution<double> angle(0.0, Math::kTwoPi);
     for (int trial = 0; trial < 200; ++trial) {
         const SineCosineMultiples<3> a(angle(random)), b(angle(random)), c(angle(random));
         std::vector<SineCosine> buffer(combinations.bufferSize());

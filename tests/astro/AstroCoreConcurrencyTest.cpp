@@ -21,6 +21,7 @@
 #include "astro/SimpleViewer.h"
 #include "astro/TransformCache.h"
 #include "tests/astro/GraphTestObjects.h"
+#include "toolbox/MathConstants.h"
 
 using namespace GraphTest;
 
@@ -52,7 +53,7 @@ public:
     CMatrix<double> getTransformFromParent(double julianDateTD, double, double& achievedPrecision) override
     {
         achievedPrecision = 0.0;
-        const double a = 6.283185307179586 * (julianDateTD - 2451545.0) / _period;
+        const double a = Math::kTwoPi * (julianDateTD - 2451545.0) / _period;
         return translation({-_radius * std::sin(a), 0.0, -_radius * std::cos(a)});
     }
     double getRadius() override { return 6367444.6571225; }

@@ -17,6 +17,7 @@
 #include "astro/LunarEclipse.h"
 #include "astro/SolarEclipse.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 #include "tests/astro/EarthSky.h"
 #include "widget/PreciseClock.h"
 #include "widget/PreciseMoon.h"
@@ -31,15 +32,9 @@ constexpr double kSecondsPerDay = 86400.0;
 
 std::vector<std::vector<std::string>> readLines(const char* name)
 {
-    std::ifstream in(kData + "/" + name);
     std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string w; fields >> w;) words.push_back(w);
-        rows.push_back(words);
+    for (const ReferenceRows::Row& row : ReferenceRows::read(kData + "/" + name)) {
+        rows.push_back(row.words);
     }
     return rows;
 }

@@ -11,10 +11,12 @@
 #include "astro/DataStorage.h"
 #include "astro/ParentedObject.h"
 #include "astro/SizedObject.h"
+#include "astro/AstronomicalConstants.h"
+#include "toolbox/MathConstants.h"
 
 namespace GraphTest {
 
-constexpr double kAU = 149597870700.0;
+using Astro::kMetresPerAU;
 
 inline CMatrix<double> translation(const CVector3<double>& t)
 {
@@ -47,6 +49,8 @@ public:
 
     std::uint32_t getTransformRevision() override { return revision; }
     double getRadius() override { return radius; }
+    // Says what `sameAtEveryDate` holds (for a node that does not move).
+    bool hasTransformFromParentOfEveryDate() override { return sameAtEveryDate; }
     // Counts an invalidation the way an observer does.
     void bumpRevision()
     {
@@ -63,6 +67,7 @@ public:
     double achieved = 0.0;
     std::uint32_t revision = 0;
     double radius = 0.0;
+    bool sameAtEveryDate = false;
 
 private:
     CVector3<double> _position;

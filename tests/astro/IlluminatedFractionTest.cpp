@@ -17,10 +17,12 @@
 #include "astro/SolarSystemObject.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/JulianCalendar.h"
+#include "toolbox/MathConstants.h"
+#include "tests/ReferenceRows.h"
 
 namespace {
 
-constexpr double kDegree = 3.141592653589793 / 180.0;
+using Math::kRadiansPerDegree;
 
 TEST(IlluminatedFractionTest, FromThePhaseAngle) {
   const CVector3<double> sun{0.0, 0.0, 1.0e3};
@@ -37,7 +39,7 @@ TEST(IlluminatedFractionTest, FromThePhaseAngle) {
       // cos i = 1 / √(1 + 1000²) at the body.
       {"at right angles to the Sun", sun, {1.0, 0.0, 0.0}, 0.5 * (1.0 + 1.0 / std::sqrt(1.0 + 1.0e6)), 1e-15},
       {"elongation 120 degrees: phase angle 60", farSun,
-       {std::sin(120 * kDegree), 0.0, std::cos(120 * kDegree)}, 0.75, 1e-9},
+       {std::sin(120 * kRadiansPerDegree), 0.0, std::cos(120 * kRadiansPerDegree)}, 0.75, 1e-9},
       {"at the observer", sun, {0.0, 0.0, 0.0}, NAN, 0.0},
       {"at the Sun", sun, sun, NAN, 0.0},
       {"not finite", sun, {NAN, 0.0, 0.0}, NAN, 0.0},
@@ -77,13 +79,11 @@ TEST_F(GeocentricIlluminatedFractionTest, AgreesWithPublishedValues) {
 
   // JPL Horizons, geocentric, 00:00 UT. The engine's lunar theory is
   // truncated; the worst row differs by about 2e-5.
-  std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/moonphase/illuminated_2019.txt");
-  ASSERT_TRUE(in) << "illuminated_2019.txt";
-  std::string line;
   int rows = 0;
   double worst = 0.0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const ReferenceRows::Row& row :
+       ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/moonphase/illuminated_2019.txt")) {
+    const std::string& line = row.text;
     int year = 0, month = 0, day = 0;
     double percent = 0.0;
     ASSERT_EQ(std::sscanf(line.c_str(), "%d-%d-%d %lf", &year, &month, &day, &percent), 4) << line;
@@ -109,10 +109,10 @@ double closedFormFraction(double jdTD) {
   const double M = 357.5291092 + 35999.0502909 * T - 0.0001536 * T * T + T * T * T / 24490000.0;
   const double Mp = 134.9633964 + 477198.8675055 * T + 0.0087414 * T * T + T * T * T / 69699.0 -
                     T * T * T * T / 14712000.0;
-  const auto sind = [](double degrees) { return std::sin(degrees * kDegree); };
+  const auto sind = [](double degrees) { return std::sin(degrees * kRadiansPerDegree); };
   const double i = 180.0 - D - 6.289 * sind(Mp) + 2.100 * sind(M) - 1.274 * sind(2 * D - Mp) -
                    0.658 * sind(2 * D) - 0.214 * sind(2 * Mp) - 0.110 * sind(D);
-  return 0.5 * (1.0 + std::cos(i * kDegree));
+  return 0.5 * (1.0 + std::cos(i * kRadiansPerDegree));
 }
 
 TEST_F(GeocentricIlluminatedFractionTest, FollowsTheClosedFormThroughALunation) {

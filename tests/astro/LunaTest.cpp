@@ -16,28 +16,25 @@
 #include "astro/Precession.h"
 #include "astro/Retainer.h"
 #include "astro/TransformCache.h"
+#include "toolbox/MathConstants.h"
+#include "astro/AstronomicalConstants.h"
+#include "tests/ReferenceRows.h"
 
 using namespace Astro;
 using namespace Astro::Earth;
 
 namespace {
 
-constexpr double kDeg = 57.29577951308232;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kDegreesPerRadian;
+using Math::kTwoPi;
 constexpr double kJ2000 = 2451545.0;
-constexpr double kAU = 149597870700.0;
+using Astro::kMetresPerAU;
 
 std::map<std::string, double> readReference(const std::string& name)
 {
     std::map<std::string, double> values;
-    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string key;
-        double value;
-        if (fields >> key >> value) values[key] = value;
+    for (const ReferenceRows::Row& row : ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/" + name)) {
+        if (row.size() >= 2) values[row[0]] = row.number(1);
     }
     return values;
 }
@@ -71,7 +68,11 @@ TEST(LunaTheory, WorkedExampleOfTheBook)
     struct Row {
         const char* name;
         double got;
-    } rows[] = {{"Lp", p.Lp * kDeg}, {"D", p.D * kDeg}, {"M", p.M * kDeg}, {"Mp", p.Mp * kDeg}, {"F", p.F * kDeg}};
+    } rows[] = {{"Lp", p.Lp * kDegreesPerRadian},
+                {"D", p.D * kDegreesPerRadian},
+                {"M", p.M * kDegreesPerRadian},
+                {"Mp", p.Mp * kDegreesPerRadian},
+                {"F", p.F * kDegreesPerRadian}};
     for (const auto& row : rows) {
         EXPECT_NEAR(row.got, ref[row.name], 1e-6) << row.name;
     }
@@ -79,8 +80,8 @@ TEST(LunaTheory, WorkedExampleOfTheBook)
 
     double l, b, r;
     Luna::calcLunaLocation(jde, l, b, r);
-    EXPECT_NEAR(l * kDeg, ref["longitude"], 1e-6);
-    EXPECT_NEAR(b * kDeg, ref["latitude"], 1e-6);
+    EXPECT_NEAR(l * kDegreesPerRadian, ref["longitude"], 1e-6);
+    EXPECT_NEAR(b * kDegreesPerRadian, ref["latitude"], 1e-6);
     EXPECT_NEAR(r / 1000.0, ref["distance"], 0.05);
 }
 
@@ -88,11 +89,11 @@ TEST(LunaTheory, ArgumentsAtJ2000AreTheConstantTerms)
 {
     Luna::LunaParameters p;
     p.calcParams(0.0);
-    EXPECT_DOUBLE_EQ(p.Lp, 218.3164477 / kDeg);
-    EXPECT_DOUBLE_EQ(p.D, 297.8501921 / kDeg);
-    EXPECT_DOUBLE_EQ(p.M, 357.5291092 / kDeg);
-    EXPECT_DOUBLE_EQ(p.Mp, 134.9633964 / kDeg);
-    EXPECT_DOUBLE_EQ(p.F, 93.272095 / kDeg);
+    EXPECT_DOUBLE_EQ(p.Lp, 218.3164477 / kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(p.D, 297.8501921 / kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(p.M, 357.5291092 / kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(p.Mp, 134.9633964 / kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(p.F, 93.272095 / kDegreesPerRadian);
     EXPECT_EQ(p.A1, 2.0900317792632097);
     EXPECT_EQ(p.A2, 0.9265952998837896);
     EXPECT_EQ(p.A3, 5.470734540376226);
@@ -117,7 +118,7 @@ TEST(LunaTheory, ArgumentsAndLongitudeStayInOneTurn)
         Luna::calcLunaLocation(jd, l, b, r);
         ASSERT_GE(l, 0.0) << jd;
         ASSERT_LT(l, kTwoPi) << jd;
-        ASSERT_LT(std::fabs(b), 5.4 / kDeg) << jd;
+        ASSERT_LT(std::fabs(b), 5.4 / kDegreesPerRadian) << jd;
         ASSERT_GT(r, 356000e3) << jd;
         ASSERT_LT(r, 407000e3) << jd;
     }
@@ -129,7 +130,7 @@ TEST(LunaTheory, LongitudeAdvancesAtTheMeanRate)
     double l0, l1, b, r;
     Luna::calcLunaLocation(kJ2000, l0, b, r);
     Luna::calcLunaLocation(kJ2000 + 27.321582, l1, b, r); // one sidereal month
-    double diff = std::remainder(l1 - l0, kTwoPi) * kDeg;
+    double diff = std::remainder(l1 - l0, kTwoPi) * kDegreesPerRadian;
     EXPECT_NEAR(diff, 0.0, 7.0) << "back near the same longitude after a sidereal month";
 }
 
@@ -140,7 +141,7 @@ TEST(LunaTheory, VectorFormIsTheSamePositionInEngineAxes)
         Luna::calcLunaLocation(jd, l, b, r);
         CVector3<double> v;
         Luna::calcLunaLocation(jd, v);
-        EXPECT_NEAR(v.length(), r / kAU, 1e-15) << jd;
+        EXPECT_NEAR(v.length(), r / kMetresPerAU, 1e-15) << jd;
         EXPECT_EQ(std::signbit(v.y), std::signbit(b)) << jd;
         // Engine axes (−Y, Z, X): longitude from atan2(−x, z), latitude from y.
         double lon = std::atan2(-v.x, v.z);
@@ -172,8 +173,8 @@ void plainLunaLocation(double jd, double& l, double& b, double& r)
     }
     sumB += -2235.0 * std::sin(p.Lp) + 382.0 * std::sin(p.A3) + 175.0 * std::sin(p.A1 - p.F) +
             175.0 * std::sin(p.A1 + p.F) + 127.0 * std::sin(p.Lp - p.Mp) - 115.0 * std::sin(p.Lp + p.Mp);
-    l = std::fmod(p.Lp * kDeg + sumL * 0.000001, 360.0) / kDeg;
-    b = sumB * 0.000001 / kDeg;
+    l = std::fmod(p.Lp * kDegreesPerRadian + sumL * 0.000001, 360.0) / kDegreesPerRadian;
+    b = sumB * 0.000001 / kDegreesPerRadian;
     r = 385000560.0 + sumR;
 }
 
@@ -227,8 +228,9 @@ TEST(OrbitalElementsTest, OrbitTransform)
     OrbitalElements e(1.0, 0.2, 40.0, 0.0, 0.5, 0.0, 0.0, 12.0, 70.0, 0.0, -0.25, kJ2000);
     const double dt = 10.0;
     CMatrix<double> got = e.orbitTransform(kJ2000 + dt);
-    CMatrix<double> want =
-        OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDeg, (70.0 - 0.25 * dt) / kDeg, 12.0 / kDeg, 0.0, 0.0);
+    CMatrix<double> want = OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDegreesPerRadian,
+                                                           (70.0 - 0.25 * dt) / kDegreesPerRadian,
+                                                           12.0 / kDegreesPerRadian, 0.0, 0.0);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], want[i], 1e-15) << i;
     CMatrix<double> stored;
     e.getOrbitTransform(kJ2000 + dt, stored);
@@ -239,8 +241,9 @@ TEST(OrbitalElementsTest, OrbitTransform)
     e.referenceNode = 30.0;
     e.referenceInclination = 20.0;
     CMatrix<double> withReference = e.orbitTransform(kJ2000 + dt);
-    CMatrix<double> expected = OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDeg, (70.0 - 0.25 * dt) / kDeg,
-                                                               12.0 / kDeg, 30.0 / kDeg, 20.0 / kDeg);
+    CMatrix<double> expected = OrbitalElements::coordTransform(
+        (40.0 + 0.5 * dt) / kDegreesPerRadian, (70.0 - 0.25 * dt) / kDegreesPerRadian, 12.0 / kDegreesPerRadian,
+        30.0 / kDegreesPerRadian, 20.0 / kDegreesPerRadian);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(withReference[i], expected[i], 1e-15) << i;
 
     // Like every transform from a parent it maps parent coordinates into the
@@ -248,13 +251,14 @@ TEST(OrbitalElementsTest, OrbitTransform)
     // (−sin Ω, 0, cos Ω), becomes the orbit's z axis; with an argument ω as
     // well, the direction of the periapsis does.
     OrbitalElements node(1.0, 0.0, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, kJ2000);
-    CVector3<double> p = node.orbitTransform(kJ2000).transformDirection({-std::sin(30.0 / kDeg), 0.0,
-                                                                         std::cos(30.0 / kDeg)});
+    CVector3<double> p = node.orbitTransform(kJ2000).transformDirection({-std::sin(30.0 / kDegreesPerRadian), 0.0,
+                                                                         std::cos(30.0 / kDegreesPerRadian)});
     EXPECT_NEAR(p.x, 0.0, 1e-15);
     EXPECT_NEAR(p.y, 0.0, 1e-15);
     EXPECT_NEAR(p.z, 1.0, 1e-15);
     OrbitalElements both(1.0, 0.0, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 45.0, 0.0, 0.0, kJ2000);
-    p = both.orbitTransform(kJ2000).transformDirection({-std::sin(75.0 / kDeg), 0.0, std::cos(75.0 / kDeg)});
+    p = both.orbitTransform(kJ2000).transformDirection(
+        {-std::sin(75.0 / kDegreesPerRadian), 0.0, std::cos(75.0 / kDegreesPerRadian)});
     EXPECT_NEAR(p.z, 1.0, 1e-15);
 }
 
@@ -294,9 +298,9 @@ TEST(LunarOsculatingElementsTest, NearTheMeanOrbit)
         ASSERT_NEAR(a, 383397.6, 4500.0) << jd;
         ASSERT_GT(e, 0.026) << jd;
         ASSERT_LT(e, 0.077) << jd;
-        ASSERT_NEAR(i * kDeg, 5.145, 0.2) << jd;
+        ASSERT_NEAR(i * kDegreesPerRadian, 5.145, 0.2) << jd;
         const double meanNode = 125.0446 - 1934.13618 * T;
-        ASSERT_NEAR(std::remainder(node * kDeg - meanNode, 360.0), 0.0, 2.0) << jd;
+        ASSERT_NEAR(std::remainder(node * kDegreesPerRadian - meanNode, 360.0), 0.0, 2.0) << jd;
         for (double angle : {w, node, m}) ASSERT_LT(std::fabs(angle), kTwoPi) << jd;
     }
 }
@@ -310,10 +314,10 @@ TEST(LunarOsculatingElementsTest, ElementsFormMatchesTheSixValues)
     calcLunarOsculatingElements(jd, el);
     EXPECT_DOUBLE_EQ(el.semiMajorAxis, a / 149597870.7);
     EXPECT_EQ(el.eccentricity, e);
-    EXPECT_DOUBLE_EQ(el.inclination, i * kDeg);
-    EXPECT_DOUBLE_EQ(el.periapsisArgument, w * kDeg);
-    EXPECT_DOUBLE_EQ(el.ascendingNode, node * kDeg);
-    EXPECT_DOUBLE_EQ(el.meanAnomaly, m * kDeg);
+    EXPECT_DOUBLE_EQ(el.inclination, i * kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(el.periapsisArgument, w * kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(el.ascendingNode, node * kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(el.meanAnomaly, m * kDegreesPerRadian);
     EXPECT_EQ(el.nodeRate, 0.0);
     EXPECT_EQ(el.periapsisRate, 0.0);
     EXPECT_DOUBLE_EQ(el.meanMotion, 1.0 / (el.semiMajorAxis * std::sqrt(el.semiMajorAxis / 0.00029591220828559115)));
@@ -381,8 +385,8 @@ TEST(LunaObjectTest, PrimeMeridianFacesTheEarth)
         CMatrix<double> m = moon->getTransformFromParent(jd, 0.0, achieved);
         CVector3<double> earth = m.transformPoint({0.0, 0.0, 0.0});
         earth = earth / earth.length();
-        const double longitude = std::atan2(-earth.x, earth.z) * kDeg;
-        const double latitude = std::asin(earth.y) * kDeg;
+        const double longitude = std::atan2(-earth.x, earth.z) * kDegreesPerRadian;
+        const double latitude = std::asin(earth.y) * kDegreesPerRadian;
         EXPECT_LT(std::fabs(longitude), 9.0) << jd;
         EXPECT_LT(std::fabs(latitude), 8.0) << jd;
     }

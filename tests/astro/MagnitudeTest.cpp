@@ -1,4 +1,5 @@
 #include "astro/Magnitude.h"
+#include "toolbox/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(MagnitudeLaw, MoonAtQuarterPhase)
 {
     const Astro::Magnitude_1_0& law = Astro::Earth::Luna::magnitude_1_0;
     const float r = 1.0f, d = 0.00257f;
-    const float phase = static_cast<float>(M_PI / 2);
+    const float phase = static_cast<float>(Math::kPi / 2);
     const double i = 0.9;
     const double want = 0.21 + 5.0 * std::log10(r * d) + 3.80 * i - 2.73 * i * i + 2.00 * i * i * i;
     EXPECT_NEAR(law.calcApparentMagnitude(r, d, phase), want, 1e-5);

@@ -14,6 +14,7 @@
 
 #include "astro/RiseSetData.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
@@ -32,22 +33,14 @@ struct GrazingCase {
 
 std::vector<GrazingCase> readCases()
 {
-    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/riseset/moon_grazing_expected.txt");
     std::vector<GrazingCase> cases;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string id, kind;
-        fields >> id >> kind;
-        if (kind == "window") {
-            GrazingCase c;
-            c.id = id;
-            fields >> c.latitude >> c.longitude >> c.startUT >> c.endUT;
-            cases.push_back(c);
-        } else if (!cases.empty() && cases.back().id == id) {
-            double jd = 0.0;
-            fields >> jd;
-            cases.back().events.emplace_back(kind, jd);
+    for (const ReferenceRows::Row& row :
+         ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/riseset/moon_grazing_expected.txt")) {
+        if (row.size() < 3) continue;
+        if (row[1] == "window" && row.size() >= 6) {
+            cases.push_back(GrazingCase{row[0], row.number(2), row.number(3), row.number(4), row.number(5), {}});
+        } else if (!cases.empty() && cases.back().id == row[0]) {
+            cases.back().events.emplace_back(row[1], row.number(2));
         }
     }
     return cases;

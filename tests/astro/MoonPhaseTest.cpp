@@ -1,4 +1,5 @@
 #include "astro/MoonPhase.h"
+#include "tests/ReferenceRows.h"
 
 #include <gtest/gtest.h>
 
@@ -107,17 +108,13 @@ struct ReferencePhase {
 // 2019 phases to the minute, US Eastern time.
 std::vector<ReferencePhase> readReferencePhases() {
   std::vector<ReferencePhase> rows;
-  std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/moonphase/phases_2019.txt");
-  std::string text;
-  int line = 0;
-  while (std::getline(in, text)) {
-    ++line;
-    if (text.empty() || text[0] == '#') continue;
+  for (const ReferenceRows::Row& row :
+       ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/moonphase/phases_2019.txt")) {
+    const int line = row.line;
     int year, month, day, hour, minute;
     char name[32] = {};
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d %31s", &year, &month, &day, &hour, &minute,
-                    name) != 6) {
-      ADD_FAILURE() << "unreadable line " << line << ": " << text;
+    if (std::sscanf(row.text.c_str(), "%d-%d-%d %d:%d %31s", &year, &month, &day, &hour, &minute, name) != 6) {
+      ADD_FAILURE() << "unreadable line " << line << ": " << row.text;
       continue;
     }
     // Julian day number of a Gregorian date (Fliegel and Van Flandern).

@@ -14,6 +14,7 @@
 #include "astro/SizedObject.h"
 #include "astro/TransformCache.h"
 #include "tests/astro/GraphTestObjects.h"
+#include "toolbox/MathConstants.h"
 
 using namespace GraphTest;
 
@@ -367,7 +368,7 @@ TEST(MatrixTest, RigidInverseUndoesTheTransform)
 TEST(MatrixTest, AxisAngleRotationTurnsRowVectorsByMinusTheAngle)
 {
     // About the pole by -π/2: the reference direction z goes to x.
-    const CMatrix<double> m = Math::axisAngleRotation(CVector3<double>{0, 1, 0}, -M_PI / 2);
+    const CMatrix<double> m = Math::axisAngleRotation(CVector3<double>{0, 1, 0}, -Math::kPi / 2);
     const CVector3<double> p = m.transformPoint({0, 0, 1});
     EXPECT_NEAR(p.x, 1.0, 1e-16);
     EXPECT_NEAR(p.y, 0.0, 1e-16);

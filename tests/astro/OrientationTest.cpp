@@ -1,4 +1,5 @@
 #include "astro/Orientation.h"
+#include "toolbox/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 
 struct Angles {
     double ra, dec, w;
@@ -92,7 +93,7 @@ TEST(Orientation, PeriodicTerms)
     const Astro::TrigTerm term{30.0, 60.0, 0.0, 0.5, 0.25, 0.125, 0.0625, 0.01};
     const Astro::Orientation withTerm{10, 1, 20, 2, 30, 3, &term, 1};
     const double T = 4000.0 / 36525.0;
-    const double arg = (30.0 + 60.0 * T) * kDeg;
+    const double arg = (30.0 + 60.0 * T) * kRadiansPerDegree;
     const Angles a = angles(withTerm, t);
     EXPECT_NEAR(a.ra, base.ra + 0.5 * std::sin(arg), 1e-12);
     EXPECT_NEAR(a.dec, base.dec + 0.25 * std::cos(arg), 1e-12);
@@ -112,9 +113,9 @@ TEST(Orientation, LunarTermsAtJ2000)
                              -0.0046, 0.0028, 0.0052, 0.004, 0.0019, -0.0044};
     double ra = 0, dec = 0, w = 0;
     for (int i = 0; i < 13; ++i) {
-        ra += raAmp[i] * std::sin(consts[i] * kDeg);
-        dec += decAmp[i] * std::cos(consts[i] * kDeg);
-        w += wAmp[i] * std::sin(consts[i] * kDeg);
+        ra += raAmp[i] * std::sin(consts[i] * kRadiansPerDegree);
+        dec += decAmp[i] * std::cos(consts[i] * kRadiansPerDegree);
+        w += wAmp[i] * std::sin(consts[i] * kRadiansPerDegree);
     }
     EXPECT_NEAR(lunar.ra - plain.ra, ra, 1e-12);
     EXPECT_NEAR(lunar.dec - plain.dec, dec, 1e-12);
@@ -147,9 +148,9 @@ TEST(OrientationMatrix, MeridianRotationAgainstConventionalAxes)
         const CMatrix<double> m = kMoon.calcOrientation(t, w, true);
         Angles a = angles(kMoon, t);
         EXPECT_EQ(w, a.w);
-        const double ra = a.ra * kDeg, dec = a.dec * kDeg, wr = a.w * kDeg;
+        const double ra = a.ra * kRadiansPerDegree, dec = a.dec * kRadiansPerDegree, wr = a.w * kRadiansPerDegree;
         const CVector3<double> P{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
-        const CVector3<double> N{std::cos(ra + M_PI / 2), std::sin(ra + M_PI / 2), 0};
+        const CVector3<double> N{std::cos(ra + Math::kPi / 2), std::sin(ra + Math::kPi / 2), 0};
         const CVector3<double> Q = P.cross(N);
         const CVector3<double> xb = N * std::cos(wr) + Q * std::sin(wr);
         const CVector3<double> yb = P.cross(xb);

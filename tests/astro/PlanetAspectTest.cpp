@@ -18,10 +18,11 @@
 #include "astro/PlanetMagnitude.h"
 #include "calendar/JulianCalendar.h"
 #include "toolbox/MathConstants.h"
+#include "tests/ReferenceRows.h"
 
 namespace {
 
-constexpr double kDegree = Math::kRadiansPerDegree;
+using Math::kRadiansPerDegree;
 
 Astro::Planet planetNamed(const std::string& name)
 {
@@ -48,24 +49,22 @@ TEST(PlanetAspect, MagnitudesElongationsAndPhasesAgreeWithSwissEphemeris)
     Astro::VSOP::VSOPBinaryFile file;
     ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin", Astro::kAllPlanetBodies))
         << file.error();
-    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/sky/planets_magnitude_series.txt");
     std::map<std::string, Worst> magnitude;
     Worst elongation, phase;
     int rows = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name;
-        double julianDateUT, wantMagnitude, wantElongation, wantPhase;
-        ASSERT_TRUE(fields >> name >> julianDateUT >> wantMagnitude >> wantElongation >> wantPhase) << line;
+    for (const ReferenceRows::Row& row :
+         ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/sky/planets_magnitude_series.txt")) {
+        ASSERT_GE(row.size(), 5u) << row.text;
+        const std::string& name = row[0];
+        const double julianDateUT = row.number(1), wantMagnitude = row.number(2), wantElongation = row.number(3),
+                     wantPhase = row.number(4);
         ++rows;
         const Astro::PlanetAspect got =
             Astro::planetAspect(file, planetNamed(name), Calendar::convertUTCToTDT(julianDateUT));
         const std::string at = name + " at JD " + std::to_string(julianDateUT);
         magnitude[name].add(got.magnitude - wantMagnitude, at);
-        elongation.add(got.elongation / kDegree - wantElongation, at);
-        phase.add(got.phaseAngle / kDegree - wantPhase, at);
+        elongation.add(got.elongation / kRadiansPerDegree - wantElongation, at);
+        phase.add(got.phaseAngle / kRadiansPerDegree - wantPhase, at);
     }
     ASSERT_EQ(rows, 1680);
     // Limits: the magnitudes within 0.1 of the reference's law (the same
@@ -106,14 +105,14 @@ TEST(PlanetMagnitude, EachLawHoldsOnlyWhereItWasFitted)
         // Distances: 5 log10(r Δ).
         {"Jupiter at 5 and 4 AU", Planet::Jupiter, {5.0, 4.0, 0.0}, -9.395 + 5.0 * std::log10(20.0)},
         // Saturn's rings open 20° toward both Sun and Earth.
-        {"Saturn's rings open", Planet::Saturn, {1.0, 1.0, 0.0, 20.0 * kDegree, 20.0 * kDegree},
-         -8.914 - 1.825 * std::sin(20.0 * kDegree) - 0.378 * std::sin(20.0 * kDegree)},
-        {"Saturn's rings lit from the other side", Planet::Saturn, {1.0, 1.0, 0.0, 20.0 * kDegree, -5.0 * kDegree},
+        {"Saturn's rings open", Planet::Saturn, {1.0, 1.0, 0.0, 20.0 * kRadiansPerDegree, 20.0 * kRadiansPerDegree},
+         -8.914 - 1.825 * std::sin(20.0 * kRadiansPerDegree) - 0.378 * std::sin(20.0 * kRadiansPerDegree)},
+        {"Saturn's rings lit from the other side", Planet::Saturn, {1.0, 1.0, 0.0, 20.0 * kRadiansPerDegree, -5.0 * kRadiansPerDegree},
          -8.914},
-        {"Saturn beyond 6.5 degrees of phase", Planet::Saturn, {1.0, 1.0, 7.0 * kDegree}, nan},
-        {"Saturn's rings beyond 27 degrees", Planet::Saturn, {1.0, 1.0, 0.0, 28.0 * kDegree, 28.0 * kDegree}, nan},
-        {"Neptune's phase before 2000", Planet::Neptune, {1.0, 1.0, 2.0 * kDegree, 0.0, 0.0, 1999.0}, nan},
-        {"Venus past the crescent's break", Planet::Venus, {1.0, 1.0, 170.0 * kDegree},
+        {"Saturn beyond 6.5 degrees of phase", Planet::Saturn, {1.0, 1.0, 7.0 * kRadiansPerDegree}, nan},
+        {"Saturn's rings beyond 27 degrees", Planet::Saturn, {1.0, 1.0, 0.0, 28.0 * kRadiansPerDegree, 28.0 * kRadiansPerDegree}, nan},
+        {"Neptune's phase before 2000", Planet::Neptune, {1.0, 1.0, 2.0 * kRadiansPerDegree, 0.0, 0.0, 1999.0}, nan},
+        {"Venus past the crescent's break", Planet::Venus, {1.0, 1.0, 170.0 * kRadiansPerDegree},
          236.05828 - 2.81914 * 170.0 + 8.39034e-03 * 170.0 * 170.0},
         {"a distance that is no number", Planet::Mars, {nan, 1.0, 0.0}, nan},
     };

@@ -5,11 +5,12 @@
 #include <cmath>
 
 #include "astro/Nutation.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
-constexpr double kArcsec = kDeg / 3600.0;
+using Math::kRadiansPerDegree;
+constexpr double kRadiansPerArcsecond = kRadiansPerDegree / 3600.0;
 // 1987 April 10, 0h TD: Meeus, Astronomical Algorithms, 2nd ed., example 22.a.
 constexpr double kMeeus22a = 2446895.5;
 
@@ -24,7 +25,7 @@ void lonLat(const CVector3<double>& v, double& lon, double& lat)
     // x = −Y, y = Z, z = X.
     lon = std::atan2(-v.x, v.z);
     if (lon < 0) {
-        lon += 2 * M_PI;
+        lon += 2 * Math::kPi;
     }
     lat = std::asin(v.y / v.length());
 }
@@ -69,7 +70,7 @@ TEST(Nutation, DominantTermAtJ2000)
     Astro::calcEquatorialNutation(2451545.0, dpsi, deps);
     // The Ω term alone is −17.1996″ · sin 125.04452° ≈ −14.09″; the others
     // shift it by about a second of arc.
-    EXPECT_NEAR(dpsi * 3600.0, -17.1996 * std::sin(125.04452 * kDeg), 1.5);
+    EXPECT_NEAR(dpsi * 3600.0, -17.1996 * std::sin(125.04452 * kRadiansPerDegree), 1.5);
     EXPECT_NEAR(dpsi * 3600.0, -13.9, 0.1);
     EXPECT_NEAR(deps * 3600.0, -5.77, 0.1);
 }
@@ -115,12 +116,12 @@ TEST(Precession, MeeusExample21b)
     // θ Persei: J2000 position with proper motion applied, precessed to
     // 2028 November 13.19 TD (Meeus, example 21.b).
     const double jd = 2462088.69;
-    const CVector3<double> j2000 = direction(41.054063 * kDeg, 49.227750 * kDeg);
+    const CVector3<double> j2000 = direction(41.054063 * kRadiansPerDegree, 49.227750 * kRadiansPerDegree);
     const CVector3<double> ofDate = Astro::calcEquatorialFromJ2K(jd).transformDirection(j2000);
     double ra, dec;
     lonLat(ofDate, ra, dec);
-    EXPECT_NEAR(ra / kDeg, 41.547214, 2e-6);
-    EXPECT_NEAR(dec / kDeg, 49.348483, 2e-6);
+    EXPECT_NEAR(ra / kRadiansPerDegree, 41.547214, 2e-6);
+    EXPECT_NEAR(dec / kRadiansPerDegree, 49.348483, 2e-6);
 
     // And back.
     const CVector3<double> back = Astro::calcEquatorialToJ2K(jd).transformDirection(ofDate);
@@ -133,10 +134,10 @@ TEST(EclipticToEquatorial, MeanAndTrueDifferOnlyByTheObliquity)
 {
     double dpsi, deps;
     Astro::calcEquatorialNutation(kMeeus22a, dpsi, deps);
-    const double eps0 = Astro::calcMeanObliquity(kMeeus22a) * kDeg;
-    const double eps = eps0 + deps * kDeg;
+    const double eps0 = Astro::calcMeanObliquity(kMeeus22a) * kRadiansPerDegree;
+    const double eps = eps0 + deps * kRadiansPerDegree;
     // Meeus example 22.a: true obliquity 23°26′36.850″.
-    EXPECT_NEAR(eps, (23.0 + 26.0 / 60.0 + 36.850 / 3600.0) * kDeg, 0.002 * kArcsec);
+    EXPECT_NEAR(eps, (23.0 + 26.0 / 60.0 + 36.850 / 3600.0) * kRadiansPerDegree, 0.002 * kRadiansPerArcsecond);
 
     struct Case {
         const char* name;
@@ -164,8 +165,8 @@ TEST(EclipticToEquatorial, MeanAndTrueDifferOnlyByTheObliquity)
         // the ecliptic pole lies at RA 18h, Dec 90° − ε.
         double ra, dec;
         lonLat(c.m.transformDirection({0, 1, 0}), ra, dec);
-        EXPECT_NEAR(ra / kDeg, 270.0, 1e-12);
-        EXPECT_NEAR(dec, M_PI / 2 - c.e, 1e-15);
+        EXPECT_NEAR(ra / kRadiansPerDegree, 270.0, 1e-12);
+        EXPECT_NEAR(dec, Math::kPi / 2 - c.e, 1e-15);
     }
 }
 
@@ -173,11 +174,11 @@ TEST(EclipticToEquatorial, SummerSolsticePointHasDeclinationEqualToObliquity)
 {
     // Ecliptic longitude 90° maps to RA 90° and Dec +ε.
     const double t = 2451545.0;
-    const CVector3<double> v = Astro::calcEclipticToMeanEquatorial(t).transformDirection(direction(M_PI / 2, 0));
+    const CVector3<double> v = Astro::calcEclipticToMeanEquatorial(t).transformDirection(direction(Math::kPi / 2, 0));
     double ra, dec;
     lonLat(v, ra, dec);
-    EXPECT_NEAR(ra / kDeg, 90.0, 1e-12);
-    EXPECT_NEAR(dec / kDeg, 23.43929111111111, 1e-12);
+    EXPECT_NEAR(ra / kRadiansPerDegree, 90.0, 1e-12);
+    EXPECT_NEAR(dec / kRadiansPerDegree, 23.43929111111111, 1e-12);
 }
 
 TEST(Galactic, CentreAndPole)
@@ -189,11 +190,11 @@ TEST(Galactic, CentreAndPole)
     double lon, lat;
     // The galactic centre is the galactic frame's reference direction (engine z).
     lonLat(g.transformDirection({0, 0, 1}), lon, lat);
-    EXPECT_NEAR(lon / kDeg, 266.84, 0.005);
-    EXPECT_NEAR(lat / kDeg, -5.54, 0.005);
+    EXPECT_NEAR(lon / kRadiansPerDegree, 266.84, 0.005);
+    EXPECT_NEAR(lat / kRadiansPerDegree, -5.54, 0.005);
     // The north galactic pole (engine y).
     lonLat(g.transformDirection({0, 1, 0}), lon, lat);
-    EXPECT_NEAR(lat / kDeg, 29.81, 0.005);
+    EXPECT_NEAR(lat / kRadiansPerDegree, 29.81, 0.005);
 }
 
 } // namespace

@@ -11,12 +11,13 @@
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/ScriptedSky.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
+using Math::kTwoPi;
+using Math::kPi;
 // 2024-03-20 00:00 UTC.
 const double kMarch20TD = Calendar::convertUTCToTDT(2460389.5);
 

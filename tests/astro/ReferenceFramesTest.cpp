@@ -11,13 +11,14 @@
 #include "astro/TransformCache.h"
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/GraphTestObjects.h"
+#include "toolbox/MathConstants.h"
 
 using namespace GraphTest;
 
 namespace {
 
 constexpr double kDate = 2451545.0;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kTwoPi;
 
 // Stands in for the Earth's orbit body: a size and a velocity to pass on.
 class OrbitStandIn : public PointObject {
@@ -74,7 +75,7 @@ TEST(ReferenceFramesTest, MeanEquatorOfJ2000AppliesObliquityThenPrecession)
     // pole lands 23.44° from the equatorial pole, toward right ascension 18h (+x).
     double achieved;
     const CVector3<double> pole = frame->getTransformFromParent(kDate, 0.01, achieved).transformDirection({0, 1, 0});
-    EXPECT_NEAR(std::acos(pole.y) / 0.017453292519943295, 23.4392911, 1e-6);
+    EXPECT_NEAR(std::acos(pole.y) / Math::kRadiansPerDegree, 23.4392911, 1e-6);
     EXPECT_GT(pole.x, 0.0);
 }
 
@@ -141,7 +142,7 @@ TEST(EarthOrientationTest, GreenwichMeridianAgainstAnAlmanacSiderealTime)
     // 0h UT mean sidereal time at Greenwich is 13h 10m 46.3668s. The star on
     // the equator at that right ascension stands on the Greenwich meridian.
     const double date = Calendar::convertUTCToTDT(2446895.5);
-    const double alpha = (13 + 10 / 60.0 + 46.3668 / 3600.0) * 15 * 0.017453292519943295;
+    const double alpha = (13 + 10 / 60.0 + 46.3668 / 3600.0) * 15 * Math::kRadiansPerDegree;
     const CVector3<double> p = earthRotation(date).transformPoint({-std::sin(alpha), 0, std::cos(alpha)});
     // 1 ms of sidereal time is 7.3e-8 rad.
     EXPECT_NEAR(std::atan2(-p.x, p.z), 0.0, 7.3e-8);
@@ -169,7 +170,7 @@ TEST(EarthOrientationTest, SizeBrightnessAndRates)
     Retainer<Astro::EarthOrientationObject> placed(new Astro::EarthOrientationObject(root.get()));
     Astro::TransformCache cache;
     const double generic = placed->Object::getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache);
-    EXPECT_DOUBLE_EQ(generic, std::atan(6378137.0 / kAU) - M_PI / 2);
+    EXPECT_DOUBLE_EQ(generic, std::atan(6378137.0 / kMetresPerAU) - Math::kPi / 2);
     EXPECT_EQ(placed->getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache),
               generic + -0.009890780871051864);
 }

@@ -15,12 +15,13 @@
 #include "calendar/JulianCalendar.h"
 #include "format/Format.h"
 #include "platform/TimeZone.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
 using ScriptedSky::kHour;
 constexpr double kMinute = 1.0 / 1440.0;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kTwoPi;
 constexpr double kStart = 2460110.5;
 
 // Rises when sin(2π((t − kStart)/period − 0.1)) turns positive.

@@ -20,6 +20,7 @@
 #include "astro/Twilight.h"
 #include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 #include "tests/calendar/UnixUTC.h"
 
 namespace RiseSetReference {
@@ -62,18 +63,10 @@ struct Event {
 // The cases of a file of that layout ("<id> <lat> <lon> <elev> <zone> <date>").
 inline std::vector<Case> readCasesFile(const std::string& path)
 {
-    std::ifstream in(path);
     std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::istringstream fields(line);
-        Case c;
-        fields >> c.id >> c.latitude >> c.longitude >> c.elevation >> c.zone >> c.date;
-        if (fields) {
-            cases.push_back(c);
+    for (const ReferenceRows::Row& row : ReferenceRows::read(path)) {
+        if (row.size() >= 6) {
+            cases.push_back(Case{row[0], row.number(1), row.number(2), row.number(3), row[4], row[5]});
         }
     }
     return cases;
@@ -88,25 +81,14 @@ inline std::vector<Case> readCases(const std::string& directory) { return readCa
 inline std::map<std::string, std::vector<Event>> readEvents(const std::string& directory, const char* name,
                                                             std::map<std::string, double>* windows)
 {
-    std::ifstream in(directory + "/" + name);
     std::map<std::string, std::vector<Event>> events;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::istringstream fields(line);
-        if (line.rfind("# ", 0) == 0) {
-            std::string hash, id, word, start;
-            fields >> hash >> id >> word >> start;
-            if (windows && word == "window") {
-                (*windows)[id] = parseUtc(start);
+    for (const ReferenceRows::Row& row : ReferenceRows::read(directory + "/" + name, true)) {
+        if (row.comment) {
+            if (windows && row.size() >= 3 && row[1] == "window") {
+                (*windows)[row[0]] = parseUtc(row[2]);
             }
-            continue;
-        }
-        std::string id, body, kind, utc;
-        fields >> id >> body >> kind >> utc;
-        if (fields) {
-            events[id].push_back(Event{body, kind, parseUtc(utc), number});
+        } else if (row.size() >= 4) {
+            events[row[0]].push_back(Event{row[1], row[2], parseUtc(row[3]), row.line});
         }
     }
     return events;
@@ -116,14 +98,10 @@ inline std::map<std::string, std::vector<Event>> readEvents(const std::string& d
 // window, Unix seconds.
 inline std::map<std::string, std::pair<double, double>> readWindowSpans(const std::string& path)
 {
-    std::ifstream in(path);
     std::map<std::string, std::pair<double, double>> windows;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string hash, id, word, start, end;
-        if (fields >> hash >> id >> word >> start >> end && hash == "#" && word == "window") {
-            windows[id] = {parseUtc(start), parseUtc(end)};
+    for (const ReferenceRows::Row& row : ReferenceRows::read(path, true)) {
+        if (row.comment && row.size() >= 4 && row[1] == "window") {
+            windows[row[0]] = {parseUtc(row[2]), parseUtc(row[3])};
         }
     }
     return windows;

@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "astro/AstronomicalConstants.h"
 #include "astro/LunarApsides.h"
 #include "astro/MoonPhase.h"
 #include "astro/PrincipalPhases.h"
 #include "astro/Seasons.h"
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 #include "tests/astro/RiseSetReference.h"
 #include "widget/PreciseClock.h"
 #include "widget/PreciseMoon.h"
@@ -41,18 +43,19 @@ struct Row {
 
 std::vector<Row> readRows(const char* name, int wordsBefore)
 {
-    std::ifstream in(kData + "/" + name);
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/" + name)) {
+        const auto before = static_cast<std::size_t>(wordsBefore);
+        if (line.size() < before + 2) continue;
         Row row;
-        std::string word;
-        for (int i = 0; i < wordsBefore && fields >> word; ++i) row.words.push_back(word);
-        fields >> row.julianDateUT;
-        for (double x; fields >> x;) row.numbers.push_back(x);
-        if (fields.eof() && !row.numbers.empty()) rows.push_back(row);
+        row.words.assign(line.words.begin(), line.words.begin() + wordsBefore);
+        row.julianDateUT = line.number(before);
+        bool numbers = std::isfinite(row.julianDateUT);
+        for (std::size_t i = before + 1; i < line.size(); ++i) {
+            row.numbers.push_back(line.number(i));
+            numbers = numbers && std::isfinite(row.numbers.back());
+        }
+        if (numbers) rows.push_back(row);
     }
     return rows;
 }
@@ -113,19 +116,17 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfSeasonsOnTheIauModels)
 {
     Astro::VSOP::VSOPBinaryFile file;
     ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
-    std::ifstream in(kData + "/seasons_1900_2100.txt");
     Figures iau, engine;
     int rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int year = 0;
-        std::string name;
-        double expectedTT = 0.0;
-        ASSERT_TRUE(fields >> year >> name >> expectedTT) << line;
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/seasons_1900_2100.txt")) {
+        ASSERT_GE(line.size(), 3u) << line.text;
+        const int year = static_cast<int>(line.number(0));
+        const std::string& name = line[1];
+        const double expectedTT = line.number(2);
+        ASSERT_TRUE(std::isfinite(expectedTT)) << line.text;
         int index = 0;
         while (index < 4 && name != Astro::seasonName(static_cast<Astro::Season>(index))) ++index;
-        ASSERT_LT(index, 4) << line;
+        ASSERT_LT(index, 4) << line.text;
         const auto season = static_cast<Astro::Season>(index);
         iau.add((Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation()) - expectedTT) *
                 kSecondsPerDay);
@@ -149,16 +150,13 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
     const char* const names[] = {"new", "firstQuarter", "full", "lastQuarter"};
     Figures phases, series;
-    std::ifstream in(kData + "/moon_phases_1900_2100.txt");
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name;
-        double expectedTT = 0.0;
-        ASSERT_TRUE(fields >> name >> expectedTT) << line;
-        const double k = std::round((expectedTT - 2451550.09766) / 29.530588861 * 4.0) / 4.0;
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/moon_phases_1900_2100.txt")) {
+        ASSERT_GE(line.size(), 2u) << line.text;
+        const std::string& name = line[0];
+        const double expectedTT = line.number(1);
+        const double k = std::round((expectedTT - Astro::kLunationZeroTD) / Astro::kSynodicMonthDays * 4.0) / 4.0;
         const int quarter = static_cast<int>(std::lround(k * 4.0)) & 3;
-        ASSERT_EQ(name, names[quarter]) << line;
+        ASSERT_EQ(name, names[quarter]) << line.text;
         const double guess = Astro::MoonPhase::getPhaseJulianDay(k);
         series.add((guess - expectedTT) * kSecondsPerDay);
         phases.add((Astro::principalPhaseJulianDateTT(file, Widget::preciseMoon(), quarter, guess) - expectedTT) *
@@ -174,14 +172,9 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     EXPECT_LE(phases.worst(), 3.0);
 
     std::vector<std::pair<std::string, std::pair<double, double>>> expected;
-    std::ifstream ain(kData + "/moon_apsides_1900_2100.txt");
-    for (std::string line; std::getline(ain, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string kind;
-        double tt = 0.0, km = 0.0;
-        ASSERT_TRUE(fields >> kind >> tt >> km) << line;
-        expected.push_back({kind, {tt, km}});
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/moon_apsides_1900_2100.txt")) {
+        ASSERT_GE(line.size(), 3u) << line.text;
+        expected.push_back({line[0], {line.number(1), line.number(2)}});
     }
     ASSERT_EQ(expected.size(), 134u);
     std::vector<Astro::LunarApsis> ours, engine;

@@ -6,12 +6,13 @@
 
 #include "astro/EarthOrientationObject.h"
 #include "tests/astro/GraphTestObjects.h"
+#include "toolbox/MathConstants.h"
 
 using namespace GraphTest;
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+using Math::kRadiansPerDegree;
 
 // A body whose getRadii calls are counted (each transform build asks once).
 class CountingBody : public BodyObject {
@@ -165,14 +166,14 @@ TEST(SimpleViewerTest, ZenithIsTheEllipsoidNormal)
         double achieved;
         const CMatrix<double> m = viewer->getTransformFromParent(0, 0, achieved);
         // A point 1 km higher on the same geodetic vertical is straight up.
-        const CVector3<double> above = m.transformPoint(
-            earth->positionForCoordinates(at.longitude * kDeg, at.latitude * kDeg, at.elevation + 1000));
+        const double longitude = at.longitude * kRadiansPerDegree, latitude = at.latitude * kRadiansPerDegree;
+        const CVector3<double> above =
+            m.transformPoint(earth->positionForCoordinates(longitude, latitude, at.elevation + 1000));
         EXPECT_NEAR(above.x, 0.0, 1e-18) << at.latitude;
-        EXPECT_NEAR(above.y, 1000 / kAU, 1e-18) << at.latitude;
+        EXPECT_NEAR(above.y, 1000 / kMetresPerAU, 1e-18) << at.latitude;
         EXPECT_NEAR(above.z, 0.0, 1e-18) << at.latitude;
         // The observer is at the origin of its frame.
-        const CVector3<double> here = m.transformPoint(
-            earth->positionForCoordinates(at.longitude * kDeg, at.latitude * kDeg, at.elevation));
+        const CVector3<double> here = m.transformPoint(earth->positionForCoordinates(longitude, latitude, at.elevation));
         EXPECT_NEAR(here.length(), 0.0, 1e-18);
         // North is toward the pole: the pole has positive z and no x.
         const CVector3<double> pole = m.transformPoint({0, 4.249226465925226e-05, 0});
@@ -182,7 +183,7 @@ TEST(SimpleViewerTest, ZenithIsTheEllipsoidNormal)
         }
         // East: a point a little further east lies at +x.
         const CVector3<double> east = m.transformPoint(
-            earth->positionForCoordinates((at.longitude + 0.01) * kDeg, at.latitude * kDeg, at.elevation));
+            earth->positionForCoordinates((at.longitude + 0.01) * kRadiansPerDegree, latitude, at.elevation));
         EXPECT_GT(east.x, 0.0) << at.latitude;
     }
 }
@@ -197,7 +198,7 @@ TEST(SimpleViewerTest, GeocentricZenithOnOtherShapes)
         viewer->setLocation(30, 40, 0);
         double achieved;
         const CMatrix<double> m = viewer->getTransformFromParent(0, 0, achieved);
-        const CVector3<double> p = body->positionForCoordinates(30 * kDeg, 40 * kDeg, 0);
+        const CVector3<double> p = body->positionForCoordinates(30 * kRadiansPerDegree, 40 * kRadiansPerDegree, 0);
         const CVector3<double> outward = m.transformPoint(p * 2.0);
         EXPECT_NEAR(outward.x, 0.0, 1e-20) << radii.x;
         EXPECT_NEAR(outward.y, p.length(), 1e-20) << radii.x;
@@ -219,7 +220,7 @@ TEST(SimpleViewerTest, OnThePolarAxisTheBodyAxesAreKept)
                 EXPECT_EQ(m(i, j), i == j ? sign : 0.0) << sign << " " << i << "," << j;
             }
         }
-        EXPECT_NEAR(m[13], -0.5e6 / kAU, 1e-20); // the observer is 0.5e6 m up its own y either way
+        EXPECT_NEAR(m[13], -0.5e6 / kMetresPerAU, 1e-20); // the observer is 0.5e6 m up its own y either way
     }
 }
 

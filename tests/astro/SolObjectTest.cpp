@@ -40,6 +40,7 @@ TEST(SolObject, TransformFromParentIsTheIdentityAtEveryDate)
         EXPECT_EQ(s.sun->getTransformFromParent(t, 0.5, achieved), Math::simd_double4x4_identity) << t;
         EXPECT_EQ(achieved, 0.0);
     }
+    EXPECT_TRUE(s.sun->hasTransformFromParentOfEveryDate()) << "and says so";
 }
 
 TEST(SolObject, SizeAndReportedLaw)

@@ -285,6 +285,12 @@ TEST(TransformCacheTest, LightTimeFromDistance)
     Retainer<PointObject> lost(new PointObject(root.get(), {kNaN, 0, 0}));
     Astro::TransformCache cache;
     EXPECT_TRUE(std::isnan(cache.getLightTimeToObject(lost.get(), root.get(), kDate, 0.01)));
+    // From an object to itself there is no way to go, whatever its place.
+    for (PointObject* self : {root.get(), lost.get()}) {
+        const double lightTime = cache.getLightTimeToObject(self, self, kDate, 0.01);
+        EXPECT_EQ(lightTime, 0.0);
+        EXPECT_FALSE(std::signbit(lightTime)) << "the date less +0 is the date";
+    }
 }
 
 TEST(TransformCacheTest, EachStepIsEvaluatedAtItsOwnRetardedDateAndFiledUnshifted)
@@ -314,6 +320,30 @@ TEST(TransformCacheTest, EachStepIsEvaluatedAtItsOwnRetardedDateAndFiledUnshifte
     double achieved;
     cache.getTransformFromParent(s.sun.get(), kDate + 2, 0.01, achieved, true);
     EXPECT_EQ(s.sun->lastDate, kDate + 2);
+}
+
+// A step that is the same at every date (the Sun at the root's origin) is
+// taken at the date asked for: its light time, which could not change it,
+// is not worked out, so no chain to the observer is composed for it. The
+// Sun seen from the observer is the same transform either way.
+TEST(TransformCacheTest, AStepOfEveryDateIsTakenWithoutItsLightTime)
+{
+    CMatrix<double> seen[2];
+    for (const bool sameAtEveryDate : {false, true}) {
+        SmallSystem s;
+        s.sun->sameAtEveryDate = sameAtEveryDate;
+        Astro::TransformCache cache;
+        cache.enableRelativity(s.observer);
+        seen[sameAtEveryDate] = cache.getTransformFromObject(s.sun.get(), s.observer.get(), kDate, 0.01, false);
+        if (sameAtEveryDate) {
+            EXPECT_EQ(s.sun->lastDate, kDate);
+            EXPECT_EQ(cache.getChainTransformCount(), 0u) << "no geometric chain from the root to the observer";
+        } else {
+            EXPECT_LT(s.sun->lastDate, kDate);
+            EXPECT_EQ(cache.getChainTransformCount(), 1u) << "the chain from the root to the observer";
+        }
+    }
+    EXPECT_EQ(seen[0], seen[1]);
 }
 
 TEST(TransformCacheTest, LightTimeMovesAMovingObject)

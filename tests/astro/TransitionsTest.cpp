@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "tests/astro/ScriptedSky.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
 using ScriptedSky::kHour;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kTwoPi;
 // A present-day date, where the accumulated hourly steps carry rounding.
 constexpr double kStart = 2460000.5;
 

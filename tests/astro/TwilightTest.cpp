@@ -10,6 +10,7 @@
 #include "calendar/JulianCalendar.h"
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/ScriptedSky.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(TwilightTest, NamesAndAltitudes)
     };
     for (const Row& row : rows) {
         EXPECT_STREQ(Astro::twilightTypeName(row.type), row.name);
-        EXPECT_NEAR(Astro::twilightAltitude(row.type), row.degrees * 0.017453292519943295, 1e-15) << row.name;
+        EXPECT_NEAR(Astro::twilightAltitude(row.type), row.degrees * Math::kRadiansPerDegree, 1e-15) << row.name;
     }
     EXPECT_STREQ(Astro::twilightTypeName(static_cast<Astro::TwilightType>(6)), "");
     EXPECT_TRUE(std::isnan(Astro::twilightAltitude(static_cast<Astro::TwilightType>(-1))));
@@ -142,7 +143,7 @@ TEST(TwilightTest, EmptySpanOrNoEarth)
         ASSERT_TRUE(events);
         EXPECT_TRUE(events->empty()) << length;
     }
-    ScriptedSky::Graph g([](double t) { return std::sin(6.283185307179586 * t); }, {});
+    ScriptedSky::Graph g([](double t) { return std::sin(Math::kTwoPi * t); }, {});
     EXPECT_FALSE(Astro::findTwilight(g.body.get(), g.viewer.get(), startTD, startTD + 1.0));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include "astro/Retainer.h"
 #include "astro/TransformCache.h"
 #include "astro/VSOPEcObject.h"
+#include "tests/ReferenceRows.h"
+#include "tests/astro/VSOPFixture.h"
+#include "toolbox/MathConstants.h"
 
 using Astro::VSOPApproximator;
 using Astro::VSOPEcObject;
@@ -34,22 +38,43 @@ struct Counts {
     }
 };
 
+// The Earth's place published with the theory (tests/data/vsop87d/
+// check.txt): l (rad, in [0, 2π)), b (rad), r (AU) at a Julian date TD.
+struct PublishedPlace {
+    double julianDateTD, l, b, r;
+};
+std::vector<PublishedPlace> publishedEarth()
+{
+    std::vector<PublishedPlace> places;
+    const std::string path = std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt";
+    for (const ReferenceRows::Row& row : ReferenceRows::read(path)) {
+        if (row.size() >= 5 && row[0] == std::to_string(kEarth)) {
+            places.push_back({row.number(1), row.number(2), row.number(3), row.number(4)});
+        }
+    }
+    return places;
+}
+
+// How far a straight line between samples a thousandth of a year apart
+// strays from the Earth's path: its monthly swing about the Earth-Moon
+// barycentre (3e-5 AU) bounds it to a few 1e-8 AU and 1e-7 rad.
+constexpr double kInterpolatedRadians = 1e-6;
+constexpr double kInterpolatedAU = 1e-7;
+
 class VSOPApproximatorTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(_file.open(kResourceFile)) << _file.error(); }
 
     void exact(double jd, double* out) const { _file.evaluate(kEarth, jd, 0.0, out); }
 
-    void expectLinear(const double* got, double jd, double lowerDate, double upperDate) const
+    // An interpolated answer: within the bound of the series at `jd`.
+    void expectInterpolated(const double* got, double jd) const
     {
-        double lower[3], upper[3];
-        exact(lowerDate, lower);
-        exact(upperDate, upper);
-        const double f = (jd - lowerDate) / (upperDate - lowerDate);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(got[k], lower[k] + f * (upper[k] - lower[k]), 1e-15 * std::fabs(upper[k]) + 1e-18)
-                << "component " << k;
-        }
+        double want[3];
+        exact(jd, want);
+        EXPECT_NEAR(got[0], want[0], kInterpolatedRadians) << "l at " << jd;
+        EXPECT_NEAR(got[1], want[1], kInterpolatedRadians) << "b at " << jd;
+        EXPECT_NEAR(got[2], want[2], kInterpolatedAU) << "r at " << jd;
     }
 
     VSOPBinaryFile _file;
@@ -79,13 +104,13 @@ TEST_F(VSOPApproximatorTest, MissThenNeighbourThenHit)
 
     approximator.evaluate(t + 0.1, out);
     EXPECT_EQ(approximator.entry(1).julianDateTD, t + kEarthInterval);
-    expectLinear(out, t + 0.1, t, t + kEarthInterval);
+    expectInterpolated(out, t + 0.1);
     c = Counts::now().since(start);
     EXPECT_EQ(c.misses, 2);
     EXPECT_EQ(c.requests, 2);
 
     approximator.evaluate(t + 0.2, out);
-    expectLinear(out, t + 0.2, t, t + kEarthInterval);
+    expectInterpolated(out, t + 0.2);
     c = Counts::now().since(start);
     EXPECT_EQ(c.hits, 1);
     EXPECT_EQ(c.misses, 2);
@@ -98,12 +123,27 @@ TEST_F(VSOPApproximatorTest, MissThenNeighbourThenHit)
     EXPECT_EQ(VSOPApproximator::_efficiency, 1.0f - static_cast<float>(VSOPApproximator::_numMisses) /
                                                         static_cast<float>(VSOPApproximator::_numRequests));
 
-    // Interpolating over a thousandth of a year stays close to the series;
-    // the Earth's monthly swing about the Earth-Moon barycentre (3e-5 AU)
-    // bounds the error of a linear step of 0.365 days to a few 1e-8 AU.
-    exact(t + 0.2, want);
-    EXPECT_NEAR(out[0], want[0], 1e-6);
-    EXPECT_NEAR(out[2], want[2], 1e-7);
+}
+
+// Between two samples the answer is the published place, to the
+// interpolation's bound: at J2000.0 and 1900 January 0.5, each bracketed
+// by samples a tenth of a day before and some 0.27 days after.
+TEST_F(VSOPApproximatorTest, AnInterpolatedPlaceIsThePublishedOne)
+{
+    const std::vector<PublishedPlace> places = publishedEarth();
+    ASSERT_EQ(places.size(), 2u);
+    for (const PublishedPlace& place : places) {
+        SCOPED_TRACE(place.julianDateTD);
+        VSOPApproximator approximator(&_file, kEarth, kEarthInterval);
+        double out[3];
+        approximator.evaluate(place.julianDateTD - 0.1, out);
+        const Counts start = Counts::now();
+        approximator.evaluate(place.julianDateTD, out);
+        ASSERT_EQ(Counts::now().since(start).misses, 1) << "the sample after it added";
+        EXPECT_NEAR(std::remainder(out[0] - place.l, Math::kTwoPi), 0.0, kInterpolatedRadians);
+        EXPECT_NEAR(out[1], place.b, kInterpolatedRadians);
+        EXPECT_NEAR(out[2], place.r, kInterpolatedAU);
+    }
 }
 
 // Going backwards: the missing sample is one interval before the existing one.
@@ -115,7 +155,7 @@ TEST_F(VSOPApproximatorTest, RequestJustBeforeASample)
     approximator.evaluate(t, out);
     approximator.evaluate(t - 0.3, out);
     EXPECT_EQ(approximator.entry(1).julianDateTD, t - kEarthInterval);
-    expectLinear(out, t - 0.3, t - kEarthInterval, t);
+    expectInterpolated(out, t - 0.3);
 }
 
 // A request exactly at a sample takes it as "after" (f = 1); without a sample
@@ -220,6 +260,44 @@ TEST_F(VSOPApproximatorTest, ClosedFileLeavesNoSample)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k], want[k]);
 }
 
+// A grid date one interval below the anchor can fall just outside the
+// anchor's interval, and the anchor's own request then samples it a second
+// time. The second sample holds the series' sum at that date of the file
+// open now: under the same opening that is the first sample's (copied),
+// after the object was opened again on other bytes it is theirs.
+TEST_F(VSOPApproximatorTest, ADateSampledAgainHoldsTheSumOfTheFileOpenNow)
+{
+    const double anchor = 2460310.500854318;
+    ASSERT_LT((anchor - kEarthInterval) - anchor, -kEarthInterval)
+        << "the case needs a grid date outside the anchor's interval";
+    VSOPFixture::TempDir dir;
+    const std::string other = dir.write(
+        "other.bin", VSOPFixture::build({{{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
+                                         {{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
+                                         {{{{0.5, 0.25, 6283.0}}}, {{{1e-6, 0.0, 0.0}}}, {{{1.25, 0.0, 0.0}}}}}));
+    for (const bool reopened : {false, true}) {
+        VSOPBinaryFile file;
+        ASSERT_TRUE(file.open(kResourceFile)) << file.error();
+        VSOPApproximator approximator(&file, kEarth, kEarthInterval);
+        double out[3];
+        approximator.evaluate(anchor, out);
+        approximator.evaluate(anchor - 0.1, out);
+        const double below = approximator.entry(1).julianDateTD;
+        ASSERT_EQ(below, anchor - kEarthInterval);
+        if (reopened) {
+            file.close();
+            ASSERT_TRUE(file.open(other)) << file.error();
+        }
+        approximator.evaluate(anchor, out);
+        ASSERT_EQ(approximator.entry(2).julianDateTD, below) << "reopened " << reopened;
+        double want[3];
+        file.evaluate(kEarth, below, 0.0, want);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(approximator.entry(2).values[k], want[k]) << "reopened " << reopened << ", component " << k;
+        }
+    }
+}
+
 // --- The heliocentric body --------------------------------------------------
 
 class VSOPEcObjectTest : public VSOPApproximatorTest {
@@ -236,18 +314,20 @@ TEST_F(VSOPEcObjectTest, TranslationIsMinusTheHeliocentricPosition)
     double achieved = 0.125;
     CMatrix<double> m = earth->getTransformFromParent(kJ2000, 0.0, achieved);
     EXPECT_EQ(achieved, 0.125) << "the achieved precision is left alone";
-    double lbr[3];
-    exact(kJ2000, lbr);
-    const double L = lbr[0], B = lbr[1], R = lbr[2];
-    // Engine axes (−Y, Z, X) of the ecliptic: the position is
-    // (−R cos B sin L, R sin B, R cos B cos L); the row holds its negative.
-    EXPECT_DOUBLE_EQ(m[12], R * std::cos(B) * std::sin(L));
-    EXPECT_DOUBLE_EQ(m[13], -R * std::sin(B));
-    EXPECT_DOUBLE_EQ(m[14], -R * std::cos(B) * std::cos(L));
+    // The published place at J2000.0 (l 100.38°, b −0.8″, r 0.98 AU), in
+    // the engine's axes (−Y, Z, X) of the ecliptic: the position is
+    // (−r cos b sin l, r sin b, r cos b cos l); the row holds its negative.
+    // To the published values' 10 decimals.
+    const std::vector<PublishedPlace> places = publishedEarth();
+    ASSERT_FALSE(places.empty());
+    const PublishedPlace& j2000 = places.front();
+    ASSERT_EQ(j2000.julianDateTD, kJ2000);
+    EXPECT_NEAR(m[12], j2000.r * std::cos(j2000.b) * std::sin(j2000.l), 2e-10);
+    EXPECT_NEAR(m[13], -j2000.r * std::sin(j2000.b), 2e-10);
+    EXPECT_NEAR(m[14], -j2000.r * std::cos(j2000.b) * std::cos(j2000.l), 2e-10);
     for (int i : {0, 5, 10, 15}) EXPECT_EQ(m[i], 1.0);
     for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 11}) EXPECT_EQ(m[i], 0.0);
-    // At J2000 the Earth is at longitude 100.4 degrees, a little under 1 AU.
-    EXPECT_NEAR(std::hypot(m[12], m[13], m[14]), 0.98332768, 1e-8);
+    EXPECT_NEAR(std::hypot(m[12], m[13], m[14]), j2000.r, 1e-10);
 }
 
 TEST_F(VSOPEcObjectTest, PrecisionReachesOnlyTheDirectOverload)

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/astro/VSOPFixture.h"
+#include "toolbox/MathConstants.h"
+#include "tests/ReferenceRows.h"
 
 using Astro::VSOP::Term;
 using Astro::VSOP::VSOPBinaryFile;
@@ -22,7 +24,7 @@ namespace {
 
 const std::string kResourceFile = std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin";
 constexpr double kJ2000 = 2451545.0;
-constexpr double kTwoPi = 6.283185307179586;
+using Math::kTwoPi;
 const double kUntouched = -12345.0;
 
 struct Output {
@@ -52,17 +54,13 @@ TEST(VSOPBinaryFileResource, MatchesPublishedCheckValues)
 {
     VSOPBinaryFile file;
     ASSERT_TRUE(file.open(kResourceFile)) << file.error();
-    std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt");
-    ASSERT_TRUE(in) << "missing tests/data/vsop87d/check.txt";
-    std::string line;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        unsigned body;
-        double jd, l, b, r;
-        fields >> body >> jd >> l >> b >> r;
-        ASSERT_FALSE(fields.fail()) << line;
+    const std::string path = std::string(CORVALA_TEST_DATA_DIR) + "/vsop87d/check.txt";
+    for (const ReferenceRows::Row& row : ReferenceRows::read(path)) {
+        const std::string& line = row.text;
+        ASSERT_GE(row.size(), 5u) << line;
+        const auto body = static_cast<unsigned>(row.number(0));
+        const double jd = row.number(1), l = row.number(2), b = row.number(3), r = row.number(4);
         Output out;
         file.evaluate(body, jd, 0.0, out.v);
         EXPECT_NEAR(reduced(out.v[0]), l, 1e-10) << "row: " << line;
@@ -288,20 +286,29 @@ TEST(VSOPBinaryFile, BodyIndexOutsideTheFileWritesNothing)
 }
 
 // The widget opens and closes the file once per recompute; the mapping must
-// exist exactly while the file is open.
+// exist exactly while the file is open, and each opening has a number of its
+// own (0 while closed).
 TEST(VSOPBinaryFile, MappedOnlyBetweenOpenAndClose)
 {
     VSOPBinaryFile file;
     EXPECT_FALSE(isMapped(kResourceFile));
+    EXPECT_EQ(file.opening(), 0u);
+    std::uint64_t previousOpening = 0;
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(file.open(kResourceFile)) << file.error();
         EXPECT_TRUE(isMapped(kResourceFile)) << "round " << round;
+        EXPECT_NE(file.opening(), 0u) << "round " << round;
+        EXPECT_NE(file.opening(), previousOpening) << "round " << round;
+        previousOpening = file.opening();
         Output out;
         file.evaluate(2, kJ2000, 0.0, out.v);
         EXPECT_NEAR(out.v[2], 0.9833276819, 1e-10);
         file.close();
         EXPECT_FALSE(isMapped(kResourceFile)) << "round " << round;
+        EXPECT_EQ(file.opening(), 0u) << "round " << round;
     }
+    EXPECT_FALSE(file.open("/nonexistent/VSOP87D.bin"));
+    EXPECT_EQ(file.opening(), 0u) << "a failed opening has no number";
     {
         VSOPBinaryFile scoped;
         ASSERT_TRUE(scoped.open(kResourceFile));

@@ -7,6 +7,7 @@
 #include "astro/Magnitude_1_0.h"
 #include "astro/TransformCache.h"
 #include "tests/astro/GraphTestObjects.h"
+#include "toolbox/MathConstants.h"
 
 using namespace GraphTest;
 
@@ -27,13 +28,13 @@ TEST(PositionForCoordinatesTest, EarthEllipsoidAtTheEquatorAndThePole)
     EXPECT_EQ(equator.y, 0.0);
     EXPECT_DOUBLE_EQ(equator.z, 4.263521245426389e-05);
 
-    const CVector3<double> pole = earth->positionForCoordinates(0, M_PI / 2, 0);
+    const CVector3<double> pole = earth->positionForCoordinates(0, Math::kPi / 2, 0);
     EXPECT_DOUBLE_EQ(pole.y, 4.249226465925226e-05);
     EXPECT_NEAR(pole.x, 0.0, 1e-20);
     EXPECT_NEAR(pole.z, 0.0, 1e-20);
 
     // East longitude turns toward -x (x points to longitude 90° west).
-    const CVector3<double> east = earth->positionForCoordinates(M_PI / 2, 0, 0);
+    const CVector3<double> east = earth->positionForCoordinates(Math::kPi / 2, 0, 0);
     EXPECT_DOUBLE_EQ(east.x, -4.263521245426389e-05);
     EXPECT_NEAR(east.z, 0.0, 1e-20);
 }
@@ -44,12 +45,12 @@ TEST(PositionForCoordinatesTest, GeodeticLatitudeAndElevationOnTheEllipsoid)
     Retainer<Astro::EarthOrientationObject> earth(new Astro::EarthOrientationObject(nullptr));
     const double a = 6378137.0, b = 6356752.314245;
     const double f = (a - b) / a, e2 = 2 * f - f * f;
-    const double lat = M_PI / 4, lon = 0.5, h = 1000.0;
+    const double lat = Math::kPi / 4, lon = 0.5, h = 1000.0;
     const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
     const CVector3<double> p = earth->positionForCoordinates(lon, lat, h);
-    EXPECT_NEAR(p.x * kAU, -(n + h) * std::cos(lat) * std::sin(lon), 1e-6);
-    EXPECT_NEAR(p.y * kAU, ((1 - e2) * n + h) * std::sin(lat), 1e-6);
-    EXPECT_NEAR(p.z * kAU, (n + h) * std::cos(lat) * std::cos(lon), 1e-6);
+    EXPECT_NEAR(p.x * kMetresPerAU, -(n + h) * std::cos(lat) * std::sin(lon), 1e-6);
+    EXPECT_NEAR(p.y * kMetresPerAU, ((1 - e2) * n + h) * std::sin(lat), 1e-6);
+    EXPECT_NEAR(p.z * kMetresPerAU, (n + h) * std::cos(lat) * std::cos(lon), 1e-6);
 }
 
 TEST(PositionForCoordinatesTest, SphereAndScaledSphereBranches)
@@ -70,14 +71,14 @@ TEST(PositionForCoordinatesTest, SphereAndScaledSphereBranches)
     for (const auto& c : cases) {
         Retainer<BodyObject> body(new BodyObject(c.radii, nullptr));
         const CVector3<double> p = body->positionForCoordinates(lon, lat, h);
-        const double k = (c.bigR + h) / kAU;
+        const double k = (c.bigR + h) / kMetresPerAU;
         EXPECT_NEAR(p.x, k * unit.x * c.scale.x, 1e-25) << c.name;
         EXPECT_NEAR(p.y, k * unit.y * c.scale.y, 1e-25) << c.name;
         EXPECT_NEAR(p.z, k * unit.z * c.scale.z, 1e-25) << c.name;
     }
     // A body without size is a sphere of radius 0: just the elevation.
     Retainer<PointObject> point(new PointObject(nullptr));
-    const CVector3<double> p = point->positionForCoordinates(0, 0, kAU);
+    const CVector3<double> p = point->positionForCoordinates(0, 0, kMetresPerAU);
     EXPECT_EQ(p.z, 1.0);
 }
 
@@ -100,10 +101,10 @@ TEST(AngularRadiusTest, FromRadiusRingsAndDistance)
         double ringInner, ringOuter;
         double expected;
     } cases[] = {
-        {"moon-sized body", {moonRadius, moonRadius, moonRadius}, 0, 0, std::atan(moonRadius / (d * kAU))},
-        {"ring twice the radius", {1e6, 1e6, 1e6}, 1.5e6, 2e6, std::atan(1.35e6 / (d * kAU))},
-        {"ring inside the body", {1e6, 1e6, 1e6}, 0.5e6, 0.8e6, std::atan(1e6 / (d * kAU))},
-        {"ring without inner edge", {1e6, 1e6, 1e6}, 0.0, 2e6, std::atan(1e6 / (d * kAU))},
+        {"moon-sized body", {moonRadius, moonRadius, moonRadius}, 0, 0, std::atan(moonRadius / (d * kMetresPerAU))},
+        {"ring twice the radius", {1e6, 1e6, 1e6}, 1.5e6, 2e6, std::atan(1.35e6 / (d * kMetresPerAU))},
+        {"ring inside the body", {1e6, 1e6, 1e6}, 0.5e6, 0.8e6, std::atan(1e6 / (d * kMetresPerAU))},
+        {"ring without inner edge", {1e6, 1e6, 1e6}, 0.0, 2e6, std::atan(1e6 / (d * kMetresPerAU))},
         {"radius 0", {0, 0, 0}, 0, 0, 0.0},
         {"infinite radius", {kInf, kInf, kInf}, 0, 0, 0.0},
     };
@@ -155,7 +156,7 @@ TEST(VisibilityAngleTest, RadiusOverDistanceBelowTheZenith)
     EXPECT_EQ(body->getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache), 0.0);
     body->radius = 6378137.0;
     EXPECT_DOUBLE_EQ(body->getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache),
-                     std::atan(6378137.0 / (0.001 * kAU)) - M_PI / 2);
+                     std::atan(6378137.0 / (0.001 * kMetresPerAU)) - Math::kPi / 2);
     body->radius = std::nan("");
     EXPECT_EQ(body->getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache), 0.0);
 }
@@ -177,7 +178,7 @@ TEST(ApparentMagnitudeTest, DistancesAndPhaseHandedToTheLaw)
     EXPECT_EQ(body->getApparentMagnitude(viewer.get(), body.get(), kDate, cache), law.calcApparentMagnitude(1, 2, 0))
         << "lit by itself: distance 1, phase 0";
     EXPECT_EQ(body->getApparentMagnitude(viewer.get(), lamp.get(), kDate, cache),
-              law.calcApparentMagnitude(2, 2, static_cast<float>(M_PI / 2)))
+              law.calcApparentMagnitude(2, 2, static_cast<float>(Math::kPi / 2)))
         << "lit from the side";
 
     Retainer<BodyObject> far(new BodyObject({1, 1, 1}, root.get(), 0, 0, law, 5.0f, {0, 0, 2}));

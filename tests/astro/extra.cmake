@@ -5,9 +5,10 @@ if(NOT CORVALA_TEST_FILTER)
   target_compile_definitions(astro_RiseSetAccuracyReport PRIVATE CORVALA_TEST_DATA_DIR="${CORVALA_TEST_DATA_DIR}")
 endif()
 # The accuracy tests take the precise path's clock as the widget makes it
-# and orientation (widget/PreciseClock.h, widget/PreciseOrientation.h).
+# and orientation (widget/PreciseClock.h, widget/PreciseOrientation.h); the
+# Moon's searches that give up take its lunar theory (widget/PreciseMoon.h).
 foreach(test PreciseAlmanacAccuracyTest PlanetEventsAccuracyTest SeasonsAndLunarCalendarTest EclipseAccuracyTest
-             MoonGrazingTest)
+             MoonGrazingTest MoonSearchesGaveUpTest)
   if(TARGET astro_${test})
     target_link_libraries(astro_${test} PRIVATE corvala_widget)
   endif()

@@ -7,6 +7,7 @@
 
 #include "calendar/JulianCalendar.h"
 #include "platform/Clock.h"
+#include "toolbox/MathConstants.h"
 
 namespace {
 
@@ -335,18 +336,18 @@ TEST(SiderealTime, ValuesAndRange) {
     EXPECT_NEAR(Calendar::getGreenwichSiderealTimeRad(td), 4.8949612, 5e-8);
     // Meeus, example 12.a: 1987 April 10, 0h UT, 13h10m46.3668s.
     const double april1987 = 2446895.5;
-    const double meeus = (13.0 + 10.0 / 60.0 + 46.3668 / 3600.0) / 24.0 * 2.0 * M_PI;
+    const double meeus = (13.0 + 10.0 / 60.0 + 46.3668 / 3600.0) / 24.0 * 2.0 * Math::kPi;
     EXPECT_NEAR(Calendar::getGreenwichSiderealTimeRad(april1987 + Calendar::getDeltaT(april1987) / 86400.0), meeus,
                 1e-6);
     for (double x = 2400000.0; x < 2500000.0; x += 123.4567) {
         const double gmst = Calendar::getGreenwichSiderealTimeRad(x);
         ASSERT_GE(gmst, 0.0) << x;
-        ASSERT_LT(gmst, 2.0 * M_PI) << x;
+        ASSERT_LT(gmst, 2.0 * Math::kPi) << x;
     }
     // Negative Julian dates give a negative sidereal day count.
     const double early = Calendar::getGreenwichSiderealTimeRad(-100000.3);
     EXPECT_GE(early, 0.0);
-    EXPECT_LT(early, 2.0 * M_PI);
+    EXPECT_LT(early, 2.0 * Math::kPi);
 }
 
 }  // namespace

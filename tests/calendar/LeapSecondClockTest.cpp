@@ -1,12 +1,15 @@
-// The leap-second clock on a table of its own: each era's value, no jump
+// The leap-second clock on a table of its own: each era's value (the
+// table's from its steps, the polynomial's against observed ΔT), no jump
 // where two eras meet, and conversions that undo each other.
 #include "calendar/LeapSecondClock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 
 namespace {
 
@@ -21,9 +24,21 @@ constexpr double kSecond = 1.0 / 86400.0;
 // Three steps are enough: the first, one more, the last.
 Calendar::LeapSecondClock threeStepClock() { return {{{k1972, 10.0}, {k1972July, 11.0}, {k2017, 37.0}}, kExpiry}; }
 
-double polynomial(double julianDateUTC) {
-    return Calendar::getDeltaTForDecimalYear(2000.0 + (julianDateUTC - 2451544.5) / 365.2425);
+// ΔT observed by the IERS as Swiss Ephemeris tabulates it
+// (tests/data/deltat/swe_deltat.txt, see its README), at a row's date.
+double observedDeltaT(const std::string& date) {
+    const std::string path = std::string(CORVALA_TEST_DATA_DIR) + "/deltat/swe_deltat.txt";
+    for (const ReferenceRows::Row& row : ReferenceRows::read(path))
+        if (row.size() >= 3 && row[0] == date) return row.number(2);
+    ADD_FAILURE() << "no row for " << date;
+    return NAN;
 }
+
+// Where the clock takes the documented polynomial, it differs from the
+// engine's own ΔT (Calendar::getDeltaT, the same polynomial taken at each
+// month's middle) by no more than half a month's change: under 0.1 s in
+// 2100, where ΔT grows by some 2 s a year; the limit doubles that.
+constexpr double kPolynomialMonth = 0.2;
 
 } // namespace
 
@@ -33,21 +48,26 @@ TEST(LeapSecondClock, EachEraHasItsValue) {
         const char* name;
         double julianDateUTC;
         double deltaT;
+        double limit;
     };
+    // The table's values are 32.184 s + TAI − UTC exactly; before it, ΔT as
+    // observed, which the polynomial follows to some 0.2 s (0.16 s measured
+    // over 1955–1971); after the run-out, the polynomial as the engine has it.
     const Case cases[] = {
-        {"1900, the polynomial", 2415020.5, polynomial(2415020.5)},
-        {"1970, the polynomial", 2440587.5, polynomial(2440587.5)},
-        {"the table's first instant", k1972, 42.184},
-        {"just before its second step", k1972July - kSecond, 42.184},
-        {"at its second step", k1972July, 43.184},
-        {"between steps", 2451545.0, 43.184},
-        {"the last step", k2017, 69.184},
-        {"just before the expiry", kExpiry - kSecond, 69.184},
-        {"after the run-out, the polynomial", kRunOut + 1.0, polynomial(kRunOut + 1.0)},
-        {"2100, the polynomial", 2488069.5, polynomial(2488069.5)},
+        {"1900, the polynomial", 2415020.5, Calendar::getDeltaT(2415020.5), kPolynomialMonth},
+        {"1955, observed", 2435108.5, observedDeltaT("1955-01-01"), 0.25},
+        {"1970, observed", 2440587.5, observedDeltaT("1970-01-01"), 0.25},
+        {"the table's first instant", k1972, 42.184, 1e-9},
+        {"just before its second step", k1972July - kSecond, 42.184, 1e-9},
+        {"at its second step", k1972July, 43.184, 1e-9},
+        {"between steps", 2451545.0, 43.184, 1e-9},
+        {"the last step", k2017, 69.184, 1e-9},
+        {"just before the expiry", kExpiry - kSecond, 69.184, 1e-9},
+        {"after the run-out, the polynomial", kRunOut + 1.0, Calendar::getDeltaT(kRunOut + 1.0), kPolynomialMonth},
+        {"2100, the polynomial", 2488069.5, Calendar::getDeltaT(2488069.5), kPolynomialMonth},
     };
     for (const Case& e : cases) {
-        EXPECT_NEAR(c.deltaTSeconds(e.julianDateUTC), e.deltaT, 1e-9) << e.name;
+        EXPECT_NEAR(c.deltaTSeconds(e.julianDateUTC), e.deltaT, e.limit) << e.name;
     }
     EXPECT_EQ(c.tableStartJulianDateUTC(), k1972);
     EXPECT_EQ(c.expiresJulianDateUTC(), kExpiry);
@@ -67,7 +87,7 @@ TEST(LeapSecondClock, ErasJoinWithoutAJump) {
     for (double t = kExpiry; t < kRunOut; t += 365.0) {
         const double value = c.deltaTSeconds(t);
         EXPECT_GE(value, 69.184 - 1e-9);
-        EXPECT_LE(value, polynomial(t) + 1e-9);
+        EXPECT_LE(value, Calendar::getDeltaT(t) + kPolynomialMonth);
     }
 }
 
@@ -117,8 +137,10 @@ TEST(LeapSecondClock, ALeapSecondIsMappedMonotonicallyAndRoundTripsAreExact) {
 TEST(LeapSecondClock, WithoutATableThePolynomialHoldsEverywhere) {
     const Calendar::LeapSecondClock c({}, kExpiry);
     for (const double utc : {2415020.5, k1972, 2451545.0, kExpiry + 1.0}) {
-        EXPECT_EQ(c.deltaTSeconds(utc), polynomial(utc)) << utc;
+        EXPECT_NEAR(c.deltaTSeconds(utc), Calendar::getDeltaT(utc), kPolynomialMonth) << utc;
     }
+    // 1970 against the observed value, as with a table.
+    EXPECT_NEAR(c.deltaTSeconds(2440587.5), observedDeltaT("1970-01-01"), 0.25);
     EXPECT_TRUE(std::isnan(c.tableStartJulianDateUTC()));
     EXPECT_TRUE(std::isnan(c.expiresJulianDateUTC()));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ReferenceRows.h"
 #include "tests/astro/RiseSetReference.h"
 #include "tests/host/HostRunner.h"
 
@@ -33,15 +34,8 @@ Json eclipses(const std::vector<std::string>& arguments) {
 
 // The reference line that begins with `start` and holds `text`, split.
 std::vector<std::string> referenceLine(const char* file, const std::string& start, const std::string& text) {
-  std::ifstream in(kData + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(start, 0) == 0 && line.find(text) != std::string::npos) {
-      std::istringstream fields(line);
-      std::vector<std::string> words;
-      for (std::string w; fields >> w;) words.push_back(w);
-      return words;
-    }
+  for (const ReferenceRows::Row& row : ReferenceRows::read(kData + "/" + file)) {
+    if (row.text.rfind(start, 0) == 0 && row.text.find(text) != std::string::npos) return row.words;
   }
   ADD_FAILURE() << "no line " << start << " … " << text << " in " << file;
   return {};

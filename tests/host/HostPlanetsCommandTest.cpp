@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ReferenceRows.h"
 #include "tests/astro/RiseSetReference.h"
 #include "tests/host/HostRunner.h"
 
@@ -56,12 +57,8 @@ TEST(HostPlanetsCommand, EventsAndAspectsMatchSwissEphemeris) {
   ASSERT_EQ(cases.size(), 14u);
   const auto reference = RiseSetReference::readEvents(kData, "planets_expected.txt", nullptr);
   std::map<std::string, std::vector<std::string>> magnitudes;  // id -> lines
-  {
-    std::ifstream in(kData + "/planets_magnitudes.txt");
-    std::string line;
-    while (std::getline(in, line))
-      if (!line.empty() && line[0] != '#') magnitudes[line.substr(0, line.find(' '))].push_back(line);
-  }
+  for (const ReferenceRows::Row& row : ReferenceRows::read(kData + "/planets_magnitudes.txt"))
+    magnitudes[row[0]].push_back(row.text);
   // Each case's local day, Unix seconds.
   auto windows = RiseSetReference::readWindowSpans(kData + "/planets_expected.txt");
 

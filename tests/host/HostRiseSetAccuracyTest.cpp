@@ -20,6 +20,7 @@
 
 #include "platform/Clock.h"
 #include "platform/TimeZone.h"
+#include "tests/ReferenceRows.h"
 #include "tests/astro/RiseSetReference.h"
 #include "tests/host/HostRunner.h"
 
@@ -39,45 +40,22 @@ struct Case {
   std::string date;
 };
 
-struct Event {
-  std::string body;  // "sun" or "moon"
-  std::string kind;  // "rise" or "set"
-  double unixSeconds;
-  int line = 0;  // line of the reference file, 0 for ours
-};
+// body "sun" or "moon", kind "rise", "set", … as the file words them.
+using RiseSetReference::Event;
 
 std::string dataPath(const char* name) { return std::string(CORVALA_TEST_DATA_DIR) + "/riseset/" + name; }
 
 std::vector<Case> readCases() {
-  std::ifstream in(dataPath("riseset_cases.txt"));
   std::vector<Case> cases;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    Case c;
-    fields >> c.id >> c.latitude >> c.longitude >> c.elevation >> c.zone >> c.date;
-    if (fields) cases.push_back(c);
-  }
+  for (const ReferenceRows::Row& row : ReferenceRows::read(dataPath("riseset_cases.txt")))
+    if (row.size() >= 6) cases.push_back(Case{row[0], row[1], row[2], row[3], row[4], row[5]});
   return cases;
 }
 
 // Events by case id, from riseset_expected.txt or
 // twilight_transit_expected.txt (kinds as the file words them).
 std::map<std::string, std::vector<Event>> readExpected(const char* name) {
-  std::ifstream in(dataPath(name));
-  std::map<std::string, std::vector<Event>> events;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string id, body, kind, utc;
-    fields >> id >> body >> kind >> utc;
-    events[id].push_back(Event{body, kind, parseUtc(utc), number});
-  }
-  return events;
+  return RiseSetReference::readEvents(std::string(CORVALA_TEST_DATA_DIR) + "/riseset", name, nullptr);
 }
 
 // Unix seconds of the first instant of the local date in the zone.

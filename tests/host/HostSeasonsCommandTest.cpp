@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ReferenceRows.h"
 #include "tests/astro/RiseSetReference.h"
 #include "tests/host/HostRunner.h"
 
@@ -39,19 +40,15 @@ struct Row {
 };
 
 std::vector<Row> rowsOfYear(const char* name, int wordsBefore, const std::string& year) {
-  std::ifstream in(kData + "/" + name);
   std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
+  const auto before = static_cast<std::size_t>(wordsBefore);
+  for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/" + name)) {
+    if (line.size() <= before || line[before].substr(0, 4) != year) continue;
     Row row;
-    std::string word, utc;
-    for (int i = 0; i < wordsBefore; ++i) fields >> word, row.words.push_back(word);
-    fields >> utc;
-    if (utc.substr(0, 4) != year) continue;
-    row.unixSeconds = RiseSetReference::parseUtc(utc);
-    for (double x; fields >> x;) row.numbers.push_back(x);
+    row.words.assign(line.words.begin(), line.words.begin() + wordsBefore);
+    row.unixSeconds = RiseSetReference::parseUtc(line[before]);
+    for (std::size_t i = before + 1; i < line.size() && std::isfinite(line.number(i)); ++i)
+      row.numbers.push_back(line.number(i));
     rows.push_back(row);
   }
   return rows;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ReferenceRows.h"
 #include "tests/host/HostRunner.h"
 #include "tests/host/WidgetCommandFixture.h"
 
@@ -38,15 +39,10 @@ double unixSeconds(const std::string& utc) {
 // The crossings of tests/data/altitude/altitude_expected.txt of one case:
 // rising or setting, UTC text.
 std::vector<std::pair<std::string, std::string>> referenceCrossings(const std::string& id) {
-  std::ifstream in(std::string(CORVALA_TEST_DATA_DIR) + "/altitude/altitude_expected.txt");
   std::vector<std::pair<std::string, std::string>> crossings;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string first, direction, utc;
-    words >> first >> direction >> utc;
-    if (first == id) crossings.emplace_back(direction, utc);
-  }
+  for (const ReferenceRows::Row& row :
+       ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/altitude/altitude_expected.txt"))
+    if (row.size() >= 3 && row[0] == id) crossings.emplace_back(row[1], row[2]);
   return crossings;
 }
 

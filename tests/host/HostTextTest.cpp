@@ -189,6 +189,13 @@ TEST(HostTextTest, ASearchThatGaveUpIsNamedInWords) {
   JsonWriter json;
   writeSearchGaveUpJson(json, "civilDusk", Astro::UpwardCrossing::Status::budgetSpent);
   EXPECT_EQ(json.text(), R"({"type":"civilDusk","status":"budgetSpent"})");
+  // next, is, wait and the reminders name the event as the user named it,
+  // where its search began and why it gave up.
+  constexpr double k2025UTC = 2460676.5 + 17.25 / 24.0;
+  EXPECT_EQ(eventSearchGaveUpText("sunset", Astro::UpwardCrossing::Status::budgetSpent, k2025UTC),
+            "the search for sunset gave up after 2025-01-01T17:15:00Z (its evaluations ran out)");
+  EXPECT_EQ(eventSearchGaveUpText("altitude:-7.5:rising", Astro::UpwardCrossing::Status::notFinite, k2025UTC),
+            "the search for altitude:-7.5:rising gave up after 2025-01-01T17:15:00Z (a value was not finite)");
 }
 
 TEST(HostTextTest, PrintableText) {

@@ -42,6 +42,18 @@ if(TARGET host_HostWaitTest)
   target_sources(host_HostWaitTest PRIVATE
     "${CMAKE_SOURCE_DIR}/host/WaitLoop.cpp"
     "${CMAKE_SOURCE_DIR}/host/SkyEventNames.cpp"
+    "${CMAKE_SOURCE_DIR}/host/SearchGaveUp.cpp"
+    "${CMAKE_SOURCE_DIR}/host/Json.cpp"
+    "${CMAKE_SOURCE_DIR}/host/Options.cpp"
+    "${CMAKE_SOURCE_DIR}/host/LocationTimeZone.cpp"
+    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
+    "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
+endif()
+
+# The search for named events runs in-process with a budget too small.
+if(TARGET host_HostEventSearchGaveUpTest)
+  target_sources(host_HostEventSearchGaveUpTest PRIVATE
+    "${CMAKE_SOURCE_DIR}/host/SkyEventNames.cpp"
     "${CMAKE_SOURCE_DIR}/host/Options.cpp"
     "${CMAKE_SOURCE_DIR}/host/LocationTimeZone.cpp"
     "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"

@@ -1,4 +1,5 @@
 #include "imaging/ImageHelpers.h"
+#include "toolbox/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ using Platform::ImagePtr;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 // A w × h transparent picture at the scale with an opaque pixel at (mx, my)
 // of the given colour (straight RGBA).

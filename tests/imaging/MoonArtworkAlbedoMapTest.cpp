@@ -1,4 +1,5 @@
 #include "imaging/MoonArtworkAlbedoMap.h"
+#include "toolbox/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using MoonArtwork::srgbToLinear;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 // A map from grey levels given texel by texel (row by row).
 std::shared_ptr<const AlbedoMap> greyMap(int width, int height, const std::vector<std::uint8_t>& levels,

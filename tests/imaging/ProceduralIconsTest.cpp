@@ -12,12 +12,13 @@
 #include "platform/Image.h"
 #include "platform/Screen.h"
 #include "toolbox/SunColors.h"
+#include "toolbox/MathConstants.h"
 
 using Platform::ImagePtr;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 int alphaOf(std::uint32_t rgba) { return static_cast<int>(rgba & 0xFF); }
 

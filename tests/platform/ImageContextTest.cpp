@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/Screen.h"
 
@@ -15,7 +16,7 @@ using Platform::Size;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 // A w × h transparent picture with one opaque red pixel at (mx, my).
 ImagePtr marked(int w, int h, int mx, int my) {

@@ -4,12 +4,13 @@
 
 #include "imaging/MoonArtwork.h"
 #include "tests/imaging/CommittedArtwork.h"
+#include "toolbox/MathConstants.h"
 
 using Platform::ImagePtr;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Math::kPi;
 
 // The map the generator draws from, kept beside it in the source tree.
 const MoonArtwork::AlbedoMap* albedoMap() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calendar/JulianCalendar.h"
+#include "tests/ReferenceRows.h"
 
 namespace {
 
@@ -27,14 +28,9 @@ struct Row {
 };
 
 std::vector<Row> readRows() {
-    std::ifstream in(kData + "/swe_deltat.txt");
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Row row;
-        if (fields >> row.date >> row.julianDateUT >> row.deltaT) rows.push_back(row);
+    for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/swe_deltat.txt")) {
+        if (line.size() >= 3) rows.push_back(Row{line[0], line.number(1), line.number(2)});
     }
     return rows;
 }
