@@ -16,6 +16,7 @@
 
 #include "astro/LunarEclipse.h"
 #include "astro/SolarEclipse.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "tests/ReferenceRows.h"
 #include "tests/astro/EarthSky.h"
@@ -113,7 +114,7 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
     const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation(),
                                         .moon = &Widget::preciseMoon()};
     // Our engine's TD as the sky's TT.
-    const auto tt = [&](double julianDateTD) { return clock.clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)); };
+    const auto tt = [&](double julianDateTD) { return Calendar::julianDateTTOfTD(julianDateTD, clock.get()); };
     const auto rows = readLines("solar_eclipses_expected.txt");
     ASSERT_EQ(rows.size(), 24u);
     Figures contacts, maxima, magnitude, obscuration, altitude;
