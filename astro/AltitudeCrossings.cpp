@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/Object.h"
+#include "astro/PlaceSamples.h"
 #include "astro/TopocentricPlace.h"
 #include "astro/TransformCache.h"
 #include "astro/Transitions.h"
@@ -262,15 +263,12 @@ std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body,
 
     // The documented search's culminations as guesses for the extremes, from
     // samples a step beyond the span on either side, so that an extreme just
-    // inside an end is reported by a segment of its own.
+    // inside an end is reported by a segment of its own; the samples are
+    // the apparent place's, which its knots make cheap.
     const double interval = std::min(body->getRiseSetSampleInterval(), (endTD - startTD) * 0.25);
-    TransformCache cache;
-    if (enableRelativity()) {
-        cache.enableRelativity(Retainer<Object>(viewer));
-    }
     ViewingSamples samples;
     LevelSearch search{startTD, endTD, altitudes, {}, kExtremeWindowDays, kExtremeMargin, {}, options};
-    if (samples.getSamples(body, viewer, startTD - interval, endTD + interval, interval, cache, nullptr)) {
+    if (appendPlaceSamples(place, startTD - interval, endTD + interval, interval, samples)) {
         // Each altitude's own cubic roots guess the crossings the samples
         // show; one of them may serve to guess the extremes (its
         // culminations do not depend on the threshold).

@@ -5,8 +5,8 @@
 
 #include "astro/Object.h"
 #include "astro/PreciseTransitions.h"
+#include "astro/PlaceSamples.h"
 #include "astro/TopocentricPlace.h"
-#include "astro/TransformCache.h"
 
 namespace Astro {
 
@@ -30,13 +30,16 @@ std::optional<BodyEvents> findBodyEvents(Object* body, Object* viewer, double st
     }
     result.upAtStart = place.at(startTD).altitude > altitude;
 
-    TransformCache cache;
-    if (enableRelativity()) {
-        cache.enableRelativity(Retainer<Object>(viewer));
-    }
+    // The documented search's events as guesses (getTransitions2's span and
+    // interval), on samples of the apparent place, which its knots make
+    // cheap.
+    const double interval = std::min(body->getRiseSetSampleInterval(), (endTD - startTD) * 0.25);
+    ViewingSamples samples;
     Transitions guesses;
     bool searchUpAtStart = false;
-    getTransitions2(viewer, body, altitude, startTD, endTD, -1, cache, guesses, searchUpAtStart, 0.0, false);
+    if (appendPlaceSamples(place, startTD, endTD + interval, interval, samples)) {
+        guesses.getFromSamples(samples, altitude, -1, searchUpAtStart, false);
+    }
 
     std::vector<SkyChange> changes;
     for (const Transition& guess : guesses) {

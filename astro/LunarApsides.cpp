@@ -25,35 +25,32 @@ double distanceKm(double julianDateTT)
     return metres / 1000.0;
 }
 
-// The parabolas' half-widths, days: the engine's theory puts the extreme
-// within some six minutes of the fuller theory's, and each parabola's
-// vertex is good to a small part of its half-width near a smooth extreme.
-constexpr double kParabolaHalfWidths[] = {0.02, 0.003, 0.0005};
+// The engine's theory puts each extreme within some ten minutes of the
+// fuller theory's; the fuller theory less the engine's is a few km that
+// change smoothly over hours, so a parabola through three of its values
+// carries the engine's distance to the fuller theory's within the window.
+constexpr double kCorrectionHalfWidthDays = 0.01;
+constexpr double kRefinedSettledDays = 1e-7; // 9 ms
 
 // The extreme of the precise theory's distance near guessTT: its instant
-// and distance, km (not finite where the theory's distance is not).
+// and distance, km (not finite where the fuller theory's distance is
+// not). Three places of the fuller theory; the search itself runs on the
+// engine's.
 LunarApsis refined(const PreciseMoon& moon, bool perigee, double guessTT)
 {
-    const auto distance = [&](double t) { return moon.geocentricJ2000Km(t).length(); };
-    double t = guessTT;
-    double middle = distance(t);
-    for (const double h : kParabolaHalfWidths) {
-        const double before = distance(t - h);
-        const double after = distance(t + h);
-        const double curvature = before - 2.0 * middle + after;
-        // A parabola that turns the wrong way (a flat or noisy stretch)
-        // leaves the instant as it stands.
-        if (!std::isfinite(curvature) || (perigee ? curvature <= 0.0 : curvature >= 0.0)) {
-            break;
-        }
-        const double step = 0.5 * h * (before - after) / curvature;
-        if (std::fabs(step) > h) {
-            break;
-        }
-        t += step;
-        middle = distance(t);
-    }
-    return {perigee, t, middle};
+    const double h = kCorrectionHalfWidthDays;
+    const auto correction = [&](double t) { return moon.geocentricJ2000Km(t).length() - distanceKm(t); };
+    const double before = correction(guessTT - h), middle = correction(guessTT), after = correction(guessTT + h);
+    const auto corrected = [&](double t) {
+        const double x = (t - guessTT) / h;
+        return distanceKm(t) + middle + 0.5 * x * (after - before) + 0.5 * x * x * (after - 2.0 * middle + before);
+    };
+    const double sign = perigee ? 1.0 : -1.0;
+    int budget = kEvaluationsPerApsis;
+    const WindowSearchResult least =
+        findMinimum([&](double t) { return sign * corrected(t); }, {guessTT - h, 2.0 * h, kRefinedSettledDays}, budget);
+    const double t = least ? least.at : guessTT;
+    return {perigee, t, corrected(t)};
 }
 
 } // namespace

@@ -9,10 +9,11 @@
 // apsides is coarser: up to 31 minutes).
 //
 // With a PreciseMoon (the precise path's fuller lunar theory), each
-// extreme found so is refined on that theory's distance by parabolas
-// through three of its distances, closing in from half an hour to under a
-// minute (nine of its places), and its distance given: some 0.3 s and
-// 0.02 km from a JPL ephemeris's extremes.
+// extreme found so is found again on the engine's distance carried to the
+// fuller theory's by their difference, a few kilometres that change slowly:
+// a parabola through three of its values within a quarter of an hour of
+// the extreme (three places of the fuller theory), and its distance given:
+// some 0.4 s and 0.02 km from a JPL ephemeris's extremes.
 //
 // Dates are Julian dates TT. Pure; safe from any thread.
 

@@ -76,13 +76,54 @@ CVector3<double> fullerMoon(const PreciseMoon& precise, double julianDateTT)
     return moonOnEclipticOfDateKm(precise, seenAt) * (1000.0 / kMetresPerAU);
 }
 
-LunarShadow shadowWithMoon(const VSOP::VSOPBinaryFile& file, double julianDateTT, const CVector3<double>& moon)
+// The Earth's heliocentric place over the day and a half around a full
+// moon from five of the coefficient file's, equally spaced: the polynomial
+// through them (degree 4) keeps within 1e-9 AU (0.0002") of the series
+// there, the Earth's monthly turn about the barycentre included, where an
+// eclipse's searches ask for it some eight hundred times.
+class EarthNearFullMoon {
+public:
+    EarthNearFullMoon(const VSOP::VSOPBinaryFile& file, double fullMoonTT)
+        : _first(fullMoonTT - 2.0 * kStepDays)
+    {
+        for (int i = 0; i < kNodes; ++i) {
+            _nodes[i] = earthAt(file, _first + i * kStepDays);
+        }
+    }
+
+    CVector3<double> operator()(double julianDateTT) const
+    {
+        const double u = (julianDateTT - _first) / kStepDays;
+        CVector3<double> sum{};
+        for (int i = 0; i < kNodes; ++i) {
+            double weight = 1.0;
+            for (int j = 0; j < kNodes; ++j) {
+                if (j != i) {
+                    weight *= (u - j) / (i - j);
+                }
+            }
+            sum = sum + _nodes[i] * weight;
+        }
+        return sum;
+    }
+
+private:
+    static constexpr int kNodes = 5;
+    static constexpr double kStepDays = 0.375;
+    double _first;
+    CVector3<double> _nodes[kNodes];
+};
+
+// earthAt(julianDateTT) gives the heliocentric Earth (AU, standard axes of
+// the mean ecliptic of date).
+template <class EarthAt>
+LunarShadow shadowWithMoon(const EarthAt& earthAt, double julianDateTT, const CVector3<double>& moon)
 {
     const double metres = moon.length() * kMetresPerAU;
     // The antisolar direction as the Sun is seen: the Earth's place a light
     // time ago (light time and annual aberration).
-    const CVector3<double> now = earthAt(file, julianDateTT);
-    const CVector3<double> earth = earthAt(file, julianDateTT - now.length() / kSpeedOfLightAUPerDay);
+    const CVector3<double> now = earthAt(julianDateTT);
+    const CVector3<double> earth = earthAt(julianDateTT - now.length() / kSpeedOfLightAUPerDay);
     const double sunDistance = earth.length() * kMetresPerAU;
     const double moonParallax = std::asin(kEarthRadius / metres);
     const double sunParallax = std::asin(kEarthRadius / sunDistance);
@@ -96,7 +137,8 @@ LunarShadow shadowWithMoon(const VSOP::VSOPBinaryFile& file, double julianDateTT
 
 LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT, const PreciseMoon* precise)
 {
-    return shadowWithMoon(file, julianDateTT, precise ? fullerMoon(*precise, julianDateTT) : engineMoon(julianDateTT));
+    return shadowWithMoon([&](double t) { return earthAt(file, t); }, julianDateTT,
+                          precise ? fullerMoon(*precise, julianDateTT) : engineMoon(julianDateTT));
 }
 
 namespace {
@@ -105,13 +147,18 @@ namespace {
 // fuller one's: seconds (34 s at a glancing contact); the window is widened
 // once where it holds none.
 constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
+// The fuller theory less the engine's is taken at two instants this far
+// either side of the maximum and drawn as a straight line between them: it
+// is a few arcseconds that change over days, so the line keeps within some
+// 0.002" of it over the eclipse's six hours (a single value would leave
+// 0.1" at the ends).
+constexpr double kAnchorHalfSpanDays = 0.1;
 
-// Each search twice: the engine's Moon moved by the fuller theory's
-// difference from it at the engine's instant, then at the first answer (the
-// difference changes by milliarcseconds in a minute): two places of the
-// fuller theory for each contact and the maximum. found, or the status of
-// the first search that gave up.
-SearchStatus refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const PreciseMoon& precise, LunarEclipse& e)
+// Each search again on the engine's Moon moved by that line: two places
+// of the fuller theory an eclipse. found, or the status of the first
+// search that gave up.
+template <class EarthAt>
+SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& precise, LunarEclipse& e)
 {
     SearchStatus failed = SearchStatus::found;
     const auto note = [&](SearchStatus status) {
@@ -119,22 +166,19 @@ SearchStatus refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const Pre
             failed = status;
         }
     };
-    CVector3<double> correction{};
-    const auto anchorAt = [&](double t) { correction = fullerMoon(precise, t) - engineMoon(t); };
-    const auto shadowAt = [&](double t) { return shadowWithMoon(file, t, engineMoon(t) + correction); };
-    WindowSearchResult least;
-    for (int pass = 0; pass < 2; ++pass) {
-        const double around = pass == 0 ? e.maximumTT : least.at;
-        anchorAt(around);
-        int budget = kEvaluationsPerEclipse;
-        least = findMinimum([&](double t) { return shadowAt(t).fromAxis; },
-                            {around - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
-        if (!least) {
-            note(least.status);
-            break;
-        }
-    }
-    if (least) {
+    const double before = e.maximumTT - kAnchorHalfSpanDays, after = e.maximumTT + kAnchorHalfSpanDays;
+    const CVector3<double> first = fullerMoon(precise, before) - engineMoon(before);
+    const CVector3<double> slope = (fullerMoon(precise, after) - engineMoon(after) - first) * (1.0 / (after - before));
+    const auto shadowAt = [&](double t) {
+        return shadowWithMoon(earthAt, t, engineMoon(t) + first + slope * (t - before));
+    };
+    int budget = kEvaluationsPerEclipse;
+    const WindowSearchResult least = findMinimum(
+        [&](double t) { return shadowAt(t).fromAxis; },
+        {e.maximumTT - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
+    if (!least) {
+        note(least.status);
+    } else {
         e.maximumTT = least.at;
         const LunarShadow at = shadowAt(least.at);
         const double s = at.moonSemiDiameter;
@@ -145,26 +189,26 @@ SearchStatus refineOnTheFullerTheory(const VSOP::VSOPBinaryFile& file, const Pre
         }
     }
     const auto resolve = [&](auto threshold, double& contact) {
+        if (std::isnan(contact)) {
+            return;
+        }
         const auto g = [&](double t) {
             const LunarShadow shadow = shadowAt(t);
             return shadow.fromAxis - threshold(shadow);
         };
-        for (int pass = 0; pass < 2 && !std::isnan(contact); ++pass) {
-            anchorAt(contact);
-            // A contact the fuller theory does not bear out in either
-            // window keeps its instant; one whose search gave up is unknown.
-            WindowSearchResult root;
-            for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
-                int budget = kEvaluationsPerEclipse;
-                root = findBracketedRoot(g, {contact - half, 2.0 * half, kSettledDays}, budget);
-                if (root) {
-                    contact = root.at;
-                    break;
-                }
+        // A contact the fuller theory does not bear out in either window
+        // keeps its instant; one whose search gave up is unknown.
+        WindowSearchResult root;
+        for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
+            int contactBudget = kEvaluationsPerEclipse;
+            root = findBracketedRoot(g, {contact - half, 2.0 * half, kSettledDays}, contactBudget);
+            if (root) {
+                contact = root.at;
+                break;
             }
-            if (!root) {
-                note(root.status);
-            }
+        }
+        if (!root) {
+            note(root.status);
         }
     };
     const auto penumbra = [](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; };
@@ -209,9 +253,12 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         if (!(atFullMoon < kNoEclipseRadians)) {
             continue;
         }
+        const EarthNearFullMoon earth(file, fullMoon);
+        const auto shadowAt = [&](double t) { return shadowWithMoon(earth, t, engineMoon(t)); };
         // The least distance lies within an hour or two of the full moon.
         int budget = kEvaluationsPerEclipse;
-        const WindowSearchResult least = findMinimum(fromAxis, {fullMoon - 0.25, 0.5, kSettledDays}, budget);
+        const WindowSearchResult least =
+            findMinimum([&](double t) { return shadowAt(t).fromAxis; }, {fullMoon - 0.25, 0.5, kSettledDays}, budget);
         if (searchGaveUp(least.status)) {
             giveUp(fullMoon, least.status);
             continue;
@@ -220,7 +267,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         if (!(maximum >= startTT && maximum < endTT)) {
             continue;
         }
-        const LunarShadow atMaximum = lunarShadowAt(file, maximum);
+        const LunarShadow atMaximum = shadowAt(maximum);
         const double s = atMaximum.moonSemiDiameter;
         LunarEclipse e{};
         e.maximumTT = maximum;
@@ -239,7 +286,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         // some three hours of it; the search reaches six).
         const auto contacts = [&](auto threshold, double& begin, double& end) {
             const auto g = [&](double t) {
-                const LunarShadow shadow = lunarShadowAt(file, t);
+                const LunarShadow shadow = shadowAt(t);
                 return shadow.fromAxis - threshold(shadow);
             };
             const double atMaximum = g(maximum);
@@ -270,7 +317,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
                  : !std::isnan(e.partialBeginTT) ? LunarEclipseType::Partial
                                                  : LunarEclipseType::Penumbral;
         if (failed == SearchStatus::found && precise) {
-            failed = refineOnTheFullerTheory(file, *precise, e);
+            failed = refineOnTheFullerTheory(earth, *precise, e);
         }
         if (failed != SearchStatus::found) {
             giveUp(maximum, failed);

@@ -65,12 +65,12 @@ LunarShadow lunarShadowAt(const VSOP::VSOPBinaryFile& file, double julianDateTT,
 
 // Every lunar eclipse whose maximum lies in [startTT, endTT), ascending.
 // With `precise`, each contact and maximum found on the engine's lunar
-// theory is solved again on the fuller one, from its own instant (some
-// eight of its places a contact, twenty for the maximum), and the
-// magnitudes taken there. An eclipse whose search gave up (its maximum, a
-// contact it has, or their refinement) is not among them: it goes to
-// `gaveUp` when that is given, near the full moon or the maximum found
-// (TT), ascending.
+// theory is solved again on it moved by the fuller theory's difference,
+// drawn as a line through two of the fuller theory's places around the
+// maximum, and the magnitudes taken there. An eclipse whose search gave up
+// (its maximum, a contact it has, or their refinement) is not among them:
+// it goes to `gaveUp` when that is given, near the full moon or the
+// maximum found (TT), ascending.
 std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, double startTT, double endTT,
                                             const PreciseMoon* precise = nullptr,
                                             std::vector<WindowSearchGaveUp>* gaveUp = nullptr);

@@ -7,9 +7,11 @@
 // (which holds the aberration), both on the mean ecliptic and equinox of
 // date: the nutation in longitude moves both alike and drops out of the
 // difference. Meeus's series (MoonPhase.h) gives the first guess, within
-// some 15 s; secant steps on the difference refine it to 10 ms.
-// (The engine's own 120-term theory, Luna.h, is no better than the
-// series: 3.6 s median, 15 s worst against a JPL ephemeris.)
+// some 15 s; secant steps on the engine's own theory (Luna.h, 3.6 s median,
+// 15 s worst against a JPL ephemeris, but cheap) find its phase and the
+// elongation's rate, and one Newton step on the full theory ends within a
+// millisecond of that theory's own zero: one place of the full theory a
+// phase.
 //
 // Dates are Julian dates TT. The coefficient file must be open and hold the
 // Earth. Keeps no state; safe from any thread.

@@ -37,6 +37,11 @@ public:
 
     // At the instant whose TT and UT1 are given; safe from any thread.
     virtual EarthAt earthAt(double julianDateTT, double julianDateUT1) const = 0;
+    // The Earth rotation angle at UT1, radians: the part of the apparent
+    // sidereal time that turns once a day. The rest (the sidereal time
+    // less this) depends on TT alone and changes by milliarcseconds in an
+    // hour, so that a caller may take it between instants.
+    virtual double earthRotationAngle(double julianDateUT1) const = 0;
     // GCRS to the true ecliptic and equinox of date.
     virtual CMatrix<double> trueEclipticFromGCRS(double julianDateTT) const = 0;
 };

@@ -6,8 +6,10 @@
 #include "astro/Minimiser.h"
 #include "astro/PreciseMoon.h"
 #include "astro/MoonPhase.h"
+#include "astro/Nutation.h"
 #include "astro/SolarEclipse.h"
 #include "astro/TopocentricPlace.h"
+#include "calendar/JulianCalendar.h"
 #include "toolbox/MathConstants.h"
 #include <algorithm>
 #include <cmath>
@@ -25,9 +27,25 @@ using Math::kRadiansPerDegree;
 constexpr double kNoEclipseLatitude = 1.7 * kRadiansPerDegree;
 // Around the new moon the local eclipse is looked for within this, days
 // (the topocentric conjunction lies within some three hours of the
-// geocentric one), sampled at this step.
+// geocentric one), sampled at this step: the centres' distance has one
+// least value there (the Moon gains 0.5° an hour on the Sun, the parallax
+// turns by at most 0.25° an hour), which lies within a step of the least
+// sample.
 constexpr double kSearchDays = 0.25;
 constexpr double kStepDays = 15.0 / 1440.0;
+// How far the cheaper sky's distance between the centres (RoughSky, below)
+// may be from the place's own (0.006° at most, measured), with a margin;
+// and how far apart their least values may then be in time, where the
+// least value is flattest (0.1° at the Moon's 0.5° an hour across a
+// distance of 1°: 12 minutes), with a margin.
+constexpr double kRoughRadians = 0.1 * kRadiansPerDegree;
+constexpr double kRoughLeastOffDays = 1.0 / 24.0;
+constexpr double kRoughSettledDays = 1e-5; // 0.9 s
+// Below this at two samples a step apart the Sun's upper limb stays below
+// the horizon between them: the rise and set altitude (−0.83°), what the
+// Sun climbs in a step (3.75° at most) and the cheaper sky's geocentric
+// vertical (0.2° from the place's own), with a margin.
+constexpr double kSunSurelyDown = -5.0 * kRadiansPerDegree;
 constexpr double kSettledDays = 1e-7; // 9 ms
 // The maximum's search takes some 30 evaluations, each contact's some 25:
 // twice what an eclipse needs.
@@ -64,6 +82,70 @@ private:
     TopocentricPlace _moon;
 };
 
+// The same discs from a cheaper sky, for the samples that only decide
+// where to look: the Moon of the engine's theory (Luna.h), the Sun of
+// Meeus's low-accuracy series (ch. 25, 0.01°), both on the mean ecliptic
+// and equinox of date, the observer turned by the mean sidereal time, no
+// nutation. Within 0.006° of LocalSky's distance between the centres over
+// the tests' eclipses, for a small part of its cost.
+class RoughSky {
+public:
+    explicit RoughSky(Object* viewer)
+    {
+        double achieved = 0.0;
+        const CVector3<double> p =
+            Math::rigidInverse(viewer->getTransformFromParent(2451545.0, 0.0, achieved)).getTranslation();
+        // Engine axes (x, y, z) = (−Y, Z, X) of the Earth-fixed frame.
+        _observer = {p.z, -p.x, p.y};
+    }
+
+    struct Discs {
+        double apart; // the centres, radians
+        double radii; // the semi-diameters' sum
+        double sunAltitude; // geocentric vertical, radians
+    };
+
+    Discs at(double julianDateTD) const
+    {
+        double longitude = 0.0, latitude = 0.0, metres = 0.0;
+        Earth::Luna::calcLunaLocation(julianDateTD, longitude, latitude, metres);
+        const CVector3<double> moon = conventional(longitude, latitude, metres / kMetresPerAU);
+        const double t = (julianDateTD - 2451545.0) / 36525.0;
+        const double meanLongitude = (280.46646 + t * (36000.76983 + t * 0.0003032)) * kRadiansPerDegree;
+        const double anomaly = (357.52911 + t * (35999.05029 - t * 0.0001537)) * kRadiansPerDegree;
+        const double e = 0.016708634 - t * (0.000042037 + t * 0.0000001267);
+        const double centre = ((1.914602 - t * (0.004817 + t * 0.000014)) * std::sin(anomaly) +
+                               (0.019993 - t * 0.000101) * std::sin(2.0 * anomaly) +
+                               0.000289 * std::sin(3.0 * anomaly)) *
+                              kRadiansPerDegree;
+        const double au = 1.000001018 * (1.0 - e * e) / (1.0 + e * std::cos(anomaly + centre));
+        // Less the aberration, 20.5″.
+        const CVector3<double> sun = conventional(meanLongitude + centre - 0.00569 * kRadiansPerDegree, 0.0, au);
+        const double turn = Calendar::getGreenwichSiderealTimeRad(julianDateTD);
+        const double obliquity = calcMeanObliquity(julianDateTD) * kRadiansPerDegree;
+        const double c = std::cos(turn), s = std::sin(turn);
+        const CVector3<double> equatorial{_observer.x * c - _observer.y * s, _observer.x * s + _observer.y * c,
+                                          _observer.z};
+        const double ce = std::cos(obliquity), se = std::sin(obliquity);
+        const CVector3<double> observer{equatorial.x, equatorial.y * ce + equatorial.z * se,
+                                        -equatorial.y * se + equatorial.z * ce};
+        const CVector3<double> m = moon - observer, sn = sun - observer;
+        return {angleBetween(m, sn),
+                std::asin(kSunRadiusMetres / (sn.length() * kMetresPerAU)) +
+                    std::asin(Earth::Luna::radius / (m.length() * kMetresPerAU)),
+                0.5 * kPi - angleBetween(observer, sn)};
+    }
+
+private:
+    static CVector3<double> conventional(double longitude, double latitude, double distance)
+    {
+        return {distance * std::cos(latitude) * std::cos(longitude), distance * std::cos(latitude) * std::sin(longitude),
+                distance * std::sin(latitude)};
+    }
+
+    CVector3<double> _observer; // AU, conventional axes of the Earth-fixed frame
+};
+
 // The fraction of a disc of radius r1 that one of radius r2 covers, their
 // centres d apart.
 double coveredFraction(double r1, double r2, double d)
@@ -85,11 +167,16 @@ double coveredFraction(double r1, double r2, double d)
 // widened once where it holds none.
 constexpr double kRefineHalfWindowDays = 60.0 / 86400.0;
 
+// The fuller theory's difference from the engine's, taken this far either
+// side of the maximum: a local eclipse lasts three hours at most.
+constexpr double kAnchorHalfSpanDays = 0.1;
+
 // The contacts and the maximum found on the engine's lunar theory, solved
-// again on the fuller one (PreciseOptions::moon), each from its own
-// instant: some eight places a contact, twenty for the maximum. A contact
-// the fuller theory does not bear out near its instant keeps it. found, or
-// the status of the first search that gave up.
+// again on it moved by the fuller one's difference (PreciseOptions::moon),
+// drawn as a line from two of the fuller theory's places around the
+// maximum; each from its own instant. A contact the fuller theory does not
+// bear out near its instant keeps it. found, or the status of the first
+// search that gave up.
 SearchStatus refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options,
                                      LocalSolarEclipse& e)
 {
@@ -115,40 +202,34 @@ SearchStatus refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, 
         const Discs d = discs(t);
         return d.apart - std::fabs(d.sun - d.moon);
     };
-    // Twice: anchored at the engine's instant, then at the first answer
-    // (two places of the fuller theory a contact).
+    moonPlace.anchorMoonTheoryBetween(e.maximumTD - kAnchorHalfSpanDays, e.maximumTD + kAnchorHalfSpanDays);
     const auto resolve = [&](const auto& g, double& contactTD) {
-        for (int pass = 0; pass < 2 && !std::isnan(contactTD); ++pass) {
-            moonPlace.anchorMoonTheoryAt(contactTD);
-            WindowSearchResult root;
-            for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
-                int budget = kEvaluationsPerEclipse;
-                root = findBracketedRoot(g, {contactTD - half, 2.0 * half, kSettledDays}, budget);
-                if (root) {
-                    contactTD = root.at;
-                    break;
-                }
+        if (std::isnan(contactTD)) {
+            return;
+        }
+        WindowSearchResult root;
+        for (const double half : {kRefineHalfWindowDays, 4.0 * kRefineHalfWindowDays}) {
+            int budget = kEvaluationsPerEclipse;
+            root = findBracketedRoot(g, {contactTD - half, 2.0 * half, kSettledDays}, budget);
+            if (root) {
+                contactTD = root.at;
+                break;
             }
-            if (!root) {
-                note(root.status);
-            }
+        }
+        if (!root) {
+            note(root.status);
         }
     };
     resolve(outer, e.firstContactTD);
     resolve(outer, e.fourthContactTD);
     resolve(inner, e.secondContactTD);
     resolve(inner, e.thirdContactTD);
-    WindowSearchResult least;
-    for (int pass = 0; pass < 2; ++pass) {
-        moonPlace.anchorMoonTheoryAt(pass == 0 ? e.maximumTD : least.at);
-        int budget = kEvaluationsPerEclipse;
-        const double from = (pass == 0 ? e.maximumTD : least.at) - kRefineHalfWindowDays;
-        least = findMinimum([&](double t) { return discs(t).apart; }, {from, 2.0 * kRefineHalfWindowDays, kSettledDays},
-                            budget);
-        if (!least) {
-            note(least.status);
-            break;
-        }
+    int budget = kEvaluationsPerEclipse;
+    const WindowSearchResult least =
+        findMinimum([&](double t) { return discs(t).apart; },
+                    {e.maximumTD - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
+    if (!least) {
+        note(least.status);
     }
     if (least) {
         e.maximumTD = least.at;
@@ -188,6 +269,7 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
     if (!sky.isAvailable()) {
         return std::nullopt;
     }
+    const RoughSky rough(viewer);
     std::vector<LocalSolarEclipse> eclipses;
     if (!(endTD > startTD) || !std::isfinite(endTD - startTD)) {
         return eclipses;
@@ -231,24 +313,50 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
                 gaveUp->push_back({near, status});
             }
         };
-        // The least distance between the centres: the best sample, refined.
+        // The least distance between the centres: the best sample of the
+        // cheaper sky and its least value near it, which tells the new moons
+        // whose discs do not meet here; then the place's own near that.
         double best = newMoon - kSearchDays;
-        double bestApart = sky.at(best).apart;
+        double bestApart = rough.at(best).apart;
         bool finite = std::isfinite(bestApart);
-        for (double t = best + kStepDays; t <= newMoon + kSearchDays; t += kStepDays) {
-            const double apart = sky.at(t).apart;
-            finite = finite && std::isfinite(apart);
-            if (apart < bestApart) {
-                best = t, bestApart = apart;
+        // Whether the Sun may be up while the discs may meet: the samples
+        // where they may, and one either side.
+        bool sunMayBeUp = false;
+        bool previousMayMeet = false;
+        double previousAltitude = -kPi;
+        for (double t = best; t <= newMoon + kSearchDays + kStepDays; t += kStepDays) {
+            const RoughSky::Discs at = rough.at(t);
+            finite = finite && std::isfinite(at.apart) && std::isfinite(at.sunAltitude);
+            if (t <= newMoon + kSearchDays && at.apart < bestApart) {
+                best = t, bestApart = at.apart;
             }
+            const bool mayMeet = at.apart - at.radii < kRoughRadians;
+            if ((mayMeet || previousMayMeet) && std::max(at.sunAltitude, previousAltitude) > kSunSurelyDown) {
+                sunMayBeUp = true;
+            }
+            previousMayMeet = mayMeet, previousAltitude = at.sunAltitude;
         }
         if (!finite) {
             giveUp(newMoon, SearchStatus::notFinite);
             continue;
         }
+        if (!sunMayBeUp) {
+            continue;
+        }
         budget = kEvaluationsPerEclipse;
         failed = SearchStatus::found;
-        const double from = best - kStepDays, to = best + kStepDays;
+        const WindowSearchResult roughLeast = findMinimum([&](double t) { return rough.at(t).apart; },
+                                                          {best - kStepDays, 2.0 * kStepDays, kRoughSettledDays}, budget);
+        if (searchGaveUp(roughLeast.status)) {
+            giveUp(newMoon, roughLeast.status);
+            continue;
+        }
+        const RoughSky::Discs atRoughLeast = rough.at(roughLeast.at);
+        if (!(atRoughLeast.apart - atRoughLeast.radii < kRoughRadians)) {
+            continue;
+        }
+        budget = kEvaluationsPerEclipse;
+        const double from = roughLeast.at - kRoughLeastOffDays, to = roughLeast.at + kRoughLeastOffDays;
         const WindowSearchResult least =
             findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget);
         if (searchGaveUp(least.status)) {

@@ -31,6 +31,16 @@ constexpr double kEarthRotationRadiansPerDay = 7.292115e-5 * 86400.0;
 constexpr double kLightTimeSettledDays = 1e-9;
 // The precision asked of series (VSOP87's truncation rule), radians.
 constexpr double kSeriesPrecision = 1e-8;
+// The knots' spacing, days. A cubic through four knots h apart is off by
+// at most 0.023 h⁴ times the place's fourth derivative: for the Sun's
+// place (the year's and the month's terms, some 2e-7 AU/day⁴) 2e-11 rad at
+// six hours; for the Moon's (the month's motion itself, 3e-3 of its
+// distance per day⁴) 2e-10 rad at an hour. Linear interpolation of the
+// orientation is off by h²/8 of its second derivative (the nutation's
+// fortnightly term, 0.05" per day², the largest): 1e-4" at three hours.
+constexpr double kPlanetKnotDays = 0.25;
+constexpr double kMoonKnotDays = 1.0 / 24.0;
+constexpr double kOrientationKnotDays = 0.125;
 
 const CVector3<double> kPole{0.0, 1.0, 0.0};     // engine y
 const CVector3<double> kEquinox{0.0, 0.0, 1.0};  // engine z
@@ -57,7 +67,9 @@ Object* eclipticFrameAbove(Object* viewer)
 
 TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar::LeapSecondClock* clock,
                                    const SkyOrientation* orientation, const PreciseMoon* moonTheory)
-    : _body(body), _viewer(viewer), _clock(clock), _orientation(orientation), _lightTimeDays(1.0 / kSpeedOfLightAUPerDay) // from 1 AU
+    : _body(body), _viewer(viewer), _clock(clock), _orientation(orientation),
+      _lightTimeDays(1.0 / kSpeedOfLightAUPerDay), // from 1 AU
+      _geocentricKnotDays(kPlanetKnotDays)
 {
     Object* frame = eclipticFrameAbove(viewer);
     if (body == nullptr || frame == nullptr || body->findCommonParent(frame) == nullptr) {
@@ -67,6 +79,7 @@ TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar:
     _theoryHoldsLightTime = dynamic_cast<LunaObject*>(body) != nullptr;
     if (_theoryHoldsLightTime) {
         _moonTheory = moonTheory;
+        _geocentricKnotDays = kMoonKnotDays;
     }
 
     double achieved = 0.0;
@@ -103,6 +116,41 @@ CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
     return Math::rigidInverseTimesTranslation(chainFrom(_body.get()), chainFrom(_eclipticFrame));
 }
 
+const CVector3<double>& TopocentricPlace::geocentricKnot(long long index)
+{
+    for (int i = 0; i < kKnotsKept; ++i) {
+        if (_geocentricKnots.index[i] == index) return _geocentricKnots.value[i];
+    }
+    const int slot = _geocentricKnots.next;
+    _geocentricKnots.next = (slot + 1) % kKnotsKept;
+    _geocentricKnots.index[slot] = index;
+    _geocentricKnots.value[slot] = geocentric(static_cast<double>(index) * _geocentricKnotDays);
+    return _geocentricKnots.value[slot];
+}
+
+CVector3<double> TopocentricPlace::interpolatedGeocentric(double julianDateTD)
+{
+    // Lagrange's cubic through the knots k−1, k, k+1, k+2 around the date,
+    // at u = (date − knot k) / h in [0, 1).
+    const double position = julianDateTD / _geocentricKnotDays;
+    if (!std::isfinite(position)) {
+        return geocentric(julianDateTD);
+    }
+    const double floorPosition = std::floor(position);
+    const auto k = static_cast<long long>(floorPosition);
+    const double u = position - floorPosition;
+    const double w0 = -u * (u - 1.0) * (u - 2.0) / 6.0;
+    const double w1 = (u + 1.0) * (u - 1.0) * (u - 2.0) / 2.0;
+    const double w2 = -(u + 1.0) * u * (u - 2.0) / 2.0;
+    const double w3 = (u + 1.0) * u * (u - 1.0) / 6.0;
+    // Copies: a later knot may take an earlier one's slot.
+    const CVector3<double> a = geocentricKnot(k - 1);
+    const CVector3<double> b = geocentricKnot(k);
+    const CVector3<double> c = geocentricKnot(k + 1);
+    const CVector3<double> d = geocentricKnot(k + 2);
+    return a * w0 + b * w1 + c * w2 + d * w3;
+}
+
 CVector3<double> TopocentricPlace::fullerMoon(double ephemerisTD)
 {
     // Geometric, a light time before (1.3 s, from the engine's own
@@ -120,6 +168,23 @@ void TopocentricPlace::anchorMoonTheoryAt(double julianDateTD)
     }
     const double ephemerisTD = Calendar::julianDateTTOfTD(julianDateTD, _clock);
     _moonCorrection = fullerMoon(ephemerisTD) - geocentric(ephemerisTD);
+    _moonCorrectionRate = {};
+    _anchorTT = ephemerisTD;
+    _anchored = true;
+}
+
+void TopocentricPlace::anchorMoonTheoryBetween(double firstTD, double secondTD)
+{
+    if (!_moonTheory || !isAvailable() || !(secondTD > firstTD)) {
+        return;
+    }
+    const double first = Calendar::julianDateTTOfTD(firstTD, _clock);
+    const double second = Calendar::julianDateTTOfTD(secondTD, _clock);
+    const CVector3<double> atFirst = fullerMoon(first) - geocentric(first);
+    const CVector3<double> atSecond = fullerMoon(second) - geocentric(second);
+    _moonCorrection = atFirst;
+    _moonCorrectionRate = (atSecond - atFirst) * (1.0 / (second - first));
+    _anchorTT = first;
     _anchored = true;
 }
 
@@ -143,12 +208,58 @@ CMatrix<double> TopocentricPlace::toEarthByEngine(double ephemerisTD, double jul
            Math::axisAngleRotation(kPole, -apparentSiderealTime);
 }
 
+TopocentricPlace::SlowOrientation TopocentricPlace::orientationKnot(long long index) const
+{
+    struct Shared {
+        const SkyOrientation* orientation = nullptr;
+        Knots<SlowOrientation, kKnotsKept> knots;
+    };
+    thread_local Shared shared;
+    if (shared.orientation != _orientation) {
+        shared = Shared{};
+        shared.orientation = _orientation;
+    }
+    Knots<SlowOrientation, kKnotsKept>& knots = shared.knots;
+    for (int i = 0; i < kKnotsKept; ++i) {
+        if (knots.index[i] == index) return knots.value[i];
+    }
+    const int slot = knots.next;
+    knots.next = (slot + 1) % kKnotsKept;
+    knots.index[slot] = index;
+    // The sidereal time less the rotation angle depends on TT alone: any
+    // UT1 gives it, taken with the rotation angle of the same UT1.
+    const double tt = static_cast<double>(index) * kOrientationKnotDays;
+    const SkyOrientation::EarthAt earth = _orientation->earthAt(tt, tt);
+    knots.value[slot] = {theoryEclipticToGCRS(tt) * earth.trueEquatorFromGCRS,
+                         std::remainder(earth.apparentSiderealTime - _orientation->earthRotationAngle(tt), kTwoPi)};
+    return knots.value[slot];
+}
+
 CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, double utc) const
 {
     // UT1 is taken as UTC, as the engine's own sidereal time takes it.
-    const SkyOrientation::EarthAt earth = _orientation->earthAt(ephemerisTD, utc);
-    return theoryEclipticToGCRS(ephemerisTD) * earth.trueEquatorFromGCRS *
-           Math::axisAngleRotation(kPole, -earth.apparentSiderealTime);
+    const double position = ephemerisTD / kOrientationKnotDays;
+    if (!std::isfinite(position) || !std::isfinite(utc)) {
+        const SkyOrientation::EarthAt earth = _orientation->earthAt(ephemerisTD, utc);
+        return theoryEclipticToGCRS(ephemerisTD) * earth.trueEquatorFromGCRS *
+               Math::axisAngleRotation(kPole, -earth.apparentSiderealTime);
+    }
+    const double floorPosition = std::floor(position);
+    const auto k = static_cast<long long>(floorPosition);
+    const double u = position - floorPosition;
+    const SlowOrientation a = orientationKnot(k);
+    const SlowOrientation b = orientationKnot(k + 1);
+    CMatrix<double> toTrueEquator = Math::simd_double4x4_identity;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            toTrueEquator(i, j) = a.trueEquatorFromEcliptic(i, j) +
+                                  u * (b.trueEquatorFromEcliptic(i, j) - a.trueEquatorFromEcliptic(i, j));
+        }
+    }
+    const double siderealLessRotation =
+        a.siderealLessRotation + u * std::remainder(b.siderealLessRotation - a.siderealLessRotation, kTwoPi);
+    const double apparentSiderealTime = _orientation->earthRotationAngle(utc) + siderealLessRotation;
+    return toTrueEquator * Math::axisAngleRotation(kPole, -apparentSiderealTime);
 }
 
 TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
@@ -170,14 +281,14 @@ TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
     if (_moonTheory && !_anchored) {
         g = fullerMoon(ephemerisTD);
     } else if (_theoryHoldsLightTime) {
-        g = geocentric(ephemerisTD) + _moonCorrection;
+        g = interpolatedGeocentric(ephemerisTD) + _moonCorrection + _moonCorrectionRate * (ephemerisTD - _anchorTT);
     } else {
         // τ = |g(t − τ)| / c, iterated from the last evaluation's τ: within
         // one event's iteration that is already the answer; across hours τ
         // moves by some 0.05 s, 0.003" of aberration, and one more step
         // settles it, so the place does not depend on what was asked before.
         for (int step = 0; step < 3; ++step) {
-            g = geocentric(ephemerisTD - _lightTimeDays);
+            g = interpolatedGeocentric(ephemerisTD - _lightTimeDays);
             const double lightTime = g.length() / kSpeedOfLightAUPerDay;
             if (!std::isfinite(lightTime)) {
                 break;

@@ -55,10 +55,20 @@
 // documented ΔT's without one).
 //
 // Dates are Julian dates TD; angles radians; distances astronomical units.
-// Positions are evaluated step by step, each object asked directly: the
-// Earth's series summed at each date (to 1e-8 rad), never interpolated. Not
-// synchronised: one instance per computation and thread. The coefficient
-// file must be open while it is used.
+// What changes slowly is computed at fixed knots and interpolated between
+// them: the geometric geocentric place (the series summed at each knot,
+// each object asked directly, the Earth's to 1e-8 rad) by a cubic through
+// the four knots around the date, every six hours for the Sun and the
+// planets and every hour for the Moon (within 1e-5" of the series at the
+// date); with an orientation, its precession-nutation matrix and the
+// sidereal time less the Earth rotation angle, linearly between knots three
+// hours apart on TT (within 1e-4"), shared by the places of a thread (an
+// orientation must answer a date the same for as long as it lives, as the
+// host's does). The knots are fixed dates, so a place depends only on its
+// date, never on what was asked before; a search whose evaluations lie
+// within minutes of each other sums the series a few times instead of at
+// every step. Not synchronised: one instance per computation and thread.
+// The coefficient file must be open while it is used.
 
 #include "astro/CMatrix.h"
 #include "astro/CVector3.h"
@@ -124,6 +134,13 @@ public:
     // Nothing without one.
     void anchorMoonTheoryAt(double julianDateTD);
 
+    // The same with the difference taken at two instants and drawn as a
+    // straight line through them (two places of the fuller theory): over
+    // the hours between and a little beyond it keeps within milliarcseconds
+    // of the difference, where one anchor would drift by a tenth of an
+    // arcsecond in three hours.
+    void anchorMoonTheoryBetween(double firstTD, double secondTD);
+
     // Calls of at() so far; riseSetAltitude is not counted.
     int getEvaluationCount() const noexcept { return _evaluations; }
 
@@ -134,6 +151,33 @@ private:
     // The geometric geocentric place at julianDateTD in the Earth's orbit
     // body's frame (engine axes of the mean ecliptic of date), AU.
     CVector3<double> geocentric(double julianDateTD);
+    // The same, interpolated between knots (see above).
+    CVector3<double> interpolatedGeocentric(double julianDateTD);
+
+    // A few knots, each named by its index on its grid; a new one takes
+    // the slot of the oldest.
+    static constexpr long long kNoKnot = -(1LL << 62);
+    template <typename Value, int N>
+    struct Knots {
+        long long index[N];
+        Value value[N];
+        int next = 0;
+        Knots()
+        {
+            for (long long& i : index) i = kNoKnot;
+        }
+    };
+    // The orientation's slow part at a knot: the theories' ecliptic of date
+    // to the true equator and equinox of date, and the apparent sidereal
+    // time less the Earth rotation angle.
+    struct SlowOrientation {
+        CMatrix<double> trueEquatorFromEcliptic;
+        double siderealLessRotation;
+    };
+    const CVector3<double>& geocentricKnot(long long index);
+    // Shared by the places of a thread (a day's refinements make one place
+    // per event), named by the orientation and the index.
+    SlowOrientation orientationKnot(long long index) const;
 
     // The geocentric place's frame (the theories' ecliptic of date) to the
     // Earth-fixed one, by the engine's models or by the orientation's.
@@ -150,6 +194,8 @@ private:
     const PreciseMoon* _moonTheory = nullptr;
     bool _anchored = false;
     CVector3<double> _moonCorrection{}; // AU, engine axes of the ecliptic of date
+    CVector3<double> _moonCorrectionRate{}; // AU per day, from _anchorTT
+    double _anchorTT = 0.0;
     Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
     bool _theoryHoldsLightTime = false;
     CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame
@@ -157,6 +203,11 @@ private:
     CVector3<double> _observerVelocity{};   // AU per day, Earth-fixed, from the rotation
     double _observerLongitude = 0.0;        // radians, from _observerInEarth
     double _lightTimeDays;                  // last geocentric light time, days
+    double _geocentricKnotDays;             // spacing of the geocentric knots
+    // Enough for a day and its margins (samples an hour beyond it), so
+    // that a day's refinements find the knots its samples made.
+    static constexpr int kKnotsKept = 16;
+    Knots<CVector3<double>, kKnotsKept> _geocentricKnots;
     TransformCache _cache; // for riseSetAltitude, which the viewing geometry asks of a cache
     int _evaluations = 0;
 };

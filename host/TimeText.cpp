@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
@@ -234,12 +235,24 @@ std::string isoDateOfClockText(double julianDateUTC) {
 
 std::string shortDateOfClockText(double julianDateUTC) {
   if (!std::isfinite(julianDateUTC)) return {};
+  // The locale's pattern and formatter are built once per locale and
+  // thread (a pattern generator takes some 0.2 ms, and a year of planets
+  // asks for hundreds of these dates); the zone is given at each call.
+  struct Kept {
+    std::string localeIdentifier;
+    std::unique_ptr<Platform::DateFormatter> formatter;
+  };
+  thread_local Kept kept;
   const Platform::Locale locale = Platform::Locale::currentLocale();
-  Platform::DateFormatter formatter;
-  formatter.setLocale(locale);
-  formatter.setDateFormat(Platform::DateFormatter::dateFormatFromTemplate("EEEdMMM", 0, locale));
-  return formatter.stringFromDate(JulianDate::dateWithJulianDateUTC(julianDateUTCRoundedToMinute(julianDateUTC)),
-                                  Application::applicationTimeZone());
+  if (!kept.formatter || kept.localeIdentifier != locale.localeIdentifier()) {
+    kept.formatter = std::make_unique<Platform::DateFormatter>();
+    kept.formatter->setLocale(locale);
+    kept.formatter->setDateFormat(Platform::DateFormatter::dateFormatFromTemplate("EEEdMMM", 0, locale));
+    kept.localeIdentifier = locale.localeIdentifier();
+  }
+  return kept.formatter->stringFromDate(
+      JulianDate::dateWithJulianDateUTC(julianDateUTCRoundedToMinute(julianDateUTC)),
+      Application::applicationTimeZone());
 }
 
 std::string clockTextOnDate(double julianDateUTC, const std::string& listingDate) {

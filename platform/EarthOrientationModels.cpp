@@ -67,6 +67,12 @@ EarthOrientationAt earthOrientationAt(double julianDateTT, double julianDateUT1)
     return {flat(rnpb), gast};
 }
 
+double earthRotationAngle(double julianDateUT1)
+{
+    const TwoPart ut = split(julianDateUT1);
+    return eraEra00(ut.a, ut.b);
+}
+
 Rotation3 trueEclipticFromGCRS(double julianDateTT)
 {
     const TwoPart tt = split(julianDateTT);

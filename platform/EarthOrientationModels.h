@@ -31,6 +31,10 @@ struct EarthOrientationAt {
 // The orientation at the instant whose TT and UT1 are given.
 EarthOrientationAt earthOrientationAt(double julianDateTT, double julianDateUT1);
 
+// The Earth rotation angle (IAU 2000), radians in [0, 2π): the IAU 2006
+// mean sidereal time less a polynomial in TT.
+double earthRotationAngle(double julianDateUT1);
+
 // GCRS to the true ecliptic and equinox of date: the IAU 2006 mean
 // ecliptic and equinox of date, the equinox moved by the nutation in
 // longitude (IAU 2000B).

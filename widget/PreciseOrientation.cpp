@@ -14,6 +14,11 @@ public:
         return {Astro::engineRotation(at.trueEquatorFromGCRS), at.apparentSiderealTime};
     }
 
+    double earthRotationAngle(double julianDateUT1) const override
+    {
+        return Platform::earthRotationAngle(julianDateUT1);
+    }
+
     CMatrix<double> trueEclipticFromGCRS(double julianDateTT) const override
     {
         return Astro::engineRotation(Platform::trueEclipticFromGCRS(julianDateTT));

@@ -1,7 +1,8 @@
 // Every crossing of an altitude, however short: the search on synthetic
 // functions, then the Sun's against PyEphem (tests/data/altitude/, see its
 // README) at ordinary places and where each kind of crossing just appears
-// and just disappears.
+// and just disappears, and on the precise path's clock and orientation
+// against Swiss Ephemeris over 1900-2100.
 #include "astro/AltitudeCrossings.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,12 @@
 #include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LeapSecondClock.h"
 #include "tests/ReferenceRows.h"
 #include "tests/astro/EarthSky.h"
 #include "tests/astro/RiseSetReference.h"
 #include "toolbox/MathConstants.h"
+#include "widget/PreciseOrientation.h"
 
 namespace {
 
@@ -311,6 +314,119 @@ TEST(AltitudeCrossingsTest, TheSunsCrossingsMatchPyEphemWhereverAKindAppearsOrDi
     EXPECT_GT(grazingPairs, 4) << "the grazing cases with a crossing pair are there";
     std::printf("largest difference from PyEphem: %.3f s (ordinary crossings), %.3f s (grazing)\n", worstOrdinary,
                 worstGrazing);
+}
+
+// One case of tests/data/altitude/altitude_1900_2100.txt: a local day, the
+// reference's ΔT for it, and every crossing of the five levels.
+struct CenturyCase {
+    std::string id;
+    double latitude = 0.0, longitude = 0.0, startJulianDateUT = 0.0, hours = 0.0, deltaTSeconds = 0.0;
+    struct Crossing {
+        double levelDegrees;
+        bool rising;
+        double julianDateUT;
+        double rateArcsecondsPerSecond;
+        int line;
+    };
+    std::vector<Crossing> crossings;
+};
+
+std::vector<CenturyCase> readCenturyReference()
+{
+    std::vector<CenturyCase> cases;
+    for (const ReferenceRows::Row& row :
+         ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/altitude/altitude_1900_2100.txt")) {
+        if (row[0] == "case" && row.size() >= 7) {
+            CenturyCase c;
+            c.id = row[1];
+            c.latitude = row.number(2);
+            c.longitude = row.number(3);
+            c.startJulianDateUT = row.number(4);
+            c.hours = row.number(5);
+            c.deltaTSeconds = row.number(6);
+            cases.push_back(c);
+        } else if (!cases.empty() && row[0] == cases.back().id && row.size() >= 6) {
+            // <id> <level °> <rising|setting> <Julian date UT> <UTC> <rate "/s>
+            CenturyCase::Crossing x{};
+            x.levelDegrees = row.number(1);
+            x.rising = row[2] == "rising";
+            x.julianDateUT = row.number(3);
+            x.rateArcsecondsPerSecond = row.number(5);
+            x.line = row.line;
+            cases.back().crossings.push_back(x);
+        }
+    }
+    return cases;
+}
+
+TEST(AltitudeCrossingsTest, TwilightAndGoldenAndBlueHoursOverTwoCenturiesMatchSwissEphemeris)
+{
+    // The precise path's crossings (its IAU 2006/2000B orientation; its
+    // clock held at the reference's ΔT for the day, as a table of one
+    // step) against Swiss Ephemeris with DE431 at 72 local days of
+    // 1900-2100, a third of them poleward of 55°: every crossing found,
+    // none invented; within 0.05 s where the altitude changes by 2" a
+    // second or more, and where it changes more slowly (the Sun just
+    // reaching the level) within 0.05" of altitude at its rate.
+    EarthSky sky;
+    ASSERT_TRUE(sky.opened);
+    const std::vector<CenturyCase> cases = readCenturyReference();
+    ASSERT_GE(cases.size(), 60u) << "the reference file is missing or short";
+    const std::vector<double> levels = {-18.0, -12.0, -6.0, -4.0, 6.0};
+    constexpr double kOrdinaryRate = 2.0; // "/s
+    constexpr double kGrazingAltitude = 0.05; // "
+    struct Worst {
+        double seconds = -1.0;
+        std::string row;
+    } worstOrdinary, worstGrazing;
+    std::vector<double> ordinary;
+    for (const CenturyCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        const Calendar::LeapSecondClock clock({{c.startJulianDateUT - 2.0, c.deltaTSeconds - 32.184}},
+                                              c.startJulianDateUT + 3.0);
+        const Astro::PreciseOptions options{.clock = &clock, .orientation = &Widget::preciseOrientation()};
+        sky.viewer->setLocation(c.longitude, c.latitude, 0.0);
+        std::vector<double> altitudes;
+        for (const double level : levels) altitudes.push_back(level * kRadiansPerDegree);
+        const double startTD = Calendar::convertUTCToTDT(c.startJulianDateUT);
+        const double endTD = Calendar::convertUTCToTDT(c.startJulianDateUT + c.hours / 24.0);
+        const auto ours =
+            Astro::findAltitudeCrossings(sky.sun.get(), sky.viewer.get(), altitudes, startTD, endTD, options);
+        ASSERT_TRUE(ours);
+        for (const double level : levels) {
+            SCOPED_TRACE(level);
+            std::vector<const Astro::AltitudeCrossing*> got;
+            for (const Astro::AltitudeCrossing& x : *ours) {
+                if (std::fabs(x._altitude - level * kRadiansPerDegree) < 1e-12) got.push_back(&x);
+            }
+            std::vector<const CenturyCase::Crossing*> want;
+            for (const CenturyCase::Crossing& x : c.crossings) {
+                if (x.levelDegrees == level) want.push_back(&x);
+            }
+            ASSERT_EQ(got.size(), want.size()) << "crossings of " << level << "°";
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                const CenturyCase::Crossing& w = *want[i];
+                EXPECT_EQ(got[i]->_rising, w.rising) << "reference line " << w.line;
+                const double seconds =
+                    (Calendar::convertTDTToUTC(got[i]->_julianDateTD) - w.julianDateUT) * kSecondsPerDay;
+                const bool isOrdinary = w.rateArcsecondsPerSecond >= kOrdinaryRate;
+                const double limit = isOrdinary ? 0.05 : kGrazingAltitude / w.rateArcsecondsPerSecond;
+                char row[256];
+                std::snprintf(row, sizeof row, "reference line %d, %s %+g° %s at %.3f\"/s: %+.4f s", w.line,
+                              c.id.c_str(), level, w.rising ? "rising" : "setting", w.rateArcsecondsPerSecond,
+                              seconds);
+                EXPECT_LE(std::fabs(seconds), limit) << row;
+                Worst& worst = isOrdinary ? worstOrdinary : worstGrazing;
+                if (std::fabs(seconds) > worst.seconds) worst = {std::fabs(seconds), row};
+                if (isOrdinary) ordinary.push_back(std::fabs(seconds));
+            }
+        }
+    }
+    ASSERT_FALSE(ordinary.empty());
+    std::printf("against Swiss Ephemeris, 1900-2100: %zu crossings at 2\"/s or more, median %.4f s, worst %.4f s\n"
+                "  worst row: %s\n  slower crossings' worst row: %s\n",
+                ordinary.size(), RiseSetReference::median(ordinary), worstOrdinary.seconds, worstOrdinary.row.c_str(),
+                worstGrazing.row.c_str());
 }
 
 TEST(AltitudeCrossingsTest, AShortNightIsTwilightOfItsOwn)

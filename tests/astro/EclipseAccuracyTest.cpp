@@ -85,9 +85,9 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
     umbral.print("lunar umbral contacts", "s");
     magnitude.print("lunar magnitudes", "");
     // Target: the contacts within 15 s. Measured on TT, the contacts and
-    // maxima solved on the full lunar theory: maxima 1.9 s median, 6.8 s
+    // maxima solved on the full lunar theory: maxima 1.4 s median, 7.1 s
     // worst (the least distance from the axis is flat); penumbral contacts
-    // 0.94 s and 3.1 s; umbral 2.8 s and 16.5 s (the second and third
+    // 1.1 s and 2.7 s; umbral 2.7 s and 15.8 s (the second and third
     // contacts of 2021-05-26, a totality of 15 minutes that the Moon's limb
     // only just reaches, where 0.1" moves a contact by seconds). The same
     // shadow as the reference's: Danjon's rule, the Earth's equatorial
@@ -101,6 +101,60 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
     EXPECT_LE(penumbral.worst(), 5.0);
     EXPECT_LE(umbral.median(), 4.0);
     EXPECT_LE(umbral.worst(), 20.0);
+    EXPECT_LE(magnitude.worst(), 0.005);
+}
+
+// Every lunar eclipse of ten years from 1900 to 2100 (1900, 1901, 1937,
+// 1938, 1968, 1969, 2063, 2064, 2099, 2100), on dynamical time alone: the
+// lunar theory's mean longitude and the shadow's rule far from J2000.
+TEST(EclipseAccuracyTest, LunarEclipsesOfTwoCenturiesMatchSwissEphemeris)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    const auto rows = readLines("lunar_eclipses_1900_2100.txt");
+    ASSERT_EQ(rows.size(), 21u);
+    std::vector<Astro::LunarEclipse> ours;
+    for (const int year : {1900, 1901, 1937, 1938, 1968, 1969, 2063, 2064, 2099, 2100}) {
+        const double start = Calendar::dayMonthYearToDays(1, 1, year, true) - 0.5;
+        const double end = Calendar::dayMonthYearToDays(1, 1, year + 1, true) - 0.5;
+        for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, start, end, &Widget::preciseMoon()))
+            ours.push_back(e);
+    }
+    // Every eclipse found, of the reference's type, none invented.
+    ASSERT_EQ(ours.size(), rows.size());
+    const auto tt = [](const std::string& word) { return word == "-" ? NAN : std::stod(word); };
+    Figures penumbral, umbral, maximum, magnitude;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        const Astro::LunarEclipse& e = ours[i];
+        SCOPED_TRACE(r[1]);
+        EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
+        maximum.add((e.maximumTT - tt(r[1])) * kSecondsPerDay);
+        const double ourContacts[] = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT,
+                                      e.totalEndTT,       e.partialEndTT,   e.penumbralEndTT};
+        for (int c = 0; c < 6; ++c) {
+            const double want = tt(r[2 + c]);
+            EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;
+            if (std::isnan(want) || std::isnan(ourContacts[c])) continue;
+            ((c == 0 || c == 5) ? penumbral : umbral).add((ourContacts[c] - want) * kSecondsPerDay);
+        }
+        // The reference gives a penumbral eclipse's umbral magnitude as 0.
+        if (e.umbralMagnitude > 0) magnitude.add(e.umbralMagnitude - std::stod(r[8]));
+        magnitude.add(e.penumbralMagnitude - std::stod(r[9]));
+    }
+    maximum.print("lunar maxima 1900-2100, TT", "s");
+    penumbral.print("lunar penumbral contacts 1900-2100, TT", "s");
+    umbral.print("lunar umbral contacts 1900-2100, TT", "s");
+    magnitude.print("lunar magnitudes 1900-2100", "");
+    // Measured: maxima 2.1 s median, 5.9 s worst; penumbral contacts 1.1 s
+    // and 2.8 s; umbral 4.2 s and 19 s, the reference's umbra being wider
+    // than Danjon's at a glancing contact (see the test above); magnitudes
+    // 0.001.
+    EXPECT_LE(maximum.median(), 3.0);
+    EXPECT_LE(maximum.worst(), 10.0);
+    EXPECT_LE(penumbral.worst(), 5.0);
+    EXPECT_LE(umbral.median(), 6.0);
+    EXPECT_LE(umbral.worst(), 25.0);
     EXPECT_LE(magnitude.worst(), 0.005);
 }
 

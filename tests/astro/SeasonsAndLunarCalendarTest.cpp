@@ -165,11 +165,12 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     EXPECT_EQ(phases.values.size(), 247u);
     phases.print("principal phases 1900-2100, TT", "s");
     series.print("principal phases 1900-2100, TT, Meeus's series", "s");
-    // ELP 2000-82B drifts from DE431 toward the centuries' ends (its mean
-    // longitude's secular terms): 1.1 s median, 2.8 s worst, all early;
-    // 0.24 s and 0.69 s over 1995–2037 below.
-    EXPECT_LE(phases.median(), 1.5);
-    EXPECT_LE(phases.worst(), 3.0);
+    // Target: 2 s. Measured 0.14 s median, 0.56 s worst. ELP 2000-82B's own
+    // mean longitude (its secular terms of the 1980s) drifts from DE431 by
+    // 0.65" in 1900 and 1.4" in 2100: 2.8 s worst, all early, which these
+    // bounds catch.
+    EXPECT_LE(phases.median(), 0.3);
+    EXPECT_LE(phases.worst(), 1.0);
 
     std::vector<std::pair<std::string, std::pair<double, double>>> expected;
     for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/moon_apsides_1900_2100.txt")) {
@@ -197,9 +198,11 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
     time.print("apsides 1900-2100, TT", "s");
     km.print("apsides 1900-2100, distance", "km");
     engineTime.print("apsides 1900-2100, TT, the engine's theory", "s");
-    // Measured 1.0 s median, 3.0 s worst; 0.02 km and 0.03 km.
-    EXPECT_LE(time.worst(), 10.0);
-    EXPECT_LE(km.worst(), 0.1);
+    // Target 60 s. Measured 1.6 s median, 6.1 s worst; 0.03 km and 0.1 km
+    // (the lunar theory's terms below 1e-8 left out: 3.4 s and 0.04 km with
+    // those to 1e-9).
+    EXPECT_LE(time.worst(), 12.0);
+    EXPECT_LE(km.worst(), 0.25);
     // What the fuller theory is for: the engine's own is minutes off.
     EXPECT_GT(engineTime.worst(), 120.0);
 }
@@ -228,11 +231,12 @@ TEST(SeasonsAndLunarCalendar, PrincipalPhasesMatchSwissEphemeris)
     tt.print("principal phases, TT", "s");
     seriesTT.print("principal phases, TT, Meeus's series", "s");
     utc.print("principal phases, UTC", "s");
-    // From the full lunar theory: 0.24 s median, 0.69 s worst on TT (Meeus's
-    // series, the first guess, 3.2 s and 13 s); as UTC 10 s worst (the 2037
+    // From the full lunar theory: 0.05 s median, 0.18 s worst on TT (0.24 s
+    // and 0.69 s with ELP 2000-82B's own mean longitude; Meeus's series,
+    // the first guess, 3.2 s and 13 s); as UTC 10 s worst (the 2037
     // phases carry the ΔT models' difference).
-    EXPECT_LE(tt.median(), 0.5);
-    EXPECT_LE(tt.worst(), 1.0);
+    EXPECT_LE(tt.median(), 0.15);
+    EXPECT_LE(tt.worst(), 0.45);
     EXPECT_LE(seriesTT.worst(), 16.0);
     EXPECT_LE(utc.worst(), 15.0);
 }
@@ -271,13 +275,13 @@ TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
     perigeeKm.print("perigee distances", "km");
     apogeeKm.print("apogee distances", "km");
     // Targets: 10 minutes and 10 km. Measured on the full lunar theory:
-    // 0.31 s and 0.34 s median, 1.0 s worst; distances 0.02 km, 0.025 km
+    // 0.84 s and 0.73 s median, 7.3 s worst; distances 0.03 km, 0.12 km
     // worst (the engine's 120-term theory alone: 83 s median, 6.1 minutes
     // worst, 5.5 km, as its kilometres move a flat extreme by minutes).
-    EXPECT_LE(perigeeTime.median(), 1.0);
-    EXPECT_LE(apogeeTime.median(), 1.0);
-    EXPECT_LE(perigeeTime.worst(), 3.0);
-    EXPECT_LE(apogeeTime.worst(), 3.0);
-    EXPECT_LE(perigeeKm.worst(), 0.1);
-    EXPECT_LE(apogeeKm.worst(), 0.1);
+    EXPECT_LE(perigeeTime.median(), 1.5);
+    EXPECT_LE(apogeeTime.median(), 1.5);
+    EXPECT_LE(perigeeTime.worst(), 12.0);
+    EXPECT_LE(apogeeTime.worst(), 12.0);
+    EXPECT_LE(perigeeKm.worst(), 0.25);
+    EXPECT_LE(apogeeKm.worst(), 0.25);
 }

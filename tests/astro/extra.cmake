@@ -8,7 +8,7 @@ endif()
 # and orientation (widget/PreciseClock.h, widget/PreciseOrientation.h); the
 # Moon's searches that give up take its lunar theory (widget/PreciseMoon.h).
 foreach(test PreciseAlmanacAccuracyTest PlanetEventsAccuracyTest SeasonsAndLunarCalendarTest EclipseAccuracyTest
-             MoonGrazingTest MoonSearchesGaveUpTest)
+             MoonGrazingTest MoonSearchesGaveUpTest AltitudeCrossingsTest TopocentricPlaceTest)
   if(TARGET astro_${test})
     target_link_libraries(astro_${test} PRIVATE corvala_widget)
   endif()

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the eclipses' reference values from Swiss Ephemeris (swe.py):
 lunar_eclipses_expected.txt (the 16 lunar eclipses from 2019 on, with their
-contacts and magnitudes) and solar_eclipses_expected.txt (the next two
-solar eclipses from 2020 at each of twelve places, with the local contacts,
-magnitude, obscuration and the Sun's altitude at maximum).
+contacts and magnitudes), lunar_eclipses_1900_2100.txt (every lunar
+eclipse of ten years from 1900 to 2100, on dynamical time) and
+solar_eclipses_expected.txt (the next two solar eclipses from 2020 at each
+of twelve places, with the local contacts, magnitude, obscuration and the
+Sun's altitude at maximum).
 
     /usr/bin/python3 make_eclipses.py   (in this directory)
 """
@@ -40,8 +42,41 @@ def iso_or_dash(t):
     return swe.iso_of(t) if t > 0 else "-"
 
 
+CENTURIES_YEARS = (1900, 1901, 1937, 1938, 1968, 1969, 2063, 2064, 2099, 2100)
+
+
+def tt_or_dash(t_ut):
+    return "%.7f" % (t_ut + swe.lib.swe_deltat(t_ut)) if t_ut > 0 else "-"
+
+
+def lunar_eclipses_of_two_centuries(err):
+    with open("lunar_eclipses_1900_2100.txt", "w") as out:
+        out.write("# Swiss Ephemeris %s, SEFLG_SWIEPH: every lunar eclipse of %s, from\n"
+                  % (swe.version(), ", ".join(str(y) for y in CENTURIES_YEARS)))
+        out.write("# swe_lun_eclipse_when (any type) and swe_lun_eclipse_how at the maximum; Julian dates TT (the\n")
+        out.write("# library's UT plus its own Delta T); '-' for a contact the eclipse does not have\n")
+        out.write("# <type> <maximum> <P1> <U1> <U2> <U3> <U4> <P4> <umbral magnitude> <penumbral magnitude>\n")
+        for year in CENTURIES_YEARS:
+            t = swe.lib.swe_julday(year, 1, 1, 0.0, swe.SE_GREG_CAL)
+            end = swe.lib.swe_julday(year + 1, 1, 1, 0.0, swe.SE_GREG_CAL)
+            while True:
+                tret = swe.doubles(10)
+                flags = swe.lib.swe_lun_eclipse_when(t, swe.SEFLG_SWIEPH, 0, tret, 0, err)
+                if tret[0] >= end:
+                    break
+                attr = swe.doubles(20)
+                geopos = swe.doubles(3)
+                swe.lib.swe_lun_eclipse_how(tret[0], swe.SEFLG_SWIEPH, geopos, attr, err)
+                out.write("%s %s %s %s %s %s %s %s %.4f %.4f\n" % (
+                    kind_of(flags), tt_or_dash(tret[0]), tt_or_dash(tret[6]), tt_or_dash(tret[2]),
+                    tt_or_dash(tret[4]), tt_or_dash(tret[5]), tt_or_dash(tret[3]), tt_or_dash(tret[7]),
+                    attr[0], attr[1]))
+                t = tret[0] + 2.0
+
+
 def main():
     err = swe.error_buffer()
+    lunar_eclipses_of_two_centuries(err)
     with open("lunar_eclipses_expected.txt", "w") as out:
         out.write("# Swiss Ephemeris %s, SEFLG_SWIEPH: swe_lun_eclipse_when (any type) from 2019-01-01, and\n"
                   % swe.version())
