@@ -191,6 +191,12 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
                                              const PreciseOptions& options, std::vector<TransitionGaveUp>* gaveUp)
 {
     TopocentricPlace place(body, viewer, options.clock, options.orientation);
+    return refineTransitions(records, place, options, gaveUp);
+}
+
+std::optional<Transitions> refineTransitions(const Transitions& records, TopocentricPlace& place,
+                                             const PreciseOptions& options, std::vector<TransitionGaveUp>* gaveUp)
+{
     if (!place.isAvailable()) {
         return std::nullopt;
     }
@@ -234,6 +240,11 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
 bool addGrazingRisesAndSets(Transitions& events, Object* body, Object* viewer, const PreciseOptions& options)
 {
     TopocentricPlace place(body, viewer, options.clock, options.orientation);
+    return addGrazingRisesAndSets(events, place, options);
+}
+
+bool addGrazingRisesAndSets(Transitions& events, TopocentricPlace& place, const PreciseOptions& options)
+{
     if (!place.isAvailable()) {
         return false;
     }
