@@ -181,11 +181,11 @@ int RiseSetData::maxCountFor(double startTD, double endTD, int maxTransitionsPer
 
 void RiseSetData::finishUpdate()
 {
-    // Mended: only the rises and sets inside the span count. The search
-    // also reports the hour after the span's end, so an ordinary Moon day
-    // with a rise, a set and the next day's rise just after midnight
-    // counted three and turned every time of the record into the long
-    // style. A body that really rises and sets three times keeps the rule.
+    // Only the rises and sets inside the span count. The search also
+    // reports the hour after the span's end, so an ordinary Moon day with a
+    // rise, a set and the next day's rise just after midnight would count
+    // three and turn every time of the record into the long style. A body
+    // that really rises and sets three times keeps the rule.
     const int days = ceilToInt(_transitionsEndDateTD - _transitionsStartDateTD);
     _isFastMoving = false;
     if (days > 0 && risesAndSetsBefore(_transitionsEndDateTD) / days >= 3) {

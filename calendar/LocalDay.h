@@ -14,7 +14,8 @@
 // the whole midnight reading (every day but those whose midnight the
 // clocks jump over or repeat), the first instant is computed exactly as
 // julianDateRoundedDownToLocalMidnightFromJulianDateUTC computes it, bit
-// for bit, so that a day's records stay what they always were.
+// for bit, so that a day's records do not depend on which of the two gave
+// its start.
 //
 // The zone is given, never looked up: nothing here reads the application
 // time zone.

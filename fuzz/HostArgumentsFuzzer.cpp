@@ -16,7 +16,7 @@
 #include "host/Command.h"
 #include "host/Options.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/CoordinateOptions.h"
 #include "platform/TimeZone.h"
 
 namespace {

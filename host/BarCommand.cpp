@@ -21,7 +21,8 @@
 #include "sky/RiseOrSet.h"
 #include "sky/SkyScene.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
+#include "host/WidgetRunner.h"
 #include "platform/Clock.h"
 #include "platform/DateFormatter.h"
 #include "platform/KeyValueObserver.h"
@@ -328,11 +329,11 @@ double nextChangeSeconds(const BarRequest& request, const TodayViewController& w
 int lookAtBar(const CommandContext& context, const BarRequest& request, Platform::ExtensionRunner& runner,
               std::string& output, double* nextChange) {
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
-  if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
+  if (const auto notice = timeZoneNotice(runner)) reportError(context.err, *notice);
   const auto* widget = dynamic_cast<const TodayViewController*>(runner.controller());
   const auto& text = runner.label()->attributedText();
   if (outcome.result != Platform::NCUpdateResultNewData || !widget || !text) {
-    reportUpdateFailure(context.err);
+    reportUpdateFailure(context.err, runner);
     return kExitUpdateFailure;
   }
   // The bar still shows the lines; the next appearance will lack them, and

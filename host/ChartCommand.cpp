@@ -9,7 +9,7 @@
 #include "host/ObserverOptions.h"
 #include "host/PictureOutput.h"
 #include "sky/SkyScene.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "platform/ChartCanvas.h"
 #include "platform/OutputFile.h"
 #include "platform/Screen.h"

@@ -9,7 +9,7 @@
 #include "host/SearchGaveUp.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "toolbox/MathConstants.h"
 #include "sky/EclipsesOfYears.h"
 #include <cmath>

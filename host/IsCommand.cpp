@@ -13,7 +13,7 @@
 #include "host/SkyEventNames.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "sky/SkyConditions.h"
 #include "toolbox/MathConstants.h"
 #include "widget/PreciseClock.h"

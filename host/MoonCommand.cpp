@@ -15,7 +15,7 @@
 #include "host/PictureOutput.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "imaging/CorvalaImageHelpers.h"
 #include "platform/Bundle.h"
 #include "platform/Image.h"

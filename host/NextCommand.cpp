@@ -11,7 +11,7 @@
 #include "host/SkyEventNames.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "platform/Clock.h"
 
 namespace Host {

@@ -4,7 +4,8 @@
 #include "calendar/JulianCalendar.h"
 #include "host/LocationTimeZone.h"
 #include "host/Messages.h"
-#include "host/WidgetHost.h"
+#include "host/CoordinateOptions.h"
+#include "host/WidgetFailures.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
 

@@ -8,7 +8,7 @@
 #include "host/PlanetsCommand.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "toolbox/MathConstants.h"
 #include "sky/PlanetsOfLocalDay.h"
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "host/SearchGaveUp.h"
 #include "host/SkyInstant.h"
 #include "host/TimeText.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "settings/SharedDefaults.h"
 #include "widget/ObserverSettings.h"
 #include "sky/SeasonsOfYear.h"

@@ -7,7 +7,7 @@
 #include "host/Messages.h"
 #include "host/StandardOutput.h"
 #include "host/WidgetCommands.h"
-#include "host/WidgetHost.h"
+#include "host/CoordinateOptions.h"
 #include "platform/DesktopLocation.h"
 #include "platform/Gazetteer.h"
 #include "platform/GreatCircle.h"

@@ -1,7 +1,10 @@
 #include "host/Messages.h"
 #include "host/PictureOutput.h"
 #include "host/WidgetCommands.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetCard.h"
+#include "host/WidgetFailures.h"
+#include "host/WidgetLines.h"
+#include "host/WidgetRunner.h"
 
 namespace Host {
 
@@ -23,7 +26,8 @@ int showWidget(const CommandContext& context, Platform::ExtensionRunner& runner,
                     context.out);
   if (!pngPath.empty()) {
     std::string reason;
-    if (!writeWidgetPicture(runner, context.globals.darkStyle(), backdrop, pngPath, context.out, reason)) {
+    if (!writeWidgetPicture(runner, context.globals.darkStyle(), backdrop, context.globals.scale.value_or(0.0), pngPath,
+                            context.out, reason)) {
       reportError(context.err, reason);
       return kExitFailure;
     }
@@ -38,10 +42,10 @@ int runUpdate(const CommandContext& context) {
   loadWidget(runner, context.globals);
   runner.appear();
   const Platform::ExtensionRunner::UpdateOutcome outcome = runner.performUpdate();
-  if (const auto notice = timeZoneNotice()) reportError(context.err, *notice);
+  if (const auto notice = timeZoneNotice(runner)) reportError(context.err, *notice);
   if (outcome.result != Platform::NCUpdateResultNewData) {
     context.out.flush();
-    reportUpdateFailure(context.err);
+    reportUpdateFailure(context.err, runner);
     return kExitUpdateFailure;
   }
   // The lines were computed; only keeping them for the next appearance

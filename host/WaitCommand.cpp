@@ -12,7 +12,7 @@
 #include "host/SkyEventNames.h"
 #include "host/TimeText.h"
 #include "host/WaitLoop.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetFailures.h"
 #include "platform/Clock.h"
 #include "platform/StopSignals.h"
 #include "settings/SharedDefaults.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/StandardOutput.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetRunner.h"
 #include "platform/ExtensionRunner.h"
 
 // As a widget extension's entry point: hand control to the extension

@@ -140,8 +140,8 @@ bool replaceIn(int directory, const std::string& name, const std::vector<std::ui
   const int fd = createTemporaryBeside(directory, name, temporary);
   if (fd < 0) {
     const int error = errno;
-    // A file the user may write in a directory they may not: written as
-    // it always was, in place, rather than not at all.
+    // A file the user may write in a directory they may not: written in
+    // place rather than not at all.
     if (owner == OutputFile::Owner::user && replacesAFile && (error == EACCES || error == EPERM)) return inPlace();
     reason = std::strerror(error);
     return false;
@@ -168,7 +168,7 @@ bool OutputFile::write(const std::string& path, const std::vector<std::uint8_t>&
   const std::size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   // O_PATH: a directory the user may write and enter but not list is
-  // written in as before.
+  // written in too.
   const int directory = ::open(directoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) {
     reason = std::strerror(errno);

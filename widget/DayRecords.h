@@ -67,7 +67,7 @@ struct DayRecordsOptions {
     // widget's setting "precise_event_times" and the host's --precise. The sky is
     // then on the system's leap-second clock (systemPreciseClock(),
     // widget/PreciseClock.h), as is the twilight's. Off, the records are
-    // the hourly search's, bit for bit as they always were.
+    // the hourly search's alone, bit for bit the documented records.
     bool precise = false;
     // The Sun's civil, nautical and astronomical dawn and dusk as well
     // (DayRecords::twilight), precise whatever `precise` says.

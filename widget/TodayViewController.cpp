@@ -72,9 +72,9 @@ void TodayViewController::viewWillAppear(bool animated)
     if (auto shown = label()) {
         shown->setAttributedText(restoreAttributedString());
     }
-    // Mended: the hemisphere comes from the stored location here too. Known
-    // only after an update, a fresh process showed the northern picture for
-    // a southern observer and turned it over when the update arrived. A
+    // The hemisphere comes from the stored location here too: known only
+    // after an update, a fresh process would show the northern picture for
+    // a southern observer and turn it over when the update arrived. A
     // location the update could not use leaves the flag as it is.
     if (const Widget::Outcome<Widget::ObserverLocation> stored =
             Widget::storedLocation(Application::sharedDefaults())) {
@@ -138,9 +138,9 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     }
     _dayRequest = request;
     ComposedText composed = composeRiseSetText(nowTD);
-    // Mended: a text with an empty value (a clock time the locale could not
-    // format) is not stored, and the update fails: stored, it replaced the
-    // last good text with lines that say nothing.
+    // A text with an empty value (a clock time the locale could not
+    // format) is not stored, and the update fails: stored, it would replace
+    // the last good text with lines that say nothing.
     if (composed.emptyValueTitle) {
         _lastUpdateFailure = Widget::DayRecordsFailure{
             Widget::DayRecordsFailure::Reason::emptyValue,
@@ -224,10 +224,10 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
         {_moonRiseSetData, "MOONRISE", "MOONSET", "MOON", "MOON_UP_ALL_DAY", "MOON_DOWN_ALL_DAY"},
     };
     for (const Body& body : bodies) {
-        // Mended: only the local day's own events. The search also reports
-        // the hour after the day's end, which belongs to tomorrow: shown, a
-        // moonrise just after midnight appeared under today and again
-        // under tomorrow. From −1, before every event, to the day's end.
+        // Only the local day's own events. The search also reports the hour
+        // after the day's end, which belongs to tomorrow: shown, a moonrise
+        // just after midnight would appear under today and again under
+        // tomorrow. From −1, before every event, to the day's end.
         body.record.getTimeStrings(
             {.fromTD = -1.0, .untilTD = _localDayEndJulianDateTD, .nowTD = nowTD, .shortTime = true,
              .widgetLines = true},

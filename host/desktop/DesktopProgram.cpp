@@ -20,7 +20,7 @@
 #include "host/Messages.h"
 #include "host/TimeText.h"
 #include "host/Version.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetRunner.h"
 #include "host/PictureOutput.h"
 #include "host/desktop/DesktopIcon.h"
 #include "host/desktop/DesktopWidget.h"

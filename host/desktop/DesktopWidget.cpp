@@ -11,7 +11,9 @@
 #include "host/Command.h"
 #include "host/Messages.h"
 #include "host/MoonReport.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetCard.h"
+#include "host/WidgetFailures.h"
+#include "host/WidgetRunner.h"
 #include "platform/AttributedString.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
@@ -102,7 +104,7 @@ DesktopDrawing DesktopWidget::update(double scale) {
       tooltip.push_back(date.stringFromDate(Platform::Date(Platform::Clock::now()), request->zone));
     }
   } else {
-    drawing.failure = updateFailureReason();
+    drawing.failure = updateFailureReason(_runner);
     if (widget && widget->lastUpdateFailure() && _runner.label())
       _runner.label()->setAttributedText(failureLines(*widget->lastUpdateFailure(), _dark));
     tooltip.push_back(*drawing.failure);

@@ -5,7 +5,7 @@
 
 #include "host/Messages.h"
 #include "host/StandardOutput.h"
-#include "host/WidgetHost.h"
+#include "host/WidgetRunner.h"
 #include "host/desktop/DesktopProgram.h"
 #include "platform/ExtensionRunner.h"
 

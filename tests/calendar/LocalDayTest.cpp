@@ -94,7 +94,8 @@ TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo) {
 
 // Wherever the midnight reading is not jumped over or repeated, the first
 // instant is exactly the documented rounding of any instant of the day, so
-// that the records computed from it are what they always were.
+// that the records computed from it do not depend on which of the two gave
+// it.
 TEST(LocalDay, TheFirstInstantIsTheDocumentedMidnightBitForBitOnOrdinaryDays) {
     for (const char* name : {"Europe/London", "America/New_York", "Asia/Kathmandu", "Pacific/Chatham", "Asia/Beirut"}) {
         SCOPED_TRACE(name);

@@ -128,7 +128,7 @@ TEST(HostProgramTest, BadArgumentsGiveOneLineErrorAndStatus64) {
 }
 
 TEST(HostProgramTest, NothingIsWrittenOnBadArguments) {
-  const std::string png = std::string(CORVALA_BINARY_DIR) + "/host-program-test-not-written.png";
+  const std::string png = CORVALA_BINARY_DIR "/host-program-test-not-written.png";
   std::remove(png.c_str());
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"moon", "--png", png, "--date", "2019-13-01"},

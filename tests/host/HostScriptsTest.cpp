@@ -38,7 +38,7 @@ class HostScriptsTest : public ::testing::Test {
     std::filesystem::create_directories(_tree.file("scripts"));
     std::filesystem::create_directories(_tree.file("bin"));
     for (const char* script : {"bootstrap", "run"})
-      std::filesystem::copy_file(std::string(CORVALA_SOURCE_DIR) + "/scripts/" + script,
+      std::filesystem::copy_file(std::string(CORVALA_SOURCE_DIR "/scripts/") + script,
                                  _tree.file(std::string("scripts/") + script));
     // dpkg-query: the packages of installed.txt ("name version" lines).
     stub("dpkg-query", R"sh(format=$2; name=$3
@@ -98,7 +98,7 @@ esac)sh");
   // Every package either script names, installed.
   void installEverything() const {
     std::vector<std::string> all;
-    std::istringstream listed(SettingsTest::readFile(std::string(CORVALA_SOURCE_DIR) + "/scripts/bootstrap"));
+    std::istringstream listed(SettingsTest::readFile(CORVALA_SOURCE_DIR "/scripts/bootstrap"));
     for (std::string word; listed >> word;)
       if (word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.+-") == std::string::npos) all.push_back(word);
     install(all);

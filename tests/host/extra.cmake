@@ -1,20 +1,35 @@
-# The host program's own helpers are not in a library; their unit test
-# compiles them in.
-if(TARGET host_HostTextTest)
-  target_sources(host_HostTextTest PRIVATE
-    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Json.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Messages.cpp"
-    "${CMAKE_SOURCE_DIR}/host/SearchGaveUp.cpp")
-endif()
-
-# The tests read the program's --json output with nlohmann-json.
+# What every host test shares, compiled once: running the program and
+# reading its output (HostRunner.cpp), and a precompiled header of
+# GoogleTest and nlohmann-json (the tests read the program's --json output
+# with it), which each host test reuses instead of compiling both again.
 find_package(nlohmann_json 3 REQUIRED)
+add_library(corvala_host_test_support STATIC "${CMAKE_CURRENT_LIST_DIR}/HostRunner.cpp")
+target_link_libraries(corvala_host_test_support PUBLIC corvala_host GTest::gtest nlohmann_json::nlohmann_json)
+# The same definitions as the tests': their compilations reuse its header.
+target_compile_definitions(corvala_host_test_support PUBLIC
+  CORVALA_TEST_DATA_DIR="${CORVALA_TEST_DATA_DIR}"
+  CORVALA_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}"
+  CORVALA_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  CORVALA_HOST_EXE="$<TARGET_FILE:corvala-widget>")
+# Under ccache (CMAKE_CXX_COMPILER_LAUNCHER) the tests are compiled without
+# it: ccache cannot cache a compilation that reads a precompiled header
+# (GCC writes a different one each time), and its cached objects are
+# faster still.
+get_target_property(_corvala_launcher corvala_host_test_support CXX_COMPILER_LAUNCHER)
+if(_corvala_launcher MATCHES "ccache")
+  set(_corvala_host_pch OFF)
+else()
+  set(_corvala_host_pch ON)
+  target_precompile_headers(corvala_host_test_support PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
+endif()
 file(GLOB _corvala_host_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*Test.cpp")
 foreach(_file ${_corvala_host_tests})
   get_filename_component(_name "${_file}" NAME_WE)
   if(TARGET host_${_name})
-    target_link_libraries(host_${_name} PRIVATE nlohmann_json::nlohmann_json)
+    target_link_libraries(host_${_name} PRIVATE corvala_host_test_support)
+    if(_corvala_host_pch)
+      target_precompile_headers(host_${_name} REUSE_FROM corvala_host_test_support)
+    endif()
   endif()
 endforeach()
 
@@ -37,44 +52,14 @@ if(TARGET host_HostScriptsTest)
   target_compile_definitions(host_HostScriptsTest PRIVATE CORVALA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
 
-# wait's loop runs on a simulated clock in-process.
-if(TARGET host_HostWaitTest)
-  target_sources(host_HostWaitTest PRIVATE
-    "${CMAKE_SOURCE_DIR}/host/WaitLoop.cpp"
-    "${CMAKE_SOURCE_DIR}/host/SkyEventNames.cpp"
-    "${CMAKE_SOURCE_DIR}/host/SearchGaveUp.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Json.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Options.cpp"
-    "${CMAKE_SOURCE_DIR}/host/LocationTimeZone.cpp"
-    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
-endif()
-
-# The search for named events runs in-process with a budget too small.
-if(TARGET host_HostEventSearchGaveUpTest)
-  target_sources(host_HostEventSearchGaveUpTest PRIVATE
-    "${CMAKE_SOURCE_DIR}/host/SkyEventNames.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Options.cpp"
-    "${CMAKE_SOURCE_DIR}/host/LocationTimeZone.cpp"
-    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp"
-    "${CMAKE_SOURCE_DIR}/host/Messages.cpp")
-endif()
-
 # The desktop window's tests run the window's program, and the schedule of
-# its drawings runs in-process on a simulated clock.
+# its drawings runs in-process on a simulated clock (the window's library).
 if(TARGET host_HostDesktopWindowTest)
   target_compile_definitions(host_HostDesktopWindowTest PRIVATE CORVALA_DESKTOP_EXE="$<TARGET_FILE:corvala-desktop>")
   add_dependencies(host_HostDesktopWindowTest corvala-desktop)
 endif()
 if(TARGET host_HostRedrawScheduleTest)
-  target_sources(host_HostRedrawScheduleTest PRIVATE
-    "${CMAKE_SOURCE_DIR}/host/desktop/RedrawSchedule.cpp"
-    "${CMAKE_SOURCE_DIR}/host/TimeText.cpp")
-endif()
-
-# bar --follow's loop runs on a simulated clock in-process.
-if(TARGET host_HostBarFollowTest)
-  target_sources(host_HostBarFollowTest PRIVATE "${CMAKE_SOURCE_DIR}/host/BarFollow.cpp")
+  target_link_libraries(host_HostRedrawScheduleTest PRIVATE corvala_desktop)
 endif()
 
 # The calendar-file test parses the files the program writes with libical

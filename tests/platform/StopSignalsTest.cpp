@@ -62,7 +62,7 @@ TEST(StopSignalsTest, ThePreviousHandlersComeBack) {
   struct sigaction after = {};
   sigaction(SIGTERM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
-  // Without a stop to watch, the timer sleeps as before.
+  // Without a stop to watch, the timer sleeps its whole step.
   EXPECT_EQ(WallClockTimer::sleepUntil(Platform::Clock::systemNow() + 3600.0, 0.05),
             WallClockTimer::Wake::stepEnded);
 }

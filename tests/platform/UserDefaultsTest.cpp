@@ -510,12 +510,12 @@ TEST_F(UserDefaultsTest, ACheckpointByAnotherProcessIsNoReplacement) {
 }
 
 // SQLite gives the side files it creates the main file's mode, so a reader
-// of a read-only store (0400) used to leave 0400 -wal and -shm files that
-// kept the store unwritable once its mode was fixed. The reader and the
+// of a read-only store (0400) could leave 0400 -wal and -shm files that
+// keep the store unwritable once its mode is fixed. The reader and the
 // writers run as an ordinary user (nobody when this test runs as the
 // superuser, for whom permission checks do not bite): then the writes
 // after the fix prove the store usable. The side files' own modes are
-// checked as well, which proves the fix for any user.
+// checked as well, which shows the store usable for any user.
 TEST_F(UserDefaultsTest, AReadOnlyStoreLeavesSideFilesTheNextWriterCanUse) {
   ASSERT_TRUE(SettingsTest::helperAvailable());
   const bool superuser = ::geteuid() == 0;
