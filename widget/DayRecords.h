@@ -59,7 +59,9 @@ inline constexpr const char* kCoefficientFileName = "VSOP87D.bin";
 // them: the records keep everything the search found.
 struct DayRecordsOptions {
     // Every event of both records refined to its precise instant
-    // (Astro::RiseSetData::refineEvents): rises and sets on the exact
+    // (Astro::RiseSetData::refineEvents), the first guesses from the same
+    // hourly search on samples of the apparent place
+    // (RiseSetData::updateFromPlace), not the graph's: rises and sets on the exact
     // apparent altitude, transits as meridian passages; and the events
     // that the previous day's search found and refinement moves to this
     // day's start or later taken in (RiseSetData::adoptEventsRefinedInto):
