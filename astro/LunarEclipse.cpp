@@ -166,7 +166,7 @@ SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& 
             failed = status;
         }
     };
-    const double before = e.maximum - kAnchorHalfSpanDays, after = e.maximum + kAnchorHalfSpanDays;
+    const double before = e.maximumTT - kAnchorHalfSpanDays, after = e.maximumTT + kAnchorHalfSpanDays;
     const CVector3<double> first = fullerMoon(precise, before) - engineMoon(before);
     const CVector3<double> slope = (fullerMoon(precise, after) - engineMoon(after) - first) * (1.0 / (after - before));
     const auto shadowAt = [&](double t) {
@@ -175,11 +175,11 @@ SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& 
     int budget = kEvaluationsPerEclipse;
     const WindowSearchResult least = findMinimum(
         [&](double t) { return shadowAt(t).fromAxis; },
-        {e.maximum - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
+        {e.maximumTT - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
     if (!least) {
         note(least.status);
     } else {
-        e.maximum = least.at;
+        e.maximumTT = least.at;
         const LunarShadow at = shadowAt(least.at);
         const double s = at.moonSemiDiameter;
         e.umbralMagnitude = (at.umbraRadius + s - at.fromAxis) / (2.0 * s);
@@ -214,12 +214,12 @@ SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const PreciseMoon& 
     const auto penumbra = [](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; };
     const auto partial = [](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; };
     const auto total = [](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; };
-    resolve(penumbra, e.penumbralBegin);
-    resolve(penumbra, e.penumbralEnd);
-    resolve(partial, e.partialBegin);
-    resolve(partial, e.partialEnd);
-    resolve(total, e.totalBegin);
-    resolve(total, e.totalEnd);
+    resolve(penumbra, e.penumbralBeginTT);
+    resolve(penumbra, e.penumbralEndTT);
+    resolve(partial, e.partialBeginTT);
+    resolve(partial, e.partialEndTT);
+    resolve(total, e.totalBeginTT);
+    resolve(total, e.totalEndTT);
     return failed;
 }
 
@@ -270,7 +270,7 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         const LunarShadow atMaximum = shadowAt(maximum);
         const double s = atMaximum.moonSemiDiameter;
         LunarEclipse e{};
-        e.maximum = maximum;
+        e.maximumTT = maximum;
         e.umbralMagnitude = (atMaximum.umbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
         e.penumbralMagnitude = (atMaximum.penumbraRadius + s - atMaximum.fromAxis) / (2.0 * s);
         if (!std::isfinite(e.umbralMagnitude) || !std::isfinite(e.penumbralMagnitude)) {
@@ -307,14 +307,14 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
             begin = before.at;
             end = after.at;
         };
-        contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBegin,
-                 e.penumbralEnd);
-        contacts([](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; }, e.partialBegin,
-                 e.partialEnd);
-        contacts([](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; }, e.totalBegin,
-                 e.totalEnd);
-        e.type = !std::isnan(e.totalBegin)     ? LunarEclipseType::Total
-                 : !std::isnan(e.partialBegin) ? LunarEclipseType::Partial
+        contacts([](const LunarShadow& x) { return x.penumbraRadius + x.moonSemiDiameter; }, e.penumbralBeginTT,
+                 e.penumbralEndTT);
+        contacts([](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; }, e.partialBeginTT,
+                 e.partialEndTT);
+        contacts([](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; }, e.totalBeginTT,
+                 e.totalEndTT);
+        e.type = !std::isnan(e.totalBeginTT)     ? LunarEclipseType::Total
+                 : !std::isnan(e.partialBeginTT) ? LunarEclipseType::Partial
                                                  : LunarEclipseType::Penumbral;
         if (failed == SearchStatus::found && precise) {
             failed = refineOnTheFullerTheory(earth, *precise, e);

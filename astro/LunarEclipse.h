@@ -39,15 +39,16 @@ enum class LunarEclipseType : std::int32_t { Penumbral, Partial, Total };
 // "penumbral", "partial", "total".
 const char* lunarEclipseTypeName(LunarEclipseType type);
 
-// Its instants are Julian dates on dynamical time as findLunarEclipses
-// gives them (a caller may move them onto another scale).
+// Its instants are Julian dates TT, as findLunarEclipses is given its span
+// (on the documented path, with no leap-second clock, the engine's TD
+// stands for TT).
 struct LunarEclipse {
     LunarEclipseType type;
-    double maximum;
+    double maximumTT;
     // The contacts, NaN where the eclipse has none (a penumbral eclipse has
     // only the penumbra's two).
-    double penumbralBegin, partialBegin, totalBegin;
-    double totalEnd, partialEnd, penumbralEnd;
+    double penumbralBeginTT, partialBeginTT, totalBeginTT;
+    double totalEndTT, partialEndTT, penumbralEndTT;
     double umbralMagnitude;    // negative for a penumbral eclipse
     double penumbralMagnitude;
 };

@@ -10,6 +10,7 @@
 #include "astro/Object.h"
 #include "astro/PreciseMoon.h"
 #include "astro/SkyOrientation.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/LeapSecondClock.h"
 #include "toolbox/MathConstants.h"
@@ -165,8 +166,7 @@ void TopocentricPlace::anchorMoonTheoryAt(double julianDateTD)
     if (!_moonTheory || !isAvailable()) {
         return;
     }
-    const double ephemerisTD =
-        _clock ? _clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
+    const double ephemerisTD = Calendar::julianDateTTOfTD(julianDateTD, _clock);
     _moonCorrection = fullerMoon(ephemerisTD) - geocentric(ephemerisTD);
     _moonCorrectionRate = {};
     _anchorTT = ephemerisTD;
@@ -179,10 +179,8 @@ void TopocentricPlace::anchorMoonTheoryBetween(double firstTD, double secondTD)
     if (!_moonTheory || !isAvailable() || !(secondTD > firstTD)) {
         return;
     }
-    const auto ephemeris = [&](double julianDateTD) {
-        return _clock ? _clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
-    };
-    const double first = ephemeris(firstTD), second = ephemeris(secondTD);
+    const double first = Calendar::julianDateTTOfTD(firstTD, _clock);
+    const double second = Calendar::julianDateTTOfTD(secondTD, _clock);
     const CVector3<double> atFirst = fullerMoon(first) - geocentric(first);
     const CVector3<double> atSecond = fullerMoon(second) - geocentric(second);
     _moonCorrection = atFirst;

@@ -24,7 +24,8 @@ void BM_EclipsesOfTenYears(benchmark::State& state)
 {
     const Widget::ObserverLocation greenwich{-0.0005, 51.4769, 46.0};
     for (auto _ : state) {
-        const auto found = Widget::eclipsesOfYears({.startTD = kStartTD, .years = 10, .location = greenwich});
+        const auto found = Widget::eclipsesOfYears(
+            {.startTD = kStartTD, .years = 10, .location = greenwich, .clock = Widget::systemPreciseClock().get()});
         if (!found) {
             state.SkipWithError(found.failure().message.c_str());
             return;

@@ -34,7 +34,9 @@ void BM_YearOfPlanets(benchmark::State& state)
     for (auto _ : state) {
         for (int day = 0; day < 365; ++day) {
             const auto planets = Widget::planetsOfLocalDay(
-                {.day = Calendar::localDayOfInstant(*london, kFirstNoonTD + day), .location = greenwich});
+                {.day = Calendar::localDayOfInstant(*london, kFirstNoonTD + day),
+                 .location = greenwich,
+                 .clock = Widget::systemPreciseClock().get()});
             if (!planets) {
                 state.SkipWithError(planets.failure().message.c_str());
                 return;

@@ -190,7 +190,7 @@ struct EntryPointPlace {
         return Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer, &memo},
                                          Widget::DayRecordsRequest::forInstant(
                                              Application::applicationTimeZone(), noonTD,
-                                             Widget::ObserverLocation{-0.0005, 51.4769, 46.0}, {.precise = precise}));
+                                             Widget::ObserverLocation{-0.0005, 51.4769, 46.0}, {.precise = precise, .clock = Widget::systemPreciseClock().get()}));
     }
     Astro::VSOP::VSOPBinaryFile file;
     Widget::SolarSystemScene scene;

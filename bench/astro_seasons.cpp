@@ -11,6 +11,7 @@
 #include "format/Resources.h"
 #include "platform/TimeZone.h"
 #include "sky/SeasonsOfYear.h"
+#include "widget/PreciseClock.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void BM_SeasonsOfYear(benchmark::State& state)
     const Platform::TimeZone::Ptr london = Platform::TimeZone::timeZoneWithName("Europe/London");
     int year = 2000;
     for (auto _ : state) {
-        const auto sky = Widget::seasonsOfYear(*london, year++);
+        const auto sky = Widget::seasonsOfYear(*london, year++, Widget::systemPreciseClock().get());
         if (!sky) {
             state.SkipWithError(sky.failure().message.c_str());
             return;

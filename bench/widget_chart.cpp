@@ -15,6 +15,7 @@
 #include "widget/ChartData.h"
 #include "widget/ChartDrawing.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 
 namespace {
@@ -42,12 +43,13 @@ Widget::Outcome<Widget::DayChart> midsummer(const Scene& scene)
 {
     const std::int32_t day = Calendar::dayMonthYearToDays(21, 6, 2026, true);
     return Widget::dayChartOfLocalDay(
-        scene.chartScene, {Widget::DayRecordsRequest::forDayNumber(scene.zone, day, kBerlin), 0.0});
+        scene.chartScene,
+        {Widget::DayRecordsRequest::forDayNumber(scene.zone, day, kBerlin), 0.0, 5.0, Widget::systemPreciseClock().get()});
 }
 
 Widget::Outcome<Widget::YearChart> year2026(const Scene& scene)
 {
-    return Widget::yearChartOfYear(scene.chartScene, {scene.zone, 2026, kBerlin, 0.0});
+    return Widget::yearChartOfYear(scene.chartScene, {scene.zone, 2026, kBerlin, 0.0, Widget::systemPreciseClock().get()});
 }
 
 template <typename Draw>

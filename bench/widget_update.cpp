@@ -21,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SharedDefaults.h"
 #include "widget/SolarSystemScene.h"
+#include "widget/PreciseClock.h"
 #include "widget/TodayViewController.h"
 
 namespace {
@@ -130,7 +131,7 @@ BENCHMARK(BM_LocationDayRecomputationWithFileOpen)->Unit(benchmark::kMicrosecond
 void BM_UpdateTextWithoutRecomputation(benchmark::State& state)
 {
     setUpProcess();
-    TodayViewController controller;
+    TodayViewController controller(Widget::systemPreciseClock().get());
     controller.initWithCoder(Platform::Coder("MainInterface"));
     controller.widgetPerformUpdateWithCompletionHandler(Platform::CompletionHandler());
     double nowTD = kNowTD;
@@ -146,7 +147,7 @@ BENCHMARK(BM_UpdateTextWithoutRecomputation)->Unit(benchmark::kMicrosecond);
 void BM_UpdateWithoutRecomputation(benchmark::State& state)
 {
     setUpProcess();
-    TodayViewController controller;
+    TodayViewController controller(Widget::systemPreciseClock().get());
     controller.initWithCoder(Platform::Coder("MainInterface"));
     controller.widgetPerformUpdateWithCompletionHandler(Platform::CompletionHandler());
     unsigned long result = 0;

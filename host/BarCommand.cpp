@@ -312,7 +312,7 @@ double nextChangeSeconds(const BarRequest& request, const TodayViewController& w
   }
   if (request.format == "waybar" || !request.moonPhase.empty()) {
     const auto moonKey = [](double seconds) {
-      const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(julianDateTDOfSeconds(seconds), PrincipalPhases::leftOut);
+      const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(julianDateTDOfSeconds(seconds), nullptr, PrincipalPhases::leftOut);
       if (!moon) return std::string();
       return std::to_string(static_cast<int>(moon->phaseName)) + " " +
              std::to_string(std::lround(moon->illuminatedFraction * 100.0));
@@ -342,7 +342,7 @@ int lookAtBar(const CommandContext& context, const BarRequest& request, Platform
   if (notStored) reportError(context.err, *notStored);
 
   const double nowTD = Calendar::getCurrentJulianDateTD();
-  const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD, PrincipalPhases::leftOut);
+  const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD, nullptr, PrincipalPhases::leftOut);
   if (!moon) {
     reportFailure(context.err, moon.failure());
     return kExitUpdateFailure;
@@ -440,7 +440,7 @@ int followBarOutput(const CommandContext& context, const BarRequest& request, Pl
     std::string output;
     double next = 0.0;
     std::ostringstream err;
-    const CommandContext quiet{context.globals, context.options, context.out, err};
+    const CommandContext quiet{context.globals, context.options, context.out, err, context.preciseClock};
     // Lines that could not be stored are shown all the same.
     if (lookAtBar(quiet, request, runner, output, &next) != kExitUpdateFailure) {
       frame.output = output;

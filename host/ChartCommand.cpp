@@ -99,8 +99,9 @@ std::optional<Widget::DayChart> dayChartOf(SkyScene& scene, const SkyObserver& o
                                            const std::optional<CivilDate>& date, double nowTD,
                                            const CommandContext& context) {
   const Calendar::LocalDay localDay = localDayOf(date, *observer.zone);
-  const Widget::DayChartRequest request{
+  Widget::DayChartRequest request{
       Widget::DayRecordsRequest::forDayNumber(observer.zone, localDay.dayNumber, observer.location), nowTD};
+  request.clock = context.preciseClock.get();
   Widget::Outcome<Widget::DayChart> chart =
       Widget::dayChartOfLocalDay(Widget::ChartScene{scene.records(), scene.objects()}, request);
   scene.close();
@@ -155,7 +156,8 @@ int runChart(const CommandContext& context) {
   }
   const int chartYear = year.value_or(Calendar::localDayOfInstant(*observer->zone, nowTD).year);
   const Widget::Outcome<Widget::YearChart> chart =
-      Widget::yearChartOfYear(chartScene, {observer->zone, chartYear, observer->location, nowTD});
+      Widget::yearChartOfYear(chartScene,
+                              {observer->zone, chartYear, observer->location, nowTD, context.preciseClock.get()});
   scene.close();
   if (!chart) {
     reportError(context.err, failureText(chart.failure()));

@@ -5,7 +5,9 @@
 // function that runs it. Global options (host/Options.h) are parsed and
 // installed before that function is called, so it sees the application
 // time zone, the clock of --now, the screen scale and the settings
-// directory already in place. It writes to out and err and returns the
+// directory already in place, and is handed the leap-second clock of the
+// precise sky, read from the system once by whoever runs it (the
+// program's entry, the desktop window). It writes to out and err and returns the
 // program's exit status; a UsageError thrown from it is reported like one
 // from parsing (the message, a pointer to --help, status 64), so it must
 // throw only before it has written anything. The program then checks that
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "host/Options.h"
+#include "widget/PreciseClock.h"
 
 namespace Host {
 
@@ -26,6 +29,8 @@ struct CommandContext {
   const ParsedOptions& options;
   std::ostream& out;
   std::ostream& err;
+  // Widget::systemPreciseClock(), or a test's; it outlives the command.
+  const Widget::PreciseClock& preciseClock;
 };
 
 struct Command {

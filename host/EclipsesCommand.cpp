@@ -25,12 +25,16 @@ using Math::kDegreesPerRadian;
 constexpr int kMaxYears = 100;
 
 // An instant, or null for a contact the eclipse lacks.
-void instantOrNull(JsonWriter& json, const char* key, double julianDateTD) {
+void instantOrNull(JsonWriter& json, const char* key, const Calendar::Instant& instant) {
   json.key(key);
-  if (std::isnan(julianDateTD))
+  if (!instant.isValid())
     json.null();
   else
-    writeInstantJson(json, julianDateTD);
+    writeInstantJson(json, instant);
+}
+
+void instantOrNull(JsonWriter& json, const char* key, double julianDateTD) {
+  instantOrNull(json, key, Calendar::Instant::fromJulianDateTD(julianDateTD));
 }
 
 // The eclipses whose search gave up, when there are any: {"near":
@@ -69,13 +73,13 @@ void printJson(const Widget::Eclipses& eclipses, int years, const Platform::Time
     const Astro::LunarEclipse& e = seen.eclipse;
     json.beginObject();
     json.key("type").string(Astro::lunarEclipseTypeName(e.type));
-    instantOrNull(json, "penumbralBegin", e.penumbralBegin);
-    instantOrNull(json, "partialBegin", e.partialBegin);
-    instantOrNull(json, "totalBegin", e.totalBegin);
-    instantOrNull(json, "maximum", e.maximum);
-    instantOrNull(json, "totalEnd", e.totalEnd);
-    instantOrNull(json, "partialEnd", e.partialEnd);
-    instantOrNull(json, "penumbralEnd", e.penumbralEnd);
+    instantOrNull(json, "penumbralBegin", seen.penumbralBegin);
+    instantOrNull(json, "partialBegin", seen.partialBegin);
+    instantOrNull(json, "totalBegin", seen.totalBegin);
+    instantOrNull(json, "maximum", seen.maximum);
+    instantOrNull(json, "totalEnd", seen.totalEnd);
+    instantOrNull(json, "partialEnd", seen.partialEnd);
+    instantOrNull(json, "penumbralEnd", seen.penumbralEnd);
     json.key("umbralMagnitude").number(rounded(e.umbralMagnitude, 4));
     json.key("penumbralMagnitude").number(rounded(e.penumbralMagnitude, 4));
     json.key("moonAltitudeDegrees").number(rounded(seen.moonAltitudeAtMaximum * kDegreesPerRadian, 2));
@@ -106,11 +110,15 @@ void printJson(const Widget::Eclipses& eclipses, int years, const Platform::Time
 }
 
 // A contact's line under its eclipse's heading, whose local date is `date`.
-void printContact(const char* name, double julianDateTD, const std::string& date, std::ostream& out) {
-  if (std::isnan(julianDateTD)) return;
+void printContact(const char* name, const Calendar::Instant& instant, const std::string& date, std::ostream& out) {
+  if (!instant.isValid()) return;
   std::string label = name;
   label.resize(19, ' ');
-  out << "      " << label << instantText(julianDateTD, date) << "\n";
+  out << "      " << label << instantText(instant, date) << "\n";
+}
+
+void printContact(const char* name, double julianDateTD, const std::string& date, std::ostream& out) {
+  printContact(name, Calendar::Instant::fromJulianDateTD(julianDateTD), date, out);
 }
 
 void printText(const Widget::Eclipses& eclipses, int years, const Platform::TimeZone& zone,
@@ -127,18 +135,18 @@ void printText(const Widget::Eclipses& eclipses, int years, const Platform::Time
     const Astro::LunarEclipse& e = seen.eclipse;
     char line[200];
     std::snprintf(line, sizeof line, "    %s %s, umbral magnitude %.3f, penumbral %.3f; the Moon %s here at the maximum\n",
-                  localDateText(e.maximum, zone).c_str(),
+                  localDateText(seen.maximum, zone).c_str(),
                   Astro::lunarEclipseTypeName(e.type), e.umbralMagnitude, e.penumbralMagnitude,
                   seen.moonUpAtMaximum ? "up" : "below the horizon");
     out << line;
-    const std::string date = localDateText(e.maximum, zone);
-    printContact("penumbral begins", e.penumbralBegin, date, out);
-    printContact("partial begins", e.partialBegin, date, out);
-    printContact("total begins", e.totalBegin, date, out);
-    printContact("maximum", e.maximum, date, out);
-    printContact("total ends", e.totalEnd, date, out);
-    printContact("partial ends", e.partialEnd, date, out);
-    printContact("penumbral ends", e.penumbralEnd, date, out);
+    const std::string date = localDateText(seen.maximum, zone);
+    printContact("penumbral begins", seen.penumbralBegin, date, out);
+    printContact("partial begins", seen.partialBegin, date, out);
+    printContact("total begins", seen.totalBegin, date, out);
+    printContact("maximum", seen.maximum, date, out);
+    printContact("total ends", seen.totalEnd, date, out);
+    printContact("partial ends", seen.partialEnd, date, out);
+    printContact("penumbral ends", seen.penumbralEnd, date, out);
   }
   gaveUpText("a lunar eclipse", eclipses.lunarGaveUp, zone, out);
   out << "  Solar eclipses seen here\n";
@@ -177,7 +185,10 @@ int runEclipses(const CommandContext& context) {
   const Platform::TimeZone& zone = *observer->zone;
   const Calendar::LocalDay first = localDayOf(date, zone);
   const Widget::Outcome<Widget::Eclipses> eclipses =
-      Widget::eclipsesOfYears({.startTD = first.startTD, .years = years, .location = observer->location});
+      Widget::eclipsesOfYears({.startTD = first.startTD,
+                                .years = years,
+                                .location = observer->location,
+                                .clock = context.preciseClock.get()});
   if (!eclipses) {
     reportFailure(context.err, eclipses.failure());
     return kExitUpdateFailure;

@@ -22,7 +22,7 @@ namespace {
 int runEvents(const CommandContext& context) {
   const EventsRequest request = eventsRequest(context);
   const Widget::DayRecordsOptions recordsOptions = request.recordsOptions();
-  if (recordsOptions.precise || recordsOptions.twilight || request.goldenBlue) warnWithoutPreciseClock(context.err);
+  if (recordsOptions.precise || recordsOptions.twilight || request.goldenBlue) warnWithoutPreciseClock(context.preciseClock, context.err);
 
   // The place and its zone from one snapshot of the store, as the widget
   // reads them; a given location keeps the stored zone's place in the order.

@@ -8,7 +8,6 @@
 #include "calendar/JulianCalendar.h"
 #include "sky/SkyScene.h"
 #include "toolbox/MathConstants.h"
-#include "widget/PreciseClock.h"
 
 namespace Host {
 
@@ -17,10 +16,11 @@ namespace {
 // What the night of a day is when a twilight's altitude is not crossed,
 // from the Sun's altitude at the day's start, on the twilight's clock.
 std::optional<TwilightState> twilightStateOfDay(const Widget::DayRecords& records, const SkyScene& scene,
-                                                const Widget::ObserverLocation& location, double startTD) {
+                                                const Widget::ObserverLocation& location, double startTD,
+                                                const Calendar::LeapSecondClock* clock) {
   const Widget::SolarSystemScene& objects = scene.objects();
   objects.viewer->setLocation(location.longitude, location.latitude, location.elevation);
-  Astro::TopocentricPlace sun(objects.sun.get(), objects.viewer.get(), Widget::systemPreciseClock().get());
+  Astro::TopocentricPlace sun(objects.sun.get(), objects.viewer.get(), clock);
   const auto& transitions = records.sun.getTransitions();
   const bool upAllDay = records.sun.isUpAtStartDate() &&
                         transitions.end() == std::find_if(transitions.begin(), transitions.end(),
@@ -90,7 +90,7 @@ Widget::Outcome<EventsListing> listEvents(const EventsRequest& request, const Sk
       if (!records) return records.failure();
       day.daylightSeconds = Astro::daylightSeconds(records->sun);
       if (request.twilight && records->twilightGaveUp.empty())
-        day.twilightState = twilightStateOfDay(*records, scene, location, dayRequest.day.startTD);
+        day.twilightState = twilightStateOfDay(*records, scene, location, dayRequest.day.startTD, dayRequest.options.clock);
       day.records = std::move(*records);
     }
     listed.push_back(std::move(day));

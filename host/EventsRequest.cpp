@@ -35,10 +35,10 @@ int wholeNumberOption(const std::string& option, const std::string& text, int lo
 }  // namespace
 
 Widget::DayRecordsOptions EventsRequest::recordsOptions() const {
-  Widget::DayRecordsOptions options{.precise = precise(), .twilight = twilight};
+  Widget::DayRecordsOptions options{.precise = precise(), .twilight = twilight, .clock = clock};
   if (goldenBlue)
     options.sunAltitudes =
-        recordsOptionsFor({skyEventNamed("golden-hour-start"), skyEventNamed("blue-hour-start")}).sunAltitudes;
+        recordsOptionsFor({skyEventNamed("golden-hour-start"), skyEventNamed("blue-hour-start")}, clock).sunAltitudes;
   return options;
 }
 
@@ -63,6 +63,7 @@ EventsRequest eventsRequest(const CommandContext& context) {
   if (request.format == EventsFormat::calendar && request.records)
     throw UsageError("options --records and --format ics exclude each other: a calendar takes the precise instants");
   request.nowTD = Calendar::getCurrentJulianDateTD();
+  request.clock = context.preciseClock.get();
   return request;
 }
 

@@ -28,6 +28,8 @@ struct EventsRequest {
   // The current instant (Julian date, TD; the clock of --now), read once:
   // today without --date, and the calendar's stamp.
   double nowTD = 0.0;
+  // The precise sky's leap-second clock (CommandContext::preciseClock).
+  const Calendar::LeapSecondClock* clock = nullptr;
 
   // A listing is read as an almanac: refined instants, unless the
   // widget's own records are asked for as they stand.

@@ -48,7 +48,7 @@ int runIs(const CommandContext& context) {
   const double nowTD = Calendar::getCurrentJulianDateTD();
   // On the clock of the day's precise records, so that a state changes at
   // their instants.
-  const Calendar::LeapSecondClock* clock = Widget::systemPreciseClock().get();
+  const Calendar::LeapSecondClock* clock = context.preciseClock.get();
   const Astro::SkyOrientation* orientation = &Widget::preciseOrientation();
   Astro::TopocentricPlace sun(scene.objects().sun.get(), scene.objects().viewer.get(), clock, orientation);
   Astro::TopocentricPlace moon(scene.objects().moon.get(), scene.objects().viewer.get(), clock, orientation);
@@ -69,6 +69,7 @@ int runIs(const CommandContext& context) {
   for (const char* name : condition->changes) changes.push_back(skyEventNamed(name));
   OccurrenceSearch search{observer->zone, location, nowTD, 0.0, 1};
   search.firstOfAny = true;
+  search.clock = clock;
   const auto found = findOccurrences(scene.records(), changes, search);
   if (!found) {
     reportFailure(context.err, found.failure());

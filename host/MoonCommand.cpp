@@ -59,8 +59,8 @@ void printText(const MoonReport& report, const std::string& pngPath, std::ostrea
   for (const PrincipalPhase& phase : report.phases) {
     std::string name = textPhaseName(phase.phase);
     name.resize(15, ' ');
-    out << "  " << name << isoUTCString(phase.julianDateUTC) << "  JD "
-        << fixed(phase.julianDateTD, 5) << " TD\n";
+    out << "  " << name << isoUTCString(phase.instant.julianDateUTC()) << "  JD "
+        << fixed(phase.instant.julianDateTD(), 5) << " TD\n";
   }
   if (!pngPath.empty()) out << "Picture               " << printableText(pngPath) << "\n";
 }
@@ -82,7 +82,7 @@ void printJson(const MoonReport& report, std::ostream& out) {
     json.beginObject();
     json.key("name").string(jsonPhaseName(phase.phase));
     json.key("instant");
-    writeInstantJson(json, phase.julianDateTD);
+    writeInstantJson(json, phase.instant);
     json.endObject();
   }
   json.endArray();
@@ -114,7 +114,7 @@ int runMoon(const CommandContext& context) {
 
   const double jdTD = date ? Calendar::convertUTCToTDT(julianDateUTCOfLocalNoon(*date))
                            : Calendar::getCurrentJulianDateTD();
-  const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD);
+  const Widget::Outcome<MoonReport> computed = moonReportForJulianDateTD(jdTD, context.preciseClock.get());
   if (!computed) {
     reportFailure(context.err, computed.failure());
     return kExitUpdateFailure;
@@ -123,7 +123,7 @@ int runMoon(const CommandContext& context) {
   // Near the years 1 and 9999 some of the phases around the date fall
   // outside what can be written: they are left out, and that is said.
   const auto outside = std::remove_if(report.phases.begin(), report.phases.end(), [](const PrincipalPhase& phase) {
-    return !isWritableInstant(phase.julianDateUTC);
+    return !isWritableInstant(phase.instant.julianDateUTC());
   });
   if (outside != report.phases.end()) {
     reportWarning(context.err, "principal phases outside the years 1 to 9999 (UTC) are left out: their instants "

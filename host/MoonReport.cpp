@@ -18,6 +18,7 @@ namespace {
 // phases of lunation numbers k to k + 1 as `seasons` lists them, from the
 // same computation; the failure when the file cannot be had.
 std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, double k, PrincipalPhases phases,
+                                                                  const Calendar::LeapSecondClock* clock,
                                                                   MoonReport& report) {
   Astro::VSOP::VSOPBinaryFile file;
   Widget::SolarSystemScene scene(&file);
@@ -25,8 +26,7 @@ std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, do
   report.illuminatedFraction =
       Astro::geocentricIlluminatedFraction(*scene.sun, *scene.moon, *scene.earth->getOrbitBody(), jdTD);
   for (int i = 0; phases == PrincipalPhases::listed && i <= 4; ++i) {
-    const Widget::PhaseOfYear phase = Widget::principalPhaseOfNumber(file, k + 0.25 * i);
-    report.phases.push_back({phase.phase, phase.julianDateTD, Calendar::convertTDTToUTC(phase.julianDateTD)});
+    report.phases.push_back(Widget::principalPhaseOfNumber(file, k + 0.25 * i, clock));
   }
   file.close();
   return std::nullopt;
@@ -34,7 +34,8 @@ std::optional<Widget::DayRecordsFailure> computeWithCoefficients(double jdTD, do
 
 }  // namespace
 
-Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, PrincipalPhases phases) {
+Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, const Calendar::LeapSecondClock* clock,
+                                                      PrincipalPhases phases) {
   MoonReport report;
   report.julianDateTD = jdTD;
   const Astro::LunarPhaseInfo info = Astro::lunarPhaseInfo(jdTD);
@@ -49,7 +50,7 @@ Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, PrincipalPhas
   report.maskIndex = CorvalaImageHelpers::maskIndexForMoonPhase(
       static_cast<float>(report.fraction), &report.mirrored);
 
-  if (auto failure = computeWithCoefficients(jdTD, moonPhase.phaseNumber(), phases, report)) return *failure;
+  if (auto failure = computeWithCoefficients(jdTD, moonPhase.phaseNumber(), phases, clock, report)) return *failure;
   return report;
 }
 

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "astro/LunarPhaseInfo.h"
+#include "sky/SeasonsOfYear.h"
 #include "widget/DayRecords.h"
 
 namespace Host {
 
-struct PrincipalPhase {
-  int phase;  // 0 new moon, 1 first quarter, 2 full moon, 3 last quarter
-  double julianDateTD;
-  double julianDateUTC;
-};
+// A principal phase with its instant, as `seasons` lists it.
+using PrincipalPhase = Widget::PhaseOfYear;
 
 struct MoonReport {
   double julianDateTD = 0.0;
@@ -42,7 +40,10 @@ enum class PrincipalPhases { listed, leftOut };
 // The report at jdTD (Julian date TD). The illuminated fraction needs the
 // coefficient file (for the Earth's position): its failure when the file
 // cannot be had.
-Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, PrincipalPhases phases = PrincipalPhases::listed);
+// The principal phases are on `clock` (null: ΔT from the documented
+// polynomial); a report that leaves them out needs none.
+Widget::Outcome<MoonReport> moonReportForJulianDateTD(double jdTD, const Calendar::LeapSecondClock* clock,
+                                                      PrincipalPhases phases = PrincipalPhases::listed);
 
 // "new", "firstQuarter" ... for a principal phase (0 … 3), and the eight
 // names "new", "waxingCrescent" ... "waningCrescent".

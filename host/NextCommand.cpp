@@ -57,8 +57,9 @@ int runNext(const CommandContext& context) {
   }
   const double nowTD = Calendar::getCurrentJulianDateTD();
   const double offsetDays = offsetSeconds / 86400.0;
-  const auto found = findOccurrences(scene.records(), events,
-                                     {observer->zone, observer->location, nowTD, offsetDays, count});
+  OccurrenceSearch search{observer->zone, observer->location, nowTD, offsetDays, count};
+  search.clock = context.preciseClock.get();
+  const auto found = findOccurrences(scene.records(), events, search);
   if (!found) {
     reportFailure(context.err, found.failure());
     return kExitUpdateFailure;

@@ -46,7 +46,7 @@ std::optional<SkyObserver> preciseSkyObserver(const CommandContext& context) {
     reportFailure(context.err, observer.failure());
     return std::nullopt;
   }
-  warnWithoutPreciseClock(context.err);
+  warnWithoutPreciseClock(context.preciseClock, context.err);
   return std::move(*observer);
 }
 

@@ -227,7 +227,8 @@ int runPlanets(const CommandContext& context) {
       continue;
     }
     const Widget::Outcome<Widget::PlanetsOfDay> planets =
-        Widget::planetsOfLocalDay({.day = day, .location = observer->location, .magnitudeLimit = limit});
+        Widget::planetsOfLocalDay(
+            {.day = day, .location = observer->location, .magnitudeLimit = limit, .clock = context.preciseClock.get()});
     if (!planets) {
       context.out.flush();
       reportFailure(context.err, planets.failure());

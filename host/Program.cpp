@@ -211,7 +211,7 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
 
   try {
     applyGlobalOptions(line.globals, err);
-    const int status = command->run(CommandContext{line.globals, line.options, out, err});
+    const int status = command->run(CommandContext{line.globals, line.options, out, err, Widget::systemPreciseClock()});
     return finishOutput(status, out, err, command->outputFailureStatus);
   } catch (const UsageError& error) {
     return usageFailure(error.what(), err);

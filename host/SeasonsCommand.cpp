@@ -45,7 +45,7 @@ void printJson(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone
     json.beginObject();
     json.key("type").string(Astro::seasonName(season.season));
     json.key("instant");
-    writeInstantJson(json, season.julianDateTD);
+    writeInstantJson(json, season.instant);
     json.endObject();
   }
   json.endArray();
@@ -54,7 +54,7 @@ void printJson(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone
     json.beginObject();
     json.key("name").string(jsonPhaseName(phase.phase));
     json.key("instant");
-    writeInstantJson(json, phase.julianDateTD);
+    writeInstantJson(json, phase.instant);
     json.endObject();
   }
   json.endArray();
@@ -63,7 +63,7 @@ void printJson(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone
     json.beginObject();
     json.key("type").string(apsis.perigee ? "perigee" : "apogee");
     json.key("instant");
-    writeInstantJson(json, apsis.julianDateTD);
+    writeInstantJson(json, apsis.instant);
     json.key("distanceKm").number(rounded(apsis.distanceKm, 1));
     json.endObject();
   }
@@ -91,19 +91,19 @@ void printText(const Widget::SeasonsOfYear& year, const Platform::TimeZone& zone
   for (const Widget::SeasonOfYear& season : year.seasons) {
     std::string name = seasonText(season.season);
     name.resize(19, ' ');
-    out << "    " << name << instantText(season.julianDateTD, "") << "\n";
+    out << "    " << name << instantText(season.instant, "") << "\n";
   }
   out << "  The Moon's principal phases\n";
   for (const Widget::PhaseOfYear& phase : year.phases) {
     std::string name = phaseText(phase.phase);
     name.resize(15, ' ');
-    out << "    " << name << instantText(phase.julianDateTD, "") << "\n";
+    out << "    " << name << instantText(phase.instant, "") << "\n";
   }
   out << "  The Moon's perigees and apogees\n";
   for (const Widget::ApsisOfYear& apsis : year.apsides) {
     char distance[32];
     std::snprintf(distance, sizeof distance, "%.0f km", apsis.distanceKm);
-    out << "    " << (apsis.perigee ? "perigee  " : "apogee   ") << instantText(apsis.julianDateTD, "") << "  "
+    out << "    " << (apsis.perigee ? "perigee  " : "apogee   ") << instantText(apsis.instant, "") << "  "
         << distance << "\n";
   }
   for (const Widget::ApsisGaveUp& search : year.apsidesGaveUp)
@@ -123,8 +123,8 @@ int runSeasons(const CommandContext& context) {
   const Platform::TimeZone::Ptr zone = Application::applicationTimeZone();
   // Without --year, the zone's year of now.
   if (!yearNumber) yearNumber = Calendar::localDayOfInstant(*zone, Calendar::getCurrentJulianDateTD()).year;
-  warnWithoutPreciseClock(context.err);
-  const Widget::Outcome<Widget::SeasonsOfYear> year = Widget::seasonsOfYear(*zone, *yearNumber);
+  warnWithoutPreciseClock(context.preciseClock, context.err);
+  const Widget::Outcome<Widget::SeasonsOfYear> year = Widget::seasonsOfYear(*zone, *yearNumber, context.preciseClock.get());
   if (!year) {
     reportFailure(context.err, year.failure());
     return kExitUpdateFailure;

@@ -24,8 +24,9 @@ std::vector<SkyEvent> skyEventList(const std::string& option, const std::string&
   return events;
 }
 
-SkyReminders::SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals)
-    : _events(std::move(events)), _globals(globals) {}
+SkyReminders::SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals,
+                           const Calendar::LeapSecondClock* clock)
+    : _events(std::move(events)), _globals(globals), _clock(clock) {}
 
 std::vector<EventReminders::Event> SkyReminders::upcoming(double nowTD, double leadDays, std::string& problem,
                                                           std::vector<std::string>& gaveUp) {
@@ -49,6 +50,7 @@ std::vector<EventReminders::Event> SkyReminders::upcoming(double nowTD, double l
           .zone;
   OccurrenceSearch search{zone, *settings.location, nowTD, 0.0, 8};
   search.untilTD = nowTD + leadDays;
+  search.clock = _clock;
   const auto found = findOccurrences(_scene.records(), _events, search);
   if (!found) {
     problem = found.failure().message;

@@ -20,7 +20,8 @@ std::vector<SkyEvent> skyEventList(const std::string& option, const std::string&
 
 class SkyReminders {
  public:
-  SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals);
+  // On `clock`, the precise sky's (not owned).
+  SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals, const Calendar::LeapSecondClock* clock);
 
   // The occurrences after nowTD and up to leadDays later, in time order,
   // titled as the calendar titles them, with the Sun's picture (the Moon's
@@ -35,6 +36,7 @@ class SkyReminders {
  private:
   std::vector<SkyEvent> _events;
   const GlobalOptions& _globals;
+  const Calendar::LeapSecondClock* _clock;
   SkyScene _scene;
   bool _opened = false;
   // The searches that gave up and were told of: way and stretch.

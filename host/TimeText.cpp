@@ -8,6 +8,7 @@
 
 #include "calendar/ApplicationTimeZone.h"
 #include "calendar/Date.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/JulianDate.h"
 #include "platform/DateFormatter.h"
@@ -18,8 +19,6 @@
 namespace Host {
 
 namespace {
-
-constexpr double kUnixEpochJulianDate = 2440587.5;
 
 // The Julian Day Number of 1970-01-01.
 constexpr std::int64_t kUnixEpochDayNumber = 2440588;
@@ -173,7 +172,7 @@ std::string isoUTCString(double julianDateUTC, int fractionDigits) {
   for (int i = 0; i < fractionDigits; ++i) unitsPerSecond *= 10;
   // Round once, in the smallest unit shown, so 59.9996 s never prints as 60.
   const double unixUnits =
-      std::round((julianDateUTC - kUnixEpochJulianDate) * 86400.0 * unitsPerSecond);
+      std::round((julianDateUTC - Calendar::kUnixEpochJulianDate) * 86400.0 * unitsPerSecond);
   const std::int64_t units = static_cast<std::int64_t>(unixUnits);
   const std::int64_t unitsPerDay = 86400 * unitsPerSecond;
   std::int64_t days = units / unitsPerDay;
@@ -196,7 +195,7 @@ std::string isoUTCString(double julianDateUTC, int fractionDigits) {
 std::string isoLocalString(double julianDateUTC, const Platform::TimeZone& zone) {
   if (!isWritableInstant(julianDateUTC)) return "invalid";
   const std::int64_t utcSeconds =
-      static_cast<std::int64_t>(std::round((julianDateUTC - kUnixEpochJulianDate) * 86400.0));
+      static_cast<std::int64_t>(std::round((julianDateUTC - Calendar::kUnixEpochJulianDate) * 86400.0));
   // The offset of the second shown, so that the text is one consistent
   // reading of the clock even beside a change of offset.
   const std::int64_t offset = zone.secondsFromGMTForDate(secondsFromUnixTime(static_cast<double>(utcSeconds)));
@@ -220,8 +219,8 @@ std::string isoLocalString(double julianDateUTC, const Platform::TimeZone& zone)
 }
 
 double julianDateUTCRoundedToMinute(double julianDateUTC) {
-  const double minutes = std::round((julianDateUTC - kUnixEpochJulianDate) * 1440.0);
-  return kUnixEpochJulianDate + minutes / 1440.0;
+  const double minutes = std::round((julianDateUTC - Calendar::kUnixEpochJulianDate) * 1440.0);
+  return Calendar::kUnixEpochJulianDate + minutes / 1440.0;
 }
 
 std::string shortClockText(double julianDateUTC) {

@@ -37,7 +37,7 @@ int runWait(const CommandContext& context) {
   const std::optional<Widget::ObserverLocation> given = locationFromOptions(context.options);
   const bool verbose = context.options.has("verbose");
 
-  warnWithoutPreciseClock(context.err);
+  warnWithoutPreciseClock(context.preciseClock, context.err);
   // --now names the instant the wait begins; from there the clock runs.
   if (context.globals.now) Platform::Clock::setStartTime(Platform::Clock::now());
   // An interrupt or a termination ends the wait as it always ends a
@@ -59,7 +59,8 @@ int runWait(const CommandContext& context) {
                        zoneNotice = resolved.notice;
                        Application::setApplicationTimeZone(resolved.zone);
                        return resolved.zone;
-                     });
+                     },
+                     context.preciseClock.get());
   std::optional<double> announced;
   const WaitOutcome outcome = waitForTarget(
       clock,

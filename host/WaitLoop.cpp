@@ -37,12 +37,14 @@ bool sleepUntilUpdate(WaitClock& clock, double due) {
 }
 
 EventTarget::EventTarget(SkyEvent event, double offsetSeconds, double since,
-                         std::optional<Widget::ObserverLocation> given, ZoneFor zoneFor)
+                         std::optional<Widget::ObserverLocation> given, ZoneFor zoneFor,
+                         const Calendar::LeapSecondClock* clock)
     : _events{std::move(event)},
       _offsetSeconds(offsetSeconds),
       _since(since),
       _given(std::move(given)),
-      _zoneFor(std::move(zoneFor)) {}
+      _zoneFor(std::move(zoneFor)),
+      _clock(clock) {}
 
 Widget::Outcome<std::optional<double>> EventTarget::instant() {
   const Widget::ObserverSettings settings = Widget::readObserverSettings(Application::sharedDefaults());
@@ -52,9 +54,9 @@ Widget::Outcome<std::optional<double>> EventTarget::instant() {
     _opened = true;
   }
   const double sinceTD = Calendar::convertUTCToTDT(julianDateUTCFromPlatformSeconds(_since));
-  const auto found = findOccurrences(
-      _scene.records(), _events,
-      {_zoneFor(settings), _given ? *_given : *settings.location, sinceTD, _offsetSeconds / 86400.0, 1});
+  OccurrenceSearch search{_zoneFor(settings), _given ? *_given : *settings.location, sinceTD, _offsetSeconds / 86400.0, 1};
+  search.clock = _clock;
+  const auto found = findOccurrences(_scene.records(), _events, search);
   if (!found) return found.failure();
   const EventOccurrences& event = found->front();
   // Waiting past an event that may lie in the stretch would miss it.

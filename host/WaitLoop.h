@@ -63,8 +63,9 @@ bool sleepUntilUpdate(WaitClock& clock, double due);
 class EventTarget {
  public:
   using ZoneFor = std::function<Platform::TimeZone::Ptr(const Widget::ObserverSettings&)>;
+  // On `clock`, the precise sky's (not owned).
   EventTarget(SkyEvent event, double offsetSeconds, double since, std::optional<Widget::ObserverLocation> given,
-              ZoneFor zoneFor);
+              ZoneFor zoneFor, const Calendar::LeapSecondClock* clock);
 
   // The shifted instant, platform seconds; none when the event does not
   // come within 366 days; or why it cannot be had.
@@ -76,6 +77,7 @@ class EventTarget {
   double _since;
   std::optional<Widget::ObserverLocation> _given;
   ZoneFor _zoneFor;
+  const Calendar::LeapSecondClock* _clock;
   SkyScene _scene;
   bool _opened = false;
 };

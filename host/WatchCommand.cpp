@@ -29,7 +29,7 @@ int runWatch(const CommandContext& context) {
   Platform::ExtensionRunner& runner = widgetRunner();
   loadWidget(runner, context.globals);
   runner.appear();
-  WatchUpdates updates(request, runner, context.globals, context.out, context.err);
+  WatchUpdates updates(request, runner, context.globals, context.preciseClock.get(), context.out, context.err);
   // --now names the instant of the first update; a clock frozen there would
   // show the same time remaining at every update. It starts running only
   // now, so that setting up the widget and the reminders, however slow,

@@ -14,9 +14,9 @@
 namespace Host {
 
 WatchUpdates::WatchUpdates(WatchRequest& request, Platform::ExtensionRunner& runner, const GlobalOptions& globals,
-                           std::ostream& out, std::ostream& err)
+                           const Calendar::LeapSecondClock* preciseClock, std::ostream& out, std::ostream& err)
     : _request(request), _runner(runner), _out(out), _err(err), _lines(request.terminal, out) {
-  if (!request.reminderEvents.empty()) _skyReminders = std::make_unique<SkyReminders>(request.reminderEvents, globals);
+  if (!request.reminderEvents.empty()) _skyReminders = std::make_unique<SkyReminders>(request.reminderEvents, globals, preciseClock);
   if (request.reminderMinutes) _reminders = std::make_unique<EventReminders>(*request.reminderMinutes, err);
 }
 

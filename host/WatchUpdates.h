@@ -19,9 +19,10 @@ namespace Host {
 class WatchUpdates {
  public:
   // With the widget loaded and shown in `runner`; the reminders are set up
-  // here (a line on `err` when no notification server answers).
+  // here (a line on `err` when no notification server answers), the sky
+  // events' on `preciseClock` (not owned).
   WatchUpdates(WatchRequest& request, Platform::ExtensionRunner& runner, const GlobalOptions& globals,
-               std::ostream& out, std::ostream& err);
+               const Calendar::LeapSecondClock* preciseClock, std::ostream& out, std::ostream& err);
 
   // One update, its outputs flushed. False when standard output can no
   // longer be written.

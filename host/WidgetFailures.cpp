@@ -84,8 +84,7 @@ std::optional<std::string> storedTextProblem() {
   return std::nullopt;
 }
 
-void warnWithoutPreciseClock(std::ostream& err) {
-  const Widget::PreciseClock& clock = Widget::systemPreciseClock();
+void warnWithoutPreciseClock(const Widget::PreciseClock& clock, std::ostream& err) {
   if (!clock.problem.empty()) reportWarning(err, clock.problem);
 }
 

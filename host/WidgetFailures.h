@@ -10,6 +10,7 @@
 
 #include "platform/ExtensionRunner.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 
 namespace Host {
 
@@ -56,7 +57,8 @@ std::optional<std::string> settingsDirectoryProblem();
 std::optional<std::string> storedTextProblem();
 
 // One warning line on `err` when the precise path has no leap-second
-// clock (Widget::systemPreciseClock) and takes ΔT from the polynomial.
-void warnWithoutPreciseClock(std::ostream& err);
+// clock (`clock`'s list missing or refused) and takes ΔT from the
+// polynomial.
+void warnWithoutPreciseClock(const Widget::PreciseClock& clock, std::ostream& err);
 
 }  // namespace Host

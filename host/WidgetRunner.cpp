@@ -10,13 +10,14 @@
 #include "host/StandardOutput.h"
 #include "platform/PreferredFont.h"
 #include "widget/TodayViewController.h"
+#include "widget/PreciseClock.h"
 
 namespace Host {
 
 Platform::ExtensionRunner::ExtensionInfo widgetExtensionInfo() {
   return Platform::ExtensionRunner::ExtensionInfo{
       "MainInterface",
-      [] { return std::make_unique<TodayViewController>(); },
+      [] { return std::make_unique<TodayViewController>(Widget::systemPreciseClock().get()); },
       [](Platform::ExtensionRunner&, const std::vector<std::string>& arguments) {
         StandardOutput standardOutput;
         std::ostream out(&standardOutput);

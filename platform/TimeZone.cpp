@@ -337,7 +337,7 @@ std::optional<double> TimeZone::nextDaylightSavingTimeTransitionAfterDate(double
     if (_rules->source) {
         const auto next = _rules->source->nextTransition(unixSeconds(secondsSinceReferenceDate));
         if (!next) return std::nullopt;
-        return static_cast<double>(*next) - 978307200.0;
+        return static_cast<double>(*next) - Clock::unixTimeOfReferenceDate;
     }
     const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(_rules->zone.get());
     if (basic == nullptr) {
@@ -367,7 +367,7 @@ std::string TimeZone::abbreviationForDate(double secondsSinceReferenceDate) cons
 }
 
 TimeZone::LocalTimeInstants TimeZone::instantsForLocalTime(double localSecondsSinceReferenceDate) const {
-    constexpr double unixOfReference = 978307200.0;
+    constexpr double unixOfReference = Clock::unixTimeOfReferenceDate;
     const double wholeLocal = std::floor(localSecondsSinceReferenceDate);
     const double fraction = localSecondsSinceReferenceDate - wholeLocal;
     const std::int64_t local = static_cast<std::int64_t>(std::fmax(-1.0e15, std::fmin(1.0e15, wholeLocal + unixOfReference)));

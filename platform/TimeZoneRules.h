@@ -9,6 +9,7 @@
 
 #include <unicode/timezone.h>
 
+#include "platform/Clock.h"
 #include "platform/TimeZone.h"
 #include "platform/TimeZoneSource.h"
 
@@ -43,14 +44,14 @@ struct TimeZone::Rules {
 // Julian date's last digit); rounding to the millisecond puts an instant
 // meant to be exactly at a transition or a full second on it.
 inline double icuDateFromReferenceSeconds(double secondsSinceReferenceDate) {
-    return std::round((secondsSinceReferenceDate + 978307200.0) * 1000.0);
+    return std::round((secondsSinceReferenceDate + Clock::unixTimeOfReferenceDate) * 1000.0);
 }
 // The same without rounding, for callers that keep the sub-millisecond part.
 inline double exactIcuDateFromReferenceSeconds(double secondsSinceReferenceDate) {
-    return (secondsSinceReferenceDate + 978307200.0) * 1000.0;
+    return (secondsSinceReferenceDate + Clock::unixTimeOfReferenceDate) * 1000.0;
 }
 inline double referenceSecondsFromIcuDate(double icuDate) {
-    return icuDate / 1000.0 - 978307200.0;
+    return icuDate / 1000.0 - Clock::unixTimeOfReferenceDate;
 }
 
 }  // namespace Platform

@@ -4,7 +4,6 @@
 
 #include "astro/TopocentricPlace.h"
 #include "calendar/JulianCalendar.h"
-#include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/PreciseMoon.h"
 #include "widget/PreciseOrientation.h"
@@ -24,15 +23,7 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     result.startTD = request.startTD;
     result.endTD = request.startTD + request.years * kDaysPerYear;
 
-    const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
-    const auto toTT = [&](double julianDateTD) {
-        return clock ? clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)) : julianDateTD;
-    };
-    const auto fromTT = [&](double julianDateTT) {
-        return std::isnan(julianDateTT) || !clock ? julianDateTT
-                                                  : Calendar::convertUTCToTDT(clock->convertTTToUTC(julianDateTT));
-    };
-
+    const Calendar::LeapSecondClock* clock = request.clock;
     Astro::VSOP::VSOPBinaryFile file;
     SolarSystemScene scene(&file);
     scene.viewer->setLocation(result.location.longitude, result.location.latitude, result.location.elevation);
@@ -50,20 +41,26 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
                                  "the scene offers no apparent places, so the eclipses cannot be had"};
     }
     result.solar = std::move(*solar);
+    const double startTT = Calendar::julianDateTTOfTD(result.startTD, clock);
+    const double endTT = Calendar::julianDateTTOfTD(result.endTD, clock);
     std::vector<Astro::WindowSearchGaveUp> lunarGaveUp;
-    for (Astro::LunarEclipse e :
-         Astro::findLunarEclipses(file, toTT(result.startTD), toTT(result.endTD), &preciseMoon(), &lunarGaveUp)) {
-        for (double* t : {&e.maximum, &e.penumbralBegin, &e.partialBegin, &e.totalBegin, &e.totalEnd,
-                          &e.partialEnd, &e.penumbralEnd}) {
-            *t = fromTT(*t);
-        }
-        LunarEclipseSeen seen{e};
-        seen.moonAltitudeAtMaximum = moon.at(e.maximum).altitude;
-        seen.moonUpAtMaximum = seen.moonAltitudeAtMaximum > moon.riseSetAltitude(e.maximum);
+    for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, startTT, endTT, &preciseMoon(), &lunarGaveUp)) {
+        const auto instant = [&](double julianDateTT) { return Calendar::Instant::fromJulianDateTT(julianDateTT, clock); };
+        LunarEclipseSeen seen{e,
+                              instant(e.maximumTT),
+                              instant(e.penumbralBeginTT),
+                              instant(e.partialBeginTT),
+                              instant(e.totalBeginTT),
+                              instant(e.totalEndTT),
+                              instant(e.partialEndTT),
+                              instant(e.penumbralEndTT)};
+        const double maximumTD = seen.maximum.julianDateTD();
+        seen.moonAltitudeAtMaximum = moon.at(maximumTD).altitude;
+        seen.moonUpAtMaximum = seen.moonAltitudeAtMaximum > moon.riseSetAltitude(maximumTD);
         result.lunar.push_back(seen);
     }
     for (const Astro::WindowSearchGaveUp& search : lunarGaveUp) {
-        result.lunarGaveUp.push_back({fromTT(search.near), search.status});
+        result.lunarGaveUp.push_back({Calendar::julianDateTDOfTT(search.near, clock), search.status});
     }
     file.close();
     return result;

@@ -4,8 +4,10 @@
 // can see (the local contacts, magnitude, obscuration, the Sun's
 // altitude), the one entry point for the host's `eclipses` listing.
 //
-// Everything on the precise path's clock (PreciseClock.h); instants come out
-// as Julian dates TD on the engine's scale (UTC plus the documented ΔT).
+// Everything on the request's leap-second clock; the lunar eclipses'
+// instants come out with their scales (Calendar::Instant), the solar
+// eclipses' as Julian dates TD on the engine's scale (UTC plus the
+// documented ΔT).
 // The caller gives the span's first instant (a local day's, say) and the
 // place; nothing here looks them up.
 #pragma once
@@ -14,14 +16,19 @@
 
 #include "astro/LunarEclipse.h"
 #include "astro/SolarEclipse.h"
+#include "calendar/Instant.h"
 #include "widget/DayRecords.h"
 
 namespace Widget {
 
 struct LunarEclipseSeen {
-    // Its instants as Julian dates TD on the engine's scale (NaN for a
-    // contact the eclipse lacks).
+    // As the lunar theory gives it: its instants Julian dates TT.
     Astro::LunarEclipse eclipse;
+    // The same instants with their scales (no instant for a contact the
+    // eclipse lacks).
+    Calendar::Instant maximum;
+    Calendar::Instant penumbralBegin, partialBegin, totalBegin;
+    Calendar::Instant totalEnd, partialEnd, penumbralEnd;
     // The Moon's geometric topocentric altitude at the greatest eclipse,
     // radians, and whether it is then above its rise/set altitude.
     double moonAltitudeAtMaximum = 0.0;
@@ -46,6 +53,9 @@ struct EclipsesRequest {
     // Years of 365.25 days from it, 1 to 100.
     int years = 5;
     ObserverLocation location;
+    // The precise path's clock (the system's: PreciseClock.h; null: ΔT
+    // from the documented polynomial). Not owned.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 
 // Failures: coefficientFileMissing, coefficientFileDamaged,

@@ -3,10 +3,9 @@
 #include "astro/BodyEvents.h"
 #include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
-#include "calendar/JulianCalendar.h"
+#include "calendar/Instant.h"
 #include "toolbox/MathConstants.h"
 #include "sky/PlanetsOfLocalDay.h"
-#include "widget/PreciseClock.h"
 #include "widget/SolarSystemScene.h"
 #include "widget/PreciseOrientation.h"
 #include <algorithm>
@@ -83,11 +82,9 @@ Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
     if (auto failure = openCoefficientFile(file, Astro::kAllPlanetBodies)) {
         return *failure;
     }
-    const PreciseClock& clock = systemPreciseClock();
-    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &preciseOrientation()};
+    const Astro::PreciseOptions options{.clock = request.clock, .orientation = &preciseOrientation()};
     const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
-    const double dayEndUTC = Calendar::convertTDTToUTC(result.day.endTD);
-    const double dayEndTT = clock.clock ? clock.clock->convertUTCToTT(dayEndUTC) : result.day.endTD;
+    const double dayEndTT = Calendar::julianDateTTOfTD(result.day.endTD, request.clock);
 
     std::optional<std::vector<Astro::SkySpan>> dark =
         darkSpans(scene.sun.get(), scene.viewer.get(), result.tonight.startTD, result.tonight.endTD, options);

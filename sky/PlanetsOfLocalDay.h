@@ -6,9 +6,10 @@
 // and the place and looks up neither.
 //
 //   const Widget::Outcome<Widget::PlanetsOfDay> planets =
-//       Widget::planetsOfLocalDay({.day = Calendar::localDayOfInstant(*zone, nowTD), .location = place});
+//       Widget::planetsOfLocalDay({.day = Calendar::localDayOfInstant(*zone, nowTD), .location = place,
+//                                  .clock = Widget::systemPreciseClock().get()});
 //
-// Everything is precise, on the system's leap-second clock (PreciseClock.h):
+// Everything is precise, on the request's leap-second clock:
 // - rises and sets: the centre at a geometric topocentric altitude of
 //   −34′ (the almanacs' refraction at the horizon; a planet's disc, under
 //   a minute of arc, is taken as a point); transits: meridian passages;
@@ -81,6 +82,9 @@ struct PlanetsRequest {
     Calendar::LocalDay day;
     ObserverLocation location;
     double magnitudeLimit = kDefaultMagnitudeLimit;
+    // The system's (PreciseClock.h); null takes ΔT from the documented
+    // polynomial. Not owned.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 
 // Failures: daySkipped, coefficientFileMissing, coefficientFileDamaged (a

@@ -3,9 +3,9 @@
 // distances, the one entry point for the host's `seasons` listing.
 //
 // The year is the local year of the zone given (from the first instant of
-// 1 January to that of the next, by the zone's rules, Calendar::LocalDay). Instants come out as Julian
-// dates TD on the engine's scale (UTC plus the documented ΔT, as every
-// record), computed on the precise path's clock (PreciseClock.h): the
+// 1 January to that of the next, by the zone's rules, Calendar::LocalDay).
+// Instants come out with their scales (Calendar::Instant), computed on the
+// leap-second clock given (the system's: PreciseClock.h): the
 // seasons from the full VSOP87 series (astro/Seasons.h), the phases from
 // Meeus's series (astro/MoonPhase.h), the apsides from the lunar theory
 // (astro/LunarApsides.h), each on dynamical time and turned into UTC by
@@ -17,6 +17,7 @@
 #include "astro/Seasons.h"
 #include "astro/WindowSearch.h"
 #include "astro/vsop/VSOPBinaryFile.h"
+#include "calendar/Instant.h"
 #include "platform/TimeZone.h"
 #include "widget/DayRecords.h"
 
@@ -24,17 +25,17 @@ namespace Widget {
 
 struct SeasonOfYear {
     Astro::Season season;
-    double julianDateTD;
+    Calendar::Instant instant;
 };
 
 struct PhaseOfYear {
     int phase; // 0 new moon, 1 first quarter, 2 full moon, 3 last quarter
-    double julianDateTD;
+    Calendar::Instant instant;
 };
 
 struct ApsisOfYear {
     bool perigee; // else apogee
-    double julianDateTD;
+    Calendar::Instant instant;
     double distanceKm; // between the Earth's and the Moon's centres
 };
 
@@ -60,13 +61,15 @@ struct SeasonsOfYear {
 // The principal phase of Meeus's lunation number `k` (a whole number for
 // a new moon, .25 a first quarter, .5 a full moon, .75 a last quarter),
 // with `file` open: the instant from the theories (astro/PrincipalPhases.h,
-// Meeus's series the first guess) on dynamical time, turned into the
-// engine's TD by the precise path's clock. The one computation of a
-// principal phase for every listing (`seasons`, `moon`).
-PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k);
+// Meeus's series the first guess) on dynamical time, with its scales on
+// `clock`. The one computation of a principal phase for every listing
+// (`seasons`, `moon`).
+PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, double k,
+                                   const Calendar::LeapSecondClock* clock);
 
-// `year` from 1 to 9998 in `zone`. Failures: coefficientFileMissing,
+// `year` from 1 to 9998 in `zone`, on `clock` (null: ΔT from the
+// documented polynomial). Failures: coefficientFileMissing,
 // coefficientFileDamaged.
-Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year);
+Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year, const Calendar::LeapSecondClock* clock);
 
 } // namespace Widget

@@ -126,8 +126,8 @@ std::vector<std::string> skyEventWords() {
   return words;
 }
 
-Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events) {
-  Widget::DayRecordsOptions options{.precise = true};
+Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events, const Calendar::LeapSecondClock* clock) {
+  Widget::DayRecordsOptions options{.precise = true, .clock = clock};
   for (const SkyEvent& event : events)
     for (const SkyEventWay& way : event.ways) {
       if (way.recordType) continue;
@@ -191,7 +191,7 @@ Widget::Outcome<std::vector<EventOccurrences>> findOccurrences(const Widget::Day
   // An occurrence counts when its instant lies after this one.
   const double thresholdTD = search.afterTD - search.offsetDays;
   std::vector<double> horizons(events.size(), std::min(search.untilTD, thresholdTD + kSearchHorizonDays));
-  Widget::DayRecordsOptions options = recordsOptionsFor(events);
+  Widget::DayRecordsOptions options = recordsOptionsFor(events, search.clock);
   options.evaluationsPerEvent = search.evaluationsPerEvent;
   Widget::DayRecordsRequest request =
       Widget::DayRecordsRequest::forInstant(search.zone, thresholdTD, search.location, options);

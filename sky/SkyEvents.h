@@ -108,8 +108,8 @@ struct SkyEventGaveUp {
 };
 
 // The options a day's request needs to hold every way of `events`, on the
-// precise path.
-Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events);
+// precise path and `clock`.
+Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events, const Calendar::LeapSecondClock* clock);
 
 // The occurrences of `event` in a day's records that belong to that day,
 // [localDay.startTD, localDay.endTD), ascending by date.
@@ -144,6 +144,9 @@ struct OccurrenceSearch {
   // (Astro::PreciseOptions::maxEvaluationsPerEvent); 0 for the records' own.
   // Only a test asks for fewer, to see searches give up.
   int evaluationsPerEvent = 0;
+  // The precise path's clock (the system's: widget/PreciseClock.h; null:
+  // ΔT from the documented polynomial). Not owned.
+  const Calendar::LeapSecondClock* clock = nullptr;
 };
 inline constexpr double kSearchHorizonDays = 366.0;
 struct EventOccurrences {

@@ -9,7 +9,6 @@
 #include "astro/TopocentricPlace.h"
 #include "calendar/JulianCalendar.h"
 #include "toolbox/MathConstants.h"
-#include "widget/PreciseClock.h"
 
 namespace Widget {
 
@@ -73,8 +72,9 @@ std::vector<AltitudeSample> sampleAltitudes(Astro::TopocentricPlace& place, cons
 
 }  // namespace
 
-DayRecordsOptions chartRecordsOptions() {
-    return DayRecordsOptions{.precise = true, .twilight = true, .sunAltitudes = {kBlueLow, kGoldenLow, kGoldenHigh}};
+DayRecordsOptions chartRecordsOptions(const Calendar::LeapSecondClock* clock) {
+    return DayRecordsOptions{
+        .precise = true, .twilight = true, .sunAltitudes = {kBlueLow, kGoldenLow, kGoldenHigh}, .clock = clock};
 }
 
 std::vector<LightSpan> lightSpansOfDay(const DayRecords& records, double middleAltitude, double riseSetAltitude) {
@@ -128,12 +128,12 @@ std::vector<GoldenBlueSpan> goldenBlueSpansOfDay(const DayRecords& records, doub
 
 Outcome<DayChart> dayChartOfLocalDay(const ChartScene& scene, const DayChartRequest& request) {
     DayRecordsRequest dayRequest = request.day;
-    dayRequest.options = chartRecordsOptions();
+    dayRequest.options = chartRecordsOptions(request.clock);
     Outcome<DayRecords> records = recordsOfLocalDay(scene.records, dayRequest);
     if (!records) return records.failure();
     const Calendar::LocalDay& day = records->localDay;
 
-    const Calendar::LeapSecondClock* clock = systemPreciseClock().get();
+    const Calendar::LeapSecondClock* clock = request.clock;
     Astro::TopocentricPlace sun(scene.objects.sun.get(), scene.objects.viewer.get(), clock);
     Astro::TopocentricPlace moon(scene.objects.moon.get(), scene.objects.viewer.get(), clock);
     if (!sun.isAvailable() || !moon.isAvailable()) return positionsUnavailable();
@@ -173,7 +173,7 @@ Outcome<YearChart> yearChartOfYear(const ChartScene& scene, const YearChartReque
     chart.zone = request.zone;
     const std::int32_t first = Calendar::dayMonthYearToDays(1, 1, request.year, true);
     const std::int32_t last = Calendar::dayMonthYearToDays(1, 1, request.year + 1, true);
-    const DayRecordsOptions options{.precise = true, .twilight = true};
+    const DayRecordsOptions options{.precise = true, .twilight = true, .clock = request.clock};
     DayRecordsRequest dayRequest = DayRecordsRequest::forDayNumber(request.zone, first, request.location, options);
     std::optional<Astro::TopocentricPlace> sun;
     for (std::int32_t dayNumber = first; dayNumber < last; ++dayNumber, dayRequest = dayRequest.dayAfter()) {
@@ -184,7 +184,7 @@ Outcome<YearChart> yearChartOfYear(const ChartScene& scene, const YearChartReque
             if (!sun) {
                 // Made once the observer stands at the place, which the
                 // records' call has put it at.
-                sun.emplace(scene.objects.sun.get(), scene.objects.viewer.get(), systemPreciseClock().get());
+                sun.emplace(scene.objects.sun.get(), scene.objects.viewer.get(), request.clock);
                 if (!sun->isAvailable()) return positionsUnavailable();
             }
             const double middleTD = (entry.day.startTD + entry.day.endTD) / 2.0;

@@ -95,11 +95,14 @@ struct DayChartRequest {
     double nowTD = 0.0;
     // Between two altitude samples.
     double sampleMinutes = 5.0;
+    // The leap-second clock of the records and the altitudes (null: ΔT
+    // from the documented polynomial); not owned.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 
 // The options of a chart's records: precise, twilight, and the golden and
-// blue hours' altitudes.
-DayRecordsOptions chartRecordsOptions();
+// blue hours' altitudes, on `clock`.
+DayRecordsOptions chartRecordsOptions(const Calendar::LeapSecondClock* clock);
 
 // The chart of one day. Failures: those of recordsOfLocalDay (daySkipped
 // for a date the zone skips), preciseUnavailable when the positions cannot
@@ -136,6 +139,8 @@ struct YearChartRequest {
     int year = 0;
     ObserverLocation location;
     double nowTD = 0.0;
+    // As DayChartRequest's.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 
 Outcome<YearChart> yearChartOfYear(const ChartScene& scene, const YearChartRequest& request);

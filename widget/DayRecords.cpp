@@ -8,7 +8,6 @@
 #include "format/Resources.h"
 #include "platform/Bundle.h"
 #include "settings/SharedDefaults.h"
-#include "widget/PreciseClock.h"
 #include "widget/PreciseOrientation.h"
 
 namespace Widget {
@@ -194,12 +193,7 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     // hour after them covers the 25th hour of a day that has one.
     const double startTD = request.day.startTD;
     bool apparentPlaces = true;
-    // The leap-second list is read only by a day that refines something:
-    // the widget's default records never need it.
-    const bool refines =
-        request.options.precise || request.options.twilight || !request.options.sunAltitudes.empty();
-    Astro::PreciseOptions precise{.clock = refines ? systemPreciseClock().get() : nullptr,
-                                  .orientation = &preciseOrientation()};
+    Astro::PreciseOptions precise{.clock = request.options.clock, .orientation = &preciseOrientation()};
     if (request.options.evaluationsPerEvent > 0) precise.maxEvaluationsPerEvent = request.options.evaluationsPerEvent;
     if (request.options.precise) {
         // The precise records need the documented search only for first

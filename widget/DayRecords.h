@@ -6,7 +6,8 @@
 // constants.
 //
 //   const Widget::DayRecordsRequest request =
-//       Widget::DayRecordsRequest::forInstant(zone, nowTD, location, {.precise = true});
+//       Widget::DayRecordsRequest::forInstant(zone, nowTD, location,
+//                                             {.precise = true, .clock = Widget::systemPreciseClock().get()});
 //   const Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(scene, request);
 //   if (!day) report(day.failure().message);
 //   else show(day->sun, day->moon);
@@ -14,8 +15,8 @@
 // A request names everything that decides the records: the zone, the day
 // that zone's rules give (Calendar::LocalDay: from its first instant to the
 // next date's first instant, 23 or 25 hours on a day whose offset
-// changes), the location and the options. Nothing here looks up a zone or
-// a location of its own. Each record covers the day's first instant to 24
+// changes), the location and the options, the leap-second clock among
+// them. Nothing here looks up a zone, a location or a clock of its own. Each record covers the day's first instant to 24
 // hours later, searched with hourly altitude samples, and keeps at most 24
 // events; events in the hour after that span are found as well and kept,
 // so that a 25-hour day is covered whole. Showing only the day's own
@@ -39,6 +40,7 @@
 #include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "astro/vsop/VSOPBinaryFile.h"
+#include "calendar/LeapSecondClock.h"
 #include "calendar/LocalDay.h"
 #include "platform/TimeZone.h"
 #include "widget/DayRecordsFailure.h"
@@ -67,9 +69,8 @@ struct DayRecordsOptions {
     // day's start or later taken in (RiseSetData::adoptEventsRefinedInto):
     // an event belongs to the day its precise instant falls in. The
     // widget's setting "precise_event_times" and the host's --precise. The sky is
-    // then on the system's leap-second clock (systemPreciseClock(),
-    // widget/PreciseClock.h), as is the twilight's. Off, the records are
-    // the hourly search's alone, bit for bit the documented records.
+    // then on `clock`, as is the twilight's. Off, the records are the hourly
+    // search's, bit for bit.
     bool precise = false;
     // The Sun's civil, nautical and astronomical dawn and dusk as well
     // (DayRecords::twilight), precise whatever `precise` says.
@@ -83,6 +84,11 @@ struct DayRecordsOptions {
     // (Astro::PreciseOptions::maxEvaluationsPerEvent); 0 keeps the
     // default. Fewer make searches give up, as tests of that need.
     int evaluationsPerEvent = 0;
+    // The leap-second clock of whatever is refined (the precise instants,
+    // the twilight, the crossings): the system's (systemPreciseClock(),
+    // widget/PreciseClock.h), read by the caller; null takes ΔT from the
+    // documented polynomial. Not owned; it must outlive the call.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 
 struct DayRecordsRequest {

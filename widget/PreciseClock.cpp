@@ -2,16 +2,15 @@
 
 #include <vector>
 
+#include "calendar/Instant.h"
 #include "platform/LeapSecondList.h"
 
 namespace Widget {
 
 namespace {
 
-constexpr double kUnixEpochJulianDate = 2440587.5;
-
 double julianDateOfUnixSeconds(std::int64_t seconds) {
-    return kUnixEpochJulianDate + static_cast<double>(seconds) / 86400.0;
+    return Calendar::kUnixEpochJulianDate + static_cast<double>(seconds) / 86400.0;
 }
 
 } // namespace

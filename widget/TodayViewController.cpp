@@ -34,7 +34,7 @@ std::function<Platform::ImagePtr()> moonPicture(double nowTD, bool southernHemis
 
 } // namespace
 
-TodayViewController::TodayViewController() = default;
+TodayViewController::TodayViewController(const Calendar::LeapSecondClock* preciseClock) : _preciseClock(preciseClock) {}
 
 // Members go in reverse order of declaration: the records, the retainers
 // (freeing the scene from the leaves up) and the coefficient file last.
@@ -116,7 +116,7 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     const bool locationChanged = !_recordsLocation || !(*_recordsLocation == location);
     const bool precise = _alwaysPreciseEventTimes || settings.precise;
     const Widget::DayRecordsRequest request =
-        Widget::DayRecordsRequest::forInstant(zone, nowTD, location, {.precise = precise});
+        Widget::DayRecordsRequest::forInstant(zone, nowTD, location, {.precise = precise, .clock = _preciseClock});
     if (request.day.startTD != previousMidnightTD || locationChanged || precise != _recordsPrecise) {
         // The new midnight is stored only once the records are there: a
         // failed open keeps the old midnight and the old records, reports

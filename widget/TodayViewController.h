@@ -70,7 +70,10 @@ public:
     // The resource holding the planetary series.
     static constexpr const char* kCoefficientFileName = Widget::kCoefficientFileName;
 
-    TodayViewController();
+    // `preciseClock`: the leap-second clock of the precise records (null:
+    // ΔT from the documented polynomial). Not owned; it must outlive the
+    // controller.
+    explicit TodayViewController(const Calendar::LeapSecondClock* preciseClock);
     ~TodayViewController() override;
 
     // The platform's initialisation, then the scene; nullptr (and nothing
@@ -199,6 +202,7 @@ private:
     std::optional<Widget::ObserverLocation> _recordsLocation;
     bool _recordsPrecise = false;
     bool _alwaysPreciseEventTimes = false;
+    const Calendar::LeapSecondClock* _preciseClock = nullptr;
     int _hourCycle = 0;
     int _recomputationCount = 0;
     std::optional<Widget::DayRecordsFailure> _lastUpdateFailure;

@@ -383,7 +383,7 @@ class DesktopSession {
       std::ostringstream out, err;
       int status_code = kExitFailure;
       try {
-        status_code = findCommand("set-location")->run(CommandContext{globals, options, out, err});
+        status_code = findCommand("set-location")->run(CommandContext{globals, options, out, err, Widget::systemPreciseClock()});
       } catch (const std::exception& error) {
         err << error.what();
       }

@@ -109,7 +109,7 @@ DesktopDrawing DesktopWidget::update(double scale) {
       _runner.label()->setAttributedText(failureLines(*widget->lastUpdateFailure(), _dark));
     tooltip.push_back(*drawing.failure);
   }
-  if (const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD, PrincipalPhases::leftOut)) {
+  if (const Widget::Outcome<MoonReport> moon = moonReportForJulianDateTD(nowTD, nullptr, PrincipalPhases::leftOut)) {
     const int percent = static_cast<int>(std::lround(moon->illuminatedFraction * 100.0));
     tooltip.push_back(Application::getLocalizedString(phaseNameKey(moon->phaseName)) + ", " +
                       Format::stringf(Application::getLocalizedString("MOON_ILLUMINATED"),
@@ -157,7 +157,7 @@ std::string DesktopWidget::dayListing() const {
   options.setFlag("twilight");
   options.setFlag("golden-blue");
   std::ostringstream out, err;
-  const int status = events->run(CommandContext{_globals, options, out, err});
+  const int status = events->run(CommandContext{_globals, options, out, err, Widget::systemPreciseClock()});
   if (status != kExitSuccess) return err.str().empty() ? out.str() : err.str();
   return out.str();
 }
@@ -167,7 +167,7 @@ std::vector<std::uint8_t> DesktopWidget::dayChart(double scale, std::string& rea
   styled.style = _dark ? "dark" : "light";
   const ParsedOptions options;
   std::ostringstream out, err;
-  std::vector<std::uint8_t> picture = todaysChartPicture(CommandContext{styled, options, out, err}, scale);
+  std::vector<std::uint8_t> picture = todaysChartPicture(CommandContext{styled, options, out, err, Widget::systemPreciseClock()}, scale);
   if (picture.empty()) reason = err.str();
   return picture;
 }

@@ -16,6 +16,7 @@
 
 #include "astro/LunarEclipse.h"
 #include "astro/SolarEclipse.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "tests/ReferenceRows.h"
 #include "tests/astro/EarthSky.h"
@@ -67,9 +68,9 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
         SCOPED_TRACE(r[1]);
         const double deltaT = std::stod(r[10]);
         EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
-        maximum.add((e.maximum - julianDateTT(r[1], deltaT)) * kSecondsPerDay);
-        const double ourContacts[] = {e.penumbralBegin, e.partialBegin, e.totalBegin,
-                                      e.totalEnd,       e.partialEnd,   e.penumbralEnd};
+        maximum.add((e.maximumTT - julianDateTT(r[1], deltaT)) * kSecondsPerDay);
+        const double ourContacts[] = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT,
+                                      e.totalEndTT,       e.partialEndTT,   e.penumbralEndTT};
         for (int c = 0; c < 6; ++c) {
             const double want = julianDateTT(r[2 + c], deltaT);
             EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;
@@ -128,9 +129,9 @@ TEST(EclipseAccuracyTest, LunarEclipsesOfTwoCenturiesMatchSwissEphemeris)
         const Astro::LunarEclipse& e = ours[i];
         SCOPED_TRACE(r[1]);
         EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
-        maximum.add((e.maximum - tt(r[1])) * kSecondsPerDay);
-        const double ourContacts[] = {e.penumbralBegin, e.partialBegin, e.totalBegin,
-                                      e.totalEnd,       e.partialEnd,   e.penumbralEnd};
+        maximum.add((e.maximumTT - tt(r[1])) * kSecondsPerDay);
+        const double ourContacts[] = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT,
+                                      e.totalEndTT,       e.partialEndTT,   e.penumbralEndTT};
         for (int c = 0; c < 6; ++c) {
             const double want = tt(r[2 + c]);
             EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;
@@ -167,7 +168,7 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
     const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation(),
                                         .moon = &Widget::preciseMoon()};
     // Our engine's TD as the sky's TT.
-    const auto tt = [&](double julianDateTD) { return clock.clock->convertUTCToTT(Calendar::convertTDTToUTC(julianDateTD)); };
+    const auto tt = [&](double julianDateTD) { return Calendar::julianDateTTOfTD(julianDateTD, clock.get()); };
     const auto rows = readLines("solar_eclipses_expected.txt");
     ASSERT_EQ(rows.size(), 24u);
     Figures contacts, maxima, magnitude, obscuration, altitude;

@@ -70,7 +70,7 @@ TEST(MoonSearchesGaveUpTest, AResultWhoseRefinementMetNoFinitePlaceIsGivenUpNotD
              Searched searched;
              std::vector<Astro::WindowSearchGaveUp> gaveUp;
              for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(sky.file, kStartTT, kEndTT, &moon, &gaveUp)) {
-                 searched.found.push_back(e.maximum);
+                 searched.found.push_back(e.maximumTT);
              }
              fromWindow(gaveUp, searched);
              return searched;

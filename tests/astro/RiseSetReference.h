@@ -18,13 +18,14 @@
 
 #include "astro/Transitions.h"
 #include "astro/Twilight.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "tests/ReferenceRows.h"
 #include "tests/calendar/UnixUTC.h"
 
 namespace RiseSetReference {
 
-constexpr double kUnixEpochJD = 2440587.5;
+constexpr double kUnixEpochJD = Calendar::kUnixEpochJulianDate;
 constexpr double kSecondsPerDay = 86400.0;
 // An event this close to a window's edge may fall on either side of it in
 // ours or in the reference without either being wrong.

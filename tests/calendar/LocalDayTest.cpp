@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "platform/TimeZone.h"
 #include "tests/calendar/UnixUTC.h"
@@ -18,7 +19,7 @@
 namespace {
 
 double julianDateUTC(int year, int month, int day, int hour, int minute) {
-    return 2440587.5 + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
+    return Calendar::kUnixEpochJulianDate + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
 }
 
 Platform::TimeZone::Ptr zoneNamed(const char* name) {

@@ -12,6 +12,7 @@
 #include "host/SkyEventNames.h"
 #include "sky/SkyEvents.h"
 #include "platform/TimeZone.h"
+#include "widget/PreciseClock.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TEST(HostEventSearchGaveUpTest, TheSearchEndsAtTheDayThatGaveUpAndNamesIt) {
     SCOPED_TRACE(name);
     const std::vector<Host::SkyEvent> events = {Host::skyEventNamed(name)};
     Host::OccurrenceSearch search{Platform::TimeZone::timeZoneWithName("UTC"), greenwich, afterTD, 0.0, 2};
+    search.clock = Widget::systemPreciseClock().get();
     const auto found = Host::findOccurrences(scene.records(), events, search);
     ASSERT_TRUE(found) << found.failure().message;
     ASSERT_EQ(found->size(), 1u);

@@ -18,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "calendar/ApplicationTimeZone.h"
 #include "tests/platform/SettingsTestSupport.h"
+#include "widget/PreciseClock.h"
 #include "widget/TodayViewController.h"
 
 extern char** environ;
@@ -71,7 +72,7 @@ TEST(HostLocationConcurrencyTest, TwoWritersAndTheWidgetNeverMixALocation) {
   };
   std::thread first(writer, 1), second(writer, -1);
 
-  TodayViewController controller;
+  TodayViewController controller(Widget::systemPreciseClock().get());
   ASSERT_EQ(controller.initWithCoder(Platform::Coder("MainInterface")), &controller);
   int updates = 0, mixed = 0;
   while (writersDone.load() < 2) {

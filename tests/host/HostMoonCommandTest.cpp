@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "astro/MoonPhase.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
@@ -32,12 +33,12 @@ double julianDateUTC(const std::string& iso) {
   if (!rest) return NAN;
   double fraction = 0.0;
   if (*rest == '.') fraction = std::strtod(rest, nullptr);
-  return 2440587.5 + (static_cast<double>(timegm(&tm)) + fraction) / 86400.0;
+  return Calendar::kUnixEpochJulianDate + (static_cast<double>(timegm(&tm)) + fraction) / 86400.0;
 }
 
 // "YYYY-MM-DDTHH:MM:SS.mmmZ", rounded to the millisecond.
 std::string isoMilliseconds(double jdUTC) {
-  const long long ms = std::llround((jdUTC - 2440587.5) * 86400000.0);
+  const long long ms = std::llround((jdUTC - Calendar::kUnixEpochJulianDate) * 86400000.0);
   const std::time_t t = static_cast<std::time_t>(ms / 1000);
   std::tm tm = {};
   gmtime_r(&t, &tm);

@@ -18,6 +18,7 @@
 #include "settings/SharedDefaults.h"
 #include "tests/platform/SettingsTestSupport.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 #include "widget/TodayViewController.h"
 
 namespace {
@@ -55,7 +56,7 @@ class SimulatedDayTest : public ::testing::Test {
     store.setDouble(-0.0005, Widget::kLongitudeKey);
     store.setObject(Platform::Value::ofText("Europe/London"), Widget::kTimeZoneKey);
     _runner = std::make_unique<Platform::ExtensionRunner>(Platform::ExtensionRunner::ExtensionInfo{
-        "MainInterface", [] { return std::make_unique<TodayViewController>(); }, nullptr});
+        "MainInterface", [] { return std::make_unique<TodayViewController>(Widget::systemPreciseClock().get()); }, nullptr});
   }
   void TearDown() override { Platform::Clock::useSystemClock(); }
 

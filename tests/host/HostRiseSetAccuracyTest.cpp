@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/TimeZone.h"
 #include "tests/ReferenceRows.h"
 #include "tests/astro/RiseSetReference.h"
@@ -30,7 +31,7 @@ using HostTest::runHost;
 using RiseSetReference::median;
 using RiseSetReference::parseUtc;
 
-constexpr double kUnixTimeOfReferenceDate = 978307200.0;
+constexpr double kUnixTimeOfReferenceDate = Platform::Clock::unixTimeOfReferenceDate;
 
 struct Case {
   std::string id;

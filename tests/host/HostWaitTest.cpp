@@ -19,6 +19,7 @@
 #include "tests/host/HostRunner.h"
 #include "tests/platform/SettingsTestSupport.h"
 #include "widget/DayRecords.h"
+#include "widget/PreciseClock.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class HostWaitTest : public ::testing::Test {
     Widget::ObserverLocation location;
     location.latitude = latitude;
     location.longitude = longitude;
-    Host::EventTarget target(Host::skyEventNamed(event), 0.0, kNoon, location, utc());
+    Host::EventTarget target(Host::skyEventNamed(event), 0.0, kNoon, location, utc(), Widget::systemPreciseClock().get());
     const auto instant = target.instant();
     EXPECT_TRUE(instant && *instant);
     return instant && *instant ? **instant : NAN;
@@ -119,7 +120,7 @@ TEST_F(HostWaitTest, OnASimulatedClockItWakesAtTheInstantAcrossJumpsAndMoves) {
     storeLocation(51.4769, -0.0005);
     ScriptedClock clock(kNoon);
     clock.script = c.script;
-    Host::EventTarget target(Host::skyEventNamed("sunset"), 0.0, kNoon, std::nullopt, utc());
+    Host::EventTarget target(Host::skyEventNamed("sunset"), 0.0, kNoon, std::nullopt, utc(), Widget::systemPreciseClock().get());
     const Host::WaitOutcome outcome = Host::waitForTarget(clock, [&] { return target.instant(); }, 60.0);
     ASSERT_EQ(outcome.end, Host::WaitOutcome::End::reached);
     EXPECT_EQ(outcome.wokeAt, c.wantWoke);
@@ -133,7 +134,7 @@ TEST_F(HostWaitTest, OnASimulatedClockItWakesAtTheInstantAcrossJumpsAndMoves) {
 TEST_F(HostWaitTest, AStopRequestedEndsTheWait) {
   ScriptedClock clock(kNoon);
   clock.script = {{kNoon + 600.0, false, [](ScriptedClock& c) { c.stopRequested = true; }}};
-  Host::EventTarget target(Host::skyEventNamed("sunset"), 0.0, kNoon, std::nullopt, utc());
+  Host::EventTarget target(Host::skyEventNamed("sunset"), 0.0, kNoon, std::nullopt, utc(), Widget::systemPreciseClock().get());
   const Host::WaitOutcome outcome = Host::waitForTarget(clock, [&] { return target.instant(); }, 60.0);
   EXPECT_EQ(outcome.end, Host::WaitOutcome::End::stopped);
   EXPECT_EQ(clock.t, kNoon + 600.0);
@@ -142,7 +143,7 @@ TEST_F(HostWaitTest, AStopRequestedEndsTheWait) {
 TEST_F(HostWaitTest, OffsetsMissingEventsAndAMissingLocation) {
   const double sunset = instantAt("sunset", 51.4769, -0.0005);
   ScriptedClock clock(kNoon);
-  Host::EventTarget before(Host::skyEventNamed("sunset"), -1800.0, kNoon, std::nullopt, utc());
+  Host::EventTarget before(Host::skyEventNamed("sunset"), -1800.0, kNoon, std::nullopt, utc(), Widget::systemPreciseClock().get());
   Host::WaitOutcome outcome = Host::waitForTarget(clock, [&] { return before.instant(); }, 60.0);
   ASSERT_EQ(outcome.end, Host::WaitOutcome::End::reached);
   EXPECT_NEAR(outcome.wokeAt, sunset - 1800.0, 1e-6);
@@ -150,14 +151,14 @@ TEST_F(HostWaitTest, OffsetsMissingEventsAndAMissingLocation) {
   // The Sun never stands at 80° at 60° N: no sleeping, no event.
   Widget::ObserverLocation north;
   north.latitude = 60.0;
-  Host::EventTarget never(Host::skyEventNamed("altitude:80"), 0.0, kNoon, north, utc());
+  Host::EventTarget never(Host::skyEventNamed("altitude:80"), 0.0, kNoon, north, utc(), Widget::systemPreciseClock().get());
   outcome = Host::waitForTarget(clock, [&] { return never.instant(); }, 60.0);
   EXPECT_EQ(outcome.end, Host::WaitOutcome::End::noEvent);
   EXPECT_EQ(outcome.sleeps, 0);
 
   // No stored location: the reason, not a wait.
   Application::sharedDefaults().removeObjectForKey(Widget::kLongitudeKey);
-  Host::EventTarget nowhere(Host::skyEventNamed("sunset"), 0.0, kNoon, std::nullopt, utc());
+  Host::EventTarget nowhere(Host::skyEventNamed("sunset"), 0.0, kNoon, std::nullopt, utc(), Widget::systemPreciseClock().get());
   outcome = Host::waitForTarget(clock, [&] { return nowhere.instant(); }, 60.0);
   EXPECT_EQ(outcome.end, Host::WaitOutcome::End::failed);
   ASSERT_TRUE(outcome.failure);

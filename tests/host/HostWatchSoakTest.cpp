@@ -38,6 +38,7 @@
 #include "tests/host/HostRunner.h"
 #include "tests/platform/SettingsTestSupport.h"
 #include "widget/TodayViewController.h"
+#include "widget/PreciseClock.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_P(HostWatchSoakTest, AYearOfUpdatesRecomputesOncePerDayAndChangeAndKeepsIts
 
   auto now = std::make_shared<double>(kStartSeconds);
   Platform::Clock::setSource([now] { return *now; });
-  Platform::ExtensionRunner runner({"MainInterface", [] { return std::make_unique<TodayViewController>(); }, {}});
+  Platform::ExtensionRunner runner({"MainInterface", [] { return std::make_unique<TodayViewController>(Widget::systemPreciseClock().get()); }, {}});
   ASSERT_TRUE(runner.loadPrincipalController());
   const auto* controller = dynamic_cast<const TodayViewController*>(runner.controller());
   ASSERT_NE(controller, nullptr);

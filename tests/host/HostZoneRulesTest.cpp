@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
 #include "calendar/JulianDate.h"
 #include "calendar/OffsetCache.h"
@@ -84,7 +85,7 @@ public:
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScratchDatabase);
 
-double julianDate(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) / 86400.0 + 2440587.5; }
+double julianDate(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) / 86400.0 + Calendar::kUnixEpochJulianDate; }
 
 std::string spaced(std::string text) {
     for (const std::string& special : {std::string("\u202F"), std::string("\u00A0")}) {

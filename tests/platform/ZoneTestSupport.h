@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Calendar.h"
+#include "platform/Clock.h"
 #include "platform/TimeZone.h"
 #include "tests/calendar/UnixUTC.h"
 
@@ -150,7 +151,7 @@ inline std::vector<std::vector<std::int64_t>> cLibraryTransitions(const std::vec
 // Unix seconds of a UTC civil time.
 using CalendarTest::unixUTC;
 
-constexpr double kReferenceUnix = 978307200.0;  // 2001-01-01T00:00:00Z
+constexpr double kReferenceUnix = Platform::Clock::unixTimeOfReferenceDate;  // 2001-01-01T00:00:00Z
 
 // Platform seconds (since 2001) of Unix seconds.
 inline double referenceSeconds(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) - kReferenceUnix; }

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "calendar/ApplicationTimeZone.h"
+#include "calendar/Instant.h"
 #include "calendar/JulianCalendar.h"
+#include "calendar/LeapSecondClock.h"
 #include "calendar/LocalDay.h"
 #include "format/Resources.h"
 #include "platform/Bundle.h"
@@ -27,6 +29,7 @@
 #include "platform/TimeZone.h"
 #include "settings/SharedDefaults.h"
 #include "tests/calendar/UnixUTC.h"
+#include "toolbox/MathConstants.h"
 #include "tests/platform/SettingsTestSupport.h"
 #include "tests/settings/ScratchSettings.h"
 #include "widget/SolarSystemScene.h"
@@ -41,7 +44,7 @@ const SettingsTest::ScratchSettings* const gSettings = SettingsTest::ScratchSett
 
 // Julian date UTC, and TD, of a UTC clock time.
 double julianDateUTC(int year, int month, int day, int hour, int minute) {
-  return 2440587.5 + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
+  return Calendar::kUnixEpochJulianDate + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
 }
 double julianDateTD(int year, int month, int day, int hour, int minute) {
   return Calendar::convertUTCToTDT(julianDateUTC(year, month, day, hour, minute));
@@ -69,7 +72,7 @@ struct OwnScene {
     return Widget::recordsOfLocalDay(
         Widget::DayRecordsScene{file, *scene.sun, *scene.moon, *scene.viewer},
         Widget::DayRecordsRequest::forDayNumber(Platform::TimeZone::timeZoneWithName("UTC"), dayNumber, location,
-                                                {.precise = true}));
+                                                {.precise = true, .clock = Widget::systemPreciseClock().get()}));
   }
 };
 
@@ -290,7 +293,7 @@ TEST_F(DayRecordsTest, TheWidgetShowsTheRecordsOfTheEntryPoint) {
   // 2024-03-05 09:00 UTC.
   Platform::Clock::setFixedTime(731408400.0);
 
-  TodayViewController controller;
+  TodayViewController controller(Widget::systemPreciseClock().get());
   ASSERT_NE(controller.initWithCoder(Platform::Coder("MainInterface")), nullptr);
   unsigned long result = 99;
   controller.widgetPerformUpdateWithCompletionHandler(
@@ -366,7 +369,8 @@ TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsU
     SCOPED_TRACE(c.what);
     const double nowTD = julianDateTD(c.year, c.month, c.day, 12, 0);
     const Widget::Outcome<Widget::DayRecords> plain = own.records(nowTD, c.place, {}, c.zone);
-    const Widget::Outcome<Widget::DayRecords> precise = own.records(nowTD, c.place, {.precise = true}, c.zone);
+    const Widget::Outcome<Widget::DayRecords> precise =
+        own.records(nowTD, c.place, {.precise = true, .clock = Widget::systemPreciseClock().get()}, c.zone);
     // Asked for the default again after a precise day, the same scene gives
     // the search's records bit for bit.
     const Widget::Outcome<Widget::DayRecords> plainAgain = own.records(nowTD, c.place, {}, c.zone);
@@ -395,7 +399,8 @@ TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsU
   // passage.
   const double nowTD = julianDateTD(2024, 3, 5, 9, 0);
   const Widget::Outcome<Widget::DayRecords> plain = own.records(nowTD, kGreenwich);
-  const Widget::Outcome<Widget::DayRecords> precise = own.records(nowTD, kGreenwich, {.precise = true});
+  const Widget::Outcome<Widget::DayRecords> precise =
+      own.records(nowTD, kGreenwich, {.precise = true, .clock = Widget::systemPreciseClock().get()});
   ASSERT_TRUE(plain && precise);
   const auto transitOf = [](const Astro::RiseSetData& record) {
     for (const Astro::Transition& event : record.getTransitions())
@@ -403,6 +408,48 @@ TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsU
     return 0.0;
   };
   EXPECT_GT(std::fabs(transitOf(precise->sun) - transitOf(plain->sun)) * 86400.0, 1.0);
+}
+
+// The request names the clock of the precise records: each clock gives
+// what refining on that clock gives, and a clock whose TT runs 100 s
+// further from UTC moves the Moon's events by seconds.
+TEST_F(DayRecordsTest, TheRequestsClockDecidesThePreciseRecords) {
+  const double nowTD = julianDateTD(2024, 3, 5, 9, 0);
+  // TAI − UTC 137 s from 2017 on, 100 s more than the table's.
+  const Calendar::LeapSecondClock offset({{2457754.5, 137.0}}, 2461219.5);
+  struct Case {
+    const char* name;
+    const Calendar::LeapSecondClock* clock;
+  };
+  const Case cases[] = {
+      {"the system's", Widget::systemPreciseClock().get()},
+      {"none: the documented polynomial", nullptr},
+      {"a table 100 s off", &offset},
+  };
+  OwnScene own;
+  const Widget::Outcome<Widget::DayRecords> plain = own.records(nowTD, kGreenwich);
+  ASSERT_TRUE(plain);
+  std::vector<Widget::DayRecords> precise;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Widget::Outcome<Widget::DayRecords> day = own.records(nowTD, kGreenwich, {.precise = true, .clock = c.clock});
+    ASSERT_TRUE(day);
+    Astro::RiseSetData moon = plain->moon;
+    ASSERT_TRUE(own.file.open(Application::getResourcePath(Widget::kCoefficientFileName)));
+    own.scene.viewer->setLocation(kGreenwich.longitude, kGreenwich.latitude, kGreenwich.elevation);
+    ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get(),
+                                  {.clock = c.clock, .orientation = &Widget::preciseOrientation()}));
+    own.file.close();
+    // The same events, from guesses of their own (see above).
+    expectSameEvents(day->moon, moon, 1e-3);
+    precise.push_back(*day);
+  }
+  const auto riseOf = [](const Astro::RiseSetData& record) {
+    for (const Astro::Transition& event : record.getTransitions())
+      if (event._type == Astro::Rise) return event._julianDateTD;
+    return Math::kNaN;
+  };
+  EXPECT_GT(std::fabs(riseOf(precise[2].moon) - riseOf(precise[0].moon)) * 86400.0, 1.0);
 }
 
 // An event that the hourly search puts just before midnight and refinement
@@ -518,7 +565,8 @@ TEST_F(DayRecordsTest, WithoutApparentPlacesThePreciseModeFailsRatherThanShowThe
   const Platform::TimeZone::Ptr london = Platform::TimeZone::timeZoneWithName("Europe/London");
   EXPECT_TRUE(Widget::recordsOfLocalDay(scene, Widget::DayRecordsRequest::forInstant(london, nowTD, kGreenwich)));
   for (const Widget::DayRecordsOptions& options :
-       {Widget::DayRecordsOptions{.precise = true}, Widget::DayRecordsOptions{.twilight = true}}) {
+       {Widget::DayRecordsOptions{.precise = true, .clock = Widget::systemPreciseClock().get()},
+        Widget::DayRecordsOptions{.twilight = true, .clock = Widget::systemPreciseClock().get()}}) {
     const Widget::Outcome<Widget::DayRecords> day =
         Widget::recordsOfLocalDay(scene, Widget::DayRecordsRequest::forInstant(london, nowTD, kGreenwich, options));
     ASSERT_FALSE(day);

@@ -31,6 +31,7 @@
 #include "widget/SolarSystemScene.h"
 #include "widget/TodayViewController.h"
 #include "widget/ObserverSettings.h"
+#include "widget/PreciseClock.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ struct HostedWidget {
 
   std::shared_ptr<Platform::Label> label = std::make_shared<Platform::Label>();
   std::shared_ptr<Platform::ImageView> imageView = std::make_shared<Platform::ImageView>();
-  std::unique_ptr<TodayViewController> controller = std::make_unique<TodayViewController>();
+  std::unique_ptr<TodayViewController> controller =
+      std::make_unique<TodayViewController>(Widget::systemPreciseClock().get());
 };
 
 class TodayViewControllerTest : public ::testing::Test {
@@ -111,7 +113,7 @@ class TodayViewControllerTest : public ::testing::Test {
 };
 
 TEST_F(TodayViewControllerTest, CreationBuildsTheSceneOnlyWhenThePlatformInitialises) {
-  TodayViewController refused;
+  TodayViewController refused(Widget::systemPreciseClock().get());
   EXPECT_EQ(refused.initWithCoder(Platform::Coder::invalidCoder()), nullptr);
   EXPECT_EQ(refused.solarSystem(), nullptr);
   EXPECT_EQ(refused.sun(), nullptr);
@@ -293,7 +295,7 @@ TEST_F(TodayViewControllerTest, ThePreciseSettingRefinesTheRecordsAndAChangeOfIt
         Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer},
                                   Widget::DayRecordsRequest::forInstant(Application::applicationTimeZone(), nowTD,
                                                                         *Widget::storedLocation(Application::sharedDefaults()),
-                                                                        {.precise = precise}));
+                                                                        {.precise = precise, .clock = Widget::systemPreciseClock().get()}));
     EXPECT_TRUE(day);
     return std::move(*day);
   };
