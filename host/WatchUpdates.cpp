@@ -63,7 +63,10 @@ bool WatchUpdates::writeOutputs() {
       written = false;
     }
   }
-  const Platform::ImagePtr moonPicture = _runner.imageView() ? _runner.imageView()->image() : nullptr;
+  // The Moon's picture is drawn when first asked for: only a reminder asks.
+  const auto moonPicture = [&]() -> Platform::ImagePtr {
+    return _runner.imageView() ? _runner.imageView()->image() : nullptr;
+  };
   if (_reminders && _skyReminders && _reminders->active()) {
     std::string problem;
     std::vector<std::string> gaveUp;
@@ -71,10 +74,10 @@ bool WatchUpdates::writeOutputs() {
         _skyReminders->upcoming(Calendar::getCurrentJulianDateTD(), _reminders->leadDays(), problem, gaveUp);
     if (!problem.empty()) reportError(_err, "no reminders now: " + problem);
     for (const std::string& line : gaveUp) reportError(_err, line);
-    _reminders->remind(upcoming, moonPicture);
+    _reminders->remind(upcoming, moonPicture());
   } else if (_reminders) {
     if (const auto* widget = dynamic_cast<const TodayViewController*>(_runner.controller()))
-      _reminders->remindAfterUpdate(*widget, moonPicture);
+      _reminders->remindAfterUpdate(*widget, moonPicture());
   }
   return written;
 }
