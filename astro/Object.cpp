@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "astro/AstronomicalConstants.h"
 #include "astro/IRingObject.h"
@@ -160,9 +161,29 @@ double Object::riseSetAngleForViewer(Object* viewer, double julianDateTD, Transf
 
 double Object::calcAngularRadiusFromViewer(Object* viewer, double julianDateTD, TransformCache& cache)
 {
+    const double r = discRadius();
+    if (std::isnan(r)) {
+        return getFixedAngularRadius();
+    }
+    const double d = translationLength(cache.getTransformFromObject(viewer, this, julianDateTD, 0.01, false));
+    return std::atan(r / (d * kMetresPerAU));
+}
+
+double Object::riseSetAngleAtDistance(double distance)
+{
+    const double r = discRadius();
+    double s = std::isnan(r) ? getFixedAngularRadius() : std::atan(r / (distance * kMetresPerAU));
+    if (std::isnan(s)) {
+        s = 0.0;
+    }
+    return kHorizonRefraction - s;
+}
+
+double Object::discRadius()
+{
     double r = getVisibleRadius();
     if (!hasPhysicalSize() || !std::isfinite(r)) {
-        return getFixedAngularRadius();
+        return std::numeric_limits<double>::quiet_NaN();
     }
     if (auto* rings = dynamic_cast<IRingObject*>(this); rings && rings->hasRings()) {
         // A ring system widens the apparent disc, but only partly: its
@@ -173,10 +194,9 @@ double Object::calcAngularRadiusFromViewer(Object* viewer, double julianDateTD, 
         }
     }
     if (!(r > 0.0) || !std::isfinite(r)) {
-        return getFixedAngularRadius();
+        return std::numeric_limits<double>::quiet_NaN();
     }
-    const double d = translationLength(cache.getTransformFromObject(viewer, this, julianDateTD, 0.01, false));
-    return std::atan(r / (d * kMetresPerAU));
+    return r;
 }
 
 void Object::invalidateTransformCache() { _cacheStamp.store(nextCacheStamp(), std::memory_order_release); }

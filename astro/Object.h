@@ -94,6 +94,10 @@ public:
     // Altitude of the object's centre at rising and setting, radians.
     virtual double riseSetAngleForViewer(Object* viewer, double julianDateTD, TransformCache& cache);
     virtual double calcAngularRadiusFromViewer(Object* viewer, double julianDateTD, TransformCache& cache);
+    // What riseSetAngleForViewer gives for the object at `distance`
+    // (astronomical units) from the viewer, a distance the caller has
+    // already: no position of the graph is asked for.
+    double riseSetAngleAtDistance(double distance);
     // Draws a new _cacheStamp.
     virtual void invalidateTransformCache();
 
@@ -118,6 +122,10 @@ public:
     static std::uint32_t nextCacheStamp() noexcept;
 
 private:
+    // The radius (metres) whose angle from the viewer is the object's
+    // angular radius; NaN where the fixed angular radius stands instead.
+    double discRadius();
+
     std::atomic<std::uint32_t> _cacheStamp;
 };
 

@@ -160,8 +160,11 @@ UpwardCrossing refineRiseOrSet(TopocentricPlace& place, double guessTD, bool ris
     // by some 16" between horizon and zenith). Taken again at the event, it
     // usually asks for a step of microseconds, which the slope just found
     // gives to well within the tolerance; a larger step (a guess far off)
-    // is solved again from the event, on what is left of the budget.
-    const double atEvent = place.riseSetAltitude(event.at);
+    // is solved again from the event, on what is left of the budget. Its
+    // move from the guess is the place's own distance's: the graph's
+    // position, light time and all, would cost more than the search.
+    const double atEvent =
+        threshold + (place.riseSetAltitudeByPlace(event.at) - place.riseSetAltitudeByPlace(guessTD));
     if (std::isfinite(atEvent) && atEvent != threshold) {
         const double sign = rising ? 1.0 : -1.0;
         const double step = sign * (atEvent - threshold) / event.slope;
@@ -191,6 +194,12 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
                                              const PreciseOptions& options, std::vector<TransitionGaveUp>* gaveUp)
 {
     TopocentricPlace place(body, viewer, options.clock, options.orientation);
+    return refineTransitions(records, place, options, gaveUp);
+}
+
+std::optional<Transitions> refineTransitions(const Transitions& records, TopocentricPlace& place,
+                                             const PreciseOptions& options, std::vector<TransitionGaveUp>* gaveUp)
+{
     if (!place.isAvailable()) {
         return std::nullopt;
     }
@@ -234,6 +243,11 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
 bool addGrazingRisesAndSets(Transitions& events, Object* body, Object* viewer, const PreciseOptions& options)
 {
     TopocentricPlace place(body, viewer, options.clock, options.orientation);
+    return addGrazingRisesAndSets(events, place, options);
+}
+
+bool addGrazingRisesAndSets(Transitions& events, TopocentricPlace& place, const PreciseOptions& options)
+{
     if (!place.isAvailable()) {
         return false;
     }

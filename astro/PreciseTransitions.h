@@ -62,6 +62,13 @@ struct TransitionGaveUp {
 std::optional<Transitions> refineTransitions(const Transitions& records, Object* body, Object* viewer,
                                              const PreciseOptions& options = {},
                                              std::vector<TransitionGaveUp>* gaveUp = nullptr);
+// The same through a place made already (its knots shared with whatever
+// else asked it, as the samples that gave the guesses); `options` gives
+// the searches' tolerance, window and budget, the place its clock and
+// orientation. nullopt when the place is not available.
+std::optional<Transitions> refineTransitions(const Transitions& records, TopocentricPlace& place,
+                                             const PreciseOptions& options = {},
+                                             std::vector<TransitionGaveUp>* gaveUp = nullptr);
 
 // The rises and sets that the hourly samples stepped over: a body that
 // clears its rise/set altitude by arcseconds at a culmination (a Moon up
@@ -76,6 +83,8 @@ std::optional<Transitions> refineTransitions(const Transitions& records, Object*
 // ascending (a part of a span would count its neighbours lost). False
 // when the graph offers no apparent place, with nothing added.
 bool addGrazingRisesAndSets(Transitions& events, Object* body, Object* viewer, const PreciseOptions& options = {});
+// The same through a place made already.
+bool addGrazingRisesAndSets(Transitions& events, TopocentricPlace& place, const PreciseOptions& options = {});
 
 // The instant near guessTD (Julian date TD) at which the apparent altitude
 // crosses `altitude` (radians, fixed) upward when `rising`, downward

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "astro/Object.h"
+#include "astro/PlaceSamples.h"
 #include "astro/PreciseTransitions.h"
+#include "astro/TopocentricPlace.h"
 #include "astro/TransformCache.h"
 #include "calendar/Date.h"
 #include "calendar/JulianCalendar.h"
@@ -104,6 +106,24 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
     return true;
 }
 
+void RiseSetData::updateFromPlace(TopocentricPlace& place, double startTD, double endTD, int maxTransitionsPerDay)
+{
+    _transitionsStartDateTD = startTD;
+    _transitionsEndDateTD = endTD;
+    _transitions.clear();
+    _refinementsGaveUp.clear();
+    _upAtStartDate = false;
+    const double threshold = place.riseSetAltitude(startTD);
+    const double interval = sampleInterval(place.getBody(), startTD, endTD);
+    ViewingSamples samples;
+    // The sampling runs one interval past the end, as getTransitions2's.
+    if (appendPlaceSamples(place, startTD, endTD + interval, interval, samples)) {
+        _transitions.getFromSamples(samples, threshold, maxCountFor(startTD, endTD, maxTransitionsPerDay),
+                                    _upAtStartDate, false);
+    }
+    finishUpdate();
+}
+
 void RiseSetData::updateBothForDateRange(RiseSetData& first, Retainer<Object> firstObject, RiseSetData& second,
                                          Retainer<Object> secondObject, Retainer<Object> viewer, double startTD,
                                          double endTD, int maxTransitionsPerDay)
@@ -175,9 +195,15 @@ void RiseSetData::finishUpdate()
 
 bool RiseSetData::refineEvents(Object* object, Object* viewer, const PreciseOptions& options)
 {
+    TopocentricPlace place(object, viewer, options.clock, options.orientation);
+    return refineEvents(place, options);
+}
+
+bool RiseSetData::refineEvents(TopocentricPlace& place, const PreciseOptions& options)
+{
     std::vector<TransitionGaveUp> gaveUp;
-    std::optional<Transitions> refined = refineTransitions(_transitions, object, viewer, options, &gaveUp);
-    if (!refined || !addGrazingRisesAndSets(*refined, object, viewer, options)) {
+    std::optional<Transitions> refined = refineTransitions(_transitions, place, options, &gaveUp);
+    if (!refined || !addGrazingRisesAndSets(*refined, place, options)) {
         return false;
     }
     refined->erase(std::remove_if(refined->begin(), refined->end(),

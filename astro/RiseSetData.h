@@ -19,6 +19,7 @@
 namespace Astro {
 
 class Object;
+class TopocentricPlace;
 
 class RiseSetData {
 public:
@@ -79,6 +80,16 @@ public:
     // nothing changed, when the graph offers no precise positions. Events
     // whose search gave up are not events: refinementsGaveUp() lists them.
     bool refineEvents(Object* object, Object* viewer, const PreciseOptions& options = {});
+    // The same through a place made already (the one updateFromPlace
+    // sampled: its knots serve the refinement as well).
+    bool refineEvents(TopocentricPlace& place, const PreciseOptions& options = {});
+    // updateForDateRange's search, always made, on samples of the body's
+    // apparent place (PlaceSamples.h) instead of the graph's positions: the
+    // same dates, interval and count limit, the threshold the place's
+    // rise/set altitude at the span's start. The first guesses of a record
+    // that refineEvents will refine with the same place: a place's samples
+    // cost a fraction of the graph's.
+    void updateFromPlace(TopocentricPlace& place, double startTD, double endTD, int maxTransitionsPerDay);
 
     // Takes in those of `refined` (precise events that a search before this
     // span found, refineTransitions's result) that lie at this span's start

@@ -171,6 +171,7 @@ void TopocentricPlace::anchorMoonTheoryAt(double julianDateTD)
     _moonCorrectionRate = {};
     _anchorTT = ephemerisTD;
     _anchored = true;
+    _hasLast = false; // the places move with the anchor
 }
 
 void TopocentricPlace::anchorMoonTheoryBetween(double firstTD, double secondTD)
@@ -186,6 +187,7 @@ void TopocentricPlace::anchorMoonTheoryBetween(double firstTD, double secondTD)
     _moonCorrectionRate = (atSecond - atFirst) * (1.0 / (second - first));
     _anchorTT = first;
     _anchored = true;
+    _hasLast = false; // the places move with the anchor
 }
 
 CMatrix<double> TopocentricPlace::toEarthByEngine(double ephemerisTD, double julianDateTD, double utc) const
@@ -265,6 +267,21 @@ CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, doubl
 TopocentricPlace::Position TopocentricPlace::at(double julianDateTD)
 {
     ++_evaluations;
+    return evaluate(julianDateTD);
+}
+
+TopocentricPlace::Position TopocentricPlace::evaluate(double julianDateTD)
+{
+    if (!(_hasLast && julianDateTD == _lastTD)) {
+        _last = computePlace(julianDateTD);
+        _lastTD = julianDateTD;
+        _hasLast = true;
+    }
+    return _last;
+}
+
+TopocentricPlace::Position TopocentricPlace::computePlace(double julianDateTD)
+{
     if (!isAvailable()) {
         return {kNaN, kNaN, kNaN, {kNaN, kNaN, kNaN}};
     }
@@ -323,6 +340,14 @@ double TopocentricPlace::riseSetAltitude(double julianDateTD)
         return kNaN;
     }
     return _body->riseSetAngleForViewer(_viewer.get(), julianDateTD, _cache);
+}
+
+double TopocentricPlace::riseSetAltitudeByPlace(double julianDateTD)
+{
+    if (!isAvailable()) {
+        return kNaN;
+    }
+    return _body->riseSetAngleAtDistance(evaluate(julianDateTD).distance);
 }
 
 } // namespace Astro

@@ -124,6 +124,11 @@ public:
     // riseSetAngleForViewer) at julianDateTD, radians, through this place's
     // cache.
     double riseSetAltitude(double julianDateTD);
+    // The same from this place's own distance at julianDateTD (an
+    // evaluation, not counted): no graph position with its light time,
+    // and within micro-arcseconds of riseSetAltitude (the two distances
+    // differ by metres). For searches that ask it at every step.
+    double riseSetAltitudeByPlace(double julianDateTD);
 
     // With a fuller lunar theory: from now on, the engine's theory moved by
     // the fuller one's difference from it at julianDateTD, one place of the
@@ -148,6 +153,11 @@ public:
     Object* getViewer() const noexcept { return _viewer.get(); }
 
 private:
+    // at() without counting; the last date's place is kept, as a search
+    // asks at() and the rise/set altitude of one date in turn.
+    Position evaluate(double julianDateTD);
+    Position computePlace(double julianDateTD);
+
     // The geometric geocentric place at julianDateTD in the Earth's orbit
     // body's frame (engine axes of the mean ecliptic of date), AU.
     CVector3<double> geocentric(double julianDateTD);
@@ -210,6 +220,9 @@ private:
     Knots<CVector3<double>, kKnotsKept> _geocentricKnots;
     TransformCache _cache; // for riseSetAltitude, which the viewing geometry asks of a cache
     int _evaluations = 0;
+    bool _hasLast = false;
+    double _lastTD = 0.0;
+    Position _last{};
 };
 
 } // namespace Astro

@@ -36,18 +36,27 @@ Astro::Transitions searchOfDay(Astro::Object& object, Astro::SimpleViewer& viewe
     return record.getTransitions();
 }
 
-// Adds to the record of `object` the events that the previous day's search
-// (its span from `previousStartTD`, as that day computes it) found and that
-// refinement moves into this day: they belong to this day, whichever day's
-// search found them. Only those found in the last hours before this day's
-// start, or after it, are refined again.
-bool adoptEventsRefinedIntoTheDay(const DayRecordsScene& scene, Astro::Object& object, const ObserverLocation& location,
-                                  const Astro::PreciseOptions& precise, double previousStartTD, Astro::RiseSetData& record)
+// The first guesses of the precise records over the day from startTD (and
+// the hour after): the same search on samples of the apparent place.
+Astro::Transitions placeSearchOfDay(Astro::TopocentricPlace& place, double startTD)
+{
+    Astro::RiseSetData record;
+    record.updateFromPlace(place, startTD, startTD + 1.0, kMaxTransitionsPerDay);
+    return record.getTransitions();
+}
+
+// Adds to the record of the place's body the events that the previous
+// day's search (its span from `previousStartTD`, as that day computes it)
+// found and that refinement moves into this day: they belong to this day,
+// whichever day's search found them. Only those found in the last hours
+// before this day's start, or after it, are refined again.
+bool adoptEventsRefinedIntoTheDay(const DayRecordsScene& scene, Astro::TopocentricPlace& place,
+                                  const ObserverLocation& location, const Astro::PreciseOptions& precise,
+                                  double previousStartTD, Astro::RiseSetData& record)
 {
     const double startTD = record.getTransitionsStartDateTD();
-    const Astro::Transitions searched = scene.memo
-                                            ? scene.memo->search(object, scene.viewer, previousStartTD, location)
-                                            : searchOfDay(object, scene.viewer, previousStartTD);
+    const Astro::Transitions searched = scene.memo ? scene.memo->searchOnPlace(place, previousStartTD, location)
+                                                   : placeSearchOfDay(place, previousStartTD);
     Astro::Transitions nearStart;
     for (const Astro::Transition& event : searched) {
         if (event._julianDateTD >= startTD - kReachBeforeStartDays) {
@@ -57,8 +66,7 @@ bool adoptEventsRefinedIntoTheDay(const DayRecordsScene& scene, Astro::Object& o
     if (nearStart.empty()) {
         return true;
     }
-    const std::optional<Astro::Transitions> refined =
-        Astro::refineTransitions(nearStart, &object, &scene.viewer, precise);
+    const std::optional<Astro::Transitions> refined = Astro::refineTransitions(nearStart, place, precise);
     if (!refined) {
         return false;
     }
@@ -72,23 +80,43 @@ constexpr std::size_t kRememberedSearches = 6;
 
 } // namespace
 
+const Astro::Transitions* DayRecordsMemo::find(const Astro::Object& object, double startTD,
+                                               const ObserverLocation& location, Samples samples) const
+{
+    for (const Search& kept : _searches) {
+        if (kept.object == &object && kept.startTD == startTD && kept.location == location &&
+            kept.samples == samples) {
+            return &kept.transitions;
+        }
+    }
+    return nullptr;
+}
+
 const Astro::Transitions& DayRecordsMemo::search(Astro::Object& object, Astro::SimpleViewer& viewer, double startTD,
                                                  const ObserverLocation& location)
 {
-    for (const Search& kept : _searches) {
-        if (kept.object == &object && kept.startTD == startTD && kept.location == location) {
-            return kept.transitions;
-        }
+    if (const Astro::Transitions* kept = find(object, startTD, location, Samples::graph)) {
+        return *kept;
     }
     remember(object, startTD, location, searchOfDay(object, viewer, startTD));
     return _searches.back().transitions;
 }
 
+const Astro::Transitions& DayRecordsMemo::searchOnPlace(Astro::TopocentricPlace& place, double startTD,
+                                                        const ObserverLocation& location)
+{
+    if (const Astro::Transitions* kept = find(*place.getBody(), startTD, location, Samples::place)) {
+        return *kept;
+    }
+    remember(*place.getBody(), startTD, location, placeSearchOfDay(place, startTD), Samples::place);
+    return _searches.back().transitions;
+}
+
 void DayRecordsMemo::remember(const Astro::Object& object, double startTD, const ObserverLocation& location,
-                              const Astro::Transitions& transitions)
+                              const Astro::Transitions& transitions, Samples samples)
 {
     for (auto it = _searches.begin(); it != _searches.end(); ++it) {
-        if (it->object == &object && it->startTD == startTD && it->location == location) {
+        if (it->object == &object && it->startTD == startTD && it->location == location && it->samples == samples) {
             _searches.erase(it);
             break;
         }
@@ -96,7 +124,7 @@ void DayRecordsMemo::remember(const Astro::Object& object, double startTD, const
     if (_searches.size() >= kRememberedSearches) {
         _searches.erase(_searches.begin());
     }
-    _searches.push_back(Search{&object, startTD, location, transitions});
+    _searches.push_back(Search{&object, startTD, location, samples, transitions});
 }
 
 DayRecordsRequest DayRecordsRequest::forInstant(Platform::TimeZone::Ptr zone, double instantTD,
@@ -164,29 +192,45 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
     // The documented 24 hours from the day's first instant; the search's
     // hour after them covers the 25th hour of a day that has one.
     const double startTD = request.day.startTD;
-    const Retainer<Astro::Object> viewer(&scene.viewer);
-    // Both searches together: the Moon's samples the Sun's dates, and the
-    // frames of each date are computed once for both.
-    Astro::RiseSetData::updateBothForDateRange(day.sun, Retainer<Astro::Object>(&scene.sun), day.moon,
-                                               Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
-                                               kMaxTransitionsPerDay);
     bool apparentPlaces = true;
     Astro::PreciseOptions precise{.clock = request.options.clock, .orientation = &preciseOrientation()};
     if (request.options.evaluationsPerEvent > 0) precise.maxEvaluationsPerEvent = request.options.evaluationsPerEvent;
-    if (scene.memo) {
-        scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions());
-        scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions());
-    }
     if (request.options.precise) {
-        // An event belongs to the day its precise instant falls in: those
-        // that the previous day's search found and refinement moves past
-        // midnight are this day's too.
-        const double previousStartTD = request.dayAfter(-1).day.startTD;
-        apparentPlaces =
-            day.sun.refineEvents(&scene.sun, &scene.viewer, precise) &&
-            day.moon.refineEvents(&scene.moon, &scene.viewer, precise) &&
-            adoptEventsRefinedIntoTheDay(scene, scene.sun, day.location, precise, previousStartTD, day.sun) &&
-            adoptEventsRefinedIntoTheDay(scene, scene.moon, day.location, precise, previousStartTD, day.moon);
+        // The precise records need the documented search only for first
+        // guesses: the same search on samples of the apparent place gives
+        // them for a fraction of its cost, and each body's one place serves
+        // its samples and refinements from the same knots. An event belongs
+        // to the day its precise instant falls in: those that the previous
+        // day's search found and refinement moves past midnight are this
+        // day's too.
+        Astro::TopocentricPlace sun(&scene.sun, &scene.viewer, precise.clock, precise.orientation);
+        Astro::TopocentricPlace moon(&scene.moon, &scene.viewer, precise.clock, precise.orientation);
+        apparentPlaces = sun.isAvailable() && moon.isAvailable();
+        if (apparentPlaces) {
+            day.sun.updateFromPlace(sun, startTD, startTD + 1.0, kMaxTransitionsPerDay);
+            day.moon.updateFromPlace(moon, startTD, startTD + 1.0, kMaxTransitionsPerDay);
+            if (scene.memo) {
+                scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions(),
+                                     DayRecordsMemo::Samples::place);
+                scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions(),
+                                     DayRecordsMemo::Samples::place);
+            }
+            const double previousStartTD = request.dayAfter(-1).day.startTD;
+            apparentPlaces = day.sun.refineEvents(sun, precise) && day.moon.refineEvents(moon, precise) &&
+                             adoptEventsRefinedIntoTheDay(scene, sun, day.location, precise, previousStartTD, day.sun) &&
+                             adoptEventsRefinedIntoTheDay(scene, moon, day.location, precise, previousStartTD, day.moon);
+        }
+    } else {
+        // Both searches together: the Moon's samples the Sun's dates, and
+        // the frames of each date are computed once for both.
+        const Retainer<Astro::Object> viewer(&scene.viewer);
+        Astro::RiseSetData::updateBothForDateRange(day.sun, Retainer<Astro::Object>(&scene.sun), day.moon,
+                                                   Retainer<Astro::Object>(&scene.moon), viewer, startTD,
+                                                   startTD + 1.0, kMaxTransitionsPerDay);
+        if (scene.memo) {
+            scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions());
+            scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions());
+        }
     }
     if (apparentPlaces && request.options.twilight) {
         std::optional<std::vector<Astro::TwilightEvent>> twilight =

@@ -37,6 +37,7 @@
 #include "astro/Object.h"
 #include "astro/RiseSetData.h"
 #include "astro/SimpleViewer.h"
+#include "astro/TopocentricPlace.h"
 #include "astro/Twilight.h"
 #include "astro/vsop/VSOPBinaryFile.h"
 #include "calendar/LeapSecondClock.h"
@@ -60,7 +61,9 @@ inline constexpr const char* kCoefficientFileName = "VSOP87D.bin";
 // them: the records keep everything the search found.
 struct DayRecordsOptions {
     // Every event of both records refined to its precise instant
-    // (Astro::RiseSetData::refineEvents): rises and sets on the exact
+    // (Astro::RiseSetData::refineEvents), the first guesses from the same
+    // hourly search on samples of the apparent place
+    // (RiseSetData::updateFromPlace), not the graph's: rises and sets on the exact
     // apparent altitude, transits as meridian passages; and the events
     // that the previous day's search found and refinement moves to this
     // day's start or later taken in (RiseSetData::adoptEventsRefinedInto):
@@ -112,27 +115,40 @@ struct DayRecordsRequest {
 // uses, and the coefficient file its orbit body reads: closed before and
 // after a call, opened inside it.
 // What the days computed with one scene share: each body's last few
-// searches (unrefined, by span and location), so that a day's precise
-// records take the events the previous day's search found (see
+// searches (unrefined, by span, location and samples), so that a day's
+// precise records take the events the previous day's search found (see
 // recordsOfLocalDay) without that search made again when the previous day
 // was just computed, as a listing of days in a row does.
 class DayRecordsMemo {
 public:
+    // The samples a search was made on: the object graph's positions (the
+    // widget's records) or the apparent place's (the precise records' first
+    // guesses, RiseSetData::updateFromPlace). The two find slightly
+    // different instants, so each is remembered as its own.
+    enum class Samples { graph, place };
+
     // The search of `object` over the span from startTD at the location,
     // made now or remembered.
     const Astro::Transitions& search(Astro::Object& object, Astro::SimpleViewer& viewer, double startTD,
                                      const ObserverLocation& location);
+    // The same on samples of `place` (of `place.getBody()`, seen from the
+    // location).
+    const Astro::Transitions& searchOnPlace(Astro::TopocentricPlace& place, double startTD,
+                                            const ObserverLocation& location);
     // Keeps a search made elsewhere (the day's own).
     void remember(const Astro::Object& object, double startTD, const ObserverLocation& location,
-                  const Astro::Transitions& transitions);
+                  const Astro::Transitions& transitions, Samples samples = Samples::graph);
 
 private:
     struct Search {
         const Astro::Object* object;
         double startTD;
         ObserverLocation location;
+        Samples samples;
         Astro::Transitions transitions;
     };
+    const Astro::Transitions* find(const Astro::Object& object, double startTD, const ObserverLocation& location,
+                                   Samples samples) const;
     std::vector<Search> _searches;  // the most recent last
 };
 

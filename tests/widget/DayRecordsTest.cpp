@@ -84,7 +84,9 @@ bool holds(const Astro::RiseSetData& record, Astro::TransitionType type, double 
   });
 }
 
-void expectSameEvents(const Astro::RiseSetData& a, const Astro::RiseSetData& b) {
+// The same span, flags and events; the instants bit for bit, or within
+// `seconds` when given.
+void expectSameEvents(const Astro::RiseSetData& a, const Astro::RiseSetData& b, double seconds = 0.0) {
   EXPECT_EQ(a.getTransitionsStartDateTD(), b.getTransitionsStartDateTD());
   EXPECT_EQ(a.getTransitionsEndDateTD(), b.getTransitionsEndDateTD());
   EXPECT_EQ(a.isUpAtStartDate(), b.isUpAtStartDate());
@@ -92,7 +94,11 @@ void expectSameEvents(const Astro::RiseSetData& a, const Astro::RiseSetData& b) 
   ASSERT_EQ(a.getTransitions().size(), b.getTransitions().size());
   for (std::size_t i = 0; i < a.getTransitions().size(); ++i) {
     EXPECT_EQ(a.getTransitions()[i]._type, b.getTransitions()[i]._type) << i;
-    EXPECT_EQ(a.getTransitions()[i]._julianDateTD, b.getTransitions()[i]._julianDateTD) << i;
+    if (seconds == 0.0) {
+      EXPECT_EQ(a.getTransitions()[i]._julianDateTD, b.getTransitions()[i]._julianDateTD) << i;
+    } else {
+      EXPECT_NEAR(a.getTransitions()[i]._julianDateTD, b.getTransitions()[i]._julianDateTD, seconds / 86400.0) << i;
+    }
   }
 }
 
@@ -340,36 +346,62 @@ TEST_F(DayRecordsTest, FailuresNameWhatIsMissingOrWrong) {
   }
 }
 
+// The precise records take their first guesses from samples of the
+// apparent place, not from the documented search: the events must be those
+// that refining the search's records gives, none gained or lost, at the
+// same instants within the searches' tolerance (guesses seconds apart end
+// a step or two apart), at a day in mid-latitudes, in the polar day with
+// the Moon low, and on a day whose Moon sets and rises again minutes later.
 TEST_F(DayRecordsTest, PreciseRecordsAreTheSearchsRecordsRefinedAndTheDefaultIsUntouched) {
-  const double nowTD = julianDateTD(2024, 3, 5, 9, 0);
+  struct Case {
+    const char* what;
+    Widget::ObserverLocation place;
+    int year, month, day;
+    const char* zone;
+  };
+  const Case cases[] = {
+      {"Greenwich", kGreenwich, 2024, 3, 5, "Europe/London"},
+      {"Longyearbyen, polar day", {15.65, 78.22, 0.0}, 2024, 6, 10, "Arctic/Longyearbyen"},
+      {"62.2° N, the Moon down for seven minutes", {25.0, 62.197, 0.0}, 2025, 2, 9, "UTC"},
+  };
   OwnScene own;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double nowTD = julianDateTD(c.year, c.month, c.day, 12, 0);
+    const Widget::Outcome<Widget::DayRecords> plain = own.records(nowTD, c.place, {}, c.zone);
+    const Widget::Outcome<Widget::DayRecords> precise =
+        own.records(nowTD, c.place, {.precise = true, .clock = Widget::systemPreciseClock().get()}, c.zone);
+    // Asked for the default again after a precise day, the same scene gives
+    // the search's records bit for bit.
+    const Widget::Outcome<Widget::DayRecords> plainAgain = own.records(nowTD, c.place, {}, c.zone);
+    ASSERT_TRUE(plain && precise && plainAgain);
+    EXPECT_FALSE(own.file.isOpen());
+    expectSameEvents(plainAgain->sun, plain->sun);
+    expectSameEvents(plainAgain->moon, plain->moon);
+    EXPECT_TRUE(plain->twilight.empty());
+    EXPECT_TRUE(precise->twilight.empty());
+
+    // Precise: what refining the search's records gives, on the system's
+    // leap-second clock and the IAU's orientation.
+    Astro::RiseSetData sun = plain->sun;
+    Astro::RiseSetData moon = plain->moon;
+    ASSERT_TRUE(own.file.open(Application::getResourcePath(Widget::kCoefficientFileName)));
+    own.scene.viewer->setLocation(c.place.longitude, c.place.latitude, c.place.elevation);
+    const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get(),
+                                        .orientation = &Widget::preciseOrientation()};
+    ASSERT_TRUE(sun.refineEvents(own.scene.sun.get(), own.scene.viewer.get(), options));
+    ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get(), options));
+    own.file.close();
+    expectSameEvents(precise->sun, sun, 1e-3);
+    expectSameEvents(precise->moon, moon, 1e-3);
+  }
+  // And refinement moved them: the Sun's transit by seconds, as a meridian
+  // passage.
+  const double nowTD = julianDateTD(2024, 3, 5, 9, 0);
   const Widget::Outcome<Widget::DayRecords> plain = own.records(nowTD, kGreenwich);
   const Widget::Outcome<Widget::DayRecords> precise =
       own.records(nowTD, kGreenwich, {.precise = true, .clock = Widget::systemPreciseClock().get()});
-  // Asked for the default again after a precise day, the same scene gives
-  // the search's records bit for bit.
-  const Widget::Outcome<Widget::DayRecords> plainAgain = own.records(nowTD, kGreenwich);
-  ASSERT_TRUE(plain && precise && plainAgain);
-  EXPECT_FALSE(own.file.isOpen());
-  expectSameEvents(plainAgain->sun, plain->sun);
-  expectSameEvents(plainAgain->moon, plain->moon);
-  EXPECT_TRUE(plain->twilight.empty());
-  EXPECT_TRUE(precise->twilight.empty());
-
-  // Precise: exactly what refining the search's records gives, on the
-  // system's leap-second clock and the IAU's orientation.
-  Astro::RiseSetData sun = plain->sun;
-  Astro::RiseSetData moon = plain->moon;
-  ASSERT_TRUE(own.file.open(Application::getResourcePath(Widget::kCoefficientFileName)));
-  own.scene.viewer->setLocation(kGreenwich.longitude, kGreenwich.latitude, kGreenwich.elevation);
-  const Astro::PreciseOptions options{.clock = Widget::systemPreciseClock().get(),
-                                      .orientation = &Widget::preciseOrientation()};
-  ASSERT_TRUE(sun.refineEvents(own.scene.sun.get(), own.scene.viewer.get(), options));
-  ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get(), options));
-  own.file.close();
-  expectSameEvents(precise->sun, sun);
-  expectSameEvents(precise->moon, moon);
-  // And it moved them: the Sun's transit by seconds, as a meridian passage.
+  ASSERT_TRUE(plain && precise);
   const auto transitOf = [](const Astro::RiseSetData& record) {
     for (const Astro::Transition& event : record.getTransitions())
       if (event._type == Astro::Transit) return event._julianDateTD;
@@ -408,7 +440,8 @@ TEST_F(DayRecordsTest, TheRequestsClockDecidesThePreciseRecords) {
     ASSERT_TRUE(moon.refineEvents(own.scene.moon.get(), own.scene.viewer.get(),
                                   {.clock = c.clock, .orientation = &Widget::preciseOrientation()}));
     own.file.close();
-    expectSameEvents(day->moon, moon);
+    // The same events, from guesses of their own (see above).
+    expectSameEvents(day->moon, moon, 1e-3);
     precise.push_back(*day);
   }
   const auto riseOf = [](const Astro::RiseSetData& record) {
