@@ -115,8 +115,8 @@ namespace {
 UpwardCrossing closeIn(const std::function<double(double)>& g, double a, double ga, double b, double gb,
                        const PreciseOptions& options, int& budget)
 {
-    UpwardCrossing crossing = closeInOnUpwardCrossing([&](double offset) { return g(a + offset); }, 0.0, ga, b - a,
-                                                      gb, options.toleranceSeconds / kSecondsPerDay, budget);
+    UpwardCrossing crossing = closeInOnUpwardCrossing([&](double offset) { return g(a + offset); }, 0.0, ga, b - a, gb,
+                                                      options.toleranceSeconds / kSecondsPerDay, budget);
     crossing.at += a;
     return crossing;
 }
@@ -131,8 +131,8 @@ UpwardCrossing solveFrom(const std::function<double(double)>& g, double guessTD,
         return {};
     }
     return findUpwardCrossing([&](double t) { return g(t); },
-                              CrossingSearch{guessTD, window, options.toleranceSeconds / kSecondsPerDay,
-                                             kFirstStepDays, std::min(kScanStepDays, window)},
+                              CrossingSearch{guessTD, window, options.toleranceSeconds / kSecondsPerDay, kFirstStepDays,
+                                             std::min(kScanStepDays, window)},
                               budget);
 }
 
@@ -164,16 +164,15 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
             extreme = findExtremeNear(f, guessTD, maximum, search.extremeWindowDays);
         }
         const bool seen = std::any_of(found.begin(), found.end(), [&](const FunctionExtreme& other) {
-            return other._maximum == extreme._maximum &&
-                   std::fabs(other._julianDateTD - extreme._julianDateTD) < kSameExtremeDays;
+            return other._maximum == extreme._maximum
+                && std::fabs(other._julianDateTD - extreme._julianDateTD) < kSameExtremeDays;
         });
         if (!seen && std::isfinite(extreme._value)) {
             found.push_back(extreme);
         }
     }
-    std::sort(found.begin(), found.end(), [](const FunctionExtreme& a, const FunctionExtreme& b) {
-        return a._julianDateTD < b._julianDateTD;
-    });
+    std::sort(found.begin(), found.end(),
+              [](const FunctionExtreme& a, const FunctionExtreme& b) { return a._julianDateTD < b._julianDateTD; });
     if (extremes) {
         *extremes = found;
     }
@@ -214,8 +213,8 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
             const double gb = sign * (b.value - level);
             const auto guess = std::find_if(search.crossingGuesses.begin(), search.crossingGuesses.end(),
                                             [&](const AltitudeCrossing& c) {
-                                                return c._altitude == level && c._rising == belowAtA &&
-                                                       c._julianDateTD > a.t && c._julianDateTD < b.t;
+                                                return c._altitude == level && c._rising == belowAtA
+                                                    && c._julianDateTD > a.t && c._julianDateTD < b.t;
                                             });
             // One budget for the crossing: what the secant steps from a
             // guess leave, the closing in on the stretch gets.
@@ -248,9 +247,8 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
 }
 
 std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body, Object* viewer,
-                                                                   const std::vector<double>& altitudes,
-                                                                   double startTD, double endTD,
-                                                                   const PreciseOptions& options,
+                                                                   const std::vector<double>& altitudes, double startTD,
+                                                                   double endTD, const PreciseOptions& options,
                                                                    std::vector<AltitudeCrossingGaveUp>* gaveUp)
 {
     TopocentricPlace place(body, viewer, options.clock, options.orientation);

@@ -48,10 +48,10 @@ struct AltitudeCrossing {
 // known to be there; when a knot's value is not finite, each level is
 // given up both ways from that knot to the span's end, unsearched.
 struct AltitudeCrossingGaveUp {
-    double _altitude;            // the threshold, radians, as given
-    bool _rising;                // climbing through it; sinking otherwise
+    double _altitude; // the threshold, radians, as given
+    bool _rising;     // climbing through it; sinking otherwise
     UpwardCrossing::Status _status;
-    double _afterTD, _beforeTD;  // the stretch
+    double _afterTD, _beforeTD; // the stretch
 };
 
 // One extreme of a function of time, as found: where, its value, and
@@ -115,10 +115,8 @@ std::vector<AltitudeCrossing> findLevelCrossings(const std::function<double(doub
 // up in `gaveUp` when it is given (findLevelCrossings). The coefficient file
 // must be open. nullopt when the graph offers no apparent place; an empty
 // or reversed span gives none.
-std::optional<std::vector<AltitudeCrossing>> findAltitudeCrossings(Object* body, Object* viewer,
-                                                                   const std::vector<double>& altitudes,
-                                                                   double startTD, double endTD,
-                                                                   const PreciseOptions& options = {},
-                                                                   std::vector<AltitudeCrossingGaveUp>* gaveUp = nullptr);
+std::optional<std::vector<AltitudeCrossing>>
+findAltitudeCrossings(Object* body, Object* viewer, const std::vector<double>& altitudes, double startTD, double endTD,
+                      const PreciseOptions& options = {}, std::vector<AltitudeCrossingGaveUp>* gaveUp = nullptr);
 
 } // namespace Astro

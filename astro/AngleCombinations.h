@@ -24,8 +24,7 @@ namespace Astro {
 //
 // Working values live in one buffer: first the multiples −N … N of each
 // angle, then one entry per addition.
-template <int Arguments, int MaxMultiple>
-class AngleCombinations {
+template<int Arguments, int MaxMultiple> class AngleCombinations {
 public:
     using Multipliers = std::array<int, Arguments>;
     using Multiples = SineCosineMultiples<MaxMultiple>;

@@ -13,8 +13,7 @@
 // by a fourth component 1. The upper-left 3x3 block is the rotation, elements
 // 12, 13, 14 the translation; elements 3, 7, 11 are 0 and 15 is 1.
 // A · B applies A first, then B. Every transform in the engine is rigid.
-template <typename T>
-struct CMatrix {
+template<typename T> struct CMatrix {
     T m[16];
 
     T& operator[](int i) { return m[i]; }
@@ -141,12 +140,14 @@ inline CMatrix<double> axisAngleRotation(const CVector3<double>& u, double angle
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     const double t = 1.0 - c;
-    return {{u.x * u.x * t + c, u.x * u.y * t - s * u.z, u.x * u.z * t + s * u.y, 0.0,
-             u.x * u.y * t + s * u.z, u.y * u.y * t + c, u.y * u.z * t - s * u.x, 0.0,
-             u.x * u.z * t - s * u.y, u.y * u.z * t + s * u.x, u.z * u.z * t + c, 0.0,
-             0.0, 0.0, 0.0, 1.0}};
+    return {{u.x * u.x * t + c, u.x * u.y * t - s * u.z, u.x * u.z * t + s * u.y, 0.0, u.x * u.y * t + s * u.z,
+             u.y * u.y * t + c, u.y * u.z * t - s * u.x, 0.0, u.x * u.z * t - s * u.y, u.y * u.z * t + s * u.x,
+             u.z * u.z * t + c, 0.0, 0.0, 0.0, 0.0, 1.0}};
 }
 
 } // namespace Math
 
-inline CMatrix<double> operator*(const CMatrix<double>& a, const CMatrix<double>& b) { return Math::multiply(a, b); }
+inline CMatrix<double> operator*(const CMatrix<double>& a, const CMatrix<double>& b)
+{
+    return Math::multiply(a, b);
+}

@@ -27,14 +27,12 @@ public:
 // used by one thread at a time.
 class DataStorage {
 public:
-    template <typename T>
-    class CustomCacheData : public ObjectCacheData {
+    template<typename T> class CustomCacheData : public ObjectCacheData {
     public:
-        template <typename... Args>
+        template<typename... Args>
         explicit CustomCacheData(std::uint32_t stamp, Args&&... args)
             : ObjectCacheData(stamp), _value(std::forward<Args>(args)...)
-        {
-        }
+        {}
 
         T _value;
     };
@@ -49,8 +47,7 @@ public:
 
     // The value kept for `object` at `stamp`, made from `args` when there is
     // none of type T at that stamp. Pass the object's current cache stamp.
-    template <typename T, typename... Args>
-    T& getCustomCacheData(Object* object, std::uint32_t stamp, Args&&... args)
+    template<typename T, typename... Args> T& getCustomCacheData(Object* object, std::uint32_t stamp, Args&&... args)
     {
         Retainer<ObjectCacheData>& slot = getCacheData(object, stamp);
         if (auto* data = dynamic_cast<CustomCacheData<T>*>(slot.get()); data && data->_cacheStamp == stamp) {

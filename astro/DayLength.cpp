@@ -1,6 +1,5 @@
 #include "astro/DayLength.h"
 
-
 #include "astro/RiseSetData.h"
 #include "toolbox/MathConstants.h"
 

@@ -38,7 +38,6 @@ struct DayLength {
 // (RiseSetData::updateFromMidnightOfDate), refined when `precise` is given.
 // The coefficient file must be open. NaN fields when the Sun's events could
 // not be refined (see RiseSetData::refineEvents).
-DayLength dayLengthOfLocalDay(Object* sun, Object* viewer, double dateTD,
-                              const std::optional<PreciseOptions>& precise);
+DayLength dayLengthOfLocalDay(Object* sun, Object* viewer, double dateTD, const std::optional<PreciseOptions>& precise);
 
 } // namespace Astro

@@ -28,14 +28,8 @@ public:
     ~EarthObject() override;
 
     VSOPEcObject* getOrbitBody() const noexcept { return _orbitBody.get(); }
-    EclipticToTrueEquatorialNowObject* getTrueEquatorialFrame() const noexcept
-    {
-        return _trueEquatorialFrame.get();
-    }
-    EclipticToMeanEquatorial2KObject* getMeanEquatorial2KFrame() const noexcept
-    {
-        return _meanEquatorial2KFrame.get();
-    }
+    EclipticToTrueEquatorialNowObject* getTrueEquatorialFrame() const noexcept { return _trueEquatorialFrame.get(); }
+    EclipticToMeanEquatorial2KObject* getMeanEquatorial2KFrame() const noexcept { return _meanEquatorial2KFrame.get(); }
 
 protected:
     Retainer<VSOPEcObject> _orbitBody;

@@ -1,6 +1,5 @@
 #include "astro/EarthOrientationObject.h"
 
-
 #include "astro/Magnitude.h"
 #include "astro/Orientation.h"
 #include "calendar/JulianCalendar.h"
@@ -13,10 +12,9 @@ constexpr double kHorizonRefraction = -0.009890780871051864; // -0.5667 degrees
 } // namespace
 
 EarthOrientationObject::EarthOrientationObject(Object* parent)
-    : SizedObject(CVector3<double>{6378137.0, 6356752.314245, 6378137.0}, 365.256363004, 0.0, 0.0,
-                  Earth::magnitude_1_0, 0.0f, parent)
-{
-}
+    : SizedObject(CVector3<double>{6378137.0, 6356752.314245, 6378137.0}, 365.256363004, 0.0, 0.0, Earth::magnitude_1_0,
+                  0.0f, parent)
+{}
 
 EarthOrientationObject::~EarthOrientationObject() = default;
 
@@ -33,7 +31,10 @@ double EarthOrientationObject::getAstroObjectVelocity(double julianDateTD, Trans
     return parent ? parent->getAstroObjectVelocity(julianDateTD, cache) : Math::kNaN;
 }
 
-double EarthOrientationObject::getRotationRate() { return Earth::orientation.meridianRate; }
+double EarthOrientationObject::getRotationRate()
+{
+    return Earth::orientation.meridianRate;
+}
 
 double EarthOrientationObject::getVisibilityRiseSetAngleForViewer(Object* viewer, double julianDateTD,
                                                                   TransformCache& cache)

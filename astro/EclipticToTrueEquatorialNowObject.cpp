@@ -1,6 +1,5 @@
 #include "astro/EclipticToTrueEquatorialNowObject.h"
 
-
 #include "astro/Precession.h"
 #include "toolbox/MathConstants.h"
 

@@ -30,10 +30,10 @@ double illuminatedFraction(const CVector3<double>& sunPosition, const CVector3<d
 double geocentricIlluminatedFraction(Object& sun, Object& moon, Object& earthCentre, double jdTD)
 {
     TransformCache cache;
-    const CVector3<double> sunPosition =
-        cache.getTransformFromObject(&sun, &earthCentre, jdTD, kPositionPrecision, true).getTranslation();
-    const CVector3<double> moonPosition =
-        cache.getTransformFromObject(&moon, &earthCentre, jdTD, kPositionPrecision, true).getTranslation();
+    const CVector3<double> sunPosition
+        = cache.getTransformFromObject(&sun, &earthCentre, jdTD, kPositionPrecision, true).getTranslation();
+    const CVector3<double> moonPosition
+        = cache.getTransformFromObject(&moon, &earthCentre, jdTD, kPositionPrecision, true).getTranslation();
     return illuminatedFraction(sunPosition, moonPosition);
 }
 

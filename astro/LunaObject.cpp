@@ -8,16 +8,13 @@ namespace Astro {
 
 LunaObject::LunaObject(Object* parent)
     : SizedObject({Earth::Luna::radius, Earth::Luna::radius, Earth::Luna::radius}, 27.3217, 0.0, 0.0,
-                  Earth::Luna::magnitude_1_0, static_cast<float>(Earth::orbitalElements_t.semiMajorAxis[0]),
-                  parent),
+                  Earth::Luna::magnitude_1_0, static_cast<float>(Earth::orbitalElements_t.semiMajorAxis[0]), parent),
       _orientation(269.9949, 0.0031, 66.5392, 0.013, 38.3213, 13.17635815, nullptr, 0)
-{
-}
+{}
 
 LunaObject::~LunaObject() = default;
 
-CMatrix<double> LunaObject::getTransformFromParent(double julianDateTD, double /*precision*/,
-                                                   double& achievedPrecision)
+CMatrix<double> LunaObject::getTransformFromParent(double julianDateTD, double /*precision*/, double& achievedPrecision)
 {
     CVector3<double> v;
     Earth::Luna::calcLunaLocation(julianDateTD, v);
@@ -26,15 +23,21 @@ CMatrix<double> LunaObject::getTransformFromParent(double julianDateTD, double /
 
     double w = 0.0;
     const CMatrix<double> bodyRotation = _orientation.calcOrientation(julianDateTD, w, true);
-    CMatrix<double> result = translation * calcEclipticToMeanEquatorial(julianDateTD) *
-                             calcEquatorialToJ2K(julianDateTD) * bodyRotation;
+    CMatrix<double> result
+        = translation * calcEclipticToMeanEquatorial(julianDateTD) * calcEquatorialToJ2K(julianDateTD) * bodyRotation;
     achievedPrecision = 0.0;
     return result;
 }
 
-double LunaObject::getRotationRate() { return _orientation.meridianRate; }
+double LunaObject::getRotationRate()
+{
+    return _orientation.meridianRate;
+}
 
-Object* LunaObject::getOrbitParent() { return getParent(); }
+Object* LunaObject::getOrbitParent()
+{
+    return getParent();
+}
 
 OrbitTransform LunaObject::orbitTransformFromParent(double julianDateTD, double /*precision*/,
                                                     TransformCache& /*cache*/)

@@ -23,8 +23,7 @@ public:
     ~LunaObject() override;
 
     // `precision` is ignored; `achievedPrecision` is set to 0.
-    CMatrix<double> getTransformFromParent(double julianDateTD, double precision,
-                                           double& achievedPrecision) override;
+    CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision) override;
     using SizedObject::getTransformFromParent;
 
     // The prime meridian's rate, 13.17635815 degrees per day.

@@ -47,8 +47,8 @@ LunarApsis refined(const PreciseMoon& moon, bool perigee, double guessTT)
     };
     const double sign = perigee ? 1.0 : -1.0;
     int budget = kEvaluationsPerApsis;
-    const WindowSearchResult least =
-        findMinimum([&](double t) { return sign * corrected(t); }, {guessTT - h, 2.0 * h, kRefinedSettledDays}, budget);
+    const WindowSearchResult least = findMinimum([&](double t) { return sign * corrected(t); },
+                                                 {guessTT - h, 2.0 * h, kRefinedSettledDays}, budget);
     const double t = least ? least.at : guessTT;
     return {perigee, t, corrected(t)};
 }
@@ -71,8 +71,8 @@ std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const Precise
         if (minimum || maximum) {
             const double sign = minimum ? 1.0 : -1.0;
             int budget = kEvaluationsPerApsis;
-            const WindowSearchResult least =
-                findMinimum([&](double x) { return sign * distanceKm(x); }, {t0, t2 - t0, kSettledDays}, budget);
+            const WindowSearchResult least
+                = findMinimum([&](double x) { return sign * distanceKm(x); }, {t0, t2 - t0, kSettledDays}, budget);
             const double t = least.at;
             // Near the span's ends, only an apsis that may lie inside it.
             const bool mayBeInSpan = t2 >= startTT && t0 < endTT;
@@ -80,7 +80,8 @@ std::vector<LunarApsis> lunarApsides(double startTT, double endTT, const Precise
                 gaveUp->push_back({minimum, t1, least.status});
             }
             if (least) {
-                const LunarApsis apsis = precise ? refined(*precise, minimum, t) : LunarApsis{minimum, t, distanceKm(t)};
+                const LunarApsis apsis
+                    = precise ? refined(*precise, minimum, t) : LunarApsis{minimum, t, distanceKm(t)};
                 if (!std::isfinite(apsis.julianDateTT) || !std::isfinite(apsis.distanceKm)) {
                     if (gaveUp && mayBeInSpan) {
                         gaveUp->push_back({minimum, t, SearchStatus::notFinite});

@@ -26,7 +26,7 @@ namespace Astro {
 class PreciseMoon;
 
 struct LunarApsis {
-    bool perigee;        // else apogee
+    bool perigee; // else apogee
     double julianDateTT;
     double distanceKm;
 };

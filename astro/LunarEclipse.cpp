@@ -102,7 +102,7 @@ PlaceThroughNodes<9> moonNearFullMoon(double fullMoonTT)
 
 // earthAt(julianDateTT) gives the heliocentric Earth (AU, standard axes of
 // the mean ecliptic of date).
-template <class EarthAt>
+template<class EarthAt>
 LunarShadow shadowWithMoon(const EarthAt& earthAt, double julianDateTT, const CVector3<double>& moon)
 {
     const double metres = moon.length() * kMetresPerAU;
@@ -115,8 +115,7 @@ LunarShadow shadowWithMoon(const EarthAt& earthAt, double julianDateTT, const CV
     const double sunParallax = std::asin(kEarthRadius / sunDistance);
     const double sunSemiDiameter = std::asin(kSunRadiusMetres / sunDistance);
     return {angleBetween(moon, earth), kAtmosphere * moonParallax + sunParallax - sunSemiDiameter,
-            kAtmosphere * moonParallax + sunParallax + sunSemiDiameter,
-            std::asin(Earth::Luna::radius / metres)};
+            kAtmosphere * moonParallax + sunParallax + sunSemiDiameter, std::asin(Earth::Luna::radius / metres)};
 }
 
 } // namespace
@@ -143,7 +142,7 @@ constexpr double kAnchorHalfSpanDays = 0.1;
 // Each search again on the engine's Moon moved by that line: two places
 // of the fuller theory an eclipse. found, or the status of the first
 // search that gave up.
-template <class EarthAt, class MoonAt>
+template<class EarthAt, class MoonAt>
 SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const MoonAt& engineMoonAt, const PreciseMoon& precise,
                                      LunarEclipse& e)
 {
@@ -155,15 +154,14 @@ SearchStatus refineOnTheFullerTheory(const EarthAt& earthAt, const MoonAt& engin
     };
     const double before = e.maximumTT - kAnchorHalfSpanDays, after = e.maximumTT + kAnchorHalfSpanDays;
     const CVector3<double> first = fullerMoon(precise, before) - engineMoonAt(before);
-    const CVector3<double> slope =
-        (fullerMoon(precise, after) - engineMoonAt(after) - first) * (1.0 / (after - before));
-    const auto shadowAt = [&](double t) {
-        return shadowWithMoon(earthAt, t, engineMoonAt(t) + first + slope * (t - before));
-    };
+    const CVector3<double> slope
+        = (fullerMoon(precise, after) - engineMoonAt(after) - first) * (1.0 / (after - before));
+    const auto shadowAt
+        = [&](double t) { return shadowWithMoon(earthAt, t, engineMoonAt(t) + first + slope * (t - before)); };
     int budget = kEvaluationsPerEclipse;
-    const WindowSearchResult least = findMinimum(
-        [&](double t) { return shadowAt(t).fromAxis; },
-        {e.maximumTT - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
+    const WindowSearchResult least
+        = findMinimum([&](double t) { return shadowAt(t).fromAxis; },
+                      {e.maximumTT - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
     if (!least) {
         note(least.status);
     } else {
@@ -253,8 +251,8 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
         }
         // The least distance lies within an hour or two of the full moon.
         int budget = kEvaluationsPerEclipse;
-        const WindowSearchResult least =
-            findMinimum([&](double t) { return shadowAt(t).fromAxis; }, {fullMoon - 0.25, 0.5, kSettledDays}, budget);
+        const WindowSearchResult least
+            = findMinimum([&](double t) { return shadowAt(t).fromAxis; }, {fullMoon - 0.25, 0.5, kSettledDays}, budget);
         if (searchGaveUp(least.status)) {
             giveUp(fullMoon, least.status);
             continue;
@@ -307,11 +305,10 @@ std::vector<LunarEclipse> findLunarEclipses(const VSOP::VSOPBinaryFile& file, do
                  e.penumbralEndTT);
         contacts([](const LunarShadow& x) { return x.umbraRadius + x.moonSemiDiameter; }, e.partialBeginTT,
                  e.partialEndTT);
-        contacts([](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; }, e.totalBeginTT,
-                 e.totalEndTT);
-        e.type = !std::isnan(e.totalBeginTT)     ? LunarEclipseType::Total
-                 : !std::isnan(e.partialBeginTT) ? LunarEclipseType::Partial
-                                                 : LunarEclipseType::Penumbral;
+        contacts([](const LunarShadow& x) { return x.umbraRadius - x.moonSemiDiameter; }, e.totalBeginTT, e.totalEndTT);
+        e.type = !std::isnan(e.totalBeginTT) ? LunarEclipseType::Total
+            : !std::isnan(e.partialBeginTT)  ? LunarEclipseType::Partial
+                                             : LunarEclipseType::Penumbral;
         if (failed == SearchStatus::found && precise) {
             failed = refineOnTheFullerTheory(earth, moon, *precise, e);
         }

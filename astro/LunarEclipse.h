@@ -49,14 +49,14 @@ struct LunarEclipse {
     // only the penumbra's two).
     double penumbralBeginTT, partialBeginTT, totalBeginTT;
     double totalEndTT, partialEndTT, penumbralEndTT;
-    double umbralMagnitude;    // negative for a penumbral eclipse
+    double umbralMagnitude; // negative for a penumbral eclipse
     double penumbralMagnitude;
 };
 
 // The Moon's place in the shadow at an instant, radians; with `moon`, the
 // Moon from that fuller theory (PreciseMoon.h) a light time before.
 struct LunarShadow {
-    double fromAxis;        // m
+    double fromAxis; // m
     double umbraRadius;
     double penumbraRadius;
     double moonSemiDiameter;

@@ -21,8 +21,7 @@ LunarPhaseInfo lunarPhaseInfo(double jdTD)
     // The quarter-cycle runs from phase k to phase k + 1/4.
     const int quarter = MoonPhase::phaseOfNumber(k);
     if (info.nearPrincipalPhase) {
-        const bool nearerStart =
-            jdTD - moonPhase.startJulianDateTD() <= moonPhase.endJulianDateTD() - jdTD;
+        const bool nearerStart = jdTD - moonPhase.startJulianDateTD() <= moonPhase.endJulianDateTD() - jdTD;
         static const LunarPhaseName principal[] = {LunarPhaseName::newMoon, LunarPhaseName::firstQuarter,
                                                    LunarPhaseName::fullMoon, LunarPhaseName::lastQuarter};
         info.name = principal[nearerStart ? quarter : (quarter + 1) % 4];
@@ -35,8 +34,8 @@ LunarPhaseInfo lunarPhaseInfo(double jdTD)
     // The new moon that begins this cycle; at a new moon's very instant the
     // quarter found may end there, and that new moon is the one.
     const double newMoonNumber = std::floor(k);
-    info.lastNewMoonTD = newMoonNumber == k ? moonPhase.startJulianDateTD()
-                                            : MoonPhase::getPhaseJulianDay(newMoonNumber);
+    info.lastNewMoonTD
+        = newMoonNumber == k ? moonPhase.startJulianDateTD() : MoonPhase::getPhaseJulianDay(newMoonNumber);
     const double nextNewMoonTD = MoonPhase::getPhaseJulianDay(newMoonNumber + 1.0);
     if (nextNewMoonTD <= jdTD) {
         info.lastNewMoonTD = nextNewMoonTD;

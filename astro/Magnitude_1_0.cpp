@@ -10,7 +10,8 @@ float Magnitude_1_0::calcApparentMagnitude(float r, float d, float phase) const
 {
     // The degree conversion is done in double, the rest in float, so results
     // match the single-precision law bit for bit.
-    const float i = static_cast<float>(static_cast<double>(phase) * Math::kDegreesPerRadian * static_cast<double>(0.01f));
+    const float i
+        = static_cast<float>(static_cast<double>(phase) * Math::kDegreesPerRadian * static_cast<double>(0.01f));
     float s = 5.0f * std::log10(r * d) + phaseLinear * i;
     s = s + phaseQuadratic * i * i;
     s = s + phaseCubic * i * i * i;

@@ -4,8 +4,7 @@
 
 namespace Astro {
 
-WindowSearchResult findMinimum(const std::function<double(double)>& function, const SearchWindow& window,
-                               int& budget)
+WindowSearchResult findMinimum(const std::function<double(double)>& function, const SearchWindow& window, int& budget)
 {
     using Status = SearchStatus;
     const double tolerance = WindowOffsets::tolerance(window);

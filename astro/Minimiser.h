@@ -28,7 +28,6 @@
 
 namespace Astro {
 
-WindowSearchResult findMinimum(const std::function<double(double)>& function, const SearchWindow& window,
-                               int& budget);
+WindowSearchResult findMinimum(const std::function<double(double)>& function, const SearchWindow& window, int& budget);
 
 } // namespace Astro

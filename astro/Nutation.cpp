@@ -9,7 +9,6 @@
 #include "astro/SineCosineMultiples.h"
 #include "toolbox/MathConstants.h"
 
-
 namespace Astro {
 
 namespace {
@@ -136,14 +135,12 @@ struct FundamentalArguments {
     SineCosineMultiples<3> D, M, Mp, F, Omega;
 
     explicit FundamentalArguments(double julianDateTD)
-        : T((julianDateTD - 2451545.0) / 36525.0),
-          D(meanArgument(297.85036, 445267.11148, -0.0019142, 189474.0, T)),
+        : T((julianDateTD - 2451545.0) / 36525.0), D(meanArgument(297.85036, 445267.11148, -0.0019142, 189474.0, T)),
           M(meanArgument(357.52772, 35999.05034, -0.0001603, -300000.0, T)),
           Mp(meanArgument(134.96298, 477198.867398, 0.0086972, 56250.0, T)),
           F(meanArgument(93.27191, 483202.017538, -0.0036825, 327270.0, T)),
           Omega(meanArgument(125.04452, -1934.136261, 0.0020708, 450000.0, T))
-    {
-    }
+    {}
 };
 
 // The terms one of the sums uses (those with a non-zero coefficient), in

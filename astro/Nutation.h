@@ -9,8 +9,7 @@ namespace Astro {
 //   julianDateTD  Julian date, dynamical time (days)
 //   nutationInLongitude, nutationInObliquity  outputs, degrees
 // Meeus, Astronomical Algorithms, 2nd ed., ch. 22 (the terms down to 0.0003").
-void calcEquatorialNutation(double julianDateTD, double& nutationInLongitude,
-                            double& nutationInObliquity);
+void calcEquatorialNutation(double julianDateTD, double& nutationInLongitude, double& nutationInObliquity);
 
 // The nutation in obliquity alone, degrees: the value calcEquatorialNutation
 // gives, bit for bit, without summing the longitude terms (all the true
@@ -22,4 +21,4 @@ double calcEquatorialNutationInObliquity(double julianDateTD);
 // Returns degrees. Valid within about 10000 years of J2000.
 double calcMeanObliquity(double julianDateTD);
 
-}  // namespace Astro
+} // namespace Astro

@@ -37,9 +37,15 @@ Object::Object() noexcept : _cacheStamp(nextCacheStamp()) {}
 
 Object::~Object() = default;
 
-Object* Object::getBodyObject() { return this; }
+Object* Object::getBodyObject()
+{
+    return this;
+}
 
-std::uint32_t Object::getTransformRevision() { return 0; }
+std::uint32_t Object::getTransformRevision()
+{
+    return 0;
+}
 
 CMatrix<double> Object::getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision,
                                                DataStorage&)
@@ -47,9 +53,15 @@ CMatrix<double> Object::getTransformFromParent(double julianDateTD, double preci
     return getTransformFromParent(julianDateTD, precision, achievedPrecision);
 }
 
-bool Object::hasPhysicalSize() { return true; }
+bool Object::hasPhysicalSize()
+{
+    return true;
+}
 
-double Object::getAstroObjectVelocity(double, TransformCache&) { return Math::kNaN; }
+double Object::getAstroObjectVelocity(double, TransformCache&)
+{
+    return Math::kNaN;
+}
 
 void Object::getAuxiliaryVector(CVector3<double>& out)
 {
@@ -59,9 +71,15 @@ void Object::getAuxiliaryVector(CVector3<double>& out)
     out.z = signallingNaN;
 }
 
-double Object::getRadius() { return 0.0; }
+double Object::getRadius()
+{
+    return 0.0;
+}
 
-double Object::getVisibleRadius() { return getRadius(); }
+double Object::getVisibleRadius()
+{
+    return getRadius();
+}
 
 void Object::getRadii(CVector3<double>& out)
 {
@@ -71,7 +89,10 @@ void Object::getRadii(CVector3<double>& out)
     out.z = r;
 }
 
-double Object::getNominalRadius() { return getRadius(); }
+double Object::getNominalRadius()
+{
+    return getRadius();
+}
 
 std::array<double, 4> Object::getRadiiVector()
 {
@@ -80,9 +101,15 @@ std::array<double, 4> Object::getRadiiVector()
     return {r.x, r.y, r.z, 0.0};
 }
 
-double Object::getFixedAngularRadius() { return 0.0; }
+double Object::getFixedAngularRadius()
+{
+    return 0.0;
+}
 
-float Object::getFixedMagnitude() { return Math::kNaNf; }
+float Object::getFixedMagnitude()
+{
+    return Math::kNaNf;
+}
 
 float Object::getApparentMagnitude(Object* viewer, Object* illuminator, double julianDateTD, TransformCache& cache)
 {
@@ -107,8 +134,8 @@ float Object::getApparentMagnitude(Object* viewer, Object* illuminator, double j
     double ds = 1.0;
     double cosPhase = 1.0;
     if (illuminator != this) {
-        const CVector3<double> s =
-            cache.getTransformFromObject(illuminator, this, julianDateTD, 0.01, false).getTranslation();
+        const CVector3<double> s
+            = cache.getTransformFromObject(illuminator, this, julianDateTD, 0.01, false).getTranslation();
         ds = s.length();
         cosPhase = u.dot(s / ds);
         if (cosPhase < -1.0) {
@@ -128,13 +155,25 @@ float Object::getApparentMagnitude(Object* viewer, Object* illuminator, double j
                                                    static_cast<float>(std::fabs(u.y)));
 }
 
-bool Object::getMagnitudeParameters(Magnitude_1_0&, float&) { return false; }
+bool Object::getMagnitudeParameters(Magnitude_1_0&, float&)
+{
+    return false;
+}
 
-double Object::getSurfaceElevation(double, double) { return 0.0; }
+double Object::getSurfaceElevation(double, double)
+{
+    return 0.0;
+}
 
-double Object::getOrbitalPeriod() { return 0.0; }
+double Object::getOrbitalPeriod()
+{
+    return 0.0;
+}
 
-double Object::getRotationRate() { return 0.0; }
+double Object::getRotationRate()
+{
+    return 0.0;
+}
 
 double Object::getVisibilityRiseSetAngleForViewer(Object* viewer, double julianDateTD, TransformCache& cache)
 {
@@ -146,9 +185,15 @@ double Object::getVisibilityRiseSetAngleForViewer(Object* viewer, double julianD
     return std::atan(r / (d * kMetresPerAU)) - kHalfPi;
 }
 
-double Object::getRiseSetSampleInterval() { return 1.0 / 24.0; }
+double Object::getRiseSetSampleInterval()
+{
+    return 1.0 / 24.0;
+}
 
-bool Object::hasTransformFromParentOfEveryDate() { return false; }
+bool Object::hasTransformFromParentOfEveryDate()
+{
+    return false;
+}
 
 double Object::riseSetAngleForViewer(Object* viewer, double julianDateTD, TransformCache& cache)
 {
@@ -199,7 +244,10 @@ double Object::discRadius()
     return r;
 }
 
-void Object::invalidateTransformCache() { _cacheStamp.store(nextCacheStamp(), std::memory_order_release); }
+void Object::invalidateTransformCache()
+{
+    _cacheStamp.store(nextCacheStamp(), std::memory_order_release);
+}
 
 bool Object::isOblateSpheroid(const CVector3<double>& radii)
 {
@@ -226,8 +274,8 @@ CVector3<double> Object::positionForCoordinates(double longitude, double latitud
         const double e2 = 2.0 * f - f * f;
         const double n = a / std::sqrt(1.0 - e2 * sinLat * sinLat);
         return CVector3<double>{-(n + elevation) * cosLat * sinLon, ((1.0 - e2) * n + elevation) * sinLat,
-                                (n + elevation) * cosLat * cosLon} *
-               kAUPerMetre;
+                                (n + elevation) * cosLat * cosLon}
+        * kAUPerMetre;
     }
 
     const double k = (bigR + elevation) / kMetresPerAU;

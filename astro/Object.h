@@ -52,8 +52,8 @@ public:
     // largest error the caller accepts; `achievedPrecision` comes in preset to
     // `precision` and is lowered to the error achieved (0 for analytic
     // objects) or left alone.
-    virtual CMatrix<double> getTransformFromParent(double julianDateTD, double precision,
-                                                   double& achievedPrecision) = 0;
+    virtual CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision)
+        = 0;
     // The overload the transform cache calls; `storage` holds per-object data
     // (only series-evaluating objects use it). Defaults to the overload above.
     virtual CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision,
@@ -73,8 +73,7 @@ public:
     virtual double getFixedAngularRadius();
     virtual float getFixedMagnitude();
     // `illuminator` may be null.
-    virtual float getApparentMagnitude(Object* viewer, Object* illuminator, double julianDateTD,
-                                       TransformCache& cache);
+    virtual float getApparentMagnitude(Object* viewer, Object* illuminator, double julianDateTD, TransformCache& cache);
     // False with outputs untouched when the object has no magnitude law.
     virtual bool getMagnitudeParameters(Magnitude_1_0& law, float& sunDistance);
     // Degrees in, metres out.

@@ -27,10 +27,9 @@ CMatrix<double> Rx(double x)
 
 } // namespace
 
-OrbitalElements::OrbitalElements(double semiMajorAxis_, double eccentricity_, double ascendingNode_,
-                                 double nodePeriod, double nodeRate_, double meanMotion_, double meanAnomaly_,
-                                 double inclination_, double periapsisArgument_, double apsidalPeriod,
-                                 double periapsisRate_, double epoch_)
+OrbitalElements::OrbitalElements(double semiMajorAxis_, double eccentricity_, double ascendingNode_, double nodePeriod,
+                                 double nodeRate_, double meanMotion_, double meanAnomaly_, double inclination_,
+                                 double periapsisArgument_, double apsidalPeriod, double periapsisRate_, double epoch_)
     : semiMajorAxis(semiMajorAxis_), eccentricity(eccentricity_), inclination(inclination_),
       periapsisArgument(periapsisArgument_), ascendingNode(ascendingNode_), meanMotion(meanMotion_),
       meanAnomaly(meanAnomaly_), periapsisRate(periapsisRate_), nodeRate(nodeRate_), referenceNode(0.0),
@@ -48,8 +47,8 @@ OrbitalElements::OrbitalElements(double semiMajorAxis_, double eccentricity_, do
     }
 }
 
-CMatrix<double> OrbitalElements::coordTransform(double node, double argument, double inclination,
-                                                double referenceNode, double referenceInclination)
+CMatrix<double> OrbitalElements::coordTransform(double node, double argument, double inclination, double referenceNode,
+                                                double referenceInclination)
 {
     return Ry(-argument) * Rx(-inclination) * Ry(-node) * Rx(-referenceInclination) * Ry(-referenceNode);
 }

@@ -15,9 +15,9 @@ public:
     // 360 / (P · 365.25) degrees per day; an apsidal period likewise the
     // periapsis rate. A mean motion of 0 is derived from the semi-major axis
     // (Gaussian constant, radians per day).
-    OrbitalElements(double semiMajorAxis, double eccentricity, double ascendingNode, double nodePeriod,
-                    double nodeRate, double meanMotion, double meanAnomaly, double inclination,
-                    double periapsisArgument, double apsidalPeriod, double periapsisRate, double epoch);
+    OrbitalElements(double semiMajorAxis, double eccentricity, double ascendingNode, double nodePeriod, double nodeRate,
+                    double meanMotion, double meanAnomaly, double inclination, double periapsisArgument,
+                    double apsidalPeriod, double periapsisRate, double epoch);
 
     // The orbit's rotation at `julianDate`: Ry(−ω) Rx(−i) Ry(−Ω) in the
     // engine's axes and product order (row vectors, A · B applies A first),
@@ -37,7 +37,7 @@ public:
     // a (e − 1) for a hyperbola, a for e = 0 or exactly 1.
     void getOrbitRadii(double& semiMajor, double& semiMinor, double& periapsisDistance) const;
 
-    double semiMajorAxis;        // AU
+    double semiMajorAxis; // AU
     double eccentricity;
     double inclination;          // degrees
     double periapsisArgument;    // degrees, at the epoch
@@ -54,8 +54,8 @@ public:
 // Mean orbital elements as cubic polynomials in T, Julian centuries from the
 // epoch: each {constant, T, T², T³}.
 struct MeanOrbitalElements {
-    double meanLongitude[4];       // degrees
-    double semiMajorAxis[4];       // AU
+    double meanLongitude[4]; // degrees
+    double semiMajorAxis[4]; // AU
     double eccentricity[4];
     double inclination[4];         // degrees
     double ascendingNode[4];       // degrees
@@ -86,9 +86,8 @@ inline constexpr MeanOrbitalElements orbitalElements_t{
 //   last three modulo 2π keeping their sign.
 // Only the largest terms of each series are carried (see
 // LunarOsculatingElements.cpp); nothing in the widget reads these elements.
-void calcLunarOsculatingElements(double julianDateTD, double& semiMajorAxis, double& eccentricity,
-                                 double& inclination, double& perigeeArgument, double& ascendingNode,
-                                 double& meanAnomaly);
+void calcLunarOsculatingElements(double julianDateTD, double& semiMajorAxis, double& eccentricity, double& inclination,
+                                 double& perigeeArgument, double& ascendingNode, double& meanAnomaly);
 
 // The same elements as OrbitalElements osculating at their own epoch (the
 // date): AU, degrees, no drift, mean motion derived from a.

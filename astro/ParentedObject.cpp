@@ -6,6 +6,9 @@ ParentedObject::ParentedObject(Object* parent) : _parent(parent) {}
 
 ParentedObject::~ParentedObject() = default;
 
-Object* ParentedObject::getParent() { return _parent.get(); }
+Object* ParentedObject::getParent()
+{
+    return _parent.get();
+}
 
 } // namespace Astro

@@ -9,16 +9,15 @@
 
 namespace Astro {
 
-bool appendPlaceSamples(TopocentricPlace& place, double startTD, double endTD, double interval,
-                        ViewingSamples& samples)
+bool appendPlaceSamples(TopocentricPlace& place, double startTD, double endTD, double interval, ViewingSamples& samples)
 {
     // The dates as getSamples makes them (see there): the count as a
     // saturated 32-bit ⌈x⌉, 0 for NaN.
     const double c = std::ceil((endTD - startTD) / interval);
-    const std::int32_t n = std::isnan(c)             ? 0
-                           : c >= 2147483647.0       ? std::numeric_limits<std::int32_t>::max()
-                           : c <= -2147483648.0      ? std::numeric_limits<std::int32_t>::min()
-                                                     : static_cast<std::int32_t>(c);
+    const std::int32_t n = std::isnan(c) ? 0
+        : c >= 2147483647.0              ? std::numeric_limits<std::int32_t>::max()
+        : c <= -2147483648.0             ? std::numeric_limits<std::int32_t>::min()
+                                         : static_cast<std::int32_t>(c);
     if (n < -2) {
         return false;
     }

@@ -9,11 +9,10 @@
 
 namespace Astro {
 
-template <int N>
-class PlaceThroughNodes {
+template<int N> class PlaceThroughNodes {
 public:
     // placeAt(first + i × stepDays) for i in [0, N).
-    template <class PlaceAt>
+    template<class PlaceAt>
     PlaceThroughNodes(const PlaceAt& placeAt, double first, double stepDays) : _first(first), _step(stepDays)
     {
         for (int i = 0; i < N; ++i) {

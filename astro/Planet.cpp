@@ -18,7 +18,10 @@ constexpr PlanetConstants kConstants[] = {
 
 } // namespace
 
-const PlanetConstants& planetConstants(Planet planet) { return kConstants[static_cast<int>(planet)]; }
+const PlanetConstants& planetConstants(Planet planet)
+{
+    return kConstants[static_cast<int>(planet)];
+}
 
 Retainer<VSOPEcObject> makePlanetObject(Planet planet, const VSOP::VSOPBinaryFile& file, Object* root)
 {

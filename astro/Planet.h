@@ -19,13 +19,13 @@ namespace Astro {
 enum class Planet : std::int32_t { Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune };
 
 // In order from the Sun.
-inline constexpr std::array<Planet, 7> kPlanets = {Planet::Mercury, Planet::Venus,  Planet::Mars,   Planet::Jupiter,
-                                                   Planet::Saturn,  Planet::Uranus, Planet::Neptune};
+inline constexpr std::array<Planet, 7> kPlanets
+    = {Planet::Mercury, Planet::Venus, Planet::Mars, Planet::Jupiter, Planet::Saturn, Planet::Uranus, Planet::Neptune};
 
 struct PlanetConstants {
-    const char* name;             // "mercury" … "neptune"
-    std::uint32_t bodyIndex;      // in the coefficient file
-    double siderealPeriodDays;    // Seidelmann, Explanatory Supplement (1992), table 15.6
+    const char* name;              // "mercury" … "neptune"
+    std::uint32_t bodyIndex;       // in the coefficient file
+    double siderealPeriodDays;     // Seidelmann, Explanatory Supplement (1992), table 15.6
     double equatorialRadiusMetres; // IAU WG on cartographic coordinates 2015
     double polarRadiusMetres;
     // The north pole, right ascension and declination of the J2000 mean

@@ -28,7 +28,10 @@ CVector3<double> heliocentric(const VSOP::VSOPBinaryFile& file, std::uint32_t bo
 }
 
 // Engine axes: the ecliptic longitude.
-double longitudeOf(const CVector3<double>& v) { return std::atan2(-v.x, v.z); }
+double longitudeOf(const CVector3<double>& v)
+{
+    return std::atan2(-v.x, v.z);
+}
 
 // The planet's north pole in the engine axes of the mean ecliptic of date.
 CVector3<double> poleOfDate(const PlanetConstants& c, double julianDateTT)
@@ -36,8 +39,8 @@ CVector3<double> poleOfDate(const PlanetConstants& c, double julianDateTT)
     const double a = c.poleRightAscension * kRadiansPerDegree;
     const double d = c.poleDeclination * kRadiansPerDegree;
     const CVector3<double> j2000{-std::cos(d) * std::sin(a), std::sin(d), std::cos(d) * std::cos(a)};
-    const CMatrix<double> toEclipticOfDate =
-        calcEquatorialFromJ2K(julianDateTT) * Math::rigidInverse(calcEclipticToMeanEquatorial(julianDateTT));
+    const CMatrix<double> toEclipticOfDate
+        = calcEquatorialFromJ2K(julianDateTT) * Math::rigidInverse(calcEclipticToMeanEquatorial(julianDateTT));
     return toEclipticOfDate.transformDirection(j2000);
 }
 

@@ -17,13 +17,13 @@
 namespace Astro {
 
 struct PlanetAspect {
-    double magnitude;      // NaN where the law has none
-    double elongation;     // Sun–Earth–planet, radians in [0, π]
-    bool eastOfSun;        // a greater ecliptic longitude than the Sun's: in the evening sky
-    double phaseAngle;     // Sun–planet–Earth, radians in [0, π]
+    double magnitude;           // NaN where the law has none
+    double elongation;          // Sun–Earth–planet, radians in [0, π]
+    bool eastOfSun;             // a greater ecliptic longitude than the Sun's: in the evening sky
+    double phaseAngle;          // Sun–planet–Earth, radians in [0, π]
     double illuminatedFraction; // of the disc, (1 + cos phase angle) / 2
-    double sunDistance;    // AU
-    double earthDistance;  // AU
+    double sunDistance;         // AU
+    double earthDistance;       // AU
 };
 
 // All NaN (eastOfSun false) when the file gives no position.

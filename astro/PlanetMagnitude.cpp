@@ -12,8 +12,7 @@ using Math::kDegreesPerRadian;
 using Math::kNaN;
 
 // c[0] + c[1]·x + c[2]·x² + …
-template <std::size_t N>
-double polynomial(const double (&c)[N], double x)
+template<std::size_t N> double polynomial(const double (&c)[N], double x)
 {
     double sum = 0.0;
     for (std::size_t i = N; i-- > 0;) {

@@ -32,10 +32,8 @@ CMatrix<double> calcEquatorialFromJ2K(double julianDateTD)
     const double cZ = std::cos(z), sZ = std::sin(z);
     const double ct = std::cos(theta), st = std::sin(theta);
     // Engine form of R3(−z) R2(θ) R3(−ζ).
-    return {{cz * cZ - ct * sz * sZ, sz * st, cz * sZ + sz * cZ * ct, 0.0,
-             sZ * st, ct, -cZ * st, 0.0,
-             -sz * cZ - cz * sZ * ct, cz * st, cz * cZ * ct - sz * sZ, 0.0,
-             0.0, 0.0, 0.0, 1.0}};
+    return {{cz * cZ - ct * sz * sZ, sz * st, cz * sZ + sz * cZ * ct, 0.0, sZ * st, ct, -cZ * st, 0.0,
+             -sz * cZ - cz * sZ * ct, cz * st, cz * cZ * ct - sz * sZ, 0.0, 0.0, 0.0, 0.0, 1.0}};
 }
 
 CMatrix<double> calcEquatorialToJ2K(double julianDateTD)
@@ -51,8 +49,8 @@ CMatrix<double> calcEclipticToMeanEquatorial(double julianDateTD)
 CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD)
 {
     // Only the obliquity tilts the equator; the longitude is not applied.
-    return eclipticToEquatorial((calcMeanObliquity(julianDateTD) + calcEquatorialNutationInObliquity(julianDateTD)) *
-                                kRadiansPerDegree);
+    return eclipticToEquatorial((calcMeanObliquity(julianDateTD) + calcEquatorialNutationInObliquity(julianDateTD))
+                                * kRadiansPerDegree);
 }
 
 CMatrix<double> getGalacticToEclipticTransform()

@@ -19,11 +19,10 @@ namespace Astro {
 // Galactic coordinates (engine axes: z toward the galactic centre, y toward
 // the north galactic pole) to ecliptic coordinates of J2000. The galactic
 // centre comes out at ecliptic longitude 266.84°, latitude −5.54°.
-inline constexpr CMatrix<double> GalacticToEclipticTransform64 = {{
-    -0.11099061255394976, -0.8622859059174379, -0.4941094012271396, 0.0,
-    0.00035175101018097366, 0.49714721109544074, -0.8676661378498369, 0.0,
-    0.9938213875606369, -0.0964766511502029, -0.054875362503517155, 0.0,
-    0.0, 0.0, 0.0, 1.0}};
+inline constexpr CMatrix<double> GalacticToEclipticTransform64
+    = {{-0.11099061255394976, -0.8622859059174379, -0.4941094012271396, 0.0, 0.00035175101018097366,
+        0.49714721109544074, -0.8676661378498369, 0.0, 0.9938213875606369, -0.0964766511502029, -0.054875362503517155,
+        0.0, 0.0, 0.0, 0.0, 1.0}};
 
 // J2000 mean equator and equinox to the mean equator and equinox of date.
 //   julianDateTD  Julian date, dynamical time (days)
@@ -46,4 +45,4 @@ CMatrix<double> calcEclipticToTrueEquatorial(double julianDateTD);
 // A copy of GalacticToEclipticTransform64.
 CMatrix<double> getGalacticToEclipticTransform();
 
-}  // namespace Astro
+} // namespace Astro

@@ -88,8 +88,8 @@ void addPairAround(const std::function<double(double)>& overHorizon, const Trans
         }
     }
     if (std::any_of(events.begin(), events.end(), [&](const Transition& t) {
-            return (t._type == first && t._julianDateTD > previous && t._julianDateTD < passage + kExtremeWindowDays) ||
-                   (t._type == second && t._julianDateTD > passage - kExtremeWindowDays && t._julianDateTD < next);
+            return (t._type == first && t._julianDateTD > previous && t._julianDateTD < passage + kExtremeWindowDays)
+                || (t._type == second && t._julianDateTD > passage - kExtremeWindowDays && t._julianDateTD < next);
         })) {
         return;
     }
@@ -110,8 +110,8 @@ void addPairAround(const std::function<double(double)>& overHorizon, const Trans
     const double before = std::max(previous, extreme._julianDateTD - kStretchDays);
     const double after = std::min(next, extreme._julianDateTD + kStretchDays);
     const bool listed = std::any_of(events.begin(), events.end(), [&](const Transition& t) {
-        return (t._type == first && t._julianDateTD > before && t._julianDateTD < extreme._julianDateTD) ||
-               (t._type == second && t._julianDateTD > extreme._julianDateTD && t._julianDateTD < after);
+        return (t._type == first && t._julianDateTD > before && t._julianDateTD < extreme._julianDateTD)
+            || (t._type == second && t._julianDateTD > extreme._julianDateTD && t._julianDateTD < after);
     });
     if (listed) {
         return;
@@ -131,8 +131,8 @@ void addPairAround(const std::function<double(double)>& overHorizon, const Trans
         extreme._julianDateTD - before, side * extreme._value, tolerance, budget);
     budget = options.maxEvaluationsPerEvent;
     const UpwardCrossing outOf = closeInOnUpwardCrossing(
-        [&](double offset) { return -side * overHorizon(extreme._julianDateTD + offset); }, 0.0,
-        -side * extreme._value, after - extreme._julianDateTD, -side * valueAfter, tolerance, budget);
+        [&](double offset) { return -side * overHorizon(extreme._julianDateTD + offset); }, 0.0, -side * extreme._value,
+        after - extreme._julianDateTD, -side * valueAfter, tolerance, budget);
     if (into && outOf) {
         added.push_back({first, before + into.at});
         added.push_back({second, extreme._julianDateTD + outOf.at});
@@ -163,8 +163,7 @@ UpwardCrossing refineRiseOrSet(TopocentricPlace& place, double guessTD, bool ris
     // is solved again from the event, on what is left of the budget. Its
     // move from the guess is the place's own distance's: the graph's
     // position, light time and all, would cost more than the search.
-    const double atEvent =
-        threshold + (place.riseSetAltitudeByPlace(event.at) - place.riseSetAltitudeByPlace(guessTD));
+    const double atEvent = threshold + (place.riseSetAltitudeByPlace(event.at) - place.riseSetAltitudeByPlace(guessTD));
     if (std::isfinite(atEvent) && atEvent != threshold) {
         const double sign = rising ? 1.0 : -1.0;
         const double step = sign * (atEvent - threshold) / event.slope;
@@ -179,8 +178,7 @@ UpwardCrossing refineRiseOrSet(TopocentricPlace& place, double guessTD, bool ris
     return event;
 }
 
-UpwardCrossing refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper,
-                                     const PreciseOptions& options)
+UpwardCrossing refineMeridianPassage(TopocentricPlace& place, double guessTD, bool upper, const PreciseOptions& options)
 {
     int budget = options.maxEvaluationsPerEvent;
     const double target = upper ? 0.0 : Math::kPi;
@@ -265,6 +263,5 @@ bool addGrazingRisesAndSets(Transitions& events, TopocentricPlace& place, const 
     }
     return true;
 }
-
 
 } // namespace Astro

@@ -12,8 +12,7 @@
 // only then releases the old one, so self-assignment is harmless and a
 // concurrent reader never sees a pointer whose count has already been
 // dropped by this retainer.
-template <typename T>
-class Retainer {
+template<typename T> class Retainer {
 public:
     Retainer() noexcept = default;
 
@@ -29,10 +28,9 @@ public:
 
     Retainer(const Retainer& other) noexcept : Retainer(other.get()) {}
 
-    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    template<typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Retainer(const Retainer<U>& other) noexcept : Retainer(static_cast<T*>(other.get()))
-    {
-    }
+    {}
 
     Retainer(Retainer&& other) noexcept
     {
@@ -54,7 +52,7 @@ public:
 
     Retainer& operator=(const Retainer& other) noexcept { return *this = other.get(); }
 
-    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    template<typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Retainer& operator=(const Retainer<U>& other) noexcept
     {
         return *this = static_cast<T*>(other.get());

@@ -77,8 +77,7 @@ bool RiseSetData::updateFromMidnightOfDate(Object* object, Object* viewer, doubl
         Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(Calendar::convertTDTToUTC(dateTD)));
     const double startTD = extended ? midnightTD - 1.0 : midnightTD;
     const double endTD = extended ? midnightTD + 2.0 : midnightTD + 1.0;
-    return updateForDateRange(Retainer<Object>(object), Retainer<Object>(viewer), startTD, endTD,
-                              maxTransitionsPerDay);
+    return updateForDateRange(Retainer<Object>(object), Retainer<Object>(viewer), startTD, endTD, maxTransitionsPerDay);
 }
 
 bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> viewer, double startTD, double endTD,
@@ -100,8 +99,7 @@ bool RiseSetData::updateForDateRange(Retainer<Object> object, Retainer<Object> v
     _refinementsGaveUp.clear();
 
     getTransitions2(viewer.get(), object.get(), threshold, _transitionsStartDateTD, _transitionsEndDateTD,
-                    maxCountFor(startTD, endTD, maxTransitionsPerDay), cache, _transitions, _upAtStartDate, 0.0,
-                    false);
+                    maxCountFor(startTD, endTD, maxTransitionsPerDay), cache, _transitions, _upAtStartDate, 0.0, false);
     finishUpdate();
     return true;
 }
@@ -131,8 +129,8 @@ void RiseSetData::updateBothForDateRange(RiseSetData& first, Retainer<Object> fi
     const double interval = sampleInterval(firstObject.get(), startTD, endTD);
     const bool firstHoldsSpan = startTD == first._transitionsStartDateTD && endTD == first._transitionsEndDateTD;
     const bool secondHoldsSpan = startTD == second._transitionsStartDateTD && endTD == second._transitionsEndDateTD;
-    if (firstHoldsSpan || secondHoldsSpan || &first == &second ||
-        interval != sampleInterval(secondObject.get(), startTD, endTD)) {
+    if (firstHoldsSpan || secondHoldsSpan || &first == &second
+        || interval != sampleInterval(secondObject.get(), startTD, endTD)) {
         first.updateForDateRange(firstObject, viewer, startTD, endTD, maxTransitionsPerDay);
         second.updateForDateRange(secondObject, viewer, startTD, endTD, maxTransitionsPerDay);
         return;
@@ -175,8 +173,7 @@ int RiseSetData::maxCountFor(double startTD, double endTD, int maxTransitionsPer
 {
     const int days = ceilToInt(endTD - startTD);
     return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{days} * maxTransitionsPerDay,
-                                                     std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void RiseSetData::finishUpdate()
@@ -226,9 +223,10 @@ void RiseSetData::adoptEventsRefinedInto(const Transitions& refined)
             return t._type == event._type && std::fabs(t._julianDateTD - event._julianDateTD) < kSameEventDays;
         });
         if (!known) {
-            _transitions.insert(std::upper_bound(_transitions.begin(), _transitions.end(), event._julianDateTD,
-                                                 [](double date, const Transition& t) { return date < t._julianDateTD; }),
-                                event);
+            _transitions.insert(
+                std::upper_bound(_transitions.begin(), _transitions.end(), event._julianDateTD,
+                                 [](double date, const Transition& t) { return date < t._julianDateTD; }),
+                event);
             adopted = true;
         }
     }
@@ -253,8 +251,7 @@ bool RiseSetData::staysUpOrDownUntil(double endTD) const
     return _transitionsEndDateTD > _transitionsStartDateTD && risesAndSetsBefore(endTD) == 0;
 }
 
-void RiseSetData::getTimeStrings(double fromTD, double nowTD, bool shortTime,
-                                 const TimeStringCallback& callback) const
+void RiseSetData::getTimeStrings(double fromTD, double nowTD, bool shortTime, const TimeStringCallback& callback) const
 {
     getTimeStrings({.fromTD = fromTD, .nowTD = nowTD, .shortTime = shortTime}, callback);
 }
@@ -277,8 +274,8 @@ void RiseSetData::getTimeStrings(const TimeStringsRequest& request, const TimeSt
     int reported = 0;
     // A fast-moving body has too many events for a short list: the next
     // three, each with its full clock time.
-    const ClockText riseOrSetClock =
-        _isFastMoving ? (request.widgetLines ? &longTimeWithZone : clockFor(false)) : clockFor(shortTime);
+    const ClockText riseOrSetClock
+        = _isFastMoving ? (request.widgetLines ? &longTimeWithZone : clockFor(false)) : clockFor(shortTime);
     for (auto it = first; it != _transitions.end() && it->_julianDateTD < request.untilTD; ++it) {
         switch (it->_type) {
         case Rise:
@@ -303,14 +300,12 @@ void RiseSetData::getTimeStrings(const TimeStringsRequest& request, const TimeSt
     }
 }
 
-void RiseSetData::calcRiseString(double eventTD, double nowTD, bool shortTime, std::string& key,
-                                 std::string& value)
+void RiseSetData::calcRiseString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value)
 {
     calcEventString(kRisePhrases, eventTD, nowTD, clockFor(shortTime), key, value);
 }
 
-void RiseSetData::calcTransitString(double eventTD, double nowTD, bool shortTime, std::string& key,
-                                    std::string& value)
+void RiseSetData::calcTransitString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value)
 {
     calcEventString(kTransitPhrases, eventTD, nowTD, clockFor(shortTime), key, value);
 }

@@ -125,8 +125,7 @@ public:
     // now or an hour or more ahead "RISES_AT" / "TRANSITS_AT" / "SETS_AT";
     // with a clock time, short or long. Both outputs are replaced.
     static void calcRiseString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value);
-    static void calcTransitString(double eventTD, double nowTD, bool shortTime, std::string& key,
-                                  std::string& value);
+    static void calcTransitString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value);
     static void calcSetString(double eventTD, double nowTD, bool shortTime, std::string& key, std::string& value);
 
     const Transitions& getTransitions() const { return _transitions; }

@@ -42,8 +42,7 @@ const char* seasonName(Season season)
     return "";
 }
 
-double apparentSolarLongitude(const VSOP::VSOPBinaryFile& file, double julianDateTT,
-                              const SkyOrientation* orientation)
+double apparentSolarLongitude(const VSOP::VSOPBinaryFile& file, double julianDateTT, const SkyOrientation* orientation)
 {
     double lbr[3] = {kNaN, kNaN, kNaN};
     file.evaluate(VSOP::kEarthBodyIndex, julianDateTT, 0.0, lbr);
@@ -56,21 +55,20 @@ double apparentSolarLongitude(const VSOP::VSOPBinaryFile& file, double julianDat
         // Engine axes (x, y, z) = (−Y, Z, X) of the ecliptic of date.
         const CVector3<double> sun{-std::cos(beta) * std::sin(lambda), std::sin(beta),
                                    std::cos(beta) * std::cos(lambda)};
-        const CVector3<double> onTrueEcliptic =
-            (theoryEclipticToGCRS(julianDateTT) * orientation->trueEclipticFromGCRS(julianDateTT))
-                .transformDirection(sun);
+        const CVector3<double> onTrueEcliptic
+            = (theoryEclipticToGCRS(julianDateTT) * orientation->trueEclipticFromGCRS(julianDateTT))
+                  .transformDirection(sun);
         const double longitude = std::atan2(-onTrueEcliptic.x, onTrueEcliptic.z);
         return longitude < 0.0 ? longitude + kTwoPi : longitude;
     }
     double nutationInLongitude = 0.0, nutationInObliquity = 0.0;
     calcEquatorialNutation(julianDateTT, nutationInLongitude, nutationInObliquity);
-    const double longitude =
-        std::fmod(lbr[0] + 0.5 * kTwoPi + kToFK5 + nutationInLongitude * kRadiansPerDegree, kTwoPi);
+    const double longitude
+        = std::fmod(lbr[0] + 0.5 * kTwoPi + kToFK5 + nutationInLongitude * kRadiansPerDegree, kTwoPi);
     return longitude < 0.0 ? longitude + kTwoPi : longitude;
 }
 
-double seasonJulianDateTT(const VSOP::VSOPBinaryFile& file, int year, Season season,
-                          const SkyOrientation* orientation)
+double seasonJulianDateTT(const VSOP::VSOPBinaryFile& file, int year, Season season, const SkyOrientation* orientation)
 {
     const int index = static_cast<int>(season);
     const double target = index * kHalfPi;

@@ -13,16 +13,9 @@ constexpr double kSurfaceCheckCeiling = 22000.0;
 } // namespace
 
 SimpleViewer::SimpleViewer(Object* parent)
-    : ParentedObject(parent),
-      _latitude(37.33528333333334),
-      _longitude(-121.89221666666667),
-      _elevation(39.0),
-      _surfaceElevation(0.0),
-      _revision(0),
-      _transform(Math::simd_double4x4_identity),
-      _transformValid(false)
-{
-}
+    : ParentedObject(parent), _latitude(37.33528333333334), _longitude(-121.89221666666667), _elevation(39.0),
+      _surfaceElevation(0.0), _revision(0), _transform(Math::simd_double4x4_identity), _transformValid(false)
+{}
 
 SimpleViewer::~SimpleViewer() = default;
 
@@ -32,7 +25,10 @@ Object* SimpleViewer::getBodyObject()
     return parent ? parent->getBodyObject() : this;
 }
 
-std::uint32_t SimpleViewer::getTransformRevision() { return _revision.load(std::memory_order_acquire); }
+std::uint32_t SimpleViewer::getTransformRevision()
+{
+    return _revision.load(std::memory_order_acquire);
+}
 
 void SimpleViewer::invalidateTransformCache()
 {
@@ -50,7 +46,10 @@ double SimpleViewer::read(const double& field) const
     return field;
 }
 
-void SimpleViewer::setLocation(double longitude, double latitude) { moveTo(longitude, latitude, std::nullopt); }
+void SimpleViewer::setLocation(double longitude, double latitude)
+{
+    moveTo(longitude, latitude, std::nullopt);
+}
 
 void SimpleViewer::setLocation(double longitude, double latitude, double elevation)
 {
@@ -162,10 +161,8 @@ CMatrix<double> SimpleViewer::buildTransform()
 
     // Column j of the rotation block is the j-th axis; a parent point q becomes
     // ((q − P)·east, (q − P)·up, (q − P)·north).
-    return {{east.x, up.x, north.x, 0.0,
-             east.y, up.y, north.y, 0.0,
-             east.z, up.z, north.z, 0.0,
-             -p.dot(east), -p.dot(up), -p.dot(north), 1.0}};
+    return {{east.x, up.x, north.x, 0.0, east.y, up.y, north.y, 0.0, east.z, up.z, north.z, 0.0, -p.dot(east),
+             -p.dot(up), -p.dot(north), 1.0}};
 }
 
 } // namespace Astro

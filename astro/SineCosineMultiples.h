@@ -31,8 +31,7 @@ struct SineCosine {
 // once per date and each row by angle addition costs a few multiplications
 // a row instead of a library call. Each addition rounds once, so k·x is good
 // to a few units in the last place, far inside what the series carry.
-template <int N>
-class SineCosineMultiples {
+template<int N> class SineCosineMultiples {
 public:
     explicit SineCosineMultiples(double radians)
     {

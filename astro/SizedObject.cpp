@@ -6,16 +6,9 @@ namespace Astro {
 
 SizedObject::SizedObject(const CVector3<double>& radii, double orbitalPeriod, double ringInnerRadius,
                          double ringOuterRadius, const Magnitude_1_0& law, float sunDistance, Object* parent)
-    : ParentedObject(parent),
-      _radii(radii),
-      _ringInnerRadius(ringInnerRadius),
-      _ringOuterRadius(ringOuterRadius),
-      _magnitudeLaw(law),
-      _sunDistance(sunDistance),
-      _elevationModel(nullptr),
-      _orbitalPeriod(orbitalPeriod)
-{
-}
+    : ParentedObject(parent), _radii(radii), _ringInnerRadius(ringInnerRadius), _ringOuterRadius(ringOuterRadius),
+      _magnitudeLaw(law), _sunDistance(sunDistance), _elevationModel(nullptr), _orbitalPeriod(orbitalPeriod)
+{}
 
 SizedObject::~SizedObject() = default;
 
@@ -31,7 +24,10 @@ double SizedObject::getRadius()
     return r;
 }
 
-void SizedObject::getRadii(CVector3<double>& out) { out = _radii; }
+void SizedObject::getRadii(CVector3<double>& out)
+{
+    out = _radii;
+}
 
 bool SizedObject::getMagnitudeParameters(Magnitude_1_0& law, float& sunDistance)
 {
@@ -49,12 +45,24 @@ double SizedObject::getSurfaceElevation(double longitude, double latitude)
     return 0.0;
 }
 
-double SizedObject::getOrbitalPeriod() { return _orbitalPeriod; }
+double SizedObject::getOrbitalPeriod()
+{
+    return _orbitalPeriod;
+}
 
-bool SizedObject::hasRings() { return _ringInnerRadius > 0.0 && std::isfinite(_ringInnerRadius); }
+bool SizedObject::hasRings()
+{
+    return _ringInnerRadius > 0.0 && std::isfinite(_ringInnerRadius);
+}
 
-double SizedObject::getRingInnerRadius() { return _ringInnerRadius; }
+double SizedObject::getRingInnerRadius()
+{
+    return _ringInnerRadius;
+}
 
-double SizedObject::getRingOuterRadius() { return _ringOuterRadius; }
+double SizedObject::getRingOuterRadius()
+{
+    return _ringOuterRadius;
+}
 
 } // namespace Astro

@@ -31,8 +31,8 @@ CMatrix<double> engineRotation(const std::array<double, 9>& m)
 
 CMatrix<double> theoryEclipticToGCRS(double julianDateTT)
 {
-    return Math::axisAngleRotation(kPole, kToFK5) * calcEclipticToMeanEquatorial(julianDateTT) *
-           calcEquatorialToJ2K(julianDateTT);
+    return Math::axisAngleRotation(kPole, kToFK5) * calcEclipticToMeanEquatorial(julianDateTT)
+        * calcEquatorialToJ2K(julianDateTT);
 }
 
 } // namespace Astro

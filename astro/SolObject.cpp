@@ -8,11 +8,10 @@
 namespace Astro {
 
 SolObject::SolObject(Object* parent)
-    : SizedObject({kSunRadiusMetres, kSunRadiusMetres, kSunRadiusMetres}, 1.0, 0.0, 0.0, Magnitude_1_0{-26.74f, 0, 0, 0, 0, 0}, 0.0f,
-                  parent),
+    : SizedObject({kSunRadiusMetres, kSunRadiusMetres, kSunRadiusMetres}, 1.0, 0.0, 0.0,
+                  Magnitude_1_0{-26.74f, 0, 0, 0, 0, 0}, 0.0f, parent),
       _transformFromParent(Math::simd_double4x4_identity)
-{
-}
+{}
 
 SolObject::~SolObject() = default;
 
@@ -22,7 +21,10 @@ CMatrix<double> SolObject::getTransformFromParent(double, double, double& achiev
     return _transformFromParent;
 }
 
-bool SolObject::hasTransformFromParentOfEveryDate() { return true; }
+bool SolObject::hasTransformFromParentOfEveryDate()
+{
+    return true;
+}
 
 float SolObject::getApparentMagnitude(Object* viewer, Object*, double julianDateTD, TransformCache& cache)
 {

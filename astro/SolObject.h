@@ -19,8 +19,7 @@ public:
     ~SolObject() override;
 
     // The identity; both doubles are ignored.
-    CMatrix<double> getTransformFromParent(double julianDateTD, double precision,
-                                           double& achievedPrecision) override;
+    CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision) override;
     using SizedObject::getTransformFromParent;
     // True: the identity at every date.
     bool hasTransformFromParentOfEveryDate() override;

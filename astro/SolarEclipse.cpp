@@ -56,8 +56,8 @@ constexpr double kSettledDays = 1e-7; // 9 ms
 constexpr int kEvaluationsPerEclipse = 300;
 
 struct Discs {
-    double apart;   // the centres, radians
-    double sun;     // semi-diameters, radians
+    double apart; // the centres, radians
+    double sun;   // semi-diameters, radians
     double moon;
     double sunAltitude;
 };
@@ -66,16 +66,14 @@ class LocalSky {
 public:
     LocalSky(Object* sun, Object* moon, Object* viewer, const PreciseOptions& options)
         : _sun(sun, viewer, options.clock, options.orientation), _moon(moon, viewer, options.clock, options.orientation)
-    {
-    }
+    {}
     bool isAvailable() const { return _sun.isAvailable() && _moon.isAvailable(); }
 
     Discs at(double julianDateTD)
     {
         const TopocentricPlace::Position s = _sun.at(julianDateTD);
         const TopocentricPlace::Position m = _moon.at(julianDateTD);
-        return {angleBetween(s.direction, m.direction),
-                std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
+        return {angleBetween(s.direction, m.direction), std::asin(kSunRadiusMetres / (s.distance * kMetresPerAU)),
                 std::asin(Earth::Luna::radius / (m.distance * kMetresPerAU)), s.altitude};
     }
 
@@ -98,15 +96,15 @@ public:
     explicit RoughSky(Object* viewer)
     {
         double achieved = 0.0;
-        const CVector3<double> p =
-            Math::rigidInverse(viewer->getTransformFromParent(2451545.0, 0.0, achieved)).getTranslation();
+        const CVector3<double> p
+            = Math::rigidInverse(viewer->getTransformFromParent(2451545.0, 0.0, achieved)).getTranslation();
         // Engine axes (x, y, z) = (−Y, Z, X) of the Earth-fixed frame.
         _observer = {p.z, -p.x, p.y};
     }
 
     struct Discs {
-        double apart; // the centres, radians
-        double radii; // the semi-diameters' sum
+        double apart;       // the centres, radians
+        double radii;       // the semi-diameters' sum
         double sunAltitude; // geocentric vertical, radians
     };
 
@@ -126,10 +124,10 @@ public:
         const double meanLongitude = (280.46646 + t * (36000.76983 + t * 0.0003032)) * kRadiansPerDegree;
         const double anomaly = (357.52911 + t * (35999.05029 - t * 0.0001537)) * kRadiansPerDegree;
         const double e = 0.016708634 - t * (0.000042037 + t * 0.0000001267);
-        const double centre = ((1.914602 - t * (0.004817 + t * 0.000014)) * std::sin(anomaly) +
-                               (0.019993 - t * 0.000101) * std::sin(2.0 * anomaly) +
-                               0.000289 * std::sin(3.0 * anomaly)) *
-                              kRadiansPerDegree;
+        const double centre
+            = ((1.914602 - t * (0.004817 + t * 0.000014)) * std::sin(anomaly)
+               + (0.019993 - t * 0.000101) * std::sin(2.0 * anomaly) + 0.000289 * std::sin(3.0 * anomaly))
+            * kRadiansPerDegree;
         const double au = 1.000001018 * (1.0 - e * e) / (1.0 + e * std::cos(anomaly + centre));
         // Less the aberration, 20.5″.
         const CVector3<double> sun = conventional(meanLongitude + centre - 0.00569 * kRadiansPerDegree, 0.0, au);
@@ -143,16 +141,16 @@ public:
                                         -equatorial.y * se + equatorial.z * ce};
         const CVector3<double> m = moon - observer, sn = sun - observer;
         return {angleBetween(m, sn),
-                std::asin(kSunRadiusMetres / (sn.length() * kMetresPerAU)) +
-                    std::asin(Earth::Luna::radius / (m.length() * kMetresPerAU)),
+                std::asin(kSunRadiusMetres / (sn.length() * kMetresPerAU))
+                    + std::asin(Earth::Luna::radius / (m.length() * kMetresPerAU)),
                 0.5 * kPi - angleBetween(observer, sn)};
     }
 
 private:
     static CVector3<double> conventional(double longitude, double latitude, double distance)
     {
-        return {distance * std::cos(latitude) * std::cos(longitude), distance * std::cos(latitude) * std::sin(longitude),
-                distance * std::sin(latitude)};
+        return {distance * std::cos(latitude) * std::cos(longitude),
+                distance * std::cos(latitude) * std::sin(longitude), distance * std::sin(latitude)};
     }
 
     CVector3<double> _observer; // AU, conventional axes of the Earth-fixed frame
@@ -237,9 +235,9 @@ SearchStatus refineOnTheFullerTheory(Object* sun, Object* moon, Object* viewer, 
     resolve(inner, e.secondContactTD);
     resolve(inner, e.thirdContactTD);
     int budget = kEvaluationsPerEclipse;
-    const WindowSearchResult least =
-        findMinimum([&](double t) { return discs(t).apart; },
-                    {e.maximumTD - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
+    const WindowSearchResult least
+        = findMinimum([&](double t) { return discs(t).apart; },
+                      {e.maximumTD - kRefineHalfWindowDays, 2.0 * kRefineHalfWindowDays, kSettledDays}, budget);
     if (!least) {
         note(least.status);
     }
@@ -273,9 +271,9 @@ const char* solarEclipseTypeName(SolarEclipseType type)
 }
 
 std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun, Object* moon, Object* viewer,
-                                                                      double startTD, double endTD,
-                                                                      const PreciseOptions& options,
-                                                                      std::vector<WindowSearchGaveUp>* gaveUp)
+                                                                     double startTD, double endTD,
+                                                                     const PreciseOptions& options,
+                                                                     std::vector<WindowSearchGaveUp>* gaveUp)
 {
     LocalSky sky(sun, moon, viewer, options);
     if (!sky.isAvailable()) {
@@ -362,8 +360,8 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         }
         budget = kEvaluationsPerEclipse;
         failed = SearchStatus::found;
-        const WindowSearchResult roughLeast = findMinimum([&](double t) { return roughAt(t).apart; },
-                                                          {best - kStepDays, 2.0 * kStepDays, kRoughSettledDays}, budget);
+        const WindowSearchResult roughLeast = findMinimum(
+            [&](double t) { return roughAt(t).apart; }, {best - kStepDays, 2.0 * kStepDays, kRoughSettledDays}, budget);
         if (searchGaveUp(roughLeast.status)) {
             giveUp(newMoon, roughLeast.status);
             continue;
@@ -374,8 +372,8 @@ std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun
         }
         budget = kEvaluationsPerEclipse;
         const double from = roughLeast.at - kRoughLeastOffDays, to = roughLeast.at + kRoughLeastOffDays;
-        const WindowSearchResult least =
-            findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget);
+        const WindowSearchResult least
+            = findMinimum([&](double t) { return sky.at(t).apart; }, {from, to - from, kSettledDays}, budget);
         if (searchGaveUp(least.status)) {
             giveUp(newMoon, least.status);
             continue;

@@ -42,14 +42,14 @@ enum class SolarEclipseType : std::int32_t { Partial, Annular, Total };
 const char* solarEclipseTypeName(SolarEclipseType type);
 
 struct LocalSolarEclipse {
-    SolarEclipseType type;     // as seen from the place
+    SolarEclipseType type; // as seen from the place
     double firstContactTD;
-    double secondContactTD;    // NaN for a partial eclipse
+    double secondContactTD; // NaN for a partial eclipse
     double maximumTD;
-    double thirdContactTD;     // NaN for a partial eclipse
+    double thirdContactTD; // NaN for a partial eclipse
     double fourthContactTD;
-    double magnitude;          // at the maximum
-    double obscuration;        // at the maximum, 0 to 1
+    double magnitude;            // at the maximum
+    double obscuration;          // at the maximum, 0 to 1
     double sunAltitudeAtMaximum; // radians, geometric, topocentric
     // Whether the Sun's upper limb is above the horizon (the rise/set
     // altitude) at the maximum, and at some instant from the first contact
@@ -65,8 +65,8 @@ struct LocalSolarEclipse {
 // them, seen or not: it goes to `gaveUp` when that is given, near the new
 // moon or the maximum found (TD), ascending.
 std::optional<std::vector<LocalSolarEclipse>> findLocalSolarEclipses(Object* sun, Object* moon, Object* viewer,
-                                                                      double startTD, double endTD,
-                                                                      const PreciseOptions& options = {},
-                                                                      std::vector<WindowSearchGaveUp>* gaveUp = nullptr);
+                                                                     double startTD, double endTD,
+                                                                     const PreciseOptions& options = {},
+                                                                     std::vector<WindowSearchGaveUp>* gaveUp = nullptr);
 
 } // namespace Astro

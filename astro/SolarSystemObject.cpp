@@ -6,8 +6,7 @@ namespace Astro {
 
 SolarSystemObject::SolarSystemObject(Object* parent)
     : ParentedObject(parent), _galacticToEclipticTransform(getGalacticToEclipticTransform())
-{
-}
+{}
 
 SolarSystemObject::~SolarSystemObject() = default;
 

@@ -19,8 +19,7 @@ public:
 
     using Object::getTransformFromParent;
     // The date and the precision are ignored; achievedPrecision becomes 0.
-    CMatrix<double> getTransformFromParent(double julianDateTD, double precision,
-                                           double& achievedPrecision) override;
+    CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision) override;
 
 protected:
     CMatrix<double> _galacticToEclipticTransform;

@@ -13,8 +13,7 @@ namespace Astro {
 // chain of the scene) and looks one up for every request: a scan of a few
 // adjacent keys beats walking tree nodes scattered over the heap, and
 // filing an existing key allocates nothing.
-template <typename Key, typename Value, typename Less = std::less<Key>>
-class SortedVectorMap {
+template<typename Key, typename Value, typename Less = std::less<Key>> class SortedVectorMap {
 public:
     // The value filed under `key`, or null.
     Value* find(const Key& key)

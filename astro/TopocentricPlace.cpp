@@ -42,8 +42,8 @@ constexpr double kPlanetKnotDays = 0.25;
 constexpr double kMoonKnotDays = 1.0 / 24.0;
 constexpr double kOrientationKnotDays = 0.125;
 
-const CVector3<double> kPole{0.0, 1.0, 0.0};     // engine y
-const CVector3<double> kEquinox{0.0, 0.0, 1.0};  // engine z
+const CVector3<double> kPole{0.0, 1.0, 0.0};    // engine y
+const CVector3<double> kEquinox{0.0, 0.0, 1.0}; // engine z
 
 // The Earth-centred frame of the mean ecliptic of date above the observer,
 // or null when the observer does not stand on the engine's Earth.
@@ -90,8 +90,8 @@ TopocentricPlace::TopocentricPlace(Object* body, Object* viewer, const Calendar:
     _observerLongitude = std::atan2(-p.x, p.z);
     // Eastward, ω times the distance from the axis.
     const double fromAxis = std::hypot(p.x, p.z);
-    _observerVelocity = CVector3<double>{-std::cos(_observerLongitude), 0.0, -std::sin(_observerLongitude)} *
-                        (kEarthRotationRadiansPerDay * fromAxis);
+    _observerVelocity = CVector3<double>{-std::cos(_observerLongitude), 0.0, -std::sin(_observerLongitude)}
+        * (kEarthRotationRadiansPerDay * fromAxis);
 }
 
 CVector3<double> TopocentricPlace::geocentric(double julianDateTD)
@@ -206,8 +206,8 @@ CMatrix<double> TopocentricPlace::toEarthByEngine(double ephemerisTD, double jul
     // Ecliptic of date -> true equator and equinox of date -> Earth-fixed:
     // the longitude advanced by Δψ, the tilt by the true obliquity, the turn
     // by apparent sidereal time (row vectors: the first factor acts first).
-    return Math::axisAngleRotation(kPole, dpsi) * Math::axisAngleRotation(kEquinox, obliquity) *
-           Math::axisAngleRotation(kPole, -apparentSiderealTime);
+    return Math::axisAngleRotation(kPole, dpsi) * Math::axisAngleRotation(kEquinox, obliquity)
+        * Math::axisAngleRotation(kPole, -apparentSiderealTime);
 }
 
 TopocentricPlace::SlowOrientation TopocentricPlace::orientationKnot(long long index) const
@@ -243,8 +243,8 @@ CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, doubl
     const double position = ephemerisTD / kOrientationKnotDays;
     if (!std::isfinite(position) || !std::isfinite(utc)) {
         const SkyOrientation::EarthAt earth = _orientation->earthAt(ephemerisTD, utc);
-        return theoryEclipticToGCRS(ephemerisTD) * earth.trueEquatorFromGCRS *
-               Math::axisAngleRotation(kPole, -earth.apparentSiderealTime);
+        return theoryEclipticToGCRS(ephemerisTD) * earth.trueEquatorFromGCRS
+            * Math::axisAngleRotation(kPole, -earth.apparentSiderealTime);
     }
     const double floorPosition = std::floor(position);
     const auto k = static_cast<long long>(floorPosition);
@@ -254,12 +254,12 @@ CMatrix<double> TopocentricPlace::toEarthByOrientation(double ephemerisTD, doubl
     CMatrix<double> toTrueEquator = Math::simd_double4x4_identity;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            toTrueEquator(i, j) = a.trueEquatorFromEcliptic(i, j) +
-                                  u * (b.trueEquatorFromEcliptic(i, j) - a.trueEquatorFromEcliptic(i, j));
+            toTrueEquator(i, j) = a.trueEquatorFromEcliptic(i, j)
+                + u * (b.trueEquatorFromEcliptic(i, j) - a.trueEquatorFromEcliptic(i, j));
         }
     }
-    const double siderealLessRotation =
-        a.siderealLessRotation + u * std::remainder(b.siderealLessRotation - a.siderealLessRotation, kTwoPi);
+    const double siderealLessRotation
+        = a.siderealLessRotation + u * std::remainder(b.siderealLessRotation - a.siderealLessRotation, kTwoPi);
     const double apparentSiderealTime = _orientation->earthRotationAngle(utc) + siderealLessRotation;
     return toTrueEquator * Math::axisAngleRotation(kPole, -apparentSiderealTime);
 }
@@ -318,8 +318,8 @@ TopocentricPlace::Position TopocentricPlace::computePlace(double julianDateTD)
         }
     }
 
-    const CMatrix<double> toEarth = _orientation ? toEarthByOrientation(ephemerisTD, utc)
-                                                 : toEarthByEngine(ephemerisTD, julianDateTD, utc);
+    const CMatrix<double> toEarth
+        = _orientation ? toEarthByOrientation(ephemerisTD, utc) : toEarthByEngine(ephemerisTD, julianDateTD, utc);
     const CVector3<double> q = toEarth.transformDirection(g) - _observerInEarth;
     const double distance = q.length();
     const CVector3<double> apparent = q + _observerVelocity * (distance / kSpeedOfLightAUPerDay);

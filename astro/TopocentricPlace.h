@@ -167,8 +167,7 @@ private:
     // A few knots, each named by its index on its grid; a new one takes
     // the slot of the oldest.
     static constexpr long long kNoKnot = -(1LL << 62);
-    template <typename Value, int N>
-    struct Knots {
+    template<typename Value, int N> struct Knots {
         long long index[N];
         Value value[N];
         int next = 0;
@@ -203,17 +202,17 @@ private:
     const SkyOrientation* _orientation;
     const PreciseMoon* _moonTheory = nullptr;
     bool _anchored = false;
-    CVector3<double> _moonCorrection{}; // AU, engine axes of the ecliptic of date
+    CVector3<double> _moonCorrection{};     // AU, engine axes of the ecliptic of date
     CVector3<double> _moonCorrectionRate{}; // AU per day, from _anchorTT
     double _anchorTT = 0.0;
     Object* _eclipticFrame = nullptr; // held through the viewer's chain of parents
     bool _theoryHoldsLightTime = false;
-    CMatrix<double> _horizonFromEarth;      // Earth-fixed frame -> observer frame
-    CVector3<double> _observerInEarth{};    // AU, Earth-fixed
-    CVector3<double> _observerVelocity{};   // AU per day, Earth-fixed, from the rotation
-    double _observerLongitude = 0.0;        // radians, from _observerInEarth
-    double _lightTimeDays;                  // last geocentric light time, days
-    double _geocentricKnotDays;             // spacing of the geocentric knots
+    CMatrix<double> _horizonFromEarth;    // Earth-fixed frame -> observer frame
+    CVector3<double> _observerInEarth{};  // AU, Earth-fixed
+    CVector3<double> _observerVelocity{}; // AU per day, Earth-fixed, from the rotation
+    double _observerLongitude = 0.0;      // radians, from _observerInEarth
+    double _lightTimeDays;                // last geocentric light time, days
+    double _geocentricKnotDays;           // spacing of the geocentric knots
     // Enough for a day and its margins (samples an hour beyond it), so
     // that a day's refinements find the knots its samples made.
     static constexpr int kKnotsKept = 16;

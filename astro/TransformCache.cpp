@@ -12,16 +12,16 @@ constexpr double kMaxLightTimeDays = 5.0;
 
 // Entries are reused only for the same date and a precision at least as
 // good; a NaN on either side never matches.
-template <typename Entry>
+template<typename Entry>
 bool matches(const Entry& e, double julianDateTD, double precision, std::uint32_t stamp, std::uint32_t revision)
 {
-    return e.julianDateTD == julianDateTD && e.achievedPrecision <= precision && e.stamp == stamp &&
-           e.revision == revision;
+    return e.julianDateTD == julianDateTD && e.achievedPrecision <= precision && e.stamp == stamp
+        && e.revision == revision;
 }
 
 // Writes an entry's fields in place (the matrix once, not through a
 // temporary entry); returns it for the observer key of light-time entries.
-template <typename Entry>
+template<typename Entry>
 Entry& fill(Entry& e, double julianDateTD, double achievedPrecision, std::uint32_t stamp, std::uint32_t revision,
             const CMatrix<double>& m)
 {
@@ -35,7 +35,10 @@ Entry& fill(Entry& e, double julianDateTD, double achievedPrecision, std::uint32
 
 } // namespace
 
-bool enableRelativity() { return true; }
+bool enableRelativity()
+{
+    return true;
+}
 
 TransformCache::TransformCache() : _maxEntries(1000) {}
 
@@ -58,7 +61,10 @@ void TransformCache::enableRelativity(Retainer<Object> observer)
     clear();
 }
 
-bool TransformCache::lightTimeMode(bool geometric) const noexcept { return !geometric && _relativityObserver; }
+bool TransformCache::lightTimeMode(bool geometric) const noexcept
+{
+    return !geometric && _relativityObserver;
+}
 
 std::uint32_t TransformCache::observerKey() const noexcept
 {
@@ -82,7 +88,8 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
             clear();
         }
         achievedPrecision = precision;
-        const CMatrix<double> m = object->getTransformFromParent(julianDateTD, precision, achievedPrecision, _dataStorage);
+        const CMatrix<double> m
+            = object->getTransformFromParent(julianDateTD, precision, achievedPrecision, _dataStorage);
         fill(_transforms.slot(object), julianDateTD, achievedPrecision, stamp, revision, m);
         return m;
     }
@@ -99,11 +106,11 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* object, double ju
     // The object is seen as it was when the light now arriving left it; an
     // object whose step is that of every date is seen as it is.
     const double lightTime = object->hasTransformFromParentOfEveryDate()
-                                 ? 0.0
-                                 : getLightTimeToObject(object, _relativityObserver.get(), julianDateTD, precision);
+        ? 0.0
+        : getLightTimeToObject(object, _relativityObserver.get(), julianDateTD, precision);
     achievedPrecision = precision;
-    const CMatrix<double> m =
-        object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
+    const CMatrix<double> m
+        = object->getTransformFromParent(julianDateTD - lightTime, precision, achievedPrecision, _dataStorage);
     fill(_lightTimeTransforms.slot(object), julianDateTD, achievedPrecision, stamp, revision, m).observerKey = key;
     return m;
 }
@@ -165,15 +172,15 @@ CMatrix<double> TransformCache::getTransformFromParent(Object* ancestor, Object*
     double childPrecision = precision;
     const CMatrix<double> child = getTransformFromParent(object, julianDateTD, precision, childPrecision, geometric);
     double parentPrecision = precision;
-    const CMatrix<double> upper =
-        getTransformFromParent(ancestor, parent, julianDateTD, precision, parentPrecision, geometric);
+    const CMatrix<double> upper
+        = getTransformFromParent(ancestor, parent, julianDateTD, precision, parentPrecision, geometric);
     achievedPrecision = childPrecision > parentPrecision ? childPrecision : parentPrecision;
     // Ancestor-to-parent first, then the parent-to-object step.
     const CMatrix<double> m = Math::multiply(upper, child);
 
     if (lightTime) {
-        fill(_lightTimeChainTransforms.slot(pair), julianDateTD, achievedPrecision, stamp, revision, m).observerKey =
-            key;
+        fill(_lightTimeChainTransforms.slot(pair), julianDateTD, achievedPrecision, stamp, revision, m).observerKey
+            = key;
     } else {
         fill(_chainTransforms.slot(pair), julianDateTD, achievedPrecision, stamp, revision, m);
     }
@@ -193,8 +200,8 @@ bool TransformCache::getChainsFromCommonAncestor(Object* from, Object* to, doubl
     return true;
 }
 
-CMatrix<double> TransformCache::getTransformFromObject(Object* from, Object* to, double julianDateTD,
-                                                       double precision, bool geometric)
+CMatrix<double> TransformCache::getTransformFromObject(Object* from, Object* to, double julianDateTD, double precision,
+                                                       bool geometric)
 {
     CMatrix<double> fromChain;
     CMatrix<double> toChain;

@@ -141,7 +141,8 @@ bool ViewingSamples::getSamplesOfBoth(ViewingSamples& first, Object* firstObject
         return false;
     }
     const double step = (endTD - startTD) / n;
-    const auto reserved = static_cast<std::size_t>(std::clamp<std::int64_t>(std::int64_t{n} + 3, 0, kMaxReservedSamples));
+    const auto reserved
+        = static_cast<std::size_t>(std::clamp<std::int64_t>(std::int64_t{n} + 3, 0, kMaxReservedSamples));
     first.reserve(first.size() + reserved);
     second.reserve(second.size() + reserved);
 
@@ -224,7 +225,8 @@ bool Transitions::getFromSamples(const ViewingSamples& samples, double threshold
         }
     }
 
-    std::sort(begin(), end(), [](const Transition& a, const Transition& b) { return a._julianDateTD < b._julianDateTD; });
+    std::sort(begin(), end(),
+              [](const Transition& a, const Transition& b) { return a._julianDateTD < b._julianDateTD; });
 
     const auto limit = static_cast<std::size_t>(static_cast<std::int64_t>(maxCount));
     if (limit < size()) {

@@ -57,15 +57,16 @@ double twilightAltitude(TwilightType type)
 }
 
 std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* viewer, double startTD, double endTD,
-                                                       const PreciseOptions& options, std::vector<TwilightGaveUp>* gaveUp)
+                                                       const PreciseOptions& options,
+                                                       std::vector<TwilightGaveUp>* gaveUp)
 {
     std::vector<double> altitudes;
     for (const Kind& kind : kKinds) {
         altitudes.push_back(kind.altitudeDegrees * kRadiansPerDegree);
     }
     std::vector<AltitudeCrossingGaveUp> crossingsGaveUp;
-    const std::optional<std::vector<AltitudeCrossing>> crossings =
-        findAltitudeCrossings(sun, viewer, altitudes, startTD, endTD, options, &crossingsGaveUp);
+    const std::optional<std::vector<AltitudeCrossing>> crossings
+        = findAltitudeCrossings(sun, viewer, altitudes, startTD, endTD, options, &crossingsGaveUp);
     if (!crossings) {
         return std::nullopt;
     }
@@ -80,8 +81,8 @@ std::optional<std::vector<TwilightEvent>> findTwilight(Object* sun, Object* view
     if (gaveUp) {
         for (const AltitudeCrossingGaveUp& search : crossingsGaveUp) {
             const Kind& kind = kindOf(search._altitude);
-            gaveUp->push_back({search._rising ? kind.dawn : kind.dusk, search._status, search._afterTD,
-                               search._beforeTD});
+            gaveUp->push_back(
+                {search._rising ? kind.dawn : kind.dusk, search._status, search._afterTD, search._beforeTD});
         }
     }
     return events;

@@ -38,8 +38,7 @@ UpwardCrossing findUpwardCrossing(const std::function<double(double)>& function,
         return function(search.guess + offset);
     };
     auto answer = [&](Status status, double offset = Math::kNaN, double slope = Math::kNaN) {
-        return UpwardCrossing{status, status == Status::found ? search.guess + offset : Math::kNaN, slope,
-                              evaluations};
+        return UpwardCrossing{status, status == Status::found ? search.guess + offset : Math::kNaN, slope, evaluations};
     };
 
     if (budget <= 0) {
@@ -154,8 +153,7 @@ UpwardCrossing closeInOnUpwardCrossing(const std::function<double(double)>& func
         if (budget <= 0) {
             return answer(Status::budgetSpent);
         }
-        const double s =
-            std::clamp((a * gb - b * ga) / (gb - ga), a + 0.5 * tolerance, b - 0.5 * tolerance);
+        const double s = std::clamp((a * gb - b * ga) / (gb - ga), a + 0.5 * tolerance, b - 0.5 * tolerance);
         --budget;
         ++evaluations;
         const double gs = function(s);

@@ -8,12 +8,11 @@
 
 namespace Astro {
 
-VSOPEcObject::VSOPEcObject(const VSOP::VSOPBinaryFile& vsopFile, int bodyIndex, Object* parent,
-                           double orbitalPeriod, double equatorialRadius, double polarRadius)
+VSOPEcObject::VSOPEcObject(const VSOP::VSOPBinaryFile& vsopFile, int bodyIndex, Object* parent, double orbitalPeriod,
+                           double equatorialRadius, double polarRadius)
     : ParentedObject(parent), _vsopFile(&vsopFile), _bodyIndex(bodyIndex), _orbitalPeriod(orbitalPeriod),
       _equatorialRadius(equatorialRadius), _polarRadius(polarRadius)
-{
-}
+{}
 
 VSOPEcObject::~VSOPEcObject() = default;
 
@@ -51,6 +50,9 @@ double VSOPEcObject::getAstroObjectVelocity(double /*julianDateTD*/, TransformCa
     return Math::kNaN;
 }
 
-double VSOPEcObject::getRadius() { return (_equatorialRadius + _polarRadius) * 0.5; }
+double VSOPEcObject::getRadius()
+{
+    return (_equatorialRadius + _polarRadius) * 0.5;
+}
 
 } // namespace Astro

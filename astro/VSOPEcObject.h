@@ -32,8 +32,7 @@ public:
                  double equatorialRadius, double polarRadius);
     ~VSOPEcObject() override;
 
-    CMatrix<double> getTransformFromParent(double julianDateTD, double precision,
-                                           double& achievedPrecision) override;
+    CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision) override;
     CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision,
                                            DataStorage& storage) override;
 

@@ -72,8 +72,7 @@ class WindowOffsets {
 public:
     WindowOffsets(const std::function<double(double)>& function, const SearchWindow& window, int& budget)
         : _function(function), _start(window.start), _budget(budget)
-    {
-    }
+    {}
 
     // Whether the window can be searched: a finite start and a finite width > 0.
     static bool searchable(const SearchWindow& window)
@@ -96,8 +95,7 @@ public:
 
     WindowSearchResult answer(SearchStatus status, double offset = Math::kNaN) const
     {
-        return WindowSearchResult{status, status == SearchStatus::found ? _start + offset : Math::kNaN,
-                                  _evaluations};
+        return WindowSearchResult{status, status == SearchStatus::found ? _start + offset : Math::kNaN, _evaluations};
     }
 
 private:

@@ -45,7 +45,8 @@ struct Scene {
     Retainer<Astro::Object> root{new Root};
     Retainer<Astro::Object> sun{new Orbit(root.get())};
     Retainer<Astro::Object> orbit{new Orbit(root.get())};
-    Retainer<Astro::EclipticToTrueEquatorialNowObject> trueFrame{new Astro::EclipticToTrueEquatorialNowObject(orbit.get())};
+    Retainer<Astro::EclipticToTrueEquatorialNowObject> trueFrame{
+        new Astro::EclipticToTrueEquatorialNowObject(orbit.get())};
     Retainer<Astro::Object> earth{new Astro::EarthOrientationObject(trueFrame.get())};
     Retainer<Astro::SimpleViewer> viewer{new Astro::SimpleViewer(earth.get())};
 
@@ -72,7 +73,8 @@ void BM_ObjectToObjectHit(benchmark::State& state)
     cache.enableRelativity(scene.viewer);
     cache.getTransformFromObject(scene.sun.get(), scene.viewer.get(), kStart, 0.01, false);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cache.getTransformFromObject(scene.sun.get(), scene.viewer.get(), kStart, 0.01, false));
+        benchmark::DoNotOptimize(
+            cache.getTransformFromObject(scene.sun.get(), scene.viewer.get(), kStart, 0.01, false));
     }
 }
 BENCHMARK(BM_ObjectToObjectHit);

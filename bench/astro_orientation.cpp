@@ -23,8 +23,7 @@ static void BM_NutationFresh(benchmark::State& state)
 }
 BENCHMARK(BM_NutationFresh);
 
-template <CMatrix<double> (*Fn)(double)>
-static void BM_MatrixFresh(benchmark::State& state)
+template<CMatrix<double> (*Fn)(double)> static void BM_MatrixFresh(benchmark::State& state)
 {
     double t = kDate;
     for (auto _ : state) {

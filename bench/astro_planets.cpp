@@ -33,10 +33,10 @@ void BM_YearOfPlanets(benchmark::State& state)
     const Widget::ObserverLocation greenwich{-0.0005, 51.4769, 46.0};
     for (auto _ : state) {
         for (int day = 0; day < 365; ++day) {
-            const auto planets = Widget::planetsOfLocalDay(
-                {.day = Calendar::localDayOfInstant(*london, kFirstNoonTD + day),
-                 .location = greenwich,
-                 .clock = Widget::systemPreciseClock().get()});
+            const auto planets
+                = Widget::planetsOfLocalDay({.day = Calendar::localDayOfInstant(*london, kFirstNoonTD + day),
+                                             .location = greenwich,
+                                             .clock = Widget::systemPreciseClock().get()});
             if (!planets) {
                 state.SkipWithError(planets.failure().message.c_str());
                 return;
@@ -71,8 +71,8 @@ void BM_OnePlanetsEventsOfADay(benchmark::State& state)
                                         .orientation = &Widget::preciseOrientation()};
     double day = kFirstNoonTD - 0.5;
     for (auto _ : state) {
-        const auto events =
-            Astro::findBodyEvents(sky.jupiter.get(), sky.scene.viewer.get(), day, day + 1.0, kRiseSetAltitude, options);
+        const auto events = Astro::findBodyEvents(sky.jupiter.get(), sky.scene.viewer.get(), day, day + 1.0,
+                                                  kRiseSetAltitude, options);
         benchmark::DoNotOptimize(events);
         day += 1.0;
     }

@@ -62,8 +62,7 @@ struct Place {
 };
 
 // Runs oneDay(place, noonTD) for every day of the year in each iteration.
-template <typename OneDay>
-void everyDay(benchmark::State& state, OneDay&& oneDay)
+template<typename OneDay> void everyDay(benchmark::State& state, OneDay&& oneDay)
 {
     Place place;
     if (!place.opened) {
@@ -93,18 +92,24 @@ void yearOfRecords(benchmark::State& state, bool precise, const Astro::PreciseOp
     });
 }
 
-void BM_YearOfRecords(benchmark::State& state) { yearOfRecords(state, false); }
+void BM_YearOfRecords(benchmark::State& state)
+{
+    yearOfRecords(state, false);
+}
 BENCHMARK(BM_YearOfRecords)->Unit(benchmark::kMillisecond);
 
-void BM_YearOfRecordsRefined(benchmark::State& state) { yearOfRecords(state, true); }
+void BM_YearOfRecordsRefined(benchmark::State& state)
+{
+    yearOfRecords(state, true);
+}
 BENCHMARK(BM_YearOfRecordsRefined)->Unit(benchmark::kMillisecond);
 
 // The same on the leap-second clock, as the widget and `events --precise`
 // refine: the clock adds a table lookup and two conversions per position.
 void BM_YearOfRecordsRefinedOnTheLeapSecondClock(benchmark::State& state)
 {
-    const Widget::PreciseClock clock =
-        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    const Widget::PreciseClock clock
+        = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     if (!clock.clock) {
         state.SkipWithError(clock.problem.c_str());
         return;
@@ -117,8 +122,8 @@ BENCHMARK(BM_YearOfRecordsRefinedOnTheLeapSecondClock)->Unit(benchmark::kMillise
 // `events` refine now: against the one above, the orientation's cost.
 void BM_YearOfRecordsRefinedOnTheIauOrientation(benchmark::State& state)
 {
-    const Widget::PreciseClock clock =
-        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    const Widget::PreciseClock clock
+        = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     if (!clock.clock) {
         state.SkipWithError(clock.problem.c_str());
         return;
@@ -170,8 +175,8 @@ BENCHMARK(BM_YearOfTwilight)->Unit(benchmark::kMillisecond);
 void BM_YearOfDayLength(benchmark::State& state)
 {
     everyDay(state, [](const Place& place, double noonTD) {
-        const Astro::DayLength length =
-            Astro::dayLengthOfLocalDay(place.sun(), place.viewer(), noonTD, Astro::PreciseOptions{});
+        const Astro::DayLength length
+            = Astro::dayLengthOfLocalDay(place.sun(), place.viewer(), noonTD, Astro::PreciseOptions{});
         benchmark::DoNotOptimize(length.daylightSeconds);
     });
 }
@@ -187,10 +192,11 @@ struct EntryPointPlace {
     }
     Widget::Outcome<Widget::DayRecords> records(double noonTD, bool precise)
     {
-        return Widget::recordsOfLocalDay({file, *scene.sun, *scene.moon, *scene.viewer, &memo},
-                                         Widget::DayRecordsRequest::forInstant(
-                                             Application::applicationTimeZone(), noonTD,
-                                             Widget::ObserverLocation{-0.0005, 51.4769, 46.0}, {.precise = precise, .clock = Widget::systemPreciseClock().get()}));
+        return Widget::recordsOfLocalDay(
+            {file, *scene.sun, *scene.moon, *scene.viewer, &memo},
+            Widget::DayRecordsRequest::forInstant(Application::applicationTimeZone(), noonTD,
+                                                  Widget::ObserverLocation{-0.0005, 51.4769, 46.0},
+                                                  {.precise = precise, .clock = Widget::systemPreciseClock().get()}));
     }
     Astro::VSOP::VSOPBinaryFile file;
     Widget::SolarSystemScene scene;

@@ -21,8 +21,7 @@ struct Graph : ScriptedSky::Graph {
     Graph()
         : ScriptedSky::Graph([](double t) { return 0.6 * std::sin(6.283185307179586 * (t - kStart - 0.3)) - 0.1; },
                              {0.0, ScriptedSky::kHour, 1e-9, 0.0})
-    {
-    }
+    {}
 };
 
 static void BM_FromSamples(benchmark::State& state)
@@ -63,10 +62,9 @@ static void BM_RecordTimeStrings(benchmark::State& state)
     record.updateForDateRange(g.body, g.viewer, kStart, kStart + 1.0, 24);
     for (auto _ : state) {
         std::size_t total = 0;
-        record.getTimeStrings(-1.0, kStart + 0.2, true,
-                              [&](std::string key, std::string value, Astro::TransitionType) {
-                                  total += key.size() + value.size();
-                              });
+        record.getTimeStrings(-1.0, kStart + 0.2, true, [&](std::string key, std::string value, Astro::TransitionType) {
+            total += key.size() + value.size();
+        });
         benchmark::DoNotOptimize(total);
     }
 }

@@ -17,7 +17,8 @@ const bool gEnglish = [] {
     return true;
 }();
 
-void BM_GetLocalizedStringHit(benchmark::State& state) {
+void BM_GetLocalizedStringHit(benchmark::State& state)
+{
     const std::string key = "MOONRISE";
     for (auto _ : state) {
         benchmark::DoNotOptimize(Application::getLocalizedString(key));
@@ -25,7 +26,8 @@ void BM_GetLocalizedStringHit(benchmark::State& state) {
 }
 BENCHMARK(BM_GetLocalizedStringHit);
 
-void BM_GetLocalizedStringMiss(benchmark::State& state) {
+void BM_GetLocalizedStringMiss(benchmark::State& state)
+{
     const std::string key = "NO_SUCH_KEY_IN_THE_TABLE";
     for (auto _ : state) {
         benchmark::DoNotOptimize(Application::getLocalizedString(key));
@@ -33,7 +35,8 @@ void BM_GetLocalizedStringMiss(benchmark::State& state) {
 }
 BENCHMARK(BM_GetLocalizedStringMiss);
 
-void BM_ToPrecision(benchmark::State& state) {
+void BM_ToPrecision(benchmark::State& state)
+{
     double x = 1234.5678;
     for (auto _ : state) {
         benchmark::DoNotOptimize(Format::toPrecision(x, 4));
@@ -42,8 +45,9 @@ void BM_ToPrecision(benchmark::State& state) {
 }
 BENCHMARK(BM_ToPrecision);
 
-void BM_FormatElapsedTime(benchmark::State& state) {
-    double days = 0.02;  // about half an hour: the widget's "…_IN" values
+void BM_FormatElapsedTime(benchmark::State& state)
+{
+    double days = 0.02; // about half an hour: the widget's "…_IN" values
     for (auto _ : state) {
         benchmark::DoNotOptimize(Format::formatElapsedTime(days, 2));
         days += 1e-7;
@@ -51,7 +55,8 @@ void BM_FormatElapsedTime(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatElapsedTime);
 
-void BM_StringfLong(benchmark::State& state) {
+void BM_StringfLong(benchmark::State& state)
+{
     const std::string text(state.range(0), 'a');
     for (auto _ : state) {
         benchmark::DoNotOptimize(Format::stringf("%s:%d", text.c_str(), 42));
@@ -59,7 +64,8 @@ void BM_StringfLong(benchmark::State& state) {
 }
 BENCHMARK(BM_StringfLong)->Arg(16)->Arg(511)->Arg(4096);
 
-void BM_ReplaceTokens(benchmark::State& state) {
+void BM_ReplaceTokens(benchmark::State& state)
+{
     const std::map<std::string, std::string> tokens = {{"title", "Sunrise"}, {"time", "06:12"}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(ToolboxLib::stringByReplacingTokens("[[title]] [[time]]", tokens));
@@ -67,4 +73,4 @@ void BM_ReplaceTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceTokens);
 
-}  // namespace
+} // namespace

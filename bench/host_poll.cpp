@@ -58,16 +58,17 @@ double runLineSeconds(std::vector<std::string> line)
 // the desktop), output to /dev/null; its seconds.
 double runSeconds(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> line = {CORVALA_HOST_EXE, "--settings-dir", settingsDirectory(), "--time-zone",
-                                     "Europe/London", "--now", "2024-03-05T09:00:00Z", "--style", "light"};
+    std::vector<std::string> line
+        = {CORVALA_HOST_EXE, "--settings-dir",       settingsDirectory(), "--time-zone", "Europe/London",
+           "--now",          "2024-03-05T09:00:00Z", "--style",           "light"};
     line.insert(line.end(), arguments.begin(), arguments.end());
     return runLineSeconds(std::move(line));
 }
 
 void BM_PollingCommandsAgainstColdUpdate(benchmark::State& state)
 {
-    static const bool stored =
-        runSeconds({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005", "--elevation", "46"}) > 0.0;
+    static const bool stored
+        = runSeconds({"set-location", "--latitude", "51.4769", "--longitude", "-0.0005", "--elevation", "46"}) > 0.0;
     benchmark::DoNotOptimize(stored);
     double update = 0.0, isDay = 0.0, isJson = 0.0, next = 0.0, nextMany = 0.0, bar = 0.0, empty = 0.0;
     for (auto _ : state) {

@@ -106,8 +106,8 @@ bool theirDay(const Theirs& theirs, int index)
     for (const int body : {SE_SUN, SE_MOON}) {
         for (int e = 0; e < theirs.events; ++e) {
             double when = 0.0;
-            if (swe_rise_trans(midnightUT, body, nullptr, theirs.ephemeris, kEvents[e], place, 0.0, 0.0, &when,
-                               error) == ERR) {
+            if (swe_rise_trans(midnightUT, body, nullptr, theirs.ephemeris, kEvents[e], place, 0.0, 0.0, &when, error)
+                == ERR) {
                 return false;
             }
             benchmark::DoNotOptimize(when);

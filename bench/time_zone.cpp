@@ -16,10 +16,11 @@
 
 namespace {
 
-constexpr double kInstant = 757382400.0;  // 2025-01-01T00:00:00Z, seconds since 2001
+constexpr double kInstant = 757382400.0; // 2025-01-01T00:00:00Z, seconds since 2001
 
 // Zone names not asked for before in this process, one per iteration.
-std::vector<std::string> freshNames(const std::string& area) {
+std::vector<std::string> freshNames(const std::string& area)
+{
     std::vector<std::string> names;
     const std::filesystem::path root = Platform::TimeZone::databaseDirectory();
     std::error_code error;
@@ -30,7 +31,8 @@ std::vector<std::string> freshNames(const std::string& area) {
     return names;
 }
 
-void BM_Zone_FirstBuild(benchmark::State& state) {
+void BM_Zone_FirstBuild(benchmark::State& state)
+{
     static const std::vector<std::string> names = freshNames("America");
     std::size_t next = 0;
     for (auto _ : state) {
@@ -43,7 +45,8 @@ void BM_Zone_FirstBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_Zone_FirstBuild)->Iterations(100);
 
-void BM_Zone_LookupBuilt(benchmark::State& state) {
+void BM_Zone_LookupBuilt(benchmark::State& state)
+{
     Platform::TimeZone::timeZoneWithName("Europe/London");
     for (auto _ : state) {
         benchmark::DoNotOptimize(Platform::TimeZone::timeZoneWithName("Europe/London"));
@@ -53,11 +56,13 @@ BENCHMARK(BM_Zone_LookupBuilt);
 
 // Argument 0: the database's Europe/London; 1: ICU's own rules ("PST", a
 // name only ICU knows).
-Platform::TimeZone::Ptr zoneFor(const benchmark::State& state) {
+Platform::TimeZone::Ptr zoneFor(const benchmark::State& state)
+{
     return Platform::TimeZone::timeZoneWithName(state.range(0) == 0 ? "Europe/London" : "PST");
 }
 
-void BM_Zone_Offset(benchmark::State& state) {
+void BM_Zone_Offset(benchmark::State& state)
+{
     const auto zone = zoneFor(state);
     double at = kInstant;
     for (auto _ : state) {
@@ -67,7 +72,8 @@ void BM_Zone_Offset(benchmark::State& state) {
 }
 BENCHMARK(BM_Zone_Offset)->Arg(0)->Arg(1);
 
-void BM_Zone_DaylightFlag(benchmark::State& state) {
+void BM_Zone_DaylightFlag(benchmark::State& state)
+{
     const auto zone = zoneFor(state);
     double at = kInstant;
     for (auto _ : state) {
@@ -77,7 +83,8 @@ void BM_Zone_DaylightFlag(benchmark::State& state) {
 }
 BENCHMARK(BM_Zone_DaylightFlag)->Arg(0)->Arg(1);
 
-void BM_Zone_NextTransition(benchmark::State& state) {
+void BM_Zone_NextTransition(benchmark::State& state)
+{
     const auto zone = zoneFor(state);
     double at = kInstant;
     for (auto _ : state) {
@@ -87,7 +94,8 @@ void BM_Zone_NextTransition(benchmark::State& state) {
 }
 BENCHMARK(BM_Zone_NextTransition)->Arg(0)->Arg(1);
 
-void BM_Zone_CalendarFields(benchmark::State& state) {
+void BM_Zone_CalendarFields(benchmark::State& state)
+{
     const auto zone = zoneFor(state);
     const auto calendar = Platform::Calendar::gregorianCalendar();
     double at = kInstant;
@@ -98,7 +106,8 @@ void BM_Zone_CalendarFields(benchmark::State& state) {
 }
 BENCHMARK(BM_Zone_CalendarFields)->Arg(0)->Arg(1);
 
-void BM_Zone_FormatClock(benchmark::State& state) {
+void BM_Zone_FormatClock(benchmark::State& state)
+{
     const auto zone = zoneFor(state);
     Platform::DateFormatter formatter;
     formatter.setLocale(Platform::Locale("en_US"));
@@ -111,4 +120,4 @@ void BM_Zone_FormatClock(benchmark::State& state) {
 }
 BENCHMARK(BM_Zone_FormatClock)->Arg(0)->Arg(1);
 
-}  // namespace
+} // namespace

@@ -42,21 +42,21 @@ struct Scene {
 Widget::Outcome<Widget::DayChart> midsummer(const Scene& scene)
 {
     const std::int32_t day = Calendar::dayMonthYearToDays(21, 6, 2026, true);
-    return Widget::dayChartOfLocalDay(
-        scene.chartScene,
-        {Widget::DayRecordsRequest::forDayNumber(scene.zone, day, kBerlin), 0.0, 5.0, Widget::systemPreciseClock().get()});
+    return Widget::dayChartOfLocalDay(scene.chartScene,
+                                      {Widget::DayRecordsRequest::forDayNumber(scene.zone, day, kBerlin), 0.0, 5.0,
+                                       Widget::systemPreciseClock().get()});
 }
 
 Widget::Outcome<Widget::YearChart> year2026(const Scene& scene)
 {
-    return Widget::yearChartOfYear(scene.chartScene, {scene.zone, 2026, kBerlin, 0.0, Widget::systemPreciseClock().get()});
+    return Widget::yearChartOfYear(scene.chartScene,
+                                   {scene.zone, 2026, kBerlin, 0.0, Widget::systemPreciseClock().get()});
 }
 
-template <typename Draw>
-void drawAll(benchmark::State& state, Platform::Size size, const Draw& draw)
+template<typename Draw> void drawAll(benchmark::State& state, Platform::Size size, const Draw& draw)
 {
-    for (const auto format : {Platform::ChartCanvas::Format::png, Platform::ChartCanvas::Format::svg,
-                              Platform::ChartCanvas::Format::pdf}) {
+    for (const auto format :
+         {Platform::ChartCanvas::Format::png, Platform::ChartCanvas::Format::svg, Platform::ChartCanvas::Format::pdf}) {
         const auto canvas = Platform::ChartCanvas::create(format, size, 2.0);
         draw(*canvas);
         std::string reason;
@@ -118,4 +118,4 @@ void BM_YearChartComputedAndDrawn(benchmark::State& state)
 }
 BENCHMARK(BM_YearChartComputedAndDrawn)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -14,14 +14,16 @@ struct ApplicationState {
     Platform::Calendar::Ptr calendar;
 };
 
-ApplicationState& state() {
+ApplicationState& state()
+{
     static ApplicationState s;
     return s;
 }
 
-}  // namespace
+} // namespace
 
-void setApplicationTimeZone(Platform::TimeZone::Ptr zone) {
+void setApplicationTimeZone(Platform::TimeZone::Ptr zone)
+{
     Platform::Calendar::Ptr calendar;
     if (zone) {
         calendar = Platform::Calendar::currentCalendar()->copyWithTimeZone(zone);
@@ -48,7 +50,8 @@ void setApplicationTimeZone(Platform::TimeZone::Ptr zone) {
     }
 }
 
-Platform::TimeZone::Ptr applicationTimeZone() {
+Platform::TimeZone::Ptr applicationTimeZone()
+{
     {
         ApplicationState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -59,11 +62,13 @@ Platform::TimeZone::Ptr applicationTimeZone() {
     return Platform::TimeZone::defaultTimeZone();
 }
 
-std::shared_ptr<Calendar::TimeZoneListener> addApplicationTimeZoneListener(Calendar::TimeZoneListener::Func func) {
+std::shared_ptr<Calendar::TimeZoneListener> addApplicationTimeZoneListener(Calendar::TimeZoneListener::Func func)
+{
     return Calendar::TimeZoneListener::create(std::move(func));
 }
 
-Platform::Calendar::Ptr applicationCalendar() {
+Platform::Calendar::Ptr applicationCalendar()
+{
     {
         ApplicationState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -74,10 +79,11 @@ Platform::Calendar::Ptr applicationCalendar() {
     return Platform::Calendar::currentCalendar();
 }
 
-void setApplicationCalendar(Platform::Calendar::Ptr calendar) {
+void setApplicationCalendar(Platform::Calendar::Ptr calendar)
+{
     ApplicationState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.calendar = std::move(calendar);
 }
 
-}  // namespace Application
+} // namespace Application

@@ -32,4 +32,4 @@ std::shared_ptr<Calendar::TimeZoneListener> addApplicationTimeZoneListener(Calen
 Platform::Calendar::Ptr applicationCalendar();
 void setApplicationCalendar(Platform::Calendar::Ptr calendar);
 
-}  // namespace Application
+} // namespace Application

@@ -10,7 +10,8 @@
 
 namespace Calendar {
 
-bool Date::setDate(int month, int day, int year) {
+bool Date::setDate(int month, int day, int year)
+{
     const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day > 5)));
     const int dayNumber = dayMonthYearToDays(day, month, year, gregorian);
     const double shifted = _julianDate + 0.5;
@@ -18,7 +19,8 @@ bool Date::setDate(int month, int day, int year) {
     return true;
 }
 
-std::string Date::getTimeString(double julianDateUTC) {
+std::string Date::getTimeString(double julianDateUTC)
+{
     if (!std::isfinite(julianDateUTC)) {
         return {};
     }
@@ -48,11 +50,12 @@ std::string Date::getTimeString(double julianDateUTC) {
     return text;
 }
 
-std::string Date::getShortTimeString(double julianDateUTC) {
+std::string Date::getShortTimeString(double julianDateUTC)
+{
     if (!std::isfinite(julianDateUTC)) {
         return {};
     }
     return JulianDate::shortTimeString(JulianDate::dateWithJulianDateUTC(julianDateUTC));
 }
 
-}  // namespace Calendar
+} // namespace Calendar

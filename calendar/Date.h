@@ -34,4 +34,4 @@ private:
     double _julianDate = 0.0;
 };
 
-}  // namespace Calendar
+} // namespace Calendar

@@ -32,8 +32,8 @@ inline constexpr double kUnixEpochJulianDate = 2440587.5;
 
 // The dynamical time an instant carries.
 enum class DynamicalScale {
-    engineTD,  // the documented path
-    TT,        // the leap-second clock's
+    engineTD, // the documented path
+    TT,       // the leap-second clock's
 };
 
 class Instant {
@@ -61,7 +61,8 @@ public:
 
 private:
     Instant(double julianDateTD, double dynamicalJulianDate, DynamicalScale scale)
-        : _julianDateTD(julianDateTD), _dynamicalJulianDate(dynamicalJulianDate), _dynamicalScale(scale) {}
+        : _julianDateTD(julianDateTD), _dynamicalJulianDate(dynamicalJulianDate), _dynamicalScale(scale)
+    {}
 
     double _julianDateTD;
     double _dynamicalJulianDate;
@@ -75,4 +76,4 @@ double julianDateTTOfTD(double julianDateTD, const LeapSecondClock* clock);
 // back. NaN comes back unchanged.
 double julianDateTDOfTT(double julianDateTT, const LeapSecondClock* clock);
 
-}  // namespace Calendar
+} // namespace Calendar

@@ -22,7 +22,8 @@ using Math::kTwoPi;
 
 // Floor division of integers; the day-number formulas divide only
 // non-negative operands, but month carrying below does not.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) {
         --q;
@@ -30,7 +31,8 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-std::int64_t daysToYear64(std::int64_t year, bool gregorian, bool& isLeapYear) {
+std::int64_t daysToYear64(std::int64_t year, bool gregorian, bool& isLeapYear)
+{
     const std::int64_t k = year >= 0 ? year / 4 : -((3 - year) / 4);
     if (!gregorian) {
         isLeapYear = (year % 4 == 0);
@@ -44,7 +46,8 @@ std::int64_t daysToYear64(std::int64_t year, bool gregorian, bool& isLeapYear) {
 // The day number a double Julian date falls on (x + 0.5 truncated toward
 // zero); values outside the convertible range, NaN included, become a day
 // number that the calendar conversions refuse.
-int dayNumberTruncated(double x) {
+int dayNumberTruncated(double x)
+{
     const double n = std::trunc(x + 0.5);
     if (!(n >= -static_cast<double>(kMaxDayNumber) && n <= static_cast<double>(kMaxDayNumber))) {
         return std::numeric_limits<int>::max();
@@ -52,27 +55,29 @@ int dayNumberTruncated(double x) {
     return static_cast<int>(n);
 }
 
-double lunarTerm(double y) {
+double lunarTerm(double y)
+{
     const double d = y - 1955.0;
     return -0.000012932 * d * d;
 }
 
-double deltaTForDecimalYear(double y) {
+double deltaTForDecimalYear(double y)
+{
     if (y < -500.0) {
         const double u = (y - 1820.0) / 100.0;
         return -20.0 + 32.0 * u * u + lunarTerm(y);
     }
     if (y < 500.0) {
         const double u = y / 100.0;
-        return 10583.6 +
-               u * (-1014.41 +
-                    u * (33.78311 + u * (-5.952053 + u * (-0.1798452 + u * (0.022174192 + u * 0.0090316521)))));
+        return 10583.6
+            + u
+            * (-1014.41 + u * (33.78311 + u * (-5.952053 + u * (-0.1798452 + u * (0.022174192 + u * 0.0090316521)))));
     }
     if (y < 1600.0) {
         const double u = (y - 1000.0) / 100.0;
-        return 1574.2 +
-               u * (-556.01 +
-                    u * (71.23472 + u * (0.319781 + u * (-0.8503463 + u * (-0.005050998 + u * 0.0083572073)))));
+        return 1574.2
+            + u
+            * (-556.01 + u * (71.23472 + u * (0.319781 + u * (-0.8503463 + u * (-0.005050998 + u * 0.0083572073)))));
     }
     if (y < 1700.0) {
         const double t = y - 1600.0;
@@ -84,16 +89,19 @@ double deltaTForDecimalYear(double y) {
     }
     if (y < 1860.0) {
         const double t = y - 1800.0;
-        return 13.72 +
-               t * (-0.332447 +
-                    t * (0.0068612 +
-                         t * (0.0041116 +
-                              t * (-0.00037436 + t * (0.0000121272 + t * (-0.0000001699 + t * 0.000000000875))))));
+        return 13.72
+            + t
+            * (-0.332447
+               + t
+                   * (0.0068612
+                      + t
+                          * (0.0041116
+                             + t * (-0.00037436 + t * (0.0000121272 + t * (-0.0000001699 + t * 0.000000000875))))));
     }
     if (y < 1900.0) {
         const double t = y - 1860.0;
-        return 7.62 + t * (0.5737 + t * (-0.251754 + t * (0.01680668 + t * (-0.0004473624 + t / 233174.0)))) +
-               lunarTerm(y);
+        return 7.62 + t * (0.5737 + t * (-0.251754 + t * (0.01680668 + t * (-0.0004473624 + t / 233174.0))))
+            + lunarTerm(y);
     }
     if (y < 1920.0) {
         const double t = y - 1900.0;
@@ -113,9 +121,8 @@ double deltaTForDecimalYear(double y) {
     }
     if (y < 2005.0) {
         const double t = y - 2000.0;
-        return 63.86 +
-               t * (0.3345 + t * (-0.060374 + t * (0.0017275 + t * (0.000651814 + t * 0.00002373599)))) +
-               lunarTerm(y);
+        return 63.86 + t * (0.3345 + t * (-0.060374 + t * (0.0017275 + t * (0.000651814 + t * 0.00002373599))))
+            + lunarTerm(y);
     }
     if (y < 2050.0) {
         const double t = y - 2000.0;
@@ -129,20 +136,23 @@ double deltaTForDecimalYear(double y) {
     return -20.0 + 32.0 * u * u;
 }
 
-}  // namespace
+} // namespace
 
-double getCurrentJulianDateTD() {
+double getCurrentJulianDateTD()
+{
     return convertUTCToTDT(macos_julianDateOffset + Platform::Clock::now() * macos_julianDateScale);
 }
 
-double convertTDTToUTC(double julianDateTD) {
+double convertTDTToUTC(double julianDateTD)
+{
     if (std::isnan(julianDateTD)) {
         return julianDateTD;
     }
     return julianDateTD - getDeltaT(julianDateTD) / 86400.0;
 }
 
-double convertUTCToTDT(double julianDateUTC) {
+double convertUTCToTDT(double julianDateUTC)
+{
     if (std::isnan(julianDateUTC)) {
         return julianDateUTC;
     }
@@ -156,7 +166,8 @@ double convertUTCToTDT(double julianDateUTC) {
     return julianDateUTC + getDeltaT(b2) / 86400.0;
 }
 
-double getDeltaT(double julianDate) {
+double getDeltaT(double julianDate)
+{
     const int n = dayNumberTruncated(julianDate);
     int day = 1;
     int month = 1;
@@ -165,11 +176,13 @@ double getDeltaT(double julianDate) {
     return deltaTForDecimalYear(year + (month - 0.5) / 12.0);
 }
 
-double getDeltaTForDecimalYear(double decimalYear) {
+double getDeltaTForDecimalYear(double decimalYear)
+{
     return deltaTForDecimalYear(decimalYear);
 }
 
-double getGreenwichSiderealTimeRad(double julianDateTD) {
+double getGreenwichSiderealTimeRad(double julianDateTD)
+{
     double u = julianDateTD;
     if (!std::isnan(u)) {
         u = julianDateTD - getDeltaT(julianDateTD) / 86400.0;
@@ -177,7 +190,8 @@ double getGreenwichSiderealTimeRad(double julianDateTD) {
     return getGreenwichSiderealTimeRadFromUT(u);
 }
 
-double getGreenwichSiderealTimeRadFromUT(double julianDateUT) {
+double getGreenwichSiderealTimeRadFromUT(double julianDateUT)
+{
     const double u = julianDateUT;
     const double j0 = std::floor(u + 0.5) - 0.5;
     const double t = (j0 - 2451545.0) / 36525.0;
@@ -191,11 +205,13 @@ double getGreenwichSiderealTimeRadFromUT(double julianDateUT) {
     return fraction * kTwoPi;
 }
 
-int getDaysToYear(int year, bool gregorian, bool& isLeapYear) {
+int getDaysToYear(int year, bool gregorian, bool& isLeapYear)
+{
     return static_cast<int>(daysToYear64(year, gregorian, isLeapYear));
 }
 
-int dayMonthYearToDays(int day, int month, int year, bool gregorian) {
+int dayMonthYearToDays(int day, int month, int year, bool gregorian)
+{
     // A month outside 1...12 carries into the year, so that the month table
     // is never read out of bounds.
     std::int64_t y = year;
@@ -210,7 +226,8 @@ int dayMonthYearToDays(int day, int month, int year, bool gregorian) {
     return static_cast<int>(start + daysToMonth[m - 1] + static_cast<std::int64_t>(day) - 1);
 }
 
-bool daysToDayOfYear(int days, bool gregorian, int& dayOfYear, int& year, bool& isLeapYear) {
+bool daysToDayOfYear(int days, bool gregorian, int& dayOfYear, int& year, bool& isLeapYear)
+{
     if (days < -kMaxDayNumber || days > kMaxDayNumber) {
         dayOfYear = 0;
         year = 0;
@@ -234,7 +251,8 @@ bool daysToDayOfYear(int days, bool gregorian, int& dayOfYear, int& year, bool& 
     }
 }
 
-bool daysToDayMonthYear(int days, bool gregorian, int& day, int& month, int& year) {
+bool daysToDayMonthYear(int days, bool gregorian, int& day, int& month, int& year)
+{
     int dayOfYear = 0;
     bool isLeapYear = false;
     if (!daysToDayOfYear(days, gregorian, dayOfYear, year, isLeapYear)) {
@@ -254,7 +272,8 @@ bool daysToDayMonthYear(int days, bool gregorian, int& day, int& month, int& yea
     return true;
 }
 
-void dayMonthYearForJulianDate(double julianDate, double& day, int& month, int& year, bool /*gregorian*/) {
+void dayMonthYearForJulianDate(double julianDate, double& day, int& month, int& year, bool /*gregorian*/)
+{
     const double zFloor = std::floor(julianDate + 0.5);
     if (!(zFloor >= -static_cast<double>(kMaxDayNumber) && zFloor <= static_cast<double>(kMaxDayNumber))) {
         // Not a date the integer steps below can hold (NaN, infinities).
@@ -267,7 +286,8 @@ void dayMonthYearForJulianDate(double julianDate, double& day, int& month, int& 
     const double f = julianDate + 0.5 - zFloor;
     std::int64_t a = z;
     if (z >= 2299161) {
-        const std::int64_t alpha = static_cast<std::int64_t>(std::floor((static_cast<double>(z) - 1867216.25) / 36524.25));
+        const std::int64_t alpha
+            = static_cast<std::int64_t>(std::floor((static_cast<double>(z) - 1867216.25) / 36524.25));
         a = z + 1 + alpha - alpha / 4;
     }
     const std::int64_t b = a + 1524;
@@ -279,4 +299,4 @@ void dayMonthYearForJulianDate(double julianDate, double& day, int& month, int& 
     year = static_cast<int>(month > 2 ? c - 4716 : c - 4715);
 }
 
-}  // namespace Calendar
+} // namespace Calendar

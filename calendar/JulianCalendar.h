@@ -86,4 +86,4 @@ double gmtOffsetForJulianDateUTC(double julianDateUTC);
 // day, so an instant exactly at local midnight returns itself.
 double julianDateRoundedDownToLocalMidnightFromJulianDateUTC(double julianDateUTC);
 
-}  // namespace Calendar
+} // namespace Calendar

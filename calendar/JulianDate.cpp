@@ -30,7 +30,8 @@ struct TimeFormatterPair {
 
     TimeFormatterPair(const char* plainT, const char* zoneT) : plainTemplate(plainT), zoneTemplate(zoneT) {}
 
-    static std::unique_ptr<Platform::DateFormatter> make(const char* dateTemplate) {
+    static std::unique_ptr<Platform::DateFormatter> make(const char* dateTemplate)
+    {
         auto formatter = std::make_unique<Platform::DateFormatter>();
         const Platform::Locale locale = Platform::Locale::currentLocale();
         formatter->setLocale(locale);
@@ -38,7 +39,8 @@ struct TimeFormatterPair {
         return formatter;
     }
 
-    std::string format(const Platform::Date& date, const Platform::TimeZone::Ptr& zone, bool alwaysIncludeTimeZone) {
+    std::string format(const Platform::Date& date, const Platform::TimeZone::Ptr& zone, bool alwaysIncludeTimeZone)
+    {
         if (!zone || !std::isfinite(date.timeIntervalSinceReferenceDate())) {
             return {};
         }
@@ -57,7 +59,8 @@ struct TimeFormatterPair {
         return text;
     }
 
-    void reset() {
+    void reset()
+    {
         std::lock_guard<std::mutex> lock(mutex);
         plain.reset();
         withZone.reset();
@@ -65,68 +68,82 @@ struct TimeFormatterPair {
     }
 };
 
-TimeFormatterPair& shortFormatters() {
+TimeFormatterPair& shortFormatters()
+{
     static TimeFormatterPair pair("j:mm a", "j:mm a zzz");
     return pair;
 }
 
-TimeFormatterPair& longFormatters() {
+TimeFormatterPair& longFormatters()
+{
     static TimeFormatterPair pair("j:mm:ss a", "j:mm:ss a zzz");
     return pair;
 }
 
 using Math::kNaN;
 
-double fraction(double x) {
+double fraction(double x)
+{
     return x - std::floor(x);
 }
 
-}  // namespace
+} // namespace
 
-double julianDateUTC(const Platform::Date& date) {
+double julianDateUTC(const Platform::Date& date)
+{
     return Calendar::macos_julianDateOffset + date.timeIntervalSinceReferenceDate() * Calendar::macos_julianDateScale;
 }
 
-double julianDateTD(const Platform::Date& date) {
+double julianDateTD(const Platform::Date& date)
+{
     return Calendar::convertUTCToTDT(julianDateUTC(date));
 }
 
-Platform::Date dateWithJulianDateUTC(double julianDateUTC) {
+Platform::Date dateWithJulianDateUTC(double julianDateUTC)
+{
     return Platform::Date((julianDateUTC - Calendar::macos_julianDateOffset) / Calendar::macos_julianDateScale);
 }
 
-Platform::Date dateWithJulianDateTD(double julianDateTD) {
+Platform::Date dateWithJulianDateTD(double julianDateTD)
+{
     return dateWithJulianDateUTC(Calendar::convertTDTToUTC(julianDateTD));
 }
 
-std::string shortTimeString(const Platform::Date& date) {
+std::string shortTimeString(const Platform::Date& date)
+{
     return shortTimeStringForTimeZone(date, Application::applicationTimeZone(), false);
 }
 
-std::string shortTimeStringWithTimeZone(const Platform::Date& date) {
+std::string shortTimeStringWithTimeZone(const Platform::Date& date)
+{
     return shortTimeStringForTimeZone(date, Application::applicationTimeZone(), true);
 }
 
 std::string shortTimeStringForTimeZone(const Platform::Date& date, const Platform::TimeZone::Ptr& zone,
-                                       bool alwaysIncludeTimeZone) {
+                                       bool alwaysIncludeTimeZone)
+{
     return shortFormatters().format(date, zone, alwaysIncludeTimeZone);
 }
 
-std::string longTimeString(const Platform::Date& date) {
+std::string longTimeString(const Platform::Date& date)
+{
     return longTimeStringForTimeZone(date, Application::applicationTimeZone(), false);
 }
 
 std::string longTimeStringForTimeZone(const Platform::Date& date, const Platform::TimeZone::Ptr& zone,
-                                      bool alwaysIncludeTimeZone) {
+                                      bool alwaysIncludeTimeZone)
+{
     return longFormatters().format(date, zone, alwaysIncludeTimeZone);
 }
 
-void resetCachedTimeFormatters() {
+void resetCachedTimeFormatters()
+{
     shortFormatters().reset();
     longFormatters().reset();
 }
 
-void useHourCycle(int hours) {
+void useHourCycle(int hours)
+{
     const Platform::Locale current = Platform::Locale::currentLocale();
     const Platform::Locale wanted = current.withHourCycle(hours);
     if (wanted != current) {
@@ -135,10 +152,11 @@ void useHourCycle(int hours) {
     }
 }
 
-double localJulianDateUTC(const Platform::DateComponents& components) {
+double localJulianDateUTC(const Platform::DateComponents& components)
+{
     using Platform::DateComponents;
-    if (!DateComponents::isDefined(components.year) || !DateComponents::isDefined(components.month) ||
-        !DateComponents::isDefined(components.day)) {
+    if (!DateComponents::isDefined(components.year) || !DateComponents::isDefined(components.month)
+        || !DateComponents::isDefined(components.day)) {
         return kNaN;
     }
     const auto orZero = [](long field) { return DateComponents::isDefined(field) ? field : 0L; };
@@ -151,19 +169,20 @@ double localJulianDateUTC(const Platform::DateComponents& components) {
     }
     // Beyond this the day number no longer fits; no civil calendar reaches it.
     constexpr long kYearLimit = 5000000;
-    if (components.year > kYearLimit || components.year < -kYearLimit || components.month > 12000 ||
-        components.day > 1000000) {
+    if (components.year > kYearLimit || components.year < -kYearLimit || components.month > 12000
+        || components.day > 1000000) {
         return kNaN;
     }
     const long year = (components.year > 0 && components.era == 0) ? 1 - components.year : components.year;
     Calendar::Date date;
     date.setDate(static_cast<int>(components.month), static_cast<int>(components.day), static_cast<int>(year));
-    const double secondsOfDay =
-        static_cast<double>(nanosecond) * 1e-9 + static_cast<double>((hour * 60 + minute) * 60 + second);
+    const double secondsOfDay
+        = static_cast<double>(nanosecond) * 1e-9 + static_cast<double>((hour * 60 + minute) * 60 + second);
     return std::floor(date.julianDate() + 0.5) + secondsOfDay / 86400.0 - 0.5;
 }
 
-double julianDateUTC(const Platform::DateComponents& components) {
+double julianDateUTC(const Platform::DateComponents& components)
+{
     const double local = localJulianDateUTC(components);
     if (std::isnan(local) || !components.timeZone) {
         return local;
@@ -179,33 +198,38 @@ double julianDateUTC(const Platform::DateComponents& components) {
     return local - components.timeZone->secondsFromGMTForDate(at) / 86400.0;
 }
 
-long normalizedEra(const Platform::DateComponents& components) {
+long normalizedEra(const Platform::DateComponents& components)
+{
     return components.year <= 0 ? 0 : components.era;
 }
 
-long positiveYear(const Platform::DateComponents& components) {
+long positiveYear(const Platform::DateComponents& components)
+{
     return components.year <= 0 ? 1 - components.year : components.year;
 }
 
-long astronomicalYear(const Platform::DateComponents& components) {
+long astronomicalYear(const Platform::DateComponents& components)
+{
     if (components.era >= 1) {
         return components.year;
     }
     return components.year > 0 ? 1 - components.year : components.year;
 }
 
-Platform::DateComponents dateComponentsWithJulianDateUTC(double julianDateUTC, const Platform::TimeZone::Ptr& zone) {
+Platform::DateComponents dateComponentsWithJulianDateUTC(double julianDateUTC, const Platform::TimeZone::Ptr& zone)
+{
     const Platform::Date date = dateWithJulianDateUTC(julianDateUTC);
     return Platform::Calendar::gregorianCalendar()->componentsInTimeZone(zone, date);
 }
 
 Platform::DateComponents dateComponentsWithLocalJulianDateUTC(double localJulianDateUTC,
-                                                              const Platform::TimeZone::Ptr& zone) {
+                                                              const Platform::TimeZone::Ptr& zone)
+{
     Platform::DateComponents components;
     components.timeZone = zone;
     components.calendar = Platform::Calendar::gregorianCalendar();
     if (!(std::fabs(localJulianDateUTC) < 1.0e9)) {
-        return components;  // no civil date to read (NaN, infinities, far beyond any calendar)
+        return components; // no civil date to read (NaN, infinities, far beyond any calendar)
     }
     double day = 0.0;
     int month = 0;
@@ -237,4 +261,4 @@ Platform::DateComponents dateComponentsWithLocalJulianDateUTC(double localJulian
     return components;
 }
 
-}  // namespace JulianDate
+} // namespace JulianDate

@@ -81,4 +81,4 @@ Platform::DateComponents dateComponentsWithJulianDateUTC(double julianDateUTC, c
 Platform::DateComponents dateComponentsWithLocalJulianDateUTC(double localJulianDateUTC,
                                                               const Platform::TimeZone::Ptr& zone);
 
-}  // namespace JulianDate
+} // namespace JulianDate

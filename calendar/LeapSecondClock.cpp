@@ -20,28 +20,33 @@ constexpr double kDaysPerYear = 365.2425;
 constexpr double kLeadInDays = 365.0;
 constexpr double kRunOutDays = 20.0 * kDaysPerYear;
 
-double polynomial(double julianDateUTC) {
+double polynomial(double julianDateUTC)
+{
     return getDeltaTForDecimalYear(2000.0 + (julianDateUTC - kJ2000UTC) / kDaysPerYear);
 }
 
 // 0 at x ≤ 0, 1 at x ≥ 1, with no jump in value or slope at either end.
-double smoothStep(double x) {
+double smoothStep(double x)
+{
     x = std::clamp(x, 0.0, 1.0);
     return x * x * (3.0 - 2.0 * x);
 }
 
-}  // namespace
+} // namespace
 
 LeapSecondClock::LeapSecondClock(std::vector<Step> steps, double expiresJulianDateUTC)
-    : _steps(std::move(steps)), _expires(expiresJulianDateUTC) {
+    : _steps(std::move(steps)), _expires(expiresJulianDateUTC)
+{
     if (_steps.empty()) _expires = Math::kNaN;
 }
 
-double LeapSecondClock::tableStartJulianDateUTC() const {
+double LeapSecondClock::tableStartJulianDateUTC() const
+{
     return _steps.empty() ? Math::kNaN : _steps.front().julianDateUTC;
 }
 
-double LeapSecondClock::tableValue(double julianDateUTC) const {
+double LeapSecondClock::tableValue(double julianDateUTC) const
+{
     // The last step at or before the instant.
     const auto after = std::upper_bound(_steps.begin(), _steps.end(), julianDateUTC,
                                         [](double t, const Step& step) { return t < step.julianDateUTC; });
@@ -49,7 +54,8 @@ double LeapSecondClock::tableValue(double julianDateUTC) const {
     return kTTMinusTAI + step.taiMinusUTC;
 }
 
-double LeapSecondClock::deltaTSeconds(double julianDateUTC) const {
+double LeapSecondClock::deltaTSeconds(double julianDateUTC) const
+{
     if (std::isnan(julianDateUTC)) return julianDateUTC;
     if (_steps.empty()) return polynomial(julianDateUTC);
     const double start = _steps.front().julianDateUTC;
@@ -62,11 +68,13 @@ double LeapSecondClock::deltaTSeconds(double julianDateUTC) const {
     return polynomial(julianDateUTC) + gap * (1.0 - smoothStep((julianDateUTC - _expires) / kRunOutDays));
 }
 
-double LeapSecondClock::convertUTCToTT(double julianDateUTC) const {
+double LeapSecondClock::convertUTCToTT(double julianDateUTC) const
+{
     return julianDateUTC + deltaTSeconds(julianDateUTC) / kSecondsPerDay;
 }
 
-double LeapSecondClock::convertTTToUTC(double julianDateTT) const {
+double LeapSecondClock::convertTTToUTC(double julianDateTT) const
+{
     if (std::isnan(julianDateTT)) return julianDateTT;
     // An inserted second (23:59:60) has no Julian date UTC of its own: the
     // instants of TT inside it read as the step's instant, the second after
@@ -92,4 +100,4 @@ double LeapSecondClock::convertTTToUTC(double julianDateTT) const {
     return utc;
 }
 
-}  // namespace Calendar
+} // namespace Calendar

@@ -60,4 +60,4 @@ private:
     double _expires;
 };
 
-}  // namespace Calendar
+} // namespace Calendar

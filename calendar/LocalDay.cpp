@@ -10,13 +10,15 @@ namespace Calendar {
 
 namespace {
 
-double platformSecondsOfJulianDateUTC(double julianDateUTC) {
+double platformSecondsOfJulianDateUTC(double julianDateUTC)
+{
     return (julianDateUTC - macos_julianDateOffset) / macos_julianDateScale;
 }
 
 // Julian date (UTC) of the first instant of the date `dayNumber` in the
 // zone.
-double firstInstantUTC(const Platform::TimeZone& zone, std::int32_t dayNumber) {
+double firstInstantUTC(const Platform::TimeZone& zone, std::int32_t dayNumber)
+{
     // The wall time 00:00 of the date as platform seconds read as UTC: the
     // day number of 2001-01-01 is 2451911.
     const double midnightReading = (static_cast<double>(dayNumber) - 2451911.0) * 86400.0;
@@ -35,9 +37,10 @@ double firstInstantUTC(const Platform::TimeZone& zone, std::int32_t dayNumber) {
     return std::fabs(rounded - exact) * 86400.0 < 1e-3 ? rounded : exact;
 }
 
-}  // namespace
+} // namespace
 
-LocalDay localDayOfDayNumber(const Platform::TimeZone& zone, std::int32_t dayNumber) {
+LocalDay localDayOfDayNumber(const Platform::TimeZone& zone, std::int32_t dayNumber)
+{
     LocalDay local;
     local.dayNumber = dayNumber;
     daysToDayMonthYear(dayNumber, true, local.day, local.month, local.year);
@@ -46,7 +49,8 @@ LocalDay localDayOfDayNumber(const Platform::TimeZone& zone, std::int32_t dayNum
     return local;
 }
 
-LocalDay localDayOfInstant(const Platform::TimeZone& zone, double instantTD) {
+LocalDay localDayOfInstant(const Platform::TimeZone& zone, double instantTD)
+{
     const double utc = convertTDTToUTC(instantTD);
     // Day numbers are 32-bit: the years of about ±5.8 million.
     if (!std::isfinite(utc) || std::fabs(utc) > 2.0e9) {
@@ -58,10 +62,11 @@ LocalDay localDayOfInstant(const Platform::TimeZone& zone, double instantTD) {
     return localDayOfDayNumber(zone, static_cast<std::int32_t>(std::floor(utc + offsetDays + 0.5)));
 }
 
-std::string LocalDay::isoDate() const {
+std::string LocalDay::isoDate() const
+{
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
 }
 
-}  // namespace Calendar
+} // namespace Calendar

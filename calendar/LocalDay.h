@@ -30,8 +30,8 @@ namespace Calendar {
 struct LocalDay {
     // The civil date, proleptic Gregorian, astronomical years.
     int year = 0;
-    int month = 0;  // 1 ... 12
-    int day = 0;    // 1 ... 31
+    int month = 0; // 1 ... 12
+    int day = 0;   // 1 ... 31
     // Its Julian Day Number.
     std::int32_t dayNumber = 0;
     // The first instant of the date and the first instant of the next
@@ -52,4 +52,4 @@ LocalDay localDayOfInstant(const Platform::TimeZone& zone, double instantTD);
 // The local day of a civil date (day number) in `zone`.
 LocalDay localDayOfDayNumber(const Platform::TimeZone& zone, std::int32_t dayNumber);
 
-}  // namespace Calendar
+} // namespace Calendar

@@ -7,8 +7,8 @@
 namespace Calendar {
 
 struct OffsetCacheStatistics {
-    std::uint64_t hits = 0;    // answered from the entry
-    std::uint64_t misses = 0;  // asked the time zone and replaced the entry
+    std::uint64_t hits = 0;   // answered from the entry
+    std::uint64_t misses = 0; // asked the time zone and replaced the entry
 };
 
 OffsetCacheStatistics offsetCacheStatistics();
@@ -16,4 +16,4 @@ OffsetCacheStatistics offsetCacheStatistics();
 // the zone again; the counters keep counting.
 void clearOffsetCache();
 
-}  // namespace Calendar
+} // namespace Calendar

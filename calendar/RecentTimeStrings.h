@@ -56,4 +56,4 @@ private:
     std::size_t _next = 0;
 };
 
-}  // namespace Calendar
+} // namespace Calendar

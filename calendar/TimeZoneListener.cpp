@@ -14,16 +14,18 @@ struct ListenerList {
     std::vector<std::pair<const TimeZoneListener*, std::weak_ptr<TimeZoneListener>>> entries;
 };
 
-ListenerList& listenerList() {
-    static ListenerList list;  // made once, on first use, thread-safely
+ListenerList& listenerList()
+{
+    static ListenerList list; // made once, on first use, thread-safely
     return list;
 }
 
-}  // namespace
+} // namespace
 
 TimeZoneListener::TimeZoneListener(Token, Func func) : _func(std::move(func)) {}
 
-std::shared_ptr<TimeZoneListener> TimeZoneListener::create(Func func) {
+std::shared_ptr<TimeZoneListener> TimeZoneListener::create(Func func)
+{
     auto listener = std::make_shared<TimeZoneListener>(Token{}, std::move(func));
     ListenerList& list = listenerList();
     std::lock_guard<std::mutex> lock(list.mutex);
@@ -31,26 +33,30 @@ std::shared_ptr<TimeZoneListener> TimeZoneListener::create(Func func) {
     return listener;
 }
 
-TimeZoneListener::~TimeZoneListener() {
+TimeZoneListener::~TimeZoneListener()
+{
     ListenerList& list = listenerList();
     std::lock_guard<std::mutex> lock(list.mutex);
     auto& entries = list.entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [this](const auto& entry) { return entry.first == this; }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(), [this](const auto& entry) { return entry.first == this; }),
+        entries.end());
 }
 
-TimeZoneListener::Func TimeZoneListener::func() const {
+TimeZoneListener::Func TimeZoneListener::func() const
+{
     std::lock_guard<std::mutex> lock(_funcMutex);
     return _func;
 }
 
-void TimeZoneListener::setFunc(Func func) {
+void TimeZoneListener::setFunc(Func func)
+{
     std::lock_guard<std::mutex> lock(_funcMutex);
     _func = std::move(func);
 }
 
-std::vector<std::shared_ptr<TimeZoneListener>> TimeZoneListener::timeZoneListeners() {
+std::vector<std::shared_ptr<TimeZoneListener>> TimeZoneListener::timeZoneListeners()
+{
     ListenerList& list = listenerList();
     std::lock_guard<std::mutex> lock(list.mutex);
     std::vector<std::shared_ptr<TimeZoneListener>> live;
@@ -62,4 +68,4 @@ std::vector<std::shared_ptr<TimeZoneListener>> TimeZoneListener::timeZoneListene
     return live;
 }
 
-}  // namespace Calendar
+} // namespace Calendar

@@ -41,4 +41,4 @@ private:
     Func _func;
 };
 
-}  // namespace Calendar
+} // namespace Calendar

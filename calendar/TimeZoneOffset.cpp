@@ -32,27 +32,31 @@ struct OffsetCache {
     OffsetCacheStatistics statistics;
 };
 
-OffsetCache& offsetCache() {
+OffsetCache& offsetCache()
+{
     // Lives until exit, when it releases its zone reference.
     static OffsetCache cache;
     return cache;
 }
 
-}  // namespace
+} // namespace
 
-OffsetCacheStatistics offsetCacheStatistics() {
+OffsetCacheStatistics offsetCacheStatistics()
+{
     OffsetCache& cache = offsetCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     return cache.statistics;
 }
 
-void clearOffsetCache() {
+void clearOffsetCache()
+{
     OffsetCache& cache = offsetCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     cache.entry = OffsetCacheEntry{};
 }
 
-double gmtOffsetForJulianDateUTC(double julianDateUTC, bool& isDaylightSavingTime) {
+double gmtOffsetForJulianDateUTC(double julianDateUTC, bool& isDaylightSavingTime)
+{
     Platform::TimeZone::Ptr zone = Application::applicationTimeZone();
     OffsetCache& cache = offsetCache();
     {
@@ -85,15 +89,17 @@ double gmtOffsetForJulianDateUTC(double julianDateUTC, bool& isDaylightSavingTim
     return seconds / 86400.0;
 }
 
-double gmtOffsetForJulianDateUTC(double julianDateUTC) {
+double gmtOffsetForJulianDateUTC(double julianDateUTC)
+{
     bool isDaylightSavingTime = false;
     return gmtOffsetForJulianDateUTC(julianDateUTC, isDaylightSavingTime);
 }
 
-double julianDateRoundedDownToLocalMidnightFromJulianDateUTC(double julianDateUTC) {
+double julianDateRoundedDownToLocalMidnightFromJulianDateUTC(double julianDateUTC)
+{
     const double offset = gmtOffsetForJulianDateUTC(julianDateUTC);
     const double localMidnight = std::floor(julianDateUTC + offset + 0.5) - 0.5;
     return localMidnight - offset;
 }
 
-}  // namespace Calendar
+} // namespace Calendar

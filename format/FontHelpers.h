@@ -22,4 +22,4 @@ Platform::Font limitedPreferredFontForTextStyle(Platform::TextStyle style);
 // caption1 18, caption2 16; none for any other style.
 std::optional<double> pointSizeLimitForTextStyle(Platform::TextStyle style);
 
-}  // namespace FontHelpers
+} // namespace FontHelpers

@@ -17,22 +17,23 @@ namespace {
 // Beyond this, s·x no longer fits the 64-bit integer it is rounded to.
 constexpr double kLargestRoundable = 9.2e18;
 
-const char* superscriptDigit(char c) {
-    static const char* const digits[10] = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
-                                           "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+const char* superscriptDigit(char c)
+{
+    static const char* const digits[10]
+        = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074", "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
     return c >= '0' && c <= '9' ? digits[c - '0'] : nullptr;
 }
 
 // The number shown is days × perDay when perDay is set, else days / divisor.
 struct DurationUnit {
-    double below;     // days: the first row whose bound |x| is below
-    double divisor;   // days per unit
-    double perDay;    // units per day, 0 when dividing
-    const char* key;  // nullptr: milliseconds, fixed format
+    double below;    // days: the first row whose bound |x| is below
+    double divisor;  // days per unit
+    double perDay;   // units per day, 0 when dividing
+    const char* key; // nullptr: milliseconds, fixed format
 };
 
 constexpr DurationUnit kDurationUnits[] = {
-    {1.1574074074074074e-6, 1.1574074074074074e-8, 0, nullptr},  // below 0.1 s
+    {1.1574074074074074e-6, 1.1574074074074074e-8, 0, nullptr},   // below 0.1 s
     {0.0013888888888888887, 0, 86400.0, "S_SECONDS"},             // below 2 minutes
     {0.08333333333333333, 0.0006944444444444444, 0, "S_MINUTES"}, // below 2 hours
     {2.0, 0.041666666666666664, 0, "S_HOURS"},
@@ -40,11 +41,15 @@ constexpr DurationUnit kDurationUnits[] = {
     {INFINITY, 365.25, 0, "S_YEARS"},
 };
 
-}  // namespace
+} // namespace
 
-std::string toPrecision(double x, int p) { return toPrecision(x, p, Application::currentUserLocale()); }
+std::string toPrecision(double x, int p)
+{
+    return toPrecision(x, p, Application::currentUserLocale());
+}
 
-std::string toPrecision(double x, int p, const std::locale& locale) {
+std::string toPrecision(double x, int p, const std::locale& locale)
+{
     if (x == 0 || p <= 0) {
         return std::to_string(x);
     }
@@ -105,7 +110,8 @@ std::string toPrecision(double x, int p, const std::locale& locale) {
     return t;
 }
 
-std::string toPrettyPrecision(double x, int p) {
+std::string toPrettyPrecision(double x, int p)
+{
     const std::string t = toPrecision(x, p);
     const std::size_t e = t.find('e');
     if (e == std::string::npos) {
@@ -130,7 +136,8 @@ std::string toPrettyPrecision(double x, int p) {
     return out;
 }
 
-std::string formatElapsedTime(double x, int p) {
+std::string formatElapsedTime(double x, int p)
+{
     if (x == 0) {
         return "0";
     }
@@ -150,7 +157,8 @@ std::string formatElapsedTime(double x, int p) {
     return substituteTexts(Application::getLocalizedString(unit->key), {n});
 }
 
-std::string substituteTexts(const std::string& format, const std::vector<std::string>& texts) {
+std::string substituteTexts(const std::string& format, const std::vector<std::string>& texts)
+{
     std::string out;
     out.reserve(format.size());
     std::size_t next = 0;
@@ -184,7 +192,8 @@ std::string substituteTexts(const std::string& format, const std::vector<std::st
     return out;
 }
 
-void vprintf(std::string& out, const char* format, va_list arguments) {
+void vprintf(std::string& out, const char* format, va_list arguments)
+{
     if (format == nullptr) {
         out.clear();
         return;
@@ -220,12 +229,12 @@ void vprintf(std::string& out, const char* format, va_list arguments) {
             }
             length = again;
         }
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     out.clear();
 }
 
-std::string stringf(const char* format, ...) {
+std::string stringf(const char* format, ...)
+{
     std::string out;
     va_list arguments;
     va_start(arguments, format);
@@ -234,4 +243,4 @@ std::string stringf(const char* format, ...) {
     return out;
 }
 
-}  // namespace Format
+} // namespace Format

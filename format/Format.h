@@ -57,9 +57,10 @@ std::string stringf(const char* format, ...) __attribute__((format(printf, 1, 2)
 
 // The same with a std::string as the format. Arguments must be ones that
 // printf accepts (numbers, pointers, C strings).
-template <typename FormatText, typename... Arguments>
-    requires std::is_same_v<std::decay_t<FormatText>, std::string>
-std::string stringf(FormatText format, Arguments... arguments) {
+template<typename FormatText, typename... Arguments>
+requires std::is_same_v<std::decay_t<FormatText>, std::string> std::string stringf(FormatText format,
+                                                                                   Arguments... arguments)
+{
     static_assert((std::is_trivially_copyable_v<Arguments> && ...),
                   "printf-style arguments must be numbers, pointers or C strings");
 #pragma GCC diagnostic push
@@ -94,4 +95,4 @@ inline constexpr std::string_view minutesAndSecondsKeys[3][3] = {
     {"LONG_TIME_MINUTES", "LONG_TIME_MINUTES_SECOND", "LONG_TIME_MINUTES_SECONDS"},
 };
 
-}  // namespace Format
+} // namespace Format

@@ -23,4 +23,4 @@ Platform::StringsTable loadLocalizedTable(const Platform::Bundle& bundle,
 // itself when there is no text for it, empty when the key is not UTF-8.
 std::string localizedString(const Platform::StringsTable& table, const std::string& key);
 
-}  // namespace Application
+} // namespace Application

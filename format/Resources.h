@@ -28,4 +28,4 @@ std::string getResourcePath(const std::string& fileName);
 // for it; empty when the key is not valid UTF-8.
 std::string getLocalizedString(const std::string& key);
 
-}  // namespace Application
+} // namespace Application

@@ -6,14 +6,16 @@
 
 namespace ToolboxLib {
 
-std::optional<std::string> stringWithSTLString(const std::string& bytes) {
+std::optional<std::string> stringWithSTLString(const std::string& bytes)
+{
     if (!Platform::isValidUtf8(bytes)) {
         return std::nullopt;
     }
     return bytes;
 }
 
-std::string stringByReplacingTokens(const std::string& text, const std::map<std::string, std::string>& tokens) {
+std::string stringByReplacingTokens(const std::string& text, const std::map<std::string, std::string>& tokens)
+{
     static const std::string open = "[[";
     static const std::string close = "]]";
 
@@ -46,4 +48,4 @@ std::string stringByReplacingTokens(const std::string& text, const std::map<std:
     return s;
 }
 
-}  // namespace ToolboxLib
+} // namespace ToolboxLib

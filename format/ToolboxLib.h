@@ -25,4 +25,4 @@ inline constexpr int maximumTokenReplacements = 1000;
 // "[[" ends the substitution and leaves the rest unchanged.
 std::string stringByReplacingTokens(const std::string& text, const std::map<std::string, std::string>& tokens);
 
-}  // namespace ToolboxLib
+} // namespace ToolboxLib

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <iostream>  // std::cout's locale must exist before userLocale is built
+#include <iostream> // std::cout's locale must exist before userLocale is built
 
 #include "platform/Locale.h"
 
@@ -13,7 +13,8 @@ namespace {
 // The first character of a UTF-8 text; none for an empty or broken text.
 // (A character beyond U+FFFF stands for its leading UTF-16 unit, which is
 // not ASCII either, so the fallbacks below treat both alike.)
-std::optional<std::uint32_t> firstCharacter(const std::string& text) {
+std::optional<std::uint32_t> firstCharacter(const std::string& text)
+{
     if (text.empty()) {
         return std::nullopt;
     }
@@ -47,7 +48,8 @@ std::optional<std::uint32_t> firstCharacter(const std::string& text) {
 
 // One byte for a separator: no-break spaces become a space; anything else
 // that is not ASCII (or nothing) becomes `fallback`.
-char separatorByte(const std::string& separator, char fallback) {
+char separatorByte(const std::string& separator, char fallback)
+{
     std::optional<std::uint32_t> c = firstCharacter(separator);
     if (!c) {
         return fallback;
@@ -58,20 +60,22 @@ char separatorByte(const std::string& separator, char fallback) {
     return *c < 128 ? static_cast<char>(*c) : fallback;
 }
 
-}  // namespace
+} // namespace
 
 usernumpunct::usernumpunct(std::size_t refs) : usernumpunct(Platform::Locale::currentLocale(), refs) {}
 
 usernumpunct::usernumpunct(const Platform::Locale& locale, std::size_t refs)
-    : std::numpunct<char>(refs),
-      _decimalPoint(separatorByte(locale.decimalSeparator(), '.')),
-      _thousandsSeparator(separatorByte(locale.groupingSeparator(), ' ')) {}
+    : std::numpunct<char>(refs), _decimalPoint(separatorByte(locale.decimalSeparator(), '.')),
+      _thousandsSeparator(separatorByte(locale.groupingSeparator(), ' '))
+{}
 
 usernumpunct_withspaces::usernumpunct_withspaces(std::size_t refs)
-    : usernumpunct_withspaces(Platform::Locale::currentLocale(), refs) {}
+    : usernumpunct_withspaces(Platform::Locale::currentLocale(), refs)
+{}
 
 usernumpunct_withspaces::usernumpunct_withspaces(const Platform::Locale& locale, std::size_t refs)
-    : usernumpunct(locale, refs) {
+    : usernumpunct(locale, refs)
+{
     _thousandsSeparator = ' ';
 }
 
@@ -80,12 +84,16 @@ const std::chrono::steady_clock::time_point g_applicationStartTime = std::chrono
 const std::locale userLocale(std::cout.getloc(), new usernumpunct());
 const std::locale userLocaleWithSpaceSeparators(std::cout.getloc(), new usernumpunct_withspaces());
 
-std::locale currentUserLocale() { return std::locale(std::cout.getloc(), new usernumpunct()); }
+std::locale currentUserLocale()
+{
+    return std::locale(std::cout.getloc(), new usernumpunct());
+}
 
-const char* decimalSeparator() {
+const char* decimalSeparator()
+{
     // A function-local static: filled once, also when first calls race.
     static const std::string separator = Platform::Locale::currentLocale().decimalSeparator();
     return separator.c_str();
 }
 
-}  // namespace Application
+} // namespace Application

@@ -60,4 +60,4 @@ std::locale currentUserLocale();
 // first call and kept for the process; empty when the locale gives none.
 const char* decimalSeparator();
 
-}  // namespace Application
+} // namespace Application

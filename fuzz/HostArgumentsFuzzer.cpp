@@ -27,8 +27,7 @@ const std::vector<Host::OptionSpec>* commandOptions(const std::string& name)
     return command ? &command->options : nullptr;
 }
 
-template <typename Parse>
-std::optional<double> parsed(Parse parse)
+template<typename Parse> std::optional<double> parsed(Parse parse)
 {
     try {
         return parse();
@@ -58,8 +57,8 @@ void checkValueParsers(const std::string& text)
     }
 
     if (const std::optional<Host::CivilDate> date = Host::parseCivilDate(text)) {
-        FUZZ_CHECK(date->year >= 1 && date->year <= 9999 && date->month >= 1 && date->month <= 12 &&
-                       date->day >= 1 && date->day <= 31,
+        FUZZ_CHECK(date->year >= 1 && date->year <= 9999 && date->month >= 1 && date->month <= 12 && date->day >= 1
+                       && date->day <= 31,
                    "a civil date is a real date");
         char again[16];
         std::snprintf(again, sizeof again, "%04d-%02d-%02d", date->year, date->month, date->day);

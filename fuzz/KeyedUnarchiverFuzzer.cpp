@@ -29,8 +29,8 @@ void decode(const Platform::Data& data)
         FUZZ_CHECK(Platform::isValidUtf8(run.text), "runs are UTF-8");
     }
     const Platform::Data again = Platform::KeyedArchiver::archivedDataWithRootObject(*text);
-    const std::optional<Platform::AttributedString> restored =
-        Platform::KeyedUnarchiver::unarchiveObjectWithData(again);
+    const std::optional<Platform::AttributedString> restored
+        = Platform::KeyedUnarchiver::unarchiveObjectWithData(again);
     FUZZ_CHECK(restored.has_value(), "a decoded text archives into data that decodes");
     FUZZ_CHECK(*restored == *text, "a decoded text archives and restores to itself");
 }

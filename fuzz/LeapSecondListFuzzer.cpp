@@ -34,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.list->expiresUnixSeconds() > steps.back().unixSeconds, "the list expires after its last entry");
 
     // The clock as the widget makes it (widget/PreciseClock.cpp).
-    const auto julianDate = [](std::int64_t unix) { return Calendar::kUnixEpochJulianDate + static_cast<double>(unix) / 86400.0; };
+    const auto julianDate
+        = [](std::int64_t unix) { return Calendar::kUnixEpochJulianDate + static_cast<double>(unix) / 86400.0; };
     std::vector<Calendar::LeapSecondClock::Step> table;
-    for (const auto& step : steps) table.push_back({julianDate(step.unixSeconds), static_cast<double>(step.taiMinusUTC)});
+    for (const auto& step : steps)
+        table.push_back({julianDate(step.unixSeconds), static_cast<double>(step.taiMinusUTC)});
     const Calendar::LeapSecondClock clock(table, julianDate(read.list->expiresUnixSeconds()));
     for (const auto& step : table) {
         const double expires = clock.expiresJulianDateUTC();

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (inMemory.empty() && ++loads > 200000) {
         return 0;
     }
-    const std::string path = scratchDirectory() + "/z" + std::to_string(std::hash<std::string_view>{}(bytes)) + "-" +
-                             std::to_string(size);
+    const std::string path
+        = scratchDirectory() + "/z" + std::to_string(std::hash<std::string_view>{}(bytes)) + "-" + std::to_string(size);
     FILE* file = std::fopen(path.c_str(), "wb");
     FUZZ_CHECK(file != nullptr, "the scratch file can be made");
     FUZZ_CHECK(std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0, "the scratch file takes the input");
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(inMemory.empty(), "nothing damaged is loaded");
-    const std::int64_t instants[] = {-(std::int64_t{1} << 59), -2208988800, -1, 0, 1, 946684800, 2147483647,
-                                     4102444800, std::int64_t{1} << 40};
+    const std::int64_t instants[]
+        = {-(std::int64_t{1} << 59), -2208988800, -1, 0, 1, 946684800, 2147483647, 4102444800, std::int64_t{1} << 40};
     for (const std::int64_t t : instants) {
         const Platform::Zones::Period period = zone->at(t);
         FUZZ_CHECK(period.offset > -90000 && period.offset < 93600, "an offset within RFC 8536's bounds");

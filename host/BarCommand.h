@@ -8,4 +8,4 @@ namespace Host {
 // i3blocks, polybar).
 Command barCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -23,21 +23,21 @@
 namespace Host {
 
 struct BarFrame {
-  // What the format prints now, with its newline; none when the bar
-  // cannot be had now (the frame has said why on standard error).
-  std::optional<std::string> output;
-  // Platform seconds: the first instant at which the output can differ.
-  double nextChange = 0.0;
+    // What the format prints now, with its newline; none when the bar
+    // cannot be had now (the frame has said why on standard error).
+    std::optional<std::string> output;
+    // Platform seconds: the first instant at which the output can differ.
+    double nextChange = 0.0;
 };
 
 struct FollowHooks {
-  std::function<BarFrame()> frame;
-  // Whether another process stored something since the last call.
-  std::function<bool()> storeChanged;
-  // False when the output cannot be written (the reader has gone).
-  std::function<bool(const std::string&)> print;
-  // Asked after every wake (the clock's own stop ends a sleep too).
-  std::function<bool()> stopRequested;
+    std::function<BarFrame()> frame;
+    // Whether another process stored something since the last call.
+    std::function<bool()> storeChanged;
+    // False when the output cannot be written (the reader has gone).
+    std::function<bool(const std::string&)> print;
+    // Asked after every wake (the clock's own stop ends a sleep too).
+    std::function<bool()> stopRequested;
 };
 
 // The longest sleep between two questions to the store.
@@ -46,10 +46,10 @@ inline constexpr double kFollowStepSeconds = 1.0;
 inline constexpr double kShortestLookSeconds = 0.05;
 
 struct FollowOutcome {
-  long frames = 0;   // looks taken
-  long printed = 0;  // outputs printed
-  bool printFailed = false;
-  bool stopped = false;
+    long frames = 0;  // looks taken
+    long printed = 0; // outputs printed
+    bool printFailed = false;
+    bool stopped = false;
 };
 
 // Follows until a print fails or a stop is asked for.
@@ -60,7 +60,7 @@ FollowOutcome followBar(WaitClock& clock, const FollowHooks& hooks);
 // new key), looked for every `step` seconds and then narrowed by halves;
 // none when the key holds until `until`. The key must not come back to
 // its value at `from` within one step after it changed.
-std::optional<double> firstChange(const std::function<std::string(double)>& key, double from, double until,
-                                  double step, double resolution);
+std::optional<double> firstChange(const std::function<std::string(double)>& key, double from, double until, double step,
+                                  double resolution);
 
-}  // namespace Host
+} // namespace Host

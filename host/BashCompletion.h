@@ -23,4 +23,4 @@ std::string bashCompletionScript();
 // The command that prints it.
 Command completionCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -17,4 +17,4 @@ Command chartCommand();
 // said on context.err.
 std::vector<std::uint8_t> todaysChartPicture(const CommandContext& context, double scale);
 
-}  // namespace Host
+} // namespace Host

@@ -25,33 +25,33 @@
 namespace Host {
 
 struct CommandContext {
-  const GlobalOptions& globals;
-  const ParsedOptions& options;
-  std::ostream& out;
-  std::ostream& err;
-  // Widget::systemPreciseClock(), or a test's; it outlives the command.
-  const Widget::PreciseClock& preciseClock;
+    const GlobalOptions& globals;
+    const ParsedOptions& options;
+    std::ostream& out;
+    std::ostream& err;
+    // Widget::systemPreciseClock(), or a test's; it outlives the command.
+    const Widget::PreciseClock& preciseClock;
 };
 
 struct Command {
-  std::string name;
-  // The line after "usage: corvala-widget ".
-  std::string synopsis;
-  // One line for the program's list of commands.
-  std::string summary;
-  // Paragraphs for the command's own usage (refilled within 80 columns;
-  // an empty line separates two).
-  std::string description;
-  std::vector<OptionSpec> options;
-  int (*run)(const CommandContext& context);
-  // Whether it takes arguments that are not options (ParsedOptions::operands);
-  // for any other command one is a usage error.
-  bool takesOperands = false;
-  // The status when what it wrote did not reach standard output.
-  int outputFailureStatus = kExitFailure;
-  // The words its operands may be, for the shell's completion; one ending
-  // in ':' is the start of a word ("altitude:").
-  std::vector<std::string> operandWords = {};
+    std::string name;
+    // The line after "usage: corvala-widget ".
+    std::string synopsis;
+    // One line for the program's list of commands.
+    std::string summary;
+    // Paragraphs for the command's own usage (refilled within 80 columns;
+    // an empty line separates two).
+    std::string description;
+    std::vector<OptionSpec> options;
+    int (*run)(const CommandContext& context);
+    // Whether it takes arguments that are not options (ParsedOptions::operands);
+    // for any other command one is a usage error.
+    bool takesOperands = false;
+    // The status when what it wrote did not reach standard output.
+    int outputFailureStatus = kExitFailure;
+    // The words its operands may be, for the shell's completion; one ending
+    // in ':' is the start of a word ("altitude:").
+    std::vector<std::string> operandWords = {};
 };
 
 // Every subcommand, in the order the program's usage lists them.
@@ -65,4 +65,4 @@ std::string commandUsage(const Command& command);
 // The whole program: arguments without the program name; the exit status.
 int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-}  // namespace Host
+} // namespace Host

@@ -18,50 +18,42 @@ namespace Host {
 namespace {
 
 // Never run: the command line turns "help [COMMAND]" into a --help.
-int runHelp(const CommandContext&) { return kExitUsage; }
-
-Command helpCommand() {
-  return Command{
-      "help",
-      "help [COMMAND]",
-      "print the usage of the program or of a command",
-      "Prints the usage of COMMAND, the same as 'corvala-widget COMMAND --help', or without one the "
-      "program's usage.",
-      {},
-      runHelp,
-  };
+int runHelp(const CommandContext&)
+{
+    return kExitUsage;
 }
 
-}  // namespace
-
-const std::vector<Command>& commands() {
-  static const std::vector<Command> table = {
-      updateCommand(),
-      appearCommand(),
-      eventsCommand(),
-      nextCommand(),
-      isCommand(),
-      waitCommand(),
-      watchCommand(),
-      barCommand(),
-      setLocationCommand(),
-      setHourCycleCommand(),
-      moonCommand(),
-      planetsCommand(),
-      seasonsCommand(),
-      eclipsesCommand(),
-      chartCommand(),
-      galleryCommand(),
-      completionCommand(),
-      helpCommand(),
-  };
-  return table;
+Command helpCommand()
+{
+    return Command{
+        "help",
+        "help [COMMAND]",
+        "print the usage of the program or of a command",
+        "Prints the usage of COMMAND, the same as 'corvala-widget COMMAND --help', or without one the "
+        "program's usage.",
+        {},
+        runHelp,
+    };
 }
 
-const Command* findCommand(const std::string& name) {
-  for (const Command& command : commands())
-    if (command.name == name) return &command;
-  return nullptr;
+} // namespace
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        updateCommand(),  appearCommand(),     eventsCommand(),  nextCommand(),        isCommand(),
+        waitCommand(),    watchCommand(),      barCommand(),     setLocationCommand(), setHourCycleCommand(),
+        moonCommand(),    planetsCommand(),    seasonsCommand(), eclipsesCommand(),    chartCommand(),
+        galleryCommand(), completionCommand(), helpCommand(),
+    };
+    return table;
 }
 
-}  // namespace Host
+const Command* findCommand(const std::string& name)
+{
+    for (const Command& command : commands())
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+} // namespace Host

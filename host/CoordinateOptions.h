@@ -12,4 +12,4 @@ double parseLatitude(const std::string& option, const std::string& text);
 double parseLongitude(const std::string& option, const std::string& text);
 double parseElevation(const std::string& option, const std::string& text);
 
-}  // namespace Host
+} // namespace Host

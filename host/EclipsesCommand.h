@@ -8,4 +8,4 @@ namespace Host {
 // solar eclipses seen from the observer's place.
 Command eclipsesCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -11,4 +11,4 @@ namespace Host {
 // reason in `error`, when it cannot be written.
 std::string eventsCalendarText(const EventsListing& listing, const EventsRequest& request, std::string& error);
 
-}  // namespace Host
+} // namespace Host

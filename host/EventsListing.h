@@ -21,20 +21,20 @@ namespace Host {
 // One day of the listing: what the widget's entry point gave (none for a
 // date the zone skips), and the day length from its Sun record.
 struct ListedDay {
-  Calendar::LocalDay day;
-  std::optional<Widget::DayRecords> records;
-  double daylightSeconds = 0.0;
-  double daylightChangeSeconds = 0.0;
-  // With the twilight: what the night is when a twilight's altitude is
-  // not crossed.
-  std::optional<TwilightState> twilightState;
-  // With the golden and blue hours: those that start on the day.
-  std::vector<GoldenBlueSpan> goldenBlueSpans;
+    Calendar::LocalDay day;
+    std::optional<Widget::DayRecords> records;
+    double daylightSeconds = 0.0;
+    double daylightChangeSeconds = 0.0;
+    // With the twilight: what the night is when a twilight's altitude is
+    // not crossed.
+    std::optional<TwilightState> twilightState;
+    // With the golden and blue hours: those that start on the day.
+    std::vector<GoldenBlueSpan> goldenBlueSpans;
 };
 
 struct EventsListing {
-  SkyObserver observer;
-  std::vector<ListedDay> days;
+    SkyObserver observer;
+    std::vector<ListedDay> days;
 };
 
 // The listing of `request.days` days from the local day `firstDay` (a day
@@ -52,8 +52,9 @@ const char* transitionTypeName(Astro::TransitionType type);
 
 // The search also reports the hour after the day's end: those events
 // belong to the next day, and the widget does not show them.
-inline bool afterDayEnd(double julianDateTD, const Widget::DayRecords& day) {
-  return julianDateTD >= day.localDay.endTD;
+inline bool afterDayEnd(double julianDateTD, const Widget::DayRecords& day)
+{
+    return julianDateTD >= day.localDay.endTD;
 }
 
-}  // namespace Host
+} // namespace Host

@@ -10,4 +10,4 @@ namespace Host {
 
 void writeEventsText(const EventsListing& listing, const EventsRequest& request, std::ostream& out);
 
-}  // namespace Host
+} // namespace Host

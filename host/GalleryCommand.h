@@ -8,4 +8,4 @@ namespace Host {
 // image effects, for looking at them all at once.
 Command galleryCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -17,11 +17,11 @@ namespace Host {
 // starts, its end on that day or the next; no end when the Sun stays in
 // the band past the next day's hour after its end.
 struct GoldenBlueSpan {
-  std::string kind;  // "evening-golden-hour"
-  const SkyEventWay* startWay;
-  double startTD;
-  const SkyEventWay* endWay = nullptr;
-  double endTD = 0.0;
+    std::string kind; // "evening-golden-hour"
+    const SkyEventWay* startWay;
+    double startTD;
+    const SkyEventWay* endWay = nullptr;
+    double endTD = 0.0;
 };
 
 // The golden and blue hours that start on the day (the day's records),
@@ -31,11 +31,11 @@ std::vector<GoldenBlueSpan> goldenBlueSpans(const Widget::DayRecords& day, const
 
 // The golden and blue hours' events whose search gave up, in the order of
 // the day's searches, the end of a band before the start of the other.
-std::vector<std::pair<const SkyEventWay*, Astro::UpwardCrossing::Status>> goldenAndBlueHourGaveUp(
-    const Widget::DayRecords& day);
+std::vector<std::pair<const SkyEventWay*, Astro::UpwardCrossing::Status>>
+goldenAndBlueHourGaveUp(const Widget::DayRecords& day);
 
 // "morning-golden-hour-start" as the listing's types are written:
 // "morningGoldenHourStart".
 std::string camelCase(const std::string& name);
 
-}  // namespace Host
+} // namespace Host

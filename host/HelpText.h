@@ -31,4 +31,4 @@ std::string describeList(const std::vector<std::pair<std::string, std::string>>&
 // argument.
 std::string usageLine(std::string_view program, std::string_view synopsis);
 
-}  // namespace Host
+} // namespace Host

@@ -8,4 +8,4 @@ namespace Host {
 // locale's) in the shared settings, as the main application's switch does.
 Command setHourCycleCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -8,4 +8,4 @@ namespace Host {
 // twilight, golden or blue hour, the Moon up), as an exit status.
 Command isCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -22,31 +22,31 @@
 namespace Host {
 
 class JsonWriter {
- public:
-  JsonWriter& beginObject();
-  JsonWriter& endObject();
-  JsonWriter& beginArray();
-  JsonWriter& endArray();
-  // The key of the next value in the enclosing object.
-  JsonWriter& key(const std::string& name);
-  JsonWriter& number(double value);
-  JsonWriter& integer(long long value);
-  JsonWriter& boolean(bool value);
-  JsonWriter& string(const std::string& value);
-  JsonWriter& null();
+public:
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    // The key of the next value in the enclosing object.
+    JsonWriter& key(const std::string& name);
+    JsonWriter& number(double value);
+    JsonWriter& integer(long long value);
+    JsonWriter& boolean(bool value);
+    JsonWriter& string(const std::string& value);
+    JsonWriter& null();
 
-  const std::string& text() const { return _text; }
+    const std::string& text() const { return _text; }
 
-  static std::string quoted(const std::string& value);
-  static std::string numberText(double value);
+    static std::string quoted(const std::string& value);
+    static std::string numberText(double value);
 
- private:
-  void beforeValue();
+private:
+    void beforeValue();
 
-  std::string _text;
-  // One entry per open container: whether it has a member yet.
-  std::vector<bool> _hasMember;
-  bool _afterKey = false;
+    std::string _text;
+    // One entry per open container: whether it has a member yet.
+    std::vector<bool> _hasMember;
+    bool _afterKey = false;
 };
 
-}  // namespace Host
+} // namespace Host

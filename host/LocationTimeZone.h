@@ -43,4 +43,4 @@ Platform::TimeZone::Ptr zoneOfTimesShown(const GlobalOptions& globals);
 // zone stays.
 void applyLocationTimeZone(const GlobalOptions& globals, std::ostream& err);
 
-}  // namespace Host
+} // namespace Host

@@ -18,12 +18,12 @@ inline constexpr const char* kProgramName = "corvala-widget";
 
 // What a text shown on the terminal is.
 enum class ShownText {
-  // A message, a path, an argument: one line, nothing hidden in it.
-  message,
-  // The widget's own lines: their newlines stay, and so do the format
-  // characters that a clock text of some locales carries (bidirectional
-  // marks).
-  widgetLines,
+    // A message, a path, an argument: one line, nothing hidden in it.
+    message,
+    // The widget's own lines: their newlines stay, and so do the format
+    // characters that a clock text of some locales carries (bidirectional
+    // marks).
+    widgetLines,
 };
 
 // The text with every C0 and C1 control character, DEL and byte that does
@@ -44,4 +44,4 @@ void reportError(std::ostream& err, std::string_view message);
 // "corvala-widget: warning: MESSAGE" on one line.
 void reportWarning(std::ostream& err, std::string_view message);
 
-}  // namespace Host
+} // namespace Host

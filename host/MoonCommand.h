@@ -8,4 +8,4 @@ namespace Host {
 // phase picture chosen for it, and the principal phases around it.
 Command moonCommand();
 
-}  // namespace Host
+} // namespace Host

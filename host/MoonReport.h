@@ -16,19 +16,19 @@ namespace Host {
 using PrincipalPhase = Widget::PhaseOfYear;
 
 struct MoonReport {
-  double julianDateTD = 0.0;
-  // The position in the cycle of phases (0 new, 0.25 first quarter, ...),
-  // from which the picture is chosen; not the lit part of the disc.
-  double fraction = 0.0;
-  // The lit part of the disc, seen from the Earth's centre.
-  double illuminatedFraction = 0.0;
-  Astro::LunarPhaseName phaseName = Astro::LunarPhaseName::newMoon;
-  double ageDays = 0.0;
-  bool nearPrincipalPhase = false;
-  int maskIndex = -1;
-  bool mirrored = false;
-  // The principal phase at or before the instant and the four after it.
-  std::vector<PrincipalPhase> phases;
+    double julianDateTD = 0.0;
+    // The position in the cycle of phases (0 new, 0.25 first quarter, ...),
+    // from which the picture is chosen; not the lit part of the disc.
+    double fraction = 0.0;
+    // The lit part of the disc, seen from the Earth's centre.
+    double illuminatedFraction = 0.0;
+    Astro::LunarPhaseName phaseName = Astro::LunarPhaseName::newMoon;
+    double ageDays = 0.0;
+    bool nearPrincipalPhase = false;
+    int maskIndex = -1;
+    bool mirrored = false;
+    // The principal phase at or before the instant and the four after it.
+    std::vector<PrincipalPhase> phases;
 };
 
 // Whether a report lists the principal phases around its instant: each is
@@ -53,4 +53,4 @@ const char* jsonPhaseName(Astro::LunarPhaseName name);
 // The key of the phase's name in the localized table ("PHASE_WAXING_CRESCENT").
 const char* phaseNameKey(Astro::LunarPhaseName name);
 
-}  // namespace Host
+} // namespace Host

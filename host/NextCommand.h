@@ -7,4 +7,4 @@ namespace Host {
 // corvala-widget next: the next occurrence of named events of the sky.
 Command nextCommand();
 
-}  // namespace Host
+} // namespace Host

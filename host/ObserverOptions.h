@@ -56,8 +56,8 @@ Calendar::LocalDay localDayOf(const std::optional<CivilDate>& date, const Platfo
 
 // The last UTC day a range of instants may reach, and why.
 struct InstantLimit {
-    int lastYear;     // its instants end with this year's last day (UTC)
-    const char* why;  // "whose instants can be written"
+    int lastYear;    // its instants end with this year's last day (UTC)
+    const char* why; // "whose instants can be written"
 };
 // Every instant the program writes (ISO 8601): years 1 to 9999.
 inline constexpr InstantLimit kWrittenInstants{9999, "the last day whose instants can be written"};
@@ -74,4 +74,4 @@ void requireDaysWithin(const Platform::TimeZone& zone, std::int32_t firstDay, st
 // The three options, for a command's table.
 std::vector<OptionSpec> observerOptionSpecs();
 
-}  // namespace Host
+} // namespace Host

@@ -46,8 +46,8 @@ inline constexpr int kExitClosedPipe = 141;
 inline constexpr int kExitOutputError = 74;
 
 class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // What an option's value is, for the shell's completion: free text, one
@@ -60,34 +60,34 @@ enum class ValueKind { text, choice, directory, pngFile, timeZone, locale, choic
 // The usage texts, the manual page and the bash completion are all made
 // from these tables.
 struct OptionSpec {
-  std::string name;
-  std::string valueName;
-  std::string help;
-  ValueKind kind = ValueKind::text;
-  // For a choice or a list: the words, or none when the placeholder lists
-  // them ("auto|light|dark").
-  std::vector<std::string> choices = {};
-  bool takesValue() const { return !valueName.empty(); }
-  // The words a choice takes.
-  std::vector<std::string> choiceWords() const;
+    std::string name;
+    std::string valueName;
+    std::string help;
+    ValueKind kind = ValueKind::text;
+    // For a choice or a list: the words, or none when the placeholder lists
+    // them ("auto|light|dark").
+    std::vector<std::string> choices = {};
+    bool takesValue() const { return !valueName.empty(); }
+    // The words a choice takes.
+    std::vector<std::string> choiceWords() const;
 };
 
 // The options of one subcommand as given: values by name, flags by name.
 class ParsedOptions {
- public:
-  bool has(const std::string& name) const;
-  std::optional<std::string> value(const std::string& name) const;
-  void setValue(const std::string& name, const std::string& value);
-  void setFlag(const std::string& name);
-  // The arguments after the command that are not options (next's events),
-  // in order; a command that takes none refuses them.
-  const std::vector<std::string>& operands() const { return _operands; }
-  void addOperand(const std::string& operand) { _operands.push_back(operand); }
+public:
+    bool has(const std::string& name) const;
+    std::optional<std::string> value(const std::string& name) const;
+    void setValue(const std::string& name, const std::string& value);
+    void setFlag(const std::string& name);
+    // The arguments after the command that are not options (next's events),
+    // in order; a command that takes none refuses them.
+    const std::vector<std::string>& operands() const { return _operands; }
+    void addOperand(const std::string& operand) { _operands.push_back(operand); }
 
- private:
-  std::map<std::string, std::string> _values;
-  std::set<std::string> _flags;
-  std::vector<std::string> _operands;
+private:
+    std::map<std::string, std::string> _values;
+    std::set<std::string> _flags;
+    std::vector<std::string> _operands;
 };
 
 // Whether the desktop's colour scheme is dark (DesktopStyle.cpp): asked
@@ -98,44 +98,43 @@ bool desktopPrefersDarkStyle();
 // The options every subcommand understands. Strings as given; they are
 // checked and applied by applyGlobalOptions.
 struct GlobalOptions {
-  std::optional<std::string> settingsDirectory;  // --settings-dir DIR
-  std::optional<std::string> timeZone;           // --time-zone IANA
-  std::optional<std::string> locale;             // --locale ID
-  std::optional<std::string> now;                // --now ISO-8601
-  std::optional<std::string> style;              // --style auto|light|dark (stored in lower case)
-  std::optional<std::string> color;              // --color auto|always|never (lower case)
-  std::optional<std::string> textSize;           // --text-size CATEGORY
-  std::optional<double> scale;                   // --scale N (checked when parsed)
-  bool precise = false;                          // --precise (a flag)
-  std::optional<int> hourCycle;                  // --hour-cycle 12|24
+    std::optional<std::string> settingsDirectory; // --settings-dir DIR
+    std::optional<std::string> timeZone;          // --time-zone IANA
+    std::optional<std::string> locale;            // --locale ID
+    std::optional<std::string> now;               // --now ISO-8601
+    std::optional<std::string> style;             // --style auto|light|dark (stored in lower case)
+    std::optional<std::string> color;             // --color auto|always|never (lower case)
+    std::optional<std::string> textSize;          // --text-size CATEGORY
+    std::optional<double> scale;                  // --scale N (checked when parsed)
+    bool precise = false;                         // --precise (a flag)
+    std::optional<int> hourCycle;                 // --hour-cycle 12|24
 
-  // The style: --style dark or light as given; auto (the default) asks
-  // the desktop once per process (desktopPrefersDarkStyle).
-  bool darkStyle() const {
-    if (style && *style != "auto") return *style == "dark";
-    return desktopPrefersDarkStyle();
-  }
+    // The style: --style dark or light as given; auto (the default) asks
+    // the desktop once per process (desktopPrefersDarkStyle).
+    bool darkStyle() const
+    {
+        if (style && *style != "auto") return *style == "dark";
+        return desktopPrefersDarkStyle();
+    }
 };
 
 const std::vector<OptionSpec>& globalOptionSpecs();
 
 // The command line split up. command is empty when none was given.
 struct CommandLine {
-  GlobalOptions globals;
-  std::string command;
-  ParsedOptions options;
-  bool help = false;     // --help, -h, or the command help
-  bool version = false;  // --version
+    GlobalOptions globals;
+    std::string command;
+    ParsedOptions options;
+    bool help = false;    // --help, -h, or the command help
+    bool version = false; // --version
 };
 
 // Splits argv (without the program name). commandOptions gives the option
 // table of a subcommand by name, or nullptr for an unknown one (which is a
 // usage error). Checks the form of every value that needs no outside
 // knowledge (numbers, the style, the text-size category).
-using CommandOptionsLookup =
-    std::function<const std::vector<OptionSpec>*(const std::string& command)>;
-CommandLine parseCommandLine(const std::vector<std::string>& arguments,
-                             const CommandOptionsLookup& commandOptions);
+using CommandOptionsLookup = std::function<const std::vector<OptionSpec>*(const std::string& command)>;
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, const CommandOptionsLookup& commandOptions);
 
 // Checks the options that need the platform (the zone, the locale, the
 // instant of --now, the settings directory) and installs them: the
@@ -160,4 +159,4 @@ void reportIcuFallback(const std::string& what, const Platform::TimeZone& zone, 
 double parseNumber(const std::string& option, const std::string& text);
 double parseScale(const std::string& option, const std::string& text);
 
-}  // namespace Host
+} // namespace Host

@@ -21,7 +21,10 @@ namespace Host {
 std::optional<std::string> canvasProblem(const std::string& what, Platform::Size points, double scale = 0.0);
 
 // Whether `path` asks for standard output ("-").
-inline bool isStandardOutputPath(const std::string& path) { return path == "-"; }
+inline bool isStandardOutputPath(const std::string& path)
+{
+    return path == "-";
+}
 
 // The value of --png: a file name, or "-" for standard output; empty when
 // not given. Throws UsageError for an empty name, and for "-" when
@@ -33,4 +36,4 @@ std::string pngPathOption(const ParsedOptions& options);
 // x.png: No such file or directory").
 bool writePicture(const Platform::Image& picture, const std::string& path, std::ostream& out, std::string& reason);
 
-}  // namespace Host
+} // namespace Host

@@ -8,4 +8,4 @@ namespace Host {
 // them can be seen tonight.
 Command planetsCommand();
 
-}  // namespace Host
+} // namespace Host

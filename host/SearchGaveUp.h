@@ -32,4 +32,4 @@ std::string windowSearchGaveUpText(const std::string& what, Astro::SearchStatus 
 // status as Astro::upwardCrossingStatusName names it).
 void writeSearchGaveUpJson(JsonWriter& json, const std::string& type, Astro::UpwardCrossing::Status status);
 
-}  // namespace Host
+} // namespace Host

@@ -8,4 +8,4 @@ namespace Host {
 // principal phases, perigees and apogees.
 Command seasonsCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -18,4 +18,4 @@ SkyEvent skyEventNamed(const std::string& name);
 // UsageError naming `option`.
 double parseOffsetSeconds(const std::string& option, const std::string& text);
 
-}  // namespace Host
+} // namespace Host

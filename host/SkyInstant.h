@@ -35,4 +35,4 @@ std::string localDateText(double julianDateTD, const Platform::TimeZone& zone);
 // more (a magnitude, an angle in degrees).
 double rounded(double value, int decimals);
 
-}  // namespace Host
+} // namespace Host

@@ -19,28 +19,28 @@ namespace Host {
 std::vector<SkyEvent> skyEventList(const std::string& option, const std::string& text);
 
 class SkyReminders {
- public:
-  // On `clock`, the precise sky's (not owned).
-  SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals, const Calendar::LeapSecondClock* clock);
+public:
+    // On `clock`, the precise sky's (not owned).
+    SkyReminders(std::vector<SkyEvent> events, const GlobalOptions& globals, const Calendar::LeapSecondClock* clock);
 
-  // The occurrences after nowTD and up to leadDays later, in time order,
-  // titled as the calendar titles them, with the Sun's picture (the Moon's
-  // for its rises and sets);
-  // none, with `problem` set, when they cannot be had (no location, no
-  // coefficient file). An event whose search gave up has the occurrences
-  // found before it; `gaveUp` gets a line for each such search not told
-  // of before.
-  std::vector<EventReminders::Event> upcoming(double nowTD, double leadDays, std::string& problem,
-                                              std::vector<std::string>& gaveUp);
+    // The occurrences after nowTD and up to leadDays later, in time order,
+    // titled as the calendar titles them, with the Sun's picture (the Moon's
+    // for its rises and sets);
+    // none, with `problem` set, when they cannot be had (no location, no
+    // coefficient file). An event whose search gave up has the occurrences
+    // found before it; `gaveUp` gets a line for each such search not told
+    // of before.
+    std::vector<EventReminders::Event> upcoming(double nowTD, double leadDays, std::string& problem,
+                                                std::vector<std::string>& gaveUp);
 
- private:
-  std::vector<SkyEvent> _events;
-  const GlobalOptions& _globals;
-  const Calendar::LeapSecondClock* _clock;
-  SkyScene _scene;
-  bool _opened = false;
-  // The searches that gave up and were told of: way and stretch.
-  std::vector<std::pair<const SkyEventWay*, double>> _toldGaveUp;
+private:
+    std::vector<SkyEvent> _events;
+    const GlobalOptions& _globals;
+    const Calendar::LeapSecondClock* _clock;
+    SkyScene _scene;
+    bool _opened = false;
+    // The searches that gave up and were told of: way and stretch.
+    std::vector<std::pair<const SkyEventWay*, double>> _toldGaveUp;
 };
 
-}  // namespace Host
+} // namespace Host

@@ -11,33 +11,33 @@
 namespace Host {
 
 class StandardOutput : public std::streambuf {
- public:
-  explicit StandardOutput(std::FILE* file = stdout) : _file(file) {}
+public:
+    explicit StandardOutput(std::FILE* file = stdout) : _file(file) {}
 
-  // The errno of the first failed write or flush; 0 while none failed.
-  int error() const { return _error; }
+    // The errno of the first failed write or flush; 0 while none failed.
+    int error() const { return _error; }
 
-  // The error of the buffer behind `stream` when it is a StandardOutput;
-  // 0 otherwise.
-  static int errorOf(const std::ostream& stream);
+    // The error of the buffer behind `stream` when it is a StandardOutput;
+    // 0 otherwise.
+    static int errorOf(const std::ostream& stream);
 
-  // Puts /dev/null on each of file descriptors 0, 1 and 2 that the program
-  // was started without, before any library opens a file: the lowest free
-  // descriptor would otherwise be 1, and the lines would go into whatever
-  // took it (an event descriptor of GLib's, a database). A stdout found
-  // closed still fails every write with EBADF. Call first thing in main.
-  static void guardClosedStandardDescriptors();
+    // Puts /dev/null on each of file descriptors 0, 1 and 2 that the program
+    // was started without, before any library opens a file: the lowest free
+    // descriptor would otherwise be 1, and the lines would go into whatever
+    // took it (an event descriptor of GLib's, a database). A stdout found
+    // closed still fails every write with EBADF. Call first thing in main.
+    static void guardClosedStandardDescriptors();
 
- protected:
-  int_type overflow(int_type c) override;
-  std::streamsize xsputn(const char* text, std::streamsize count) override;
-  int sync() override;
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
 
- private:
-  void noteFailure();
+private:
+    void noteFailure();
 
-  std::FILE* _file;
-  int _error = 0;
+    std::FILE* _file;
+    int _error = 0;
 };
 
-}  // namespace Host
+} // namespace Host

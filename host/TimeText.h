@@ -12,9 +12,9 @@
 namespace Host {
 
 struct CivilDate {
-  int year = 0;
-  int month = 0;  // 1 … 12
-  int day = 0;    // 1 … 31
+    int year = 0;
+    int month = 0; // 1 … 12
+    int day = 0;   // 1 … 31
 };
 
 // "YYYY-MM-DD" with a real Gregorian date (years 0001 … 9999); none
@@ -74,4 +74,4 @@ std::string clockTextOnDate(double julianDateUTC, const std::string& listingDate
 double julianDateUTCFromPlatformSeconds(double seconds);
 double platformSecondsFromJulianDateUTC(double julianDateUTC);
 
-}  // namespace Host
+} // namespace Host

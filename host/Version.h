@@ -12,4 +12,4 @@ namespace Host {
 // (/usr/share/zoneinfo)"), or "release unknown" where it names none.
 std::string versionText();
 
-}  // namespace Host
+} // namespace Host

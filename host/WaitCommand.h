@@ -7,4 +7,4 @@ namespace Host {
 // corvala-widget wait: sleeps until a named event of the sky.
 Command waitCommand();
 
-}  // namespace Host
+} // namespace Host

@@ -25,27 +25,27 @@
 namespace Host {
 
 class WaitClock {
- public:
-  using Wake = Platform::WallClockTimer::Wake;
-  virtual ~WaitClock() = default;
-  // The instant, platform seconds.
-  virtual double now() = 0;
-  // Sleeps until now() reaches `until` (platform seconds), for at most
-  // `maxSeconds`, until the clock is set, or until a stop is requested;
-  // says which.
-  virtual Wake sleepUntil(double until, double maxSeconds) = 0;
+public:
+    using Wake = Platform::WallClockTimer::Wake;
+    virtual ~WaitClock() = default;
+    // The instant, platform seconds.
+    virtual double now() = 0;
+    // Sleeps until now() reaches `until` (platform seconds), for at most
+    // `maxSeconds`, until the clock is set, or until a stop is requested;
+    // says which.
+    virtual Wake sleepUntil(double until, double maxSeconds) = 0;
 };
 
 // Platform::Clock (a --now clock runs on from its instant) and the
 // wall-clock timer, which `stop`, when given, ends.
 class SystemWaitClock : public WaitClock {
- public:
-  explicit SystemWaitClock(const Platform::StopSignals* stop = nullptr) : _stop(stop) {}
-  double now() override;
-  Wake sleepUntil(double until, double maxSeconds) override;
+public:
+    explicit SystemWaitClock(const Platform::StopSignals* stop = nullptr) : _stop(stop) {}
+    double now() override;
+    Wake sleepUntil(double until, double maxSeconds) override;
 
- private:
-  const Platform::StopSignals* _stop;
+private:
+    const Platform::StopSignals* _stop;
 };
 
 // watch's wait for its next update, due at `due` (platform seconds): until
@@ -61,37 +61,37 @@ bool sleepUntilUpdate(WaitClock& clock, double due);
 // seconds, the instant the wait began: a clock set back meanwhile does not
 // move it).
 class EventTarget {
- public:
-  using ZoneFor = std::function<Platform::TimeZone::Ptr(const Widget::ObserverSettings&)>;
-  // On `clock`, the precise sky's (not owned).
-  EventTarget(SkyEvent event, double offsetSeconds, double since, std::optional<Widget::ObserverLocation> given,
-              ZoneFor zoneFor, const Calendar::LeapSecondClock* clock);
+public:
+    using ZoneFor = std::function<Platform::TimeZone::Ptr(const Widget::ObserverSettings&)>;
+    // On `clock`, the precise sky's (not owned).
+    EventTarget(SkyEvent event, double offsetSeconds, double since, std::optional<Widget::ObserverLocation> given,
+                ZoneFor zoneFor, const Calendar::LeapSecondClock* clock);
 
-  // The shifted instant, platform seconds; none when the event does not
-  // come within 366 days; or why it cannot be had.
-  Widget::Outcome<std::optional<double>> instant();
+    // The shifted instant, platform seconds; none when the event does not
+    // come within 366 days; or why it cannot be had.
+    Widget::Outcome<std::optional<double>> instant();
 
- private:
-  std::vector<SkyEvent> _events;
-  double _offsetSeconds;
-  double _since;
-  std::optional<Widget::ObserverLocation> _given;
-  ZoneFor _zoneFor;
-  const Calendar::LeapSecondClock* _clock;
-  SkyScene _scene;
-  bool _opened = false;
+private:
+    std::vector<SkyEvent> _events;
+    double _offsetSeconds;
+    double _since;
+    std::optional<Widget::ObserverLocation> _given;
+    ZoneFor _zoneFor;
+    const Calendar::LeapSecondClock* _clock;
+    SkyScene _scene;
+    bool _opened = false;
 };
 
 struct WaitOutcome {
-  enum class End { reached, noEvent, failed, stopped };
-  End end = End::failed;
-  // With reached: the instant waited for and the clock's reading on waking.
-  double target = 0.0;
-  double wokeAt = 0.0;
-  // With failed: why.
-  std::optional<Widget::DayRecordsFailure> failure;
-  // Sleeps made (each bounded by the step).
-  long sleeps = 0;
+    enum class End { reached, noEvent, failed, stopped };
+    End end = End::failed;
+    // With reached: the instant waited for and the clock's reading on waking.
+    double target = 0.0;
+    double wokeAt = 0.0;
+    // With failed: why.
+    std::optional<Widget::DayRecordsFailure> failure;
+    // Sleeps made (each bounded by the step).
+    long sleeps = 0;
 };
 
 // Waits until the clock reaches the target's instant, asking the target
@@ -100,4 +100,4 @@ struct WaitOutcome {
 WaitOutcome waitForTarget(WaitClock& clock, const std::function<Widget::Outcome<std::optional<double>>()>& target,
                           double stepSeconds);
 
-}  // namespace Host
+} // namespace Host

@@ -12,22 +12,22 @@
 namespace Host {
 
 class WatchLines {
- public:
-  WatchLines(bool terminal, std::ostream& out) : _terminal(terminal), _out(out) {}
+public:
+    WatchLines(bool terminal, std::ostream& out) : _terminal(terminal), _out(out) {}
 
-  // Before an update: a terminal's screen is cleared.
-  void beginUpdate();
-  // The lines of an update that computed them.
-  void write(const std::string& lines);
-  // An update failed: the block after the failure's message says the
-  // widget is back, whatever it says.
-  void forget() { _printed.reset(); }
+    // Before an update: a terminal's screen is cleared.
+    void beginUpdate();
+    // The lines of an update that computed them.
+    void write(const std::string& lines);
+    // An update failed: the block after the failure's message says the
+    // widget is back, whatever it says.
+    void forget() { _printed.reset(); }
 
- private:
-  bool _terminal;
-  std::ostream& _out;
-  std::optional<std::string> _printed;  // off a terminal: the last block printed
-  bool _printedAny = false;
+private:
+    bool _terminal;
+    std::ostream& _out;
+    std::optional<std::string> _printed; // off a terminal: the last block printed
+    bool _printedAny = false;
 };
 
-}  // namespace Host
+} // namespace Host

@@ -22,38 +22,38 @@ namespace Host {
 std::optional<long> updateCountOption(const ParsedOptions& options);
 
 class WatchSimulation {
- public:
-  // The simulation the options ask for; none without --simulate. Throws
-  // UsageError for a bad value, for --step without --simulate,
-  // and for --simulate with --interval or --now.
-  static std::optional<WatchSimulation> fromOptions(const CommandContext& context);
+public:
+    // The simulation the options ask for; none without --simulate. Throws
+    // UsageError for a bad value, for --step without --simulate,
+    // and for --simulate with --interval or --now.
+    static std::optional<WatchSimulation> fromOptions(const CommandContext& context);
 
-  // Sets the platform clock to the first update's instant.
-  void start();
-  // Counts an update that has been made: whether the widget computed its
-  // lines, and whether they (the text in the store, the picture) were
-  // written. Either failing fails the update.
-  void recordUpdate(bool computed, bool written);
-  // Moves the clock on by one step; false when the last update is made.
-  bool advance();
-  // 2 when an update could not compute its lines, else 1 when one could not
-  // write them, as for update; 0 when every update succeeded.
-  int exitStatus() const;
+    // Sets the platform clock to the first update's instant.
+    void start();
+    // Counts an update that has been made: whether the widget computed its
+    // lines, and whether they (the text in the store, the picture) were
+    // written. Either failing fails the update.
+    void recordUpdate(bool computed, bool written);
+    // Moves the clock on by one step; false when the last update is made.
+    bool advance();
+    // 2 when an update could not compute its lines, else 1 when one could not
+    // write them, as for update; 0 when every update succeeded.
+    int exitStatus() const;
 
-  // "simulated N updates from START to LAST: F failed, R recomputations of
-  // the records", with R from the runner's widget controller.
-  std::string summary(const Platform::ExtensionRunner& runner) const;
+    // "simulated N updates from START to LAST: F failed, R recomputations of
+    // the records", with R from the runner's widget controller.
+    std::string summary(const Platform::ExtensionRunner& runner) const;
 
- private:
-  double instantOfUpdate(long index) const { return _startSeconds + static_cast<double>(index) * _stepSeconds; }
+private:
+    double instantOfUpdate(long index) const { return _startSeconds + static_cast<double>(index) * _stepSeconds; }
 
-  double _startSeconds = 0.0;  // platform seconds
-  double _stepSeconds = 600.0;
-  long _count = 1;
-  long _updates = 0;
-  long _failures = 0;
-  long _notComputed = 0;
-  std::shared_ptr<double> _now;  // the clock's reading, shared with its source
+    double _startSeconds = 0.0; // platform seconds
+    double _stepSeconds = 600.0;
+    long _count = 1;
+    long _updates = 0;
+    long _failures = 0;
+    long _notComputed = 0;
+    std::shared_ptr<double> _now; // the clock's reading, shared with its source
 };
 
-}  // namespace Host
+} // namespace Host

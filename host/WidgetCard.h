@@ -40,4 +40,4 @@ Platform::ImagePtr drawWidgetCard(Platform::ExtensionRunner& runner, bool dark, 
 bool writeWidgetPicture(Platform::ExtensionRunner& runner, bool dark, Backdrop backdrop, double scale,
                         const std::string& path, std::ostream& out, std::string& reason);
 
-}  // namespace Host
+} // namespace Host

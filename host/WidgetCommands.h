@@ -16,4 +16,4 @@ Command eventsCommand();
 // corvala-widget watch: an update every interval until interrupted.
 Command watchCommand();
 
-}  // namespace Host
+} // namespace Host

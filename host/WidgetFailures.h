@@ -20,9 +20,9 @@ namespace Host {
 std::string failureText(const Widget::DayRecordsFailure& failure);
 
 // What failureText says when no location was ever stored.
-inline constexpr const char* kNoLocationMessage =
-    "No location set. Store one with: corvala-widget set-location --place CITY (or --auto, or --latitude and "
-    "--longitude)";
+inline constexpr const char* kNoLocationMessage
+    = "No location set. Store one with: corvala-widget set-location --place CITY (or --auto, or --latitude and "
+      "--longitude)";
 
 // failureText on `err`; after kNoLocationMessage a second line names the
 // settings store.
@@ -61,4 +61,4 @@ std::optional<std::string> storedTextProblem();
 // polynomial.
 void warnWithoutPreciseClock(const Widget::PreciseClock& clock, std::ostream& err);
 
-}  // namespace Host
+} // namespace Host

@@ -14,8 +14,7 @@ namespace Host {
 // background (24-bit escapes), the title dimmer than the value; plain lines
 // otherwise. Control characters in the text (it comes from the store) are
 // shown escaped. Nothing is printed for no text.
-void printWidgetText(const std::optional<Platform::AttributedString>& text, bool dark, bool colour,
-                     std::ostream& out);
+void printWidgetText(const std::optional<Platform::AttributedString>& text, bool dark, bool colour, std::ostream& out);
 
 // Whether the widget's lines are coloured: --color always or never, or
 // for auto (the default) when standard output is a terminal, NO_COLOR is
@@ -26,4 +25,4 @@ bool colourWanted(const GlobalOptions& globals);
 // is not "dumb"), so that watch may clear it between updates.
 bool screenControlWanted();
 
-}  // namespace Host
+} // namespace Host

@@ -25,4 +25,4 @@ Platform::TraitCollection applyWidgetAppearance(const GlobalOptions& globals);
 // controller cannot be created.
 void loadWidget(Platform::ExtensionRunner& runner, const GlobalOptions& globals);
 
-}  // namespace Host
+} // namespace Host

@@ -45,16 +45,13 @@ Platform::ImagePtr largeImageForMoonPhaseOnJulianDate(double jdTD);
 
 // The moon picture for the date: the full Moon with the date's mask over
 // it, turned by π when southernHemisphere is set.
-Platform::ImagePtr iconForLunaOnJulianDateTD(double jdTD,
-                                             bool southernHemisphere);
-Platform::ImagePtr largeIconForLunaOnJulianDateTD(double jdTD,
-                                                  bool southernHemisphere);
+Platform::ImagePtr iconForLunaOnJulianDateTD(double jdTD, bool southernHemisphere);
+Platform::ImagePtr largeIconForLunaOnJulianDateTD(double jdTD, bool southernHemisphere);
 
 // Draws the date's mask (large when forceLarge, else small) over icon and,
 // when highlightedIcon is given, over *highlightedIcon, replacing each in
 // place. An absent icon stays absent; without a mask the icons are left as
 // they are.
-void maskIcon(Platform::ImagePtr& icon, Platform::ImagePtr* highlightedIcon,
-              double jdTD, bool forceLarge);
+void maskIcon(Platform::ImagePtr& icon, Platform::ImagePtr* highlightedIcon, double jdTD, bool forceLarge);
 
-}  // namespace CorvalaImageHelpers
+} // namespace CorvalaImageHelpers

@@ -50,4 +50,4 @@ Platform::ImagePtr renderArtworkFile(const std::string& fileName);
 // returns false and names the file that could not be written.
 bool writeArtwork(const std::string& imagesDirectory, std::string* failedFile);
 
-}  // namespace IconArtwork
+} // namespace IconArtwork

@@ -27,7 +27,6 @@ Platform::ImagePtr captureImageUsingRect(const Platform::View& receiver, const P
 
 // The rectangle in fromView's coordinates in the receiver's coordinates,
 // under the same rule.
-Platform::Rect convertRect(const Platform::View& receiver, const Platform::Rect& rect,
-                           const Platform::View* fromView);
+Platform::Rect convertRect(const Platform::View& receiver, const Platform::Rect& rect, const Platform::View* fromView);
 
-}  // namespace ImageCapture
+} // namespace ImageCapture

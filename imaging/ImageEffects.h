@@ -35,8 +35,8 @@ namespace ImageEffects {
 // picture is computed but, as only a blurred effect is ever laid over the
 // original, not shown.
 Platform::ImagePtr applyBlurWithRadius(const Platform::ImagePtr& image, double blurRadius,
-                                       const std::optional<Platform::Color>& tintColor,
-                                       double saturationDeltaFactor, const Platform::ImagePtr& maskImage);
+                                       const std::optional<Platform::Color>& tintColor, double saturationDeltaFactor,
+                                       const Platform::ImagePtr& maskImage);
 
 // Presets: radius (points), tint, saturation factor.
 //   light        1, white 1.0 alpha 0.3,  1.8
@@ -69,4 +69,4 @@ inline constexpr std::int32_t kSaturationMatrixDivisor = 256;
 // the size in points.
 std::string describeImage(const Platform::Image& image);
 
-}  // namespace ImageEffects
+} // namespace ImageEffects

@@ -12,13 +12,11 @@ Platform::ImagePtr imageFlippedHorizontally(const Platform::ImagePtr& image);
 
 // The image with the overlay drawn over it (normal blending), the overlay
 // stretched to the image's size. An absent overlay leaves a plain copy.
-Platform::ImagePtr imageWithOverlayImage(const Platform::ImagePtr& image,
-                                         const Platform::ImagePtr& overlay);
+Platform::ImagePtr imageWithOverlayImage(const Platform::ImagePtr& image, const Platform::ImagePtr& overlay);
 
 // The image turned about its centre by the angle (radians, clockwise on the
 // screen) on a canvas of the same size: corners that leave the canvas are
 // cut off, so only multiples of π keep the whole picture.
-Platform::ImagePtr imageRotatedByRadians(const Platform::ImagePtr& image,
-                                         double radians);
+Platform::ImagePtr imageRotatedByRadians(const Platform::ImagePtr& image, double radians);
 
-}  // namespace ImageHelpers
+} // namespace ImageHelpers

@@ -56,4 +56,4 @@ Platform::ImagePtr imageWithOverlayImage(const Platform::ImagePtr& image, const 
 // size the canvas refuses.
 Platform::ImagePtr emptyImageWithSize(Platform::Size size);
 
-}  // namespace ImageHelpers
+} // namespace ImageHelpers

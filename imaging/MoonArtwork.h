@@ -54,4 +54,4 @@ Platform::ImagePtr renderArtworkFile(const std::string& fileName, const AlbedoMa
 // returns false and names the file that could not be written.
 bool writeArtwork(const std::string& imagesDirectory, const AlbedoMap& map, std::string* failedFile);
 
-}  // namespace MoonArtwork
+} // namespace MoonArtwork

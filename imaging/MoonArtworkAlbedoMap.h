@@ -31,34 +31,34 @@ double srgbToLinear(double encoded);
 double linearToSRGB(double linear);
 
 class AlbedoMap {
- public:
-  // The map in a PNG file. Nothing when it cannot be read or does not have
-  // the layout above; *error (when given) then says why.
-  static std::shared_ptr<const AlbedoMap> load(const std::string& pngPath, std::string* error);
-  static std::shared_ptr<const AlbedoMap> fromImage(const Platform::Image& image, std::string* error);
+public:
+    // The map in a PNG file. Nothing when it cannot be read or does not have
+    // the layout above; *error (when given) then says why.
+    static std::shared_ptr<const AlbedoMap> load(const std::string& pngPath, std::string* error);
+    static std::shared_ptr<const AlbedoMap> fromImage(const Platform::Image& image, std::string* error);
 
-  int width() const { return _levels.front().width; }
-  int height() const { return _levels.front().height; }
+    int width() const { return _levels.front().width; }
+    int height() const { return _levels.front().height; }
 
-  // The map's light around a place (radians; latitude in [−π/2, π/2],
-  // longitude any real, taken modulo 2π), averaged over about footprint
-  // radians of latitude and longitude: bilinear between texels where the
-  // footprint is below one texel, and box-averaged over the footprint
-  // (from a pyramid of halved maps, blended between the two nearest
-  // levels) where it is larger, so that a small picture drawn from the map
-  // shows area averages instead of single texels.
-  LinearRGB sample(double latitude, double longitude, double footprint) const;
+    // The map's light around a place (radians; latitude in [−π/2, π/2],
+    // longitude any real, taken modulo 2π), averaged over about footprint
+    // radians of latitude and longitude: bilinear between texels where the
+    // footprint is below one texel, and box-averaged over the footprint
+    // (from a pyramid of halved maps, blended between the two nearest
+    // levels) where it is larger, so that a small picture drawn from the map
+    // shows area averages instead of single texels.
+    LinearRGB sample(double latitude, double longitude, double footprint) const;
 
- private:
-  struct Level {
-    int width = 0, height = 0;
-    std::vector<float> rgb;  // linear, row by row
-  };
+private:
+    struct Level {
+        int width = 0, height = 0;
+        std::vector<float> rgb; // linear, row by row
+    };
 
-  explicit AlbedoMap(Level base);
-  LinearRGB bilinear(const Level& level, double latitude, double longitude) const;
+    explicit AlbedoMap(Level base);
+    LinearRGB bilinear(const Level& level, double latitude, double longitude) const;
 
-  std::vector<Level> _levels;  // [0] the map itself, each next half as large
+    std::vector<Level> _levels; // [0] the map itself, each next half as large
 };
 
-}  // namespace MoonArtwork
+} // namespace MoonArtwork

@@ -38,8 +38,8 @@ float starBrightnessForMagnitude(float magnitude);
 // additively: a ball, two glows, six jittered rays and sparkle lines, all
 // in the colour (components 0 … 1); maxRadius (points) is the reach of the
 // outermost glow. Nothing for a NaN magnitude.
-Platform::ImagePtr starIconWithSize(Platform::Size size, double maxRadius, double scale, float red,
-                                    float green, float blue, float magnitude);
+Platform::ImagePtr starIconWithSize(Platform::Size size, double maxRadius, double scale, float red, float green,
+                                    float blue, float magnitude);
 // A 40 × 40 point star of radius 16 in the black-body colour of the
 // temperature (kelvin). Nothing for a NaN magnitude or a temperature of 0.
 Platform::ImagePtr starIconForMagnitude(float magnitude, float temperature, double scale);
@@ -57,8 +57,7 @@ Platform::ImagePtr clockIconForHour(int hour, long minute);
 // otherwise) is drawn scaled to fit and centred on a black square of the
 // cap at screenScale; smaller artwork comes back unchanged; missing artwork
 // gives nothing. isEphemeral (may be null) is set to false.
-Platform::ImagePtr generateIconNamed(const std::string& name, double screenScale, bool large,
-                                     bool* isEphemeral);
+Platform::ImagePtr generateIconNamed(const std::string& name, double screenScale, bool large, bool* isEphemeral);
 // The same icon with its colours stretched to the full range and its
 // brightness as alpha: each channel becomes (v − lo) × 255 / range, lo and
 // hi being the smallest and largest channel byte of the whole icon (range
@@ -78,4 +77,4 @@ Platform::ImagePtr imageByProcessingImage(const Platform::ImagePtr& image,
 // side; transparent black at and below −5 and at and above 95 degrees.
 void getSunColor(double color[4], float angleInDegrees);
 
-}  // namespace CorvalaImageHelpers
+} // namespace CorvalaImageHelpers

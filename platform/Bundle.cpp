@@ -21,7 +21,8 @@ namespace Platform {
 
 namespace {
 
-std::string absolutePath(const std::string& directory) {
+std::string absolutePath(const std::string& directory)
+{
     if (directory.empty()) {
         return directory;
     }
@@ -33,7 +34,8 @@ std::string absolutePath(const std::string& directory) {
     return path.lexically_normal().string();
 }
 
-std::string executableDirectory() {
+std::string executableDirectory()
+{
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
     if (error || exe.empty()) {
@@ -42,17 +44,20 @@ std::string executableDirectory() {
     return exe.parent_path().string();
 }
 
-bool isDirectory(const fs::path& path) {
+bool isDirectory(const fs::path& path)
+{
     std::error_code error;
     return fs::is_directory(path, error);
 }
 
-bool isRegularFile(const fs::path& path) {
+bool isRegularFile(const fs::path& path)
+{
     std::error_code error;
     return fs::is_regular_file(path, error);
 }
 
-bool hasControlCharacter(const std::string& text) {
+bool hasControlCharacter(const std::string& text)
+{
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7f;
@@ -60,13 +65,15 @@ bool hasControlCharacter(const std::string& text) {
 }
 
 // A single path component that stays where it is put.
-bool isPlainComponent(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           !hasControlCharacter(name);
+bool isPlainComponent(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+        && !hasControlCharacter(name);
 }
 
 // A relative path whose every component is plain (empty means none).
-bool isPlainRelativePath(const std::string& path) {
+bool isPlainRelativePath(const std::string& path)
+{
     if (path.empty()) {
         return true;
     }
@@ -87,7 +94,8 @@ bool isPlainRelativePath(const std::string& path) {
 }
 
 // "de_CH.UTF-8@euro" -> "de_CH"; "C" and "POSIX" -> "".
-std::string cleanLanguage(std::string text) {
+std::string cleanLanguage(std::string text)
+{
     const auto cut = text.find_first_of(".@");
     if (cut != std::string::npos) {
         text.erase(cut);
@@ -99,7 +107,8 @@ std::string cleanLanguage(std::string text) {
 }
 
 // Lower case with "-" as "_", for comparing localization names.
-std::string comparable(const std::string& text) {
+std::string comparable(const std::string& text)
+{
     std::string out = text;
     for (char& c : out) {
         c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -107,26 +116,29 @@ std::string comparable(const std::string& text) {
     return out;
 }
 
-void appendOnce(std::vector<std::string>& list, const std::string& item) {
+void appendOnce(std::vector<std::string>& list, const std::string& item)
+{
     if (std::find(list.begin(), list.end(), item) == list.end()) {
         list.push_back(item);
     }
 }
 
-}  // namespace
+} // namespace
 
 Bundle::Bundle(std::string directory) : _directory(absolutePath(directory)), _resolved(true) {}
 
-Bundle& Bundle::mainBundle() {
+Bundle& Bundle::mainBundle()
+{
     static Bundle* bundle = [] {
-        auto* main = new Bundle();  // lives until exit, usable from static destructors
+        auto* main = new Bundle(); // lives until exit, usable from static destructors
         main->_isMain = true;
         return main;
     }();
     return *bundle;
 }
 
-std::string Bundle::defaultResourcesDirectory() {
+std::string Bundle::defaultResourcesDirectory()
+{
     if (const char* env = std::getenv("CORVALA_RESOURCES"); env != nullptr && env[0] != '\0') {
         return absolutePath(env);
     }
@@ -140,7 +152,8 @@ std::string Bundle::defaultResourcesDirectory() {
     return absolutePath(CORVALA_SOURCE_RESOURCES_DIR);
 }
 
-std::string Bundle::resourcesDirectory() const {
+std::string Bundle::resourcesDirectory() const
+{
     std::lock_guard lock(_mutex);
     if (!_resolved) {
         _directory = defaultResourcesDirectory();
@@ -149,7 +162,8 @@ std::string Bundle::resourcesDirectory() const {
     return _directory;
 }
 
-void Bundle::setResourcesDirectory(const std::string& directory) {
+void Bundle::setResourcesDirectory(const std::string& directory)
+{
     std::lock_guard lock(_mutex);
     if (directory.empty() && _isMain) {
         _directory.clear();
@@ -162,7 +176,8 @@ void Bundle::setResourcesDirectory(const std::string& directory) {
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type,
                                                    const std::string& subdirectory,
-                                                   const std::vector<std::string>& localizations) const {
+                                                   const std::vector<std::string>& localizations) const
+{
     std::string fileName = name;
     if (!type.empty()) {
         fileName += type.front() == '.' ? type : "." + type;
@@ -201,7 +216,8 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name, cons
     return std::nullopt;
 }
 
-std::optional<std::string> Bundle::whyNotAFile(const std::string& fileName) const {
+std::optional<std::string> Bundle::whyNotAFile(const std::string& fileName) const
+{
     const std::string root = resourcesDirectory();
     if (root.empty() || !isPlainComponent(fileName)) {
         return std::nullopt;
@@ -213,19 +229,20 @@ std::optional<std::string> Bundle::whyNotAFile(const std::string& fileName) cons
         }
         return "cannot be examined: " + std::string(std::strerror(errno));
     }
-    const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
-                       : S_ISFIFO(st.st_mode) ? "a FIFO"
-                       : S_ISCHR(st.st_mode)  ? "a character device"
-                       : S_ISBLK(st.st_mode)  ? "a block device"
-                       : S_ISSOCK(st.st_mode) ? "a socket"
-                                              : nullptr;
+    const char* kind = S_ISDIR(st.st_mode) ? "a directory"
+        : S_ISFIFO(st.st_mode)             ? "a FIFO"
+        : S_ISCHR(st.st_mode)              ? "a character device"
+        : S_ISBLK(st.st_mode)              ? "a block device"
+        : S_ISSOCK(st.st_mode)             ? "a socket"
+                                           : nullptr;
     if (kind == nullptr) {
         return std::nullopt;
     }
     return "is " + std::string(kind) + ", not a file";
 }
 
-std::vector<std::string> Bundle::localizations() const {
+std::vector<std::string> Bundle::localizations() const
+{
     std::vector<std::string> out;
     const std::string root = resourcesDirectory();
     std::error_code error;
@@ -247,7 +264,8 @@ std::vector<std::string> Bundle::localizations() const {
 }
 
 std::vector<std::string> Bundle::preferredLocalizationsFrom(const std::vector<std::string>& available,
-                                                            const std::vector<std::string>& preferredLanguages) {
+                                                            const std::vector<std::string>& preferredLanguages)
+{
     auto findAvailable = [&](const std::string& wanted) -> const std::string* {
         const std::string key = comparable(wanted);
         for (const std::string& name : available) {
@@ -278,7 +296,8 @@ std::vector<std::string> Bundle::preferredLocalizationsFrom(const std::vector<st
     return out;
 }
 
-std::vector<std::string> Bundle::userPreferredLanguages() {
+std::vector<std::string> Bundle::userPreferredLanguages()
+{
     std::vector<std::string> out;
     if (const char* list = std::getenv("LANGUAGE"); list != nullptr) {
         std::string text = list;
@@ -299,14 +318,15 @@ std::vector<std::string> Bundle::userPreferredLanguages() {
             if (!item.empty()) {
                 appendOnce(out, item);
             }
-            break;  // the first one set decides, as for any POSIX program
+            break; // the first one set decides, as for any POSIX program
         }
     }
     return out;
 }
 
-std::vector<std::string> Bundle::preferredLocalizations() const {
+std::vector<std::string> Bundle::preferredLocalizations() const
+{
     return preferredLocalizationsFrom(localizations(), userPreferredLanguages());
 }
 
-}  // namespace Platform
+} // namespace Platform

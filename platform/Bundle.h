@@ -84,7 +84,7 @@ public:
     std::vector<std::string> preferredLocalizations() const;
 
 private:
-    Bundle() = default;  // the main bundle, directory chosen lazily
+    Bundle() = default; // the main bundle, directory chosen lazily
 
     mutable std::mutex _mutex;
     mutable std::string _directory;
@@ -92,4 +92,4 @@ private:
     bool _isMain = false;
 };
 
-}  // namespace Platform
+} // namespace Platform

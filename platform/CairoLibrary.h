@@ -11,7 +11,7 @@
 
 namespace Platform {
 inline constexpr SharedLibrary kCairoLibrary{CORVALA_SONAME_CAIRO, "drawing"};
-}  // namespace Platform
+} // namespace Platform
 
 #define cairo_arc CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_arc)
 #define cairo_arc_negative CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_arc_negative)
@@ -23,15 +23,20 @@ inline constexpr SharedLibrary kCairoLibrary{CORVALA_SONAME_CAIRO, "drawing"};
 #define cairo_fill CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_fill)
 #define cairo_font_options_create CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_create)
 #define cairo_font_options_destroy CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_destroy)
-#define cairo_font_options_set_antialias CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_antialias)
-#define cairo_font_options_set_hint_metrics CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_hint_metrics)
-#define cairo_font_options_set_hint_style CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_hint_style)
+#define cairo_font_options_set_antialias                                                                               \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_antialias)
+#define cairo_font_options_set_hint_metrics                                                                            \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_hint_metrics)
+#define cairo_font_options_set_hint_style                                                                              \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_font_options_set_hint_style)
 #define cairo_get_matrix CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_get_matrix)
 #define cairo_get_source CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_get_source)
 #define cairo_identity_matrix CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_identity_matrix)
 #define cairo_image_surface_create CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_create)
-#define cairo_image_surface_create_from_png CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_create_from_png)
-#define cairo_image_surface_create_from_png_stream CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_create_from_png_stream)
+#define cairo_image_surface_create_from_png                                                                            \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_create_from_png)
+#define cairo_image_surface_create_from_png_stream                                                                     \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_create_from_png_stream)
 #define cairo_image_surface_get_data CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_get_data)
 #define cairo_image_surface_get_format CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_get_format)
 #define cairo_image_surface_get_height CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_image_surface_get_height)
@@ -44,12 +49,14 @@ inline constexpr SharedLibrary kCairoLibrary{CORVALA_SONAME_CAIRO, "drawing"};
 #define cairo_new_sub_path CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_new_sub_path)
 #define cairo_paint CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_paint)
 #define cairo_paint_with_alpha CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_paint_with_alpha)
-#define cairo_pattern_add_color_stop_rgba CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_add_color_stop_rgba)
+#define cairo_pattern_add_color_stop_rgba                                                                              \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_add_color_stop_rgba)
 #define cairo_pattern_create_radial CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_create_radial)
 #define cairo_pattern_destroy CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_destroy)
 #define cairo_pattern_set_extend CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_set_extend)
 #define cairo_pattern_set_filter CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pattern_set_filter)
-#define cairo_pdf_surface_create_for_stream CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pdf_surface_create_for_stream)
+#define cairo_pdf_surface_create_for_stream                                                                            \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pdf_surface_create_for_stream)
 #define cairo_pop_group_to_source CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_pop_group_to_source)
 #define cairo_push_group CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_push_group)
 #define cairo_rectangle CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_rectangle)
@@ -80,5 +87,6 @@ inline constexpr SharedLibrary kCairoLibrary{CORVALA_SONAME_CAIRO, "drawing"};
 #define cairo_surface_reference CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_reference)
 #define cairo_surface_status CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_status)
 #define cairo_surface_write_to_png CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_write_to_png)
-#define cairo_surface_write_to_png_stream CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_write_to_png_stream)
+#define cairo_surface_write_to_png_stream                                                                              \
+    CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_surface_write_to_png_stream)
 #define cairo_translate CORVALA_LOADED_SYMBOL(::Platform::kCairoLibrary, cairo_translate)

@@ -14,7 +14,8 @@ namespace Platform {
 namespace {
 
 std::unique_ptr<icu::Calendar> makeIcuCalendar(const std::string& identifier, const Locale& locale,
-                                               const TimeZone& zone) {
+                                               const TimeZone& zone)
+{
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Calendar> calendar;
     const icu::Locale icuLocale(locale.localeIdentifier().c_str());
@@ -35,38 +36,44 @@ std::unique_ptr<icu::Calendar> makeIcuCalendar(const std::string& identifier, co
     return calendar;
 }
 
-}  // namespace
+} // namespace
 
 Calendar::Calendar(std::string identifier, Locale locale, TimeZone::Ptr zone)
-    : _identifier(std::move(identifier)), _locale(std::move(locale)), _timeZone(std::move(zone)) {
+    : _identifier(std::move(identifier)), _locale(std::move(locale)), _timeZone(std::move(zone))
+{
     if (!_timeZone) {
         _timeZone = TimeZone::defaultTimeZone();
     }
 }
 
-Calendar::Ptr Calendar::currentCalendar() {
+Calendar::Ptr Calendar::currentCalendar()
+{
     // First: it gives ICU its default zone, which ICU would otherwise ask
     // the C library for.
     TimeZone::Ptr zone = TimeZone::defaultTimeZone();
     const Locale locale = Locale::currentLocale();
     std::string identifier = "gregorian";
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> probe(icu::Calendar::createInstance(icu::Locale(locale.localeIdentifier().c_str()), status));
+    std::unique_ptr<icu::Calendar> probe(
+        icu::Calendar::createInstance(icu::Locale(locale.localeIdentifier().c_str()), status));
     if (U_SUCCESS(status) && probe && probe->getType() != nullptr) {
         identifier = probe->getType();
     }
     return std::make_shared<const Calendar>(identifier, locale, std::move(zone));
 }
 
-Calendar::Ptr Calendar::gregorianCalendar() {
+Calendar::Ptr Calendar::gregorianCalendar()
+{
     return std::make_shared<const Calendar>("gregorian", Locale::currentLocale(), TimeZone::defaultTimeZone());
 }
 
-Calendar::Ptr Calendar::copyWithTimeZone(TimeZone::Ptr zone) const {
+Calendar::Ptr Calendar::copyWithTimeZone(TimeZone::Ptr zone) const
+{
     return std::make_shared<const Calendar>(_identifier, _locale, std::move(zone));
 }
 
-DateComponents Calendar::componentsInTimeZone(const TimeZone::Ptr& zone, Date date) const {
+DateComponents Calendar::componentsInTimeZone(const TimeZone::Ptr& zone, Date date) const
+{
     DateComponents components;
     const TimeZone::Ptr& readZone = zone ? zone : _timeZone;
     components.timeZone = readZone;
@@ -104,14 +111,16 @@ DateComponents Calendar::componentsInTimeZone(const TimeZone::Ptr& zone, Date da
     components.hour = hour;
     components.minute = minute;
     components.second = second;
-    components.nanosecond = millisecond * 1000000 + static_cast<long>(std::max(0.0, std::floor((millis - wholeMillis) * 1e6)));
+    components.nanosecond
+        = millisecond * 1000000 + static_cast<long>(std::max(0.0, std::floor((millis - wholeMillis) * 1e6)));
     components.weekday = weekday;
     return components;
 }
 
-std::optional<Date> Calendar::dateFromComponents(const DateComponents& components) const {
-    if (!DateComponents::isDefined(components.year) || !DateComponents::isDefined(components.month) ||
-        !DateComponents::isDefined(components.day)) {
+std::optional<Date> Calendar::dateFromComponents(const DateComponents& components) const
+{
+    if (!DateComponents::isDefined(components.year) || !DateComponents::isDefined(components.month)
+        || !DateComponents::isDefined(components.day)) {
         return std::nullopt;
     }
     const TimeZone::Ptr& zone = components.timeZone ? components.timeZone : _timeZone;
@@ -141,4 +150,4 @@ std::optional<Date> Calendar::dateFromComponents(const DateComponents& component
     return Date(referenceSecondsFromIcuDate(millis) + extraNanoseconds * 1e-9);
 }
 
-}  // namespace Platform
+} // namespace Platform

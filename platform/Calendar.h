@@ -49,4 +49,4 @@ private:
     TimeZone::Ptr _timeZone;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -55,7 +55,8 @@ std::string CalendarFile::text(const std::vector<CalendarEntry>& entries, double
         icalcomponent_add_property(event.pointer, icalproperty_new_uid(entry.uid.c_str()));
         icalcomponent_add_property(event.pointer, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event.pointer, icalproperty_new_dtstart(start));
-        if (entry.endSeconds) icalcomponent_add_property(event.pointer, icalproperty_new_dtend(utcTime(*entry.endSeconds)));
+        if (entry.endSeconds)
+            icalcomponent_add_property(event.pointer, icalproperty_new_dtend(utcTime(*entry.endSeconds)));
         icalcomponent_add_property(event.pointer, icalproperty_new_summary(entry.summary.c_str()));
         icalcomponent_add_property(event.pointer, icalproperty_new_location(entry.location.c_str()));
         icalcomponent_add_property(event.pointer, icalproperty_new_geo({entry.latitude, entry.longitude}));

@@ -32,67 +32,67 @@ namespace Platform {
 
 // Straight (unpremultiplied) components in [0, 1].
 struct ChartColor {
-  double red = 0.0;
-  double green = 0.0;
-  double blue = 0.0;
-  double alpha = 1.0;
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    double alpha = 1.0;
 };
 
 struct ChartFont {
-  double pointSize = 11.0;
-  bool bold = false;
+    double pointSize = 11.0;
+    bool bold = false;
 };
 
 // Where a text's point lies along its line: its start, middle or end.
 enum class TextAnchor { start, middle, end };
 
 class ChartCanvas {
- public:
-  enum class Format { png, svg, pdf };
+public:
+    enum class Format { png, svg, pdf };
 
-  // A document of `size` points at `scale`: the PNG has ceil(size × scale)
-  // pixels a side, the SVG and the PDF are size × scale points large.
-  // Nullptr for a size or scale that is not positive and finite, and for a
-  // PNG that ImageContext::fits refuses.
-  static std::unique_ptr<ChartCanvas> create(Format format, Size size, double scale);
-  // Drawing onto `context`, whose user space is taken as the chart's points
-  // (the caller scales and translates it first); the caller keeps the
-  // context and its surface, and finish() gives nothing.
-  static std::unique_ptr<ChartCanvas> onCairoContext(_cairo* context, Size size);
+    // A document of `size` points at `scale`: the PNG has ceil(size × scale)
+    // pixels a side, the SVG and the PDF are size × scale points large.
+    // Nullptr for a size or scale that is not positive and finite, and for a
+    // PNG that ImageContext::fits refuses.
+    static std::unique_ptr<ChartCanvas> create(Format format, Size size, double scale);
+    // Drawing onto `context`, whose user space is taken as the chart's points
+    // (the caller scales and translates it first); the caller keeps the
+    // context and its surface, and finish() gives nothing.
+    static std::unique_ptr<ChartCanvas> onCairoContext(_cairo* context, Size size);
 
-  ~ChartCanvas();
-  ChartCanvas(const ChartCanvas&) = delete;
-  ChartCanvas& operator=(const ChartCanvas&) = delete;
+    ~ChartCanvas();
+    ChartCanvas(const ChartCanvas&) = delete;
+    ChartCanvas& operator=(const ChartCanvas&) = delete;
 
-  Size size() const { return _size; }
+    Size size() const { return _size; }
 
-  void fillRect(const Rect& rect, const ChartColor& color);
-  // A polygon of three or more corners (nonzero winding).
-  void fillPolygon(const std::vector<Point>& corners, const ChartColor& color);
-  // A line through the points, `width` points wide, round joins, dashed
-  // (4 on, 3 off) when asked.
-  void strokePolyline(const std::vector<Point>& points, const ChartColor& color, double width, bool dashed = false);
-  void strokeLine(Point from, Point to, const ChartColor& color, double width, bool dashed = false);
-  void fillCircle(Point center, double radius, const ChartColor& color);
-  // One line of UTF-8 text, its top at `at.y`, `at.x` its start, middle
-  // or end.
-  void drawText(const std::string& text, Point at, TextAnchor anchor, const ChartFont& font, const ChartColor& color);
+    void fillRect(const Rect& rect, const ChartColor& color);
+    // A polygon of three or more corners (nonzero winding).
+    void fillPolygon(const std::vector<Point>& corners, const ChartColor& color);
+    // A line through the points, `width` points wide, round joins, dashed
+    // (4 on, 3 off) when asked.
+    void strokePolyline(const std::vector<Point>& points, const ChartColor& color, double width, bool dashed = false);
+    void strokeLine(Point from, Point to, const ChartColor& color, double width, bool dashed = false);
+    void fillCircle(Point center, double radius, const ChartColor& color);
+    // One line of UTF-8 text, its top at `at.y`, `at.x` its start, middle
+    // or end.
+    void drawText(const std::string& text, Point at, TextAnchor anchor, const ChartFont& font, const ChartColor& color);
 
-  // The width and the height one line of text takes, in points.
-  static Size textSize(const std::string& text, const ChartFont& font);
+    // The width and the height one line of text takes, in points.
+    static Size textSize(const std::string& text, const ChartFont& font);
 
-  // The finished document: the PNG's bytes, the SVG's text or the PDF's
-  // bytes. Empty, with `reason` set, when it cannot be made (and always for
-  // a canvas on someone else's context). Drawing after it draws nothing.
-  std::vector<std::uint8_t> finish(std::string& reason);
+    // The finished document: the PNG's bytes, the SVG's text or the PDF's
+    // bytes. Empty, with `reason` set, when it cannot be made (and always for
+    // a canvas on someone else's context). Drawing after it draws nothing.
+    std::vector<std::uint8_t> finish(std::string& reason);
 
-  struct Backend;
+    struct Backend;
 
- private:
-  ChartCanvas(std::unique_ptr<Backend> backend, Size size);
+private:
+    ChartCanvas(std::unique_ptr<Backend> backend, Size size);
 
-  std::unique_ptr<Backend> _backend;
-  Size _size;
+    std::unique_ptr<Backend> _backend;
+    Size _size;
 };
 
-}  // namespace Platform
+} // namespace Platform

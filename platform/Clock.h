@@ -31,4 +31,4 @@ public:
     static constexpr double unixTimeOfReferenceDate = 978307200.0;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -9,22 +9,23 @@
 namespace Platform {
 
 class Coder {
- public:
-  // A readable description of the named interface.
-  explicit Coder(std::string interfaceName) : _interfaceName(std::move(interfaceName)) {}
-  // An unreadable one.
-  static Coder invalidCoder() {
-    Coder coder("");
-    coder._valid = false;
-    return coder;
-  }
+public:
+    // A readable description of the named interface.
+    explicit Coder(std::string interfaceName) : _interfaceName(std::move(interfaceName)) {}
+    // An unreadable one.
+    static Coder invalidCoder()
+    {
+        Coder coder("");
+        coder._valid = false;
+        return coder;
+    }
 
-  const std::string& interfaceName() const { return _interfaceName; }
-  bool isValid() const { return _valid; }
+    const std::string& interfaceName() const { return _interfaceName; }
+    bool isValid() const { return _valid; }
 
- private:
-  std::string _interfaceName;
-  bool _valid = true;
+private:
+    std::string _interfaceName;
+    bool _valid = true;
 };
 
-}  // namespace Platform
+} // namespace Platform

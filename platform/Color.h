@@ -14,34 +14,33 @@
 namespace Platform {
 
 class Color {
- public:
-  enum class Space { white, rgb };
+public:
+    enum class Space { white, rgb };
 
-  // Opaque black.
-  Color() = default;
+    // Opaque black.
+    Color() = default;
 
-  static Color colorWithWhite(double white, double alpha);
-  static Color colorWithRed(double red, double green, double blue,
-                            double alpha);
+    static Color colorWithWhite(double white, double alpha);
+    static Color colorWithRed(double red, double green, double blue, double alpha);
 
-  bool getWhite(double* white, double* alpha) const;
-  bool getRed(double* red, double* green, double* blue, double* alpha) const;
+    bool getWhite(double* white, double* alpha) const;
+    bool getRed(double* red, double* green, double* blue, double* alpha) const;
 
-  Space space() const { return _space; }
-  double red() const { return _c[0]; }
-  double green() const { return _space == Space::white ? _c[0] : _c[1]; }
-  double blue() const { return _space == Space::white ? _c[0] : _c[2]; }
-  double white() const { return _c[0]; }  // meaningful for Space::white
-  double alpha() const { return _alpha; }
+    Space space() const { return _space; }
+    double red() const { return _c[0]; }
+    double green() const { return _space == Space::white ? _c[0] : _c[1]; }
+    double blue() const { return _space == Space::white ? _c[0] : _c[2]; }
+    double white() const { return _c[0]; } // meaningful for Space::white
+    double alpha() const { return _alpha; }
 
-  // Same space and bit-for-bit equal components.
-  friend bool operator==(const Color& a, const Color& b);
-  friend bool operator!=(const Color& a, const Color& b) { return !(a == b); }
+    // Same space and bit-for-bit equal components.
+    friend bool operator==(const Color& a, const Color& b);
+    friend bool operator!=(const Color& a, const Color& b) { return !(a == b); }
 
- private:
-  Space _space = Space::white;
-  double _c[3] = {0.0, 0.0, 0.0};
-  double _alpha = 1.0;
+private:
+    Space _space = Space::white;
+    double _c[3] = {0.0, 0.0, 0.0};
+    double _alpha = 1.0;
 };
 
-}  // namespace Platform
+} // namespace Platform

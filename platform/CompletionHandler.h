@@ -9,27 +9,28 @@ namespace Platform {
 
 // Numbered as the phone platform numbers them.
 enum NCUpdateResult : unsigned long {
-  NCUpdateResultNewData = 0,
-  NCUpdateResultNoData = 1,
-  NCUpdateResultFailed = 2,
+    NCUpdateResultNewData = 0,
+    NCUpdateResultNoData = 1,
+    NCUpdateResultFailed = 2,
 };
 
 // A callable taking the update result. Copies share nothing but the
 // callable itself; an empty handler ignores the call.
 class CompletionHandler {
- public:
-  using Function = std::function<void(unsigned long result)>;
+public:
+    using Function = std::function<void(unsigned long result)>;
 
-  CompletionHandler() = default;
-  CompletionHandler(Function function) : _function(std::move(function)) {}
+    CompletionHandler() = default;
+    CompletionHandler(Function function) : _function(std::move(function)) {}
 
-  void operator()(unsigned long result) const {
-    if (_function) _function(result);
-  }
-  explicit operator bool() const { return static_cast<bool>(_function); }
+    void operator()(unsigned long result) const
+    {
+        if (_function) _function(result);
+    }
+    explicit operator bool() const { return static_cast<bool>(_function); }
 
- private:
-  Function _function;
+private:
+    Function _function;
 };
 
-}  // namespace Platform
+} // namespace Platform

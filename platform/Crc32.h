@@ -9,7 +9,8 @@
 
 namespace Platform {
 
-inline std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc = 0) {
+inline std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc = 0)
+{
     const auto* bytes = static_cast<const Bytef*>(data);
     uLong value = crc;
     while (size > 0) {
@@ -21,4 +22,4 @@ inline std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc
     return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace Platform
+} // namespace Platform

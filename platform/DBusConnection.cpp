@@ -15,16 +15,18 @@ struct Attempt {
     GError* error = nullptr;
     bool done = false;
     bool timedOut = false;
-    bool abandoned = false;  // not even the cancelling ended it in time
+    bool abandoned = false; // not even the cancelling ended it in time
 };
 
-void privateConnected(GObject*, GAsyncResult* result, gpointer data) {
+void privateConnected(GObject*, GAsyncResult* result, gpointer data)
+{
     auto* attempt = static_cast<Attempt*>(data);
     attempt->connection = g_dbus_connection_new_for_address_finish(result, &attempt->error);
     attempt->done = true;
 }
 
-void sharedConnected(GObject*, GAsyncResult* result, gpointer data) {
+void sharedConnected(GObject*, GAsyncResult* result, gpointer data)
+{
     auto* attempt = static_cast<Attempt*>(data);
     attempt->connection = g_bus_get_finish(result, &attempt->error);
     attempt->done = true;
@@ -35,14 +37,16 @@ struct Timer {
     GCancellable* cancellable;
 };
 
-gboolean timeUp(gpointer data) {
+gboolean timeUp(gpointer data)
+{
     auto* timer = static_cast<Timer*>(data);
     timer->attempt->timedOut = true;
     g_cancellable_cancel(timer->cancellable);
     return G_SOURCE_REMOVE;
 }
 
-gboolean giveUp(gpointer data) {
+gboolean giveUp(gpointer data)
+{
     static_cast<Attempt*>(data)->abandoned = true;
     return G_SOURCE_REMOVE;
 }
@@ -50,14 +54,16 @@ gboolean giveUp(gpointer data) {
 // How long a cancelled attempt may take to end before it is left behind.
 constexpr guint kGraceMilliseconds = 2000;
 
-GSource* timeoutOn(GMainContext* context, guint milliseconds, GSourceFunc callback, gpointer data) {
+GSource* timeoutOn(GMainContext* context, guint milliseconds, GSourceFunc callback, gpointer data)
+{
     GSource* source = g_timeout_source_new(milliseconds);
     g_source_set_callback(source, callback, data, nullptr);
     g_source_attach(source, context);
     return source;
 }
 
-void destroy(GSource* source) {
+void destroy(GSource* source)
+{
     g_source_destroy(source);
     g_source_unref(source);
 }
@@ -66,8 +72,8 @@ void destroy(GSource* source) {
 // that context until it ends, cancelled once the timeout has passed. The
 // attempt is the caller's to delete, unless it was abandoned: then the
 // connecting may still finish into it, and it is left to that.
-template <typename Start>
-Attempt* run(int timeoutMilliseconds, Start start) {
+template<typename Start> Attempt* run(int timeoutMilliseconds, Start start)
+{
     auto* attempt = new Attempt;
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
@@ -92,7 +98,8 @@ Attempt* run(int timeoutMilliseconds, Start start) {
 
 // The connection of the attempt (the caller's), or nullptr with `outcome`
 // and `reason`; the attempt is gone afterwards, unless abandoned.
-GDBusConnection* finish(Attempt* attempt, int timeoutMilliseconds, Outcome& outcome, std::string& reason) {
+GDBusConnection* finish(Attempt* attempt, int timeoutMilliseconds, Outcome& outcome, std::string& reason)
+{
     if (attempt->abandoned && !attempt->done) {
         outcome = Outcome::timedOut;
         reason = "the bus did not answer within " + std::to_string(timeoutMilliseconds) + " ms";
@@ -114,9 +121,10 @@ GDBusConnection* finish(Attempt* attempt, int timeoutMilliseconds, Outcome& outc
     return connection;
 }
 
-}  // namespace
+} // namespace
 
-GDBusConnection* connectPrivately(GBusType bus, int timeoutMilliseconds, Outcome& outcome, std::string& reason) {
+GDBusConnection* connectPrivately(GBusType bus, int timeoutMilliseconds, Outcome& outcome, std::string& reason)
+{
     GError* error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(bus, nullptr, &error);
     if (!address) {
@@ -128,15 +136,16 @@ GDBusConnection* connectPrivately(GBusType bus, int timeoutMilliseconds, Outcome
     Attempt* attempt = run(timeoutMilliseconds, [address](GCancellable* cancellable, Attempt* into) {
         g_dbus_connection_new_for_address(
             address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                              | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, cancellable, privateConnected, into);
     });
     g_free(address);
     return finish(attempt, timeoutMilliseconds, outcome, reason);
 }
 
-GDBusConnection* sharedConnection(GBusType bus, int timeoutMilliseconds, Outcome& outcome, std::string& reason) {
+GDBusConnection* sharedConnection(GBusType bus, int timeoutMilliseconds, Outcome& outcome, std::string& reason)
+{
     GError* error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(bus, nullptr, &error);
     if (!address) {
@@ -152,4 +161,4 @@ GDBusConnection* sharedConnection(GBusType bus, int timeoutMilliseconds, Outcome
     return finish(attempt, timeoutMilliseconds, outcome, reason);
 }
 
-}  // namespace Platform::DBus
+} // namespace Platform::DBus

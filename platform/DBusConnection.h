@@ -18,9 +18,9 @@ namespace Platform::DBus {
 
 enum class Outcome {
     connected,
-    noAddress,   // no address for the bus (none set, none known)
-    refused,     // no bus there, or it refused us: the reason says why
-    timedOut,    // no handshake within the timeout
+    noAddress, // no address for the bus (none set, none known)
+    refused,   // no bus there, or it refused us: the reason says why
+    timedOut,  // no handshake within the timeout
 };
 
 // A private connection to the bus, as a message-bus client (closed with
@@ -37,4 +37,4 @@ GDBusConnection* connectPrivately(GBusType bus, int timeoutMilliseconds, Outcome
 // could not be made in time.
 GDBusConnection* sharedConnection(GBusType bus, int timeoutMilliseconds, Outcome& outcome, std::string& reason);
 
-}  // namespace Platform::DBus
+} // namespace Platform::DBus

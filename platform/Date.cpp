@@ -4,8 +4,9 @@
 
 namespace Platform {
 
-Date Date::now() {
+Date Date::now()
+{
     return Date(Clock::now());
 }
 
-}  // namespace Platform
+} // namespace Platform

@@ -22,4 +22,4 @@ private:
     double _seconds = 0.0;
 };
 
-}  // namespace Platform
+} // namespace Platform

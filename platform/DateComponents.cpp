@@ -4,11 +4,12 @@
 
 namespace Platform {
 
-std::optional<Date> DateComponents::date() const {
+std::optional<Date> DateComponents::date() const
+{
     if (!calendar) {
         return std::nullopt;
     }
     return calendar->dateFromComponents(*this);
 }
 
-}  // namespace Platform
+} // namespace Platform

@@ -17,15 +17,15 @@ class Calendar;
 struct DateComponents {
     static constexpr long undefined = LONG_MAX;
 
-    long era = undefined;         // 0 before the year 1, 1 from it on (Gregorian)
-    long year = undefined;        // counted within the era: 1, 2, ...
-    long month = undefined;       // 1-12
-    long day = undefined;         // 1-31
+    long era = undefined;   // 0 before the year 1, 1 from it on (Gregorian)
+    long year = undefined;  // counted within the era: 1, 2, ...
+    long month = undefined; // 1-12
+    long day = undefined;   // 1-31
     long hour = undefined;
     long minute = undefined;
     long second = undefined;
     long nanosecond = undefined;
-    long weekday = undefined;     // 1 = Sunday ... 7 = Saturday
+    long weekday = undefined; // 1 = Sunday ... 7 = Saturday
     TimeZone::Ptr timeZone;
     std::shared_ptr<const Calendar> calendar;
 
@@ -37,4 +37,4 @@ struct DateComponents {
     std::optional<Date> date() const;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -62,4 +62,4 @@ private:
     mutable std::unique_ptr<Engine> _engine;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -7,20 +7,20 @@
 namespace Platform {
 
 class DesktopAppearance {
- public:
-  enum class ColorScheme {
-    unknown,       // no session bus, no portal, or no such setting
-    noPreference,
-    preferDark,
-    preferLight,
-  };
+public:
+    enum class ColorScheme {
+        unknown, // no session bus, no portal, or no such setting
+        noPreference,
+        preferDark,
+        preferLight,
+    };
 
-  // Asks the portal once, waiting at most replyTimeoutMilliseconds for its
-  // answer, so that a desktop without one costs little.
-  static ColorScheme colorScheme();
-  static constexpr int replyTimeoutMilliseconds = 500;
-  // The setting's number as a scheme (unknown for a number it does not have).
-  static ColorScheme colorSchemeOfSetting(unsigned int value);
+    // Asks the portal once, waiting at most replyTimeoutMilliseconds for its
+    // answer, so that a desktop without one costs little.
+    static ColorScheme colorScheme();
+    static constexpr int replyTimeoutMilliseconds = 500;
+    // The setting's number as a scheme (unknown for a number it does not have).
+    static ColorScheme colorSchemeOfSetting(unsigned int value);
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -45,8 +45,8 @@ public:
     }
     GVariant* property(const char* path, const char* interface, const char* name)
     {
-        GVariant* reply = (*this)(path, kPropertiesInterface, "Get", g_variant_new("(ss)", interface, name),
-                                  G_VARIANT_TYPE("(v)"));
+        GVariant* reply
+            = (*this)(path, kPropertiesInterface, "Get", g_variant_new("(ss)", interface, name), G_VARIANT_TYPE("(v)"));
         if (!reply) {
             return nullptr;
         }
@@ -57,8 +57,8 @@ public:
     }
     bool setProperty(const char* path, const char* interface, const char* name, GVariant* value)
     {
-        GVariant* reply = (*this)(path, kPropertiesInterface, "Set", g_variant_new("(ssv)", interface, name, value),
-                                  nullptr);
+        GVariant* reply
+            = (*this)(path, kPropertiesInterface, "Set", g_variant_new("(ssv)", interface, name, value), nullptr);
         if (reply) {
             g_variant_unref(reply);
         }
@@ -70,18 +70,18 @@ public:
         if (!_error) {
             return DesktopLocation::Failure::failed;
         }
-        if (g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-            g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
-            g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT)) {
+        if (g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN)
+            || g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)
+            || g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT)) {
             return DesktopLocation::Failure::noService;
         }
-        if (g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED) ||
-            g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_AUTH_FAILED)) {
+        if (g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED)
+            || g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_AUTH_FAILED)) {
             return DesktopLocation::Failure::notAllowed;
         }
-        if (g_error_matches(_error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-            g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
-            g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY)) {
+        if (g_error_matches(_error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)
+            || g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT)
+            || g_error_matches(_error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY)) {
             return DesktopLocation::Failure::noFix;
         }
         return DesktopLocation::Failure::failed;
@@ -120,7 +120,8 @@ private:
 
 double doubleOf(GVariant* value)
 {
-    const double number = value && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE) ? g_variant_get_double(value) : NAN;
+    const double number
+        = value && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE) ? g_variant_get_double(value) : NAN;
     if (value) {
         g_variant_unref(value);
     }
@@ -137,19 +138,20 @@ DesktopLocation::Result failed(DesktopLocation::Failure failure, std::string rea
 DesktopLocation::Result DesktopLocation::locate(const std::string& desktopId, double timeoutSeconds,
                                                 unsigned accuracyLevel)
 {
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    const Clock::time_point deadline
+        = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
     // A private connection, closed again when done, as for the portal;
     // connecting and the handshake count against the timeout as well.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     DBus::Outcome outcome;
     std::string why;
-    GDBusConnection* bus =
-        DBus::connectPrivately(G_BUS_TYPE_SYSTEM, static_cast<int>(std::max<long long>(left, 1)), outcome, why);
+    GDBusConnection* bus
+        = DBus::connectPrivately(G_BUS_TYPE_SYSTEM, static_cast<int>(std::max<long long>(left, 1)), outcome, why);
     if (!bus) {
         if (outcome == DBus::Outcome::timedOut) {
-            return failed(Failure::noBus, "the system bus did not answer within the timeout, so the location "
-                                          "service could not be asked");
+            return failed(Failure::noBus,
+                          "the system bus did not answer within the timeout, so the location "
+                          "service could not be asked");
         }
         return failed(Failure::noBus, "no system bus to ask the location service on: " + why);
     }
@@ -164,17 +166,17 @@ DesktopLocation::Result DesktopLocation::locate(const std::string& desktopId, do
         g_variant_unref(reply);
     } else {
         const Failure failure = call.failure();
-        result = failed(failure, failure == Failure::noService
-                                     ? "no location service (GeoClue) on the system bus: " + call.message()
-                                 : failure == Failure::notAllowed
-                                     ? "the location service does not allow it: " + call.message()
-                                     : "the location service failed: " + call.message());
+        result = failed(
+            failure,
+            failure == Failure::noService        ? "no location service (GeoClue) on the system bus: " + call.message()
+                : failure == Failure::notAllowed ? "the location service does not allow it: " + call.message()
+                                                 : "the location service failed: " + call.message());
     }
     bool started = false;
     if (!client.empty()) {
-        if (!call.setProperty(client.c_str(), kClientInterface, "DesktopId", g_variant_new_string(desktopId.c_str())) ||
-            !call.setProperty(client.c_str(), kClientInterface, "RequestedAccuracyLevel",
-                              g_variant_new_uint32(accuracyLevel))) {
+        if (!call.setProperty(client.c_str(), kClientInterface, "DesktopId", g_variant_new_string(desktopId.c_str()))
+            || !call.setProperty(client.c_str(), kClientInterface, "RequestedAccuracyLevel",
+                                 g_variant_new_uint32(accuracyLevel))) {
             result = failed(call.failure() == Failure::notAllowed ? Failure::notAllowed : Failure::failed,
                             "the location service refused the request: " + call.message());
         } else if (GVariant* reply = call(client.c_str(), kClientInterface, "Start", nullptr, nullptr)) {
@@ -182,10 +184,11 @@ DesktopLocation::Result DesktopLocation::locate(const std::string& desktopId, do
             started = true;
         } else {
             const Failure failure = call.failure();
-            result = failed(failure, failure == Failure::noFix        ? "the location service gave no position in time"
-                                     : failure == Failure::notAllowed ? "the location service does not allow it: " +
-                                                                            call.message()
-                                                                      : "the location service failed: " + call.message());
+            result = failed(failure,
+                            failure == Failure::noFix ? "the location service gave no position in time"
+                                : failure == Failure::notAllowed
+                                ? "the location service does not allow it: " + call.message()
+                                : "the location service failed: " + call.message());
         }
     }
     // The first position: the client's Location is "/" until it has one.

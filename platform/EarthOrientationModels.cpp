@@ -62,8 +62,8 @@ EarthOrientationAt earthOrientationAt(double julianDateTT, double julianDateUT1)
     const double centuries = ((tt.a - ERFA_DJ00) + tt.b) / ERFA_DJC;
     const double node = eraFaom03(centuries);
     const double complementary = (2640.96e-6 * std::sin(node) + 63.52e-6 * std::sin(2.0 * node)) * ERFA_DAS2R;
-    const double gast = eraAnp(eraGmst06(ut.a, ut.b, tt.a, tt.b) + nutation.dpsi * std::cos(nutation.epsa) +
-                               complementary);
+    const double gast
+        = eraAnp(eraGmst06(ut.a, ut.b, tt.a, tt.b) + nutation.dpsi * std::cos(nutation.epsa) + complementary);
     return {flat(rnpb), gast};
 }
 

@@ -10,7 +10,7 @@
 
 namespace Platform {
 inline constexpr SharedLibrary kGLibLibrary{CORVALA_SONAME_GLIB, "GLib's utilities"};
-}  // namespace Platform
+} // namespace Platform
 
 #define g_error_free CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_error_free)
 #define g_error_matches CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_error_matches)
@@ -21,8 +21,10 @@ inline constexpr SharedLibrary kGLibLibrary{CORVALA_SONAME_GLIB, "GLib's utiliti
 #define g_main_context_iteration CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_iteration)
 #define g_main_context_new CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_new)
 #define g_main_context_pending CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_pending)
-#define g_main_context_pop_thread_default CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_pop_thread_default)
-#define g_main_context_push_thread_default CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_push_thread_default)
+#define g_main_context_pop_thread_default                                                                              \
+    CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_pop_thread_default)
+#define g_main_context_push_thread_default                                                                             \
+    CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_push_thread_default)
 #define g_main_context_unref CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_main_context_unref)
 #define g_markup_escape_text CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_markup_escape_text)
 #define g_mkdir_with_parents CORVALA_LOADED_SYMBOL(::Platform::kGLibLibrary, g_mkdir_with_parents)

@@ -10,6 +10,6 @@
 
 namespace Platform {
 inline constexpr SharedLibrary kGObjectLibrary{CORVALA_SONAME_GOBJECT, "GLib's objects"};
-}  // namespace Platform
+} // namespace Platform
 
 #define g_object_unref CORVALA_LOADED_SYMBOL(::Platform::kGObjectLibrary, g_object_unref)

@@ -6,27 +6,28 @@
 namespace Platform {
 
 struct Point {
-  double x = 0.0;
-  double y = 0.0;
+    double x = 0.0;
+    double y = 0.0;
 };
 
 struct Size {
-  double width = 0.0;
-  double height = 0.0;
+    double width = 0.0;
+    double height = 0.0;
 };
 
 struct Rect {
-  Point origin;
-  Size size;
+    Point origin;
+    Size size;
 
-  double minX() const { return origin.x; }
-  double minY() const { return origin.y; }
-  double maxX() const { return origin.x + size.width; }
-  double maxY() const { return origin.y + size.height; }
+    double minX() const { return origin.x; }
+    double minY() const { return origin.y; }
+    double maxX() const { return origin.x + size.width; }
+    double maxY() const { return origin.y + size.height; }
 };
 
-inline Rect makeRect(double x, double y, double width, double height) {
-  return Rect{Point{x, y}, Size{width, height}};
+inline Rect makeRect(double x, double y, double width, double height)
+{
+    return Rect{Point{x, y}, Size{width, height}};
 }
 
-}  // namespace Platform
+} // namespace Platform

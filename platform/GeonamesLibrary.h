@@ -10,11 +10,12 @@
 
 namespace Platform {
 inline constexpr SharedLibrary kGeonamesLibrary{CORVALA_SONAME_GEONAMES, "places by name"};
-}  // namespace Platform
+} // namespace Platform
 
 #define geonames_city_free CORVALA_LOADED_SYMBOL(::Platform::kGeonamesLibrary, geonames_city_free)
 #define geonames_city_get_country CORVALA_LOADED_SYMBOL(::Platform::kGeonamesLibrary, geonames_city_get_country)
-#define geonames_city_get_country_code CORVALA_LOADED_SYMBOL(::Platform::kGeonamesLibrary, geonames_city_get_country_code)
+#define geonames_city_get_country_code                                                                                 \
+    CORVALA_LOADED_SYMBOL(::Platform::kGeonamesLibrary, geonames_city_get_country_code)
 #define geonames_city_get_latitude CORVALA_LOADED_SYMBOL(::Platform::kGeonamesLibrary, geonames_city_get_latitude)
 #define geonames_city_get_longitude CORVALA_LOADED_SYMBOL(::Platform::kGeonamesLibrary, geonames_city_get_longitude)
 #define geonames_city_get_name CORVALA_LOADED_SYMBOL(::Platform::kGeonamesLibrary, geonames_city_get_name)

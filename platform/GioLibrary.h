@@ -10,7 +10,7 @@
 
 namespace Platform {
 inline constexpr SharedLibrary kGioLibrary{CORVALA_SONAME_GIO, "the desktop's D-Bus services"};
-}  // namespace Platform
+} // namespace Platform
 
 #define g_bus_get CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_bus_get)
 #define g_bus_get_finish CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_bus_get_finish)
@@ -19,9 +19,12 @@ inline constexpr SharedLibrary kGioLibrary{CORVALA_SONAME_GIO, "the desktop's D-
 #define g_dbus_address_get_for_bus_sync CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_address_get_for_bus_sync)
 #define g_dbus_connection_call_sync CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_call_sync)
 #define g_dbus_connection_close_sync CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_close_sync)
-#define g_dbus_connection_new_for_address CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_new_for_address)
-#define g_dbus_connection_new_for_address_finish CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_new_for_address_finish)
-#define g_dbus_connection_new_for_address_sync CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_new_for_address_sync)
+#define g_dbus_connection_new_for_address                                                                              \
+    CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_new_for_address)
+#define g_dbus_connection_new_for_address_finish                                                                       \
+    CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_new_for_address_finish)
+#define g_dbus_connection_new_for_address_sync                                                                         \
+    CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_connection_new_for_address_sync)
 #define g_dbus_error_get_remote_error CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_error_get_remote_error)
 #define g_dbus_error_quark CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_dbus_error_quark)
 #define g_io_error_quark CORVALA_LOADED_SYMBOL(::Platform::kGioLibrary, g_io_error_quark)

@@ -7,13 +7,13 @@
 namespace Platform {
 
 class HomeDirectory {
- public:
-  static std::string path();
-  // Why the program's directories cannot be made under it, as one phrase
-  // ("HOME names /nonexistent, which does not exist"); empty when it is a
-  // directory. A home directory is the system's to make (a system account's
-  // often names one that does not exist): the program never creates it.
-  static std::string problem();
+public:
+    static std::string path();
+    // Why the program's directories cannot be made under it, as one phrase
+    // ("HOME names /nonexistent, which does not exist"); empty when it is a
+    // directory. A home directory is the system's to make (a system account's
+    // often names one that does not exist): the program never creates it.
+    static std::string problem();
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -10,7 +10,7 @@
 
 namespace Platform {
 inline constexpr SharedLibrary kIcalLibrary{CORVALA_SONAME_ICAL, "calendar files"};
-}  // namespace Platform
+} // namespace Platform
 
 #define icalcomponent_add_component CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalcomponent_add_component)
 #define icalcomponent_add_property CORVALA_LOADED_SYMBOL(::Platform::kIcalLibrary, icalcomponent_add_property)

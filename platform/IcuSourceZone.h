@@ -64,4 +64,4 @@ private:
     icu::InitialTimeZoneRule _initial;
 };
 
-}  // namespace Platform::Zones
+} // namespace Platform::Zones

@@ -8,10 +8,11 @@
 
 namespace Platform {
 
-inline std::string toUTF8(const icu::UnicodeString& text) {
+inline std::string toUTF8(const icu::UnicodeString& text)
+{
     std::string out;
     text.toUTF8String(out);
     return out;
 }
 
-}  // namespace Platform
+} // namespace Platform

@@ -12,12 +12,12 @@
 namespace Platform {
 
 struct Image::Storage {
-  explicit Storage(cairo_surface_t* s) : surface(s) {}
-  ~Storage() { cairo_surface_destroy(surface); }
-  Storage(const Storage&) = delete;
-  Storage& operator=(const Storage&) = delete;
+    explicit Storage(cairo_surface_t* s) : surface(s) {}
+    ~Storage() { cairo_surface_destroy(surface); }
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
 
-  cairo_surface_t* surface;
+    cairo_surface_t* surface;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -4,4 +4,4 @@ namespace Platform {
 
 ImageView::~ImageView() = default;
 
-}  // namespace Platform
+} // namespace Platform

@@ -15,23 +15,22 @@ class UserDefaults;
 // Options of a registration; newValue asks for the value after the change
 // to be handed over in the notice.
 enum KeyValueObservingOptions : unsigned {
-  keyValueObservingOptionNone = 0,
-  keyValueObservingOptionNew = 1,
+    keyValueObservingOptionNone = 0,
+    keyValueObservingOptionNew = 1,
 };
 
 struct KeyValueChange {
-  // The key's value after the change; filled only for registrations made
-  // with keyValueObservingOptionNew, absent otherwise.
-  Value newValue;
+    // The key's value after the change; filled only for registrations made
+    // with keyValueObservingOptionNew, absent otherwise.
+    Value newValue;
 };
 
 class KeyValueObserver {
- public:
-  virtual ~KeyValueObserver() = default;
-  virtual void observeValueForKeyPath(const std::string& keyPath,
-                                      UserDefaults& object,
-                                      const KeyValueChange& change,
-                                      void* context) = 0;
+public:
+    virtual ~KeyValueObserver() = default;
+    virtual void observeValueForKeyPath(const std::string& keyPath, UserDefaults& object, const KeyValueChange& change,
+                                        void* context)
+        = 0;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -23,9 +23,9 @@
 namespace Platform {
 
 class KeyedArchiver {
- public:
-  static constexpr unsigned char currentVersion = 1;
-  static Data archivedDataWithRootObject(const AttributedString& text);
+public:
+    static constexpr unsigned char currentVersion = 1;
+    static Data archivedDataWithRootObject(const AttributedString& text);
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -16,15 +16,14 @@
 namespace Platform {
 
 class KeyedUnarchiver {
- public:
-  // Plausibility limits of an archive.
-  static constexpr std::size_t maximumArchiveBytes = 1 << 20;
-  static constexpr std::size_t maximumRuns = 4096;
-  static constexpr std::size_t maximumFamilyBytes = 256;
-  static constexpr double maximumPointSize = 4096.0;
+public:
+    // Plausibility limits of an archive.
+    static constexpr std::size_t maximumArchiveBytes = 1 << 20;
+    static constexpr std::size_t maximumRuns = 4096;
+    static constexpr std::size_t maximumFamilyBytes = 256;
+    static constexpr double maximumPointSize = 4096.0;
 
-  static std::optional<AttributedString> unarchiveObjectWithData(
-      const Data& data);
+    static std::optional<AttributedString> unarchiveObjectWithData(const Data& data);
 };
 
-}  // namespace Platform
+} // namespace Platform

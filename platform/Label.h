@@ -19,35 +19,35 @@
 namespace Platform {
 
 class Label : public View {
- public:
-  Label() = default;
-  ~Label() override;
+public:
+    Label() = default;
+    ~Label() override;
 
-  // Nothing (or an empty text) shows no text.
-  void setAttributedText(std::optional<AttributedString> text) { _attributedText = std::move(text); }
-  const std::optional<AttributedString>& attributedText() const { return _attributedText; }
+    // Nothing (or an empty text) shows no text.
+    void setAttributedText(std::optional<AttributedString> text) { _attributedText = std::move(text); }
+    const std::optional<AttributedString>& attributedText() const { return _attributedText; }
 
-  const Font& font() const { return _font; }
-  void setFont(const Font& font) { _font = font; }
-  const Color& textColor() const { return _textColor; }
-  void setTextColor(const Color& color) { _textColor = color; }
+    const Font& font() const { return _font; }
+    void setFont(const Font& font) { _font = font; }
+    const Color& textColor() const { return _textColor; }
+    void setTextColor(const Color& color) { _textColor = color; }
 
-  // The size in points the text takes when wrapped at `width` points (a
-  // width that is not positive does not wrap); zero without text.
-  Size sizeThatFits(double width) const;
+    // The size in points the text takes when wrapped at `width` points (a
+    // width that is not positive does not wrap); zero without text.
+    Size sizeThatFits(double width) const;
 
-  // The number of lines the text takes when wrapped at `width` points (a
-  // width that is not positive does not wrap); zero without text.
-  int lineCountThatFits(double width) const;
+    // The number of lines the text takes when wrapped at `width` points (a
+    // width that is not positive does not wrap); zero without text.
+    int lineCountThatFits(double width) const;
 
-  // The text drawn on a transparent canvas of sizeThatFits(width) at
-  // `scale` pixels per point; nothing without text.
-  ImagePtr imageOfText(double width, double scale) const;
+    // The text drawn on a transparent canvas of sizeThatFits(width) at
+    // `scale` pixels per point; nothing without text.
+    ImagePtr imageOfText(double width, double scale) const;
 
- private:
-  std::optional<AttributedString> _attributedText;
-  Font _font;
-  Color _textColor;
+private:
+    std::optional<AttributedString> _attributedText;
+    Font _font;
+    Color _textColor;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -26,16 +26,21 @@ constexpr std::size_t kMaxBytes = 1 << 20;
 // TAI − UTC of a list never strays far from 1972's 10 s.
 constexpr int kLargestTaiMinusUTC = 10000;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text)
+{
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
 // The next whitespace-separated word of `text`, taken off its front.
-std::string_view nextWord(std::string_view& text) {
+std::string_view nextWord(std::string_view& text)
+{
     text = trimmed(text);
     std::size_t end = 0;
     while (end < text.size() && !isBlank(text[end])) ++end;
@@ -44,16 +49,17 @@ std::string_view nextWord(std::string_view& text) {
     return word;
 }
 
-template <typename Integer>
-bool parseInteger(std::string_view word, Integer& value) {
+template<typename Integer> bool parseInteger(std::string_view word, Integer& value)
+{
     if (word.empty()) return false;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     return error == std::errc() && end == word.data() + word.size();
 }
 
-}  // namespace
+} // namespace
 
-LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
+LeapSecondList::Result LeapSecondList::parse(std::string_view text)
+{
     LeapSecondList list;
     std::optional<std::int64_t> expiresNtp;
     int lineNumber = 0;
@@ -83,8 +89,8 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
 
         std::int64_t ntp = 0;
         int taiMinusUTC = 0;
-        if (!parseInteger(nextWord(fields), ntp) || !parseInteger(nextWord(fields), taiMinusUTC) ||
-            !trimmed(fields).empty())
+        if (!parseInteger(nextWord(fields), ntp) || !parseInteger(nextWord(fields), taiMinusUTC)
+            || !trimmed(fields).empty())
             return fault("an entry is two whole numbers, the instant (NTP seconds) and TAI - UTC");
         if (ntp < 0) return fault("an instant before 1900");
         if (ntp > kLatestNtpSeconds) return fault("an instant after 2200");
@@ -110,13 +116,17 @@ LeapSecondList::Result LeapSecondList::parse(std::string_view text) {
     return Result{std::move(list), ""};
 }
 
-LeapSecondList::Result LeapSecondList::load(const std::string& path) {
+LeapSecondList::Result LeapSecondList::load(const std::string& path)
+{
     RegularFileReading read = readRegularFile(path, kMaxBytes);
     if (read.tooLarge) return Result{std::nullopt, "more than 1 MB, no leap-second list"};
     if (!read.bytes) return Result{std::nullopt, read.error};
     return parse(*read.bytes);
 }
 
-std::string LeapSecondList::systemPath() { return Zones::databaseDirectory() + "/leap-seconds.list"; }
+std::string LeapSecondList::systemPath()
+{
+    return Zones::databaseDirectory() + "/leap-seconds.list";
+}
 
-}  // namespace Platform
+} // namespace Platform

@@ -65,4 +65,4 @@ struct LeapSecondListReading {
     std::string error; // "line 12: ..." or the system's reason; empty with a list
 };
 
-}  // namespace Platform
+} // namespace Platform

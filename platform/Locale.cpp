@@ -21,18 +21,21 @@ static_assert(Locale::kMaximumIdentifierLength + 1 == ULOC_FULLNAME_CAPACITY,
 
 namespace {
 
-std::mutex& overrideMutex() {
+std::mutex& overrideMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-std::optional<Locale>& overrideSlot() {
+std::optional<Locale>& overrideSlot()
+{
     static std::optional<Locale> locale;
     return locale;
 }
 
 // "de_DE.UTF-8@euro" -> "de_DE"; "de-DE" -> "de_DE".
-std::string cleanIdentifier(std::string text) {
+std::string cleanIdentifier(std::string text)
+{
     const auto cut = text.find_first_of(".@");
     if (cut != std::string::npos) {
         text.erase(cut);
@@ -45,7 +48,8 @@ std::string cleanIdentifier(std::string text) {
     return text;
 }
 
-std::string canonicalIdentifier(const std::string& text) {
+std::string canonicalIdentifier(const std::string& text)
+{
     const std::string cleaned = cleanIdentifier(text);
     if (cleaned.empty()) {
         return cleaned;
@@ -58,7 +62,8 @@ std::string canonicalIdentifier(const std::string& text) {
 }
 
 std::string symbol(const std::string& identifier, icu::DecimalFormatSymbols::ENumberFormatSymbol which,
-                   const char* fallback) {
+                   const char* fallback)
+{
     UErrorCode status = U_ZERO_ERROR;
     icu::DecimalFormatSymbols symbols(icu::Locale(identifier.c_str()), status);
     if (U_FAILURE(status)) {
@@ -67,11 +72,12 @@ std::string symbol(const std::string& identifier, icu::DecimalFormatSymbols::ENu
     return toUTF8(symbols.getSymbol(which));
 }
 
-}  // namespace
+} // namespace
 
 Locale::Locale(const std::string& identifier) : _identifier(canonicalIdentifier(identifier)) {}
 
-std::string Locale::identifierFromEnvironment() {
+std::string Locale::identifierFromEnvironment()
+{
     for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && value[0] != '\0') {
@@ -85,7 +91,8 @@ std::string Locale::identifierFromEnvironment() {
     return "en_US_POSIX";
 }
 
-Locale Locale::currentLocale() {
+Locale Locale::currentLocale()
+{
     {
         std::lock_guard<std::mutex> lock(overrideMutex());
         if (overrideSlot()) {
@@ -95,25 +102,30 @@ Locale Locale::currentLocale() {
     return Locale(identifierFromEnvironment());
 }
 
-void Locale::setCurrentLocale(const Locale& locale) {
+void Locale::setCurrentLocale(const Locale& locale)
+{
     std::lock_guard<std::mutex> lock(overrideMutex());
     overrideSlot() = locale;
 }
 
-void Locale::resetCurrentLocale() {
+void Locale::resetCurrentLocale()
+{
     std::lock_guard<std::mutex> lock(overrideMutex());
     overrideSlot().reset();
 }
 
-std::string Locale::languageCode() const {
+std::string Locale::languageCode() const
+{
     return icu::Locale(_identifier.c_str()).getLanguage();
 }
 
-std::string Locale::countryCode() const {
+std::string Locale::countryCode() const
+{
     return icu::Locale(_identifier.c_str()).getCountry();
 }
 
-Locale Locale::withHourCycle(int hours) const {
+Locale Locale::withHourCycle(int hours) const
+{
     icu::Locale locale(_identifier.c_str());
     UErrorCode status = U_ZERO_ERROR;
     locale.setKeywordValue("hours", hours == 12 ? "h12" : hours == 24 ? "h23" : "", status);
@@ -122,7 +134,8 @@ Locale Locale::withHourCycle(int hours) const {
     return result;
 }
 
-int Locale::hourCycle() const {
+int Locale::hourCycle() const
+{
     char value[8] = {};
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = icu::Locale(_identifier.c_str()).getKeywordValue("hours", value, sizeof value, status);
@@ -133,7 +146,8 @@ int Locale::hourCycle() const {
     return cycle == "h11" || cycle == "h12" ? 12 : cycle == "h23" || cycle == "h24" ? 24 : 0;
 }
 
-std::string Locale::unknownNumberingSystem() const {
+std::string Locale::unknownNumberingSystem() const
+{
     const icu::Locale locale(_identifier.c_str());
     UErrorCode status = U_ZERO_ERROR;
     char name[ULOC_KEYWORDS_CAPACITY] = {};
@@ -146,22 +160,26 @@ std::string Locale::unknownNumberingSystem() const {
     return U_FAILURE(status) || !system ? std::string(name, static_cast<std::size_t>(length)) : std::string();
 }
 
-Locale Locale::withoutNumberingSystem() const {
+Locale Locale::withoutNumberingSystem() const
+{
     icu::Locale locale(_identifier.c_str());
     UErrorCode status = U_ZERO_ERROR;
     locale.setKeywordValue("numbers", nullptr, status);
     return U_FAILURE(status) ? *this : Locale(locale.getName());
 }
 
-std::string Locale::decimalSeparator() const {
+std::string Locale::decimalSeparator() const
+{
     return symbol(_identifier, icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, ".");
 }
 
-std::string Locale::groupingSeparator() const {
+std::string Locale::groupingSeparator() const
+{
     return symbol(_identifier, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, ",");
 }
 
-std::string Locale::percentText(long percent) const {
+std::string Locale::percentText(long percent) const
+{
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::NumberFormat> format(
         icu::NumberFormat::createPercentInstance(icu::Locale(_identifier.c_str()), status));
@@ -173,7 +191,8 @@ std::string Locale::percentText(long percent) const {
     return toUTF8(text);
 }
 
-std::vector<std::string> Locale::availableLocaleIdentifiers() {
+std::vector<std::string> Locale::availableLocaleIdentifiers()
+{
     std::int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
     std::vector<std::string> identifiers;
@@ -182,4 +201,4 @@ std::vector<std::string> Locale::availableLocaleIdentifiers() {
     return identifiers;
 }
 
-}  // namespace Platform
+} // namespace Platform

@@ -79,4 +79,4 @@ private:
     std::string _identifier;
 };
 
-}  // namespace Platform
+} // namespace Platform

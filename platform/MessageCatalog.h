@@ -21,18 +21,18 @@
 namespace Platform {
 
 class MessageCatalog {
- public:
-  // Reads `path`. False with `reason` when it cannot be read or is not a
-  // sound catalogue; the catalogue is then empty.
-  bool read(const std::string& path, std::string& reason);
+public:
+    // Reads `path`. False with `reason` when it cannot be read or is not a
+    // sound catalogue; the catalogue is then empty.
+    bool read(const std::string& path, std::string& reason);
 
-  // Original and translation, in the file's order; the header left out.
-  // The texts live as long as the catalogue and its next read().
-  const std::vector<std::pair<std::string_view, std::string_view>>& entries() const { return _entries; }
+    // Original and translation, in the file's order; the header left out.
+    // The texts live as long as the catalogue and its next read().
+    const std::vector<std::pair<std::string_view, std::string_view>>& entries() const { return _entries; }
 
- private:
-  std::string _bytes;
-  std::vector<std::pair<std::string_view, std::string_view>> _entries;
+private:
+    std::string _bytes;
+    std::vector<std::pair<std::string_view, std::string_view>> _entries;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -14,4 +14,4 @@ namespace Platform {
 // another scale show the same shapes.
 void setFontOptions(PangoContext* context, bool unhintedOutlines);
 
-}  // namespace Platform
+} // namespace Platform

@@ -16,7 +16,7 @@ constexpr int kCategories = 12;
 struct StyleSizes {
     TextStyle style;
     int weight;
-    std::array<double, kCategories> points;  // by SizeCategory, smallest first
+    std::array<double, kCategories> points; // by SizeCategory, smallest first
 };
 
 // Points per style and category, the platform's published type scale
@@ -56,7 +56,8 @@ constexpr CategoryName kCategoryNames[kCategories] = {
     {PreferredFont::SizeCategory::accessibilityExtraExtraExtraLarge, "accessibility-extra-extra-extra-large", "ax5"},
 };
 
-const StyleSizes* findStyle(TextStyle style) {
+const StyleSizes* findStyle(TextStyle style)
+{
     for (const StyleSizes& entry : kStyles) {
         if (entry.style == style) {
             return &entry;
@@ -65,14 +66,18 @@ const StyleSizes* findStyle(TextStyle style) {
     return nullptr;
 }
 
-const StyleSizes& bodyStyle() { return *findStyle(UIFontTextStyleBody); }
+const StyleSizes& bodyStyle()
+{
+    return *findStyle(UIFontTextStyleBody);
+}
 
 // -1: no override.
 std::atomic<int> gOverride{-1};
 
 // Names compare without regard to case or hyphens, so "extra-large",
 // "extraLarge" and "ExtraLarge" all name one category.
-bool sameCategoryName(std::string_view a, std::string_view b) {
+bool sameCategoryName(std::string_view a, std::string_view b)
+{
     std::size_t i = 0;
     std::size_t j = 0;
     for (;;) {
@@ -89,13 +94,15 @@ bool sameCategoryName(std::string_view a, std::string_view b) {
     }
 }
 
-}  // namespace
+} // namespace
 
-Font PreferredFont::preferredFontForTextStyle(TextStyle style) {
+Font PreferredFont::preferredFontForTextStyle(TextStyle style)
+{
     return preferredFontForTextStyle(style, sizeCategory());
 }
 
-Font PreferredFont::preferredFontForTextStyle(TextStyle style, SizeCategory category) {
+Font PreferredFont::preferredFontForTextStyle(TextStyle style, SizeCategory category)
+{
     const StyleSizes* entry = findStyle(style);
     if (entry == nullptr) {
         entry = &bodyStyle();
@@ -103,7 +110,8 @@ Font PreferredFont::preferredFontForTextStyle(TextStyle style, SizeCategory cate
     return Font(Font::defaultFamily(), entry->points[static_cast<int>(category)], entry->weight);
 }
 
-std::optional<double> PreferredFont::pointSizeForTextStyle(TextStyle style, SizeCategory category) {
+std::optional<double> PreferredFont::pointSizeForTextStyle(TextStyle style, SizeCategory category)
+{
     const StyleSizes* entry = findStyle(style);
     if (entry == nullptr) {
         return std::nullopt;
@@ -111,7 +119,8 @@ std::optional<double> PreferredFont::pointSizeForTextStyle(TextStyle style, Size
     return entry->points[static_cast<int>(category)];
 }
 
-PreferredFont::SizeCategory PreferredFont::sizeCategory() {
+PreferredFont::SizeCategory PreferredFont::sizeCategory()
+{
     const int overridden = gOverride.load(std::memory_order_acquire);
     if (overridden >= 0) {
         return static_cast<SizeCategory>(overridden);
@@ -130,11 +139,13 @@ PreferredFont::SizeCategory PreferredFont::sizeCategory() {
     return SizeCategory::large;
 }
 
-void PreferredFont::setSizeCategory(std::optional<SizeCategory> category) {
+void PreferredFont::setSizeCategory(std::optional<SizeCategory> category)
+{
     gOverride.store(category ? static_cast<int>(*category) : -1, std::memory_order_release);
 }
 
-std::optional<PreferredFont::SizeCategory> PreferredFont::sizeCategoryNamed(std::string_view name) {
+std::optional<PreferredFont::SizeCategory> PreferredFont::sizeCategoryNamed(std::string_view name)
+{
     for (const CategoryName& entry : kCategoryNames) {
         if (sameCategoryName(name, entry.name) || sameCategoryName(name, entry.shortName)) {
             return entry.category;
@@ -143,15 +154,17 @@ std::optional<PreferredFont::SizeCategory> PreferredFont::sizeCategoryNamed(std:
     return std::nullopt;
 }
 
-std::string_view PreferredFont::nameOfSizeCategory(SizeCategory category) {
+std::string_view PreferredFont::nameOfSizeCategory(SizeCategory category)
+{
     return kCategoryNames[static_cast<int>(category)].name;
 }
 
-std::vector<std::string_view> PreferredFont::sizeCategoryNames() {
+std::vector<std::string_view> PreferredFont::sizeCategoryNames()
+{
     std::vector<std::string_view> names;
     for (const CategoryName& entry : kCategoryNames) names.push_back(entry.name);
     for (const CategoryName& entry : kCategoryNames) names.push_back(entry.shortName);
     return names;
 }
 
-}  // namespace Platform
+} // namespace Platform

@@ -39,7 +39,7 @@ public:
         extraSmall,
         small,
         medium,
-        large,  // the default
+        large, // the default
         extraLarge,
         extraExtraLarge,
         extraExtraExtraLarge,
@@ -80,4 +80,4 @@ public:
     static std::vector<std::string_view> sizeCategoryNames();
 };
 
-}  // namespace Platform
+} // namespace Platform

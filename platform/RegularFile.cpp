@@ -14,9 +14,13 @@ namespace Platform {
 namespace {
 
 // O_NONBLOCK: opening a named pipe for reading otherwise waits for a writer.
-int openWithoutBlocking(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+int openWithoutBlocking(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
 
-FileKind kindOfDescriptor(int fd) {
+FileKind kindOfDescriptor(int fd)
+{
     struct stat st;
     if (::fstat(fd, &st) != 0) return FileKind::other;
     if (S_ISREG(st.st_mode)) return FileKind::regular;
@@ -24,9 +28,10 @@ FileKind kindOfDescriptor(int fd) {
     return FileKind::other;
 }
 
-}  // namespace
+} // namespace
 
-FileKind kindOf(const std::string& path, std::string* reason) {
+FileKind kindOf(const std::string& path, std::string* reason)
+{
     const int fd = openWithoutBlocking(path);
     if (fd < 0) {
         if (reason) *reason = std::strerror(errno);
@@ -37,7 +42,8 @@ FileKind kindOf(const std::string& path, std::string* reason) {
     return kind;
 }
 
-RegularFileReading readRegularFile(const std::string& path, std::size_t maxBytes) {
+RegularFileReading readRegularFile(const std::string& path, std::size_t maxBytes)
+{
     const int fd = openWithoutBlocking(path);
     if (fd < 0) return {std::nullopt, std::string("cannot open: ") + std::strerror(errno)};
     RegularFileReading reading;
@@ -83,4 +89,4 @@ RegularFileReading readRegularFile(const std::string& path, std::size_t maxBytes
     return reading;
 }
 
-}  // namespace Platform
+} // namespace Platform

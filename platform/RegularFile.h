@@ -12,10 +12,10 @@
 namespace Platform {
 
 enum class FileKind {
-    missing,     // cannot be opened (the reason in errno's words, see kindOf)
+    missing, // cannot be opened (the reason in errno's words, see kindOf)
     regular,
     directory,
-    other,       // a named pipe, a socket, a device
+    other, // a named pipe, a socket, a device
 };
 
 // What the file at `path` is, its links followed, found without blocking.
@@ -34,4 +34,4 @@ struct RegularFileReading {
 // The whole file at `path` when it is a regular file of at most `maxBytes`.
 RegularFileReading readRegularFile(const std::string& path, std::size_t maxBytes);
 
-}  // namespace Platform
+} // namespace Platform

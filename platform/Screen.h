@@ -6,12 +6,12 @@
 namespace Platform {
 
 class Screen {
- public:
-  static constexpr double kDefaultScale = 2.0;
+public:
+    static constexpr double kDefaultScale = 2.0;
 
-  static double scale();
-  // Values that are not finite or not positive are ignored.
-  static void setScale(double scale);
+    static double scale();
+    // Values that are not finite or not positive are ignored.
+    static void setScale(double scale);
 };
 
-}  // namespace Platform
+} // namespace Platform

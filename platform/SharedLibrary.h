@@ -19,26 +19,26 @@
 namespace Platform {
 
 class SharedLibrary {
- public:
-  // soname: the name dlopen is given ("libcairo.so.2"); use: what needs
-  // it, for the message ("drawing").
-  constexpr SharedLibrary(const char* soname, const char* use) : _soname(soname), _use(use) {}
+public:
+    // soname: the name dlopen is given ("libcairo.so.2"); use: what needs
+    // it, for the message ("drawing").
+    constexpr SharedLibrary(const char* soname, const char* use) : _soname(soname), _use(use) {}
 
-  // The address of name in the library (or in the libraries it depends
-  // on), opening it on the first call; never null.
-  void* symbol(const char* name) const;
+    // The address of name in the library (or in the libraries it depends
+    // on), opening it on the first call; never null.
+    void* symbol(const char* name) const;
 
- private:
-  const char* _soname;
-  const char* _use;
+private:
+    const char* _soname;
+    const char* _use;
 };
 
-}  // namespace Platform
+} // namespace Platform
 
 // The address of the library's function or variable `name`, typed as &name
 // would be, looked up once per place of use (a function-local static).
-#define CORVALA_LOADED_SYMBOL(library, name)                                                    \
-  ([]() {                                                                                       \
-    static const auto loaded = reinterpret_cast<decltype(&::name)>((library).symbol(#name)); \
-    return loaded;                                                                              \
-  }())
+#define CORVALA_LOADED_SYMBOL(library, name)                                                                           \
+    ([]() {                                                                                                            \
+        static const auto loaded = reinterpret_cast<decltype(&::name)>((library).symbol(#name));                       \
+        return loaded;                                                                                                 \
+    }())

@@ -26,4 +26,4 @@ public:
     int wakeDescriptor() const;
 };
 
-}  // namespace Platform
+} // namespace Platform

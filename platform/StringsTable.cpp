@@ -30,20 +30,28 @@ struct Fault {
 };
 
 // One code point (never a surrogate) as UTF-8.
-void appendUTF8(std::string& out, std::uint32_t c) {
+void appendUTF8(std::string& out, std::uint32_t c)
+{
     char bytes[U8_MAX_LENGTH];
     std::size_t length = 0;
     U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
     out.append(bytes, length);
 }
 
-bool isHighSurrogate(std::uint32_t u) { return U16_IS_LEAD(u); }
-bool isLowSurrogate(std::uint32_t u) { return U16_IS_TRAIL(u); }
+bool isHighSurrogate(std::uint32_t u)
+{
+    return U16_IS_LEAD(u);
+}
+bool isLowSurrogate(std::uint32_t u)
+{
+    return U16_IS_TRAIL(u);
+}
 
 // UTF-16 (after its byte-order mark) to UTF-8. ICU converts; a text it
 // refuses is walked again only to name the line of the first unpaired
 // surrogate.
-std::optional<Fault> decodeUTF16(std::string_view bytes, bool bigEndian, std::string& out) {
+std::optional<Fault> decodeUTF16(std::string_view bytes, bool bigEndian, std::string& out)
+{
     // ICU counts in 32-bit lengths, and a unit takes up to three bytes.
     if (bytes.size() / 2 > static_cast<std::size_t>(INT32_MAX / 3)) {
         return Fault{0, "UTF-16 text too large"};
@@ -88,7 +96,8 @@ std::optional<Fault> decodeUTF16(std::string_view bytes, bool bigEndian, std::st
 }
 
 // Checks that `text` is valid UTF-8; the line of the first bad byte if not.
-std::optional<Fault> validateUTF8(std::string_view text) {
+std::optional<Fault> validateUTF8(std::string_view text)
+{
     const std::size_t bad = firstInvalidUtf8(text);
     if (bad == std::string::npos) {
         return std::nullopt;
@@ -97,12 +106,14 @@ std::optional<Fault> validateUTF8(std::string_view text) {
     return Fault{static_cast<int>(line), "invalid UTF-8"};
 }
 
-bool isUnquotedCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
+bool isUnquotedCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'
+        || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
 }
 
-int hexValue(char c) {
+int hexValue(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -113,7 +124,8 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : _text(text) {}
 
-    std::optional<Fault> parseTable(std::map<std::string, StringsTable::Entry>& entries) {
+    std::optional<Fault> parseTable(std::map<std::string, StringsTable::Entry>& entries)
+    {
         if (auto fault = skipSpace()) return fault;
         if (peek() == '{') {
             // The whole table written as one dictionary.
@@ -131,17 +143,17 @@ public:
 
 private:
     bool atEnd() const { return _pos >= _text.size(); }
-    char peek(std::size_t ahead = 0) const {
-        return _pos + ahead < _text.size() ? _text[_pos + ahead] : '\0';
-    }
-    void advance() {
+    char peek(std::size_t ahead = 0) const { return _pos + ahead < _text.size() ? _text[_pos + ahead] : '\0'; }
+    void advance()
+    {
         if (_text[_pos] == '\n') {
             ++_line;
         }
         ++_pos;
     }
 
-    std::optional<Fault> skipSpace() {
+    std::optional<Fault> skipSpace()
+    {
         while (!atEnd()) {
             const char c = peek();
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
@@ -167,7 +179,8 @@ private:
         return std::nullopt;
     }
 
-    std::string describe(char c) const {
+    std::string describe(char c) const
+    {
         if (c == '\0' && atEnd()) {
             return "the end of the text";
         }
@@ -181,7 +194,8 @@ private:
     }
 
     // Entries up to `close` ('\0': the end of the text).
-    std::optional<Fault> parseEntries(std::map<std::string, StringsTable::Entry>& entries, char close, int depth) {
+    std::optional<Fault> parseEntries(std::map<std::string, StringsTable::Entry>& entries, char close, int depth)
+    {
         while (true) {
             if (auto fault = skipSpace()) return fault;
             if (close == '\0' ? atEnd() : peek() == close) {
@@ -198,7 +212,7 @@ private:
             if (auto fault = skipSpace()) return fault;
             StringsTable::Entry entry;
             if (peek() == ';') {
-                entry.text = key;  // "KEY"; stands for "KEY" = "KEY";
+                entry.text = key; // "KEY"; stands for "KEY" = "KEY";
             } else if (peek() == '=') {
                 ++_pos;
                 if (auto fault = skipSpace()) return fault;
@@ -215,7 +229,8 @@ private:
         }
     }
 
-    std::optional<Fault> parseValue(StringsTable::Entry& entry, int depth) {
+    std::optional<Fault> parseValue(StringsTable::Entry& entry, int depth)
+    {
         const char c = peek();
         if (c == '{' || c == '(') {
             if (depth + 1 > kMaximumDepth) {
@@ -234,7 +249,8 @@ private:
         return parseString(entry.text);
     }
 
-    std::optional<Fault> parseArray(int depth) {
+    std::optional<Fault> parseArray(int depth)
+    {
         if (auto fault = skipSpace()) return fault;
         if (peek() == ')') {
             ++_pos;
@@ -263,7 +279,8 @@ private:
         }
     }
 
-    std::optional<Fault> parseString(std::string& out) {
+    std::optional<Fault> parseString(std::string& out)
+    {
         out.clear();
         const char quote = peek();
         if (quote != '"' && quote != '\'') {
@@ -329,20 +346,37 @@ private:
                 continue;
             }
             switch (e) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'a': out += '\a'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'v': out += '\v'; break;
-                default: out += e; break;  // \" \' \\ and any other: itself
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            default:
+                out += e;
+                break; // \" \' \\ and any other: itself
             }
             advance();
         }
     }
 
-    bool readHex(std::uint32_t& value) {
+    bool readHex(std::uint32_t& value)
+    {
         value = 0;
         int digits = 0;
         while (digits < 4 && hexValue(peek()) >= 0) {
@@ -358,9 +392,10 @@ private:
     int _line = 1;
 };
 
-}  // namespace
+} // namespace
 
-StringsTable StringsTable::parse(std::string_view bytes) {
+StringsTable StringsTable::parse(std::string_view bytes)
+{
     StringsTable table;
     std::string decoded;
     std::optional<Fault> fault;
@@ -390,7 +425,8 @@ StringsTable StringsTable::parse(std::string_view bytes) {
     return table;
 }
 
-StringsTable StringsTable::load(const std::string& path) {
+StringsTable StringsTable::load(const std::string& path)
+{
     auto failure = [](std::string message) {
         StringsTable table;
         table._error = Error{0, std::move(message)};
@@ -420,12 +456,14 @@ StringsTable StringsTable::load(const std::string& path) {
     return parse(bytes);
 }
 
-const StringsTable::Entry* StringsTable::find(const std::string& key) const {
+const StringsTable::Entry* StringsTable::find(const std::string& key) const
+{
     const auto it = _entries.find(key);
     return it == _entries.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> StringsTable::stringForKey(const std::string& key) const {
+std::optional<std::string> StringsTable::stringForKey(const std::string& key) const
+{
     const Entry* entry = find(key);
     if (entry == nullptr || !entry->isString) {
         return std::nullopt;
@@ -433,4 +471,4 @@ std::optional<std::string> StringsTable::stringForKey(const std::string& key) co
     return entry->text;
 }
 
-}  // namespace Platform
+} // namespace Platform

@@ -32,12 +32,12 @@ public:
     // One entry: a text, or a nested dictionary or array (not kept).
     struct Entry {
         bool isString = true;
-        std::string text;  // UTF-8; empty for an entry that is not a text
+        std::string text; // UTF-8; empty for an entry that is not a text
     };
 
     struct Error {
-        int line = 0;         // 1-based line of the fault
-        std::string message;  // what is wrong there
+        int line = 0;        // 1-based line of the fault
+        std::string message; // what is wrong there
     };
 
     StringsTable() = default;
@@ -66,4 +66,4 @@ private:
     std::optional<Error> _error;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -11,15 +11,14 @@
 namespace Platform {
 
 struct TextAttributes {
-  std::optional<Font> font;
-  std::optional<Color> foregroundColor;
+    std::optional<Font> font;
+    std::optional<Color> foregroundColor;
 
-  friend bool operator==(const TextAttributes& a, const TextAttributes& b) {
-    return a.font == b.font && a.foregroundColor == b.foregroundColor;
-  }
-  friend bool operator!=(const TextAttributes& a, const TextAttributes& b) {
-    return !(a == b);
-  }
+    friend bool operator==(const TextAttributes& a, const TextAttributes& b)
+    {
+        return a.font == b.font && a.foregroundColor == b.foregroundColor;
+    }
+    friend bool operator!=(const TextAttributes& a, const TextAttributes& b) { return !(a == b); }
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -28,10 +28,10 @@ public:
 
     // Where a zone's rules come from.
     enum class RulesSource {
-        database,     // the tz database (TZDIR or /usr/share/zoneinfo)
-        cLibrary,     // the C library, for a TZ holding POSIX rules
-        icuFallback,  // ICU's built-in data: the name is not in the database
-        fixedOffset,  // a fixed offset (also UTC where the database lacks it)
+        database,    // the tz database (TZDIR or /usr/share/zoneinfo)
+        cLibrary,    // the C library, for a TZ holding POSIX rules
+        icuFallback, // ICU's built-in data: the name is not in the database
+        fixedOffset, // a fixed offset (also UTC where the database lacks it)
     };
 
     // The zone named by an IANA identifier ("Europe/Berlin", "UTC"), from
@@ -95,9 +95,9 @@ public:
     // UTC (2001-01-01 00:00:00 local is 0).
     struct LocalTimeInstants {
         enum class Kind {
-            unique,    // the reading happens once
-            repeated,  // twice, the clocks having been turned back over it
-            skipped,   // never: the clocks jumped over it
+            unique,   // the reading happens once
+            repeated, // twice, the clocks having been turned back over it
+            skipped,  // never: the clocks jumped over it
         };
         Kind kind = Kind::unique;
         // unique: the instant; repeated: the earlier one (the offset before
@@ -127,8 +127,8 @@ private:
 
     std::string _name;
     RulesSource _source;
-    std::shared_ptr<const Rules> _rules;  // shared by every object of the same zone
+    std::shared_ptr<const Rules> _rules; // shared by every object of the same zone
     std::string _databaseProblem;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -30,7 +30,8 @@ struct TimeZone::Rules {
     Rules(Zones::SourcePtr s, std::unique_ptr<icu::TimeZone> z) : source(std::move(s)), zone(std::move(z)) {}
 
     // A private copy of the zone for a formatter or calendar to own.
-    icu::TimeZone* clone() const {
+    icu::TimeZone* clone() const
+    {
         if (source) {
             return zone->clone();
         }
@@ -43,15 +44,18 @@ struct TimeZone::Rules {
 // made from Julian dates carry an error of some tens of microseconds (a
 // Julian date's last digit); rounding to the millisecond puts an instant
 // meant to be exactly at a transition or a full second on it.
-inline double icuDateFromReferenceSeconds(double secondsSinceReferenceDate) {
+inline double icuDateFromReferenceSeconds(double secondsSinceReferenceDate)
+{
     return std::round((secondsSinceReferenceDate + Clock::unixTimeOfReferenceDate) * 1000.0);
 }
 // The same without rounding, for callers that keep the sub-millisecond part.
-inline double exactIcuDateFromReferenceSeconds(double secondsSinceReferenceDate) {
+inline double exactIcuDateFromReferenceSeconds(double secondsSinceReferenceDate)
+{
     return (secondsSinceReferenceDate + Clock::unixTimeOfReferenceDate) * 1000.0;
 }
-inline double referenceSecondsFromIcuDate(double icuDate) {
+inline double referenceSecondsFromIcuDate(double icuDate)
+{
     return icuDate / 1000.0 - Clock::unixTimeOfReferenceDate;
 }
 
-}  // namespace Platform
+} // namespace Platform

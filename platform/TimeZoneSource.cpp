@@ -21,12 +21,14 @@ class DatabaseSource final : public Source {
 public:
     explicit DatabaseSource(absl::TimeZone zone) : _zone(zone) {}
 
-    Period at(std::int64_t unixSeconds) const override {
+    Period at(std::int64_t unixSeconds) const override
+    {
         const absl::TimeZone::CivilInfo info = _zone.At(absl::FromUnixSeconds(unixSeconds));
         return Period{info.offset, info.is_dst, info.zone_abbr ? info.zone_abbr : ""};
     }
 
-    std::optional<std::int64_t> nextTransition(std::int64_t unixSeconds) const override {
+    std::optional<std::int64_t> nextTransition(std::int64_t unixSeconds) const override
+    {
         absl::TimeZone::CivilTransition transition;
         if (!_zone.NextTransition(absl::FromUnixSeconds(unixSeconds), &transition)) {
             return std::nullopt;
@@ -34,7 +36,8 @@ public:
         return instantOf(transition);
     }
 
-    std::optional<std::int64_t> previousTransition(std::int64_t unixSeconds) const override {
+    std::optional<std::int64_t> previousTransition(std::int64_t unixSeconds) const override
+    {
         absl::TimeZone::CivilTransition transition;
         if (!_zone.PrevTransition(absl::FromUnixSeconds(unixSeconds), &transition)) {
             return std::nullopt;
@@ -46,7 +49,8 @@ private:
     // The instant of a transition: the one its new wall time names (for a
     // change of the offset, `trans` of the lookup, which is the same for
     // a skipped, a repeated or a unique reading).
-    std::int64_t instantOf(const absl::TimeZone::CivilTransition& transition) const {
+    std::int64_t instantOf(const absl::TimeZone::CivilTransition& transition) const
+    {
         return absl::ToUnixSeconds(_zone.At(transition.to).trans);
     }
 
@@ -73,7 +77,8 @@ class CLibrarySource final : public Source {
 public:
     explicit CLibrarySource(bool hasDaylightRule) : _hasDaylightRule(hasDaylightRule) {}
 
-    Period at(std::int64_t unixSeconds) const override {
+    Period at(std::int64_t unixSeconds) const override
+    {
         const std::time_t time = static_cast<std::time_t>(unixSeconds);
         std::tm fields{};
         if (localtime_r(&time, &fields) == nullptr) {
@@ -82,19 +87,23 @@ public:
         return Period{static_cast<int>(fields.tm_gmtoff), fields.tm_isdst > 0, fields.tm_zone ? fields.tm_zone : ""};
     }
 
-    std::optional<std::int64_t> nextTransition(std::int64_t unixSeconds) const override {
+    std::optional<std::int64_t> nextTransition(std::int64_t unixSeconds) const override
+    {
         return search(unixSeconds, +1);
     }
-    std::optional<std::int64_t> previousTransition(std::int64_t unixSeconds) const override {
+    std::optional<std::int64_t> previousTransition(std::int64_t unixSeconds) const override
+    {
         return search(unixSeconds, -1);
     }
 
 private:
-    static bool same(const Period& a, const Period& b) {
+    static bool same(const Period& a, const Period& b)
+    {
         return a.offset == b.offset && a.isDst == b.isDst && a.abbreviation == b.abbreviation;
     }
 
-    std::optional<std::int64_t> search(std::int64_t from, int direction) const {
+    std::optional<std::int64_t> search(std::int64_t from, int direction) const
+    {
         if (!_hasDaylightRule) {
             return std::nullopt;
         }
@@ -122,7 +131,7 @@ private:
                         hi = mid;
                     }
                 }
-                return hi;  // forward: the first instant of the new period; backward: the first of `start`
+                return hi; // forward: the first instant of the new period; backward: the first of `start`
             }
             near = far;
         }
@@ -137,7 +146,8 @@ class PosixChecker {
 public:
     explicit PosixChecker(const std::string& text) : _text(text) {}
 
-    bool check() {
+    bool check()
+    {
         if (!name() || !offset(24)) return false;
         if (done()) return true;
         if (!name()) return false;
@@ -150,7 +160,8 @@ public:
 private:
     char peek() const { return _pos < _text.size() ? _text[_pos] : '\0'; }
     bool done() const { return _pos == _text.size(); }
-    bool eat(char c) {
+    bool eat(char c)
+    {
         if (peek() != c) return false;
         ++_pos;
         return true;
@@ -158,7 +169,8 @@ private:
     static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    bool name() {
+    bool name()
+    {
         const std::size_t start = _pos;
         if (eat('<')) {
             while (isAlpha(peek()) || isDigit(peek()) || peek() == '+' || peek() == '-') ++_pos;
@@ -168,7 +180,8 @@ private:
         while (isAlpha(peek())) ++_pos;
         return _pos - start >= 3;
     }
-    bool number(int min, int max, int maxDigits) {
+    bool number(int min, int max, int maxDigits)
+    {
         const std::size_t start = _pos;
         int value = 0;
         while (isDigit(peek()) && static_cast<int>(_pos - start) < maxDigits) {
@@ -178,7 +191,8 @@ private:
         return _pos > start && !isDigit(peek()) && value >= min && value <= max;
     }
     // [+-]hh[:mm[:ss]]
-    bool offset(int maxHours) {
+    bool offset(int maxHours)
+    {
         if (peek() == '+' || peek() == '-') ++_pos;
         if (!number(0, maxHours, 3)) return false;
         for (int part = 0; part < 2 && eat(':'); ++part) {
@@ -186,7 +200,8 @@ private:
         }
         return true;
     }
-    bool rule() {
+    bool rule()
+    {
         if (eat('J')) {
             if (!number(1, 365, 3)) return false;
         } else if (eat('M')) {
@@ -201,14 +216,16 @@ private:
     std::size_t _pos = 0;
 };
 
-}  // namespace
+} // namespace
 
-std::string databaseDirectory() {
+std::string databaseDirectory()
+{
     const char* dir = std::getenv("TZDIR");
     return dir && *dir ? std::string(dir) : std::string("/usr/share/zoneinfo");
 }
 
-bool isDatabaseName(const std::string& name) {
+bool isDatabaseName(const std::string& name)
+{
     if (name.empty() || name.front() == '/') return false;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -220,7 +237,8 @@ bool isDatabaseName(const std::string& name) {
     return true;
 }
 
-SourcePtr loadZoneFile(const std::string& path, std::string* damage) {
+SourcePtr loadZoneFile(const std::string& path, std::string* damage)
+{
     // An absolute name is read as the path of a zone file, not looked up
     // under the database directory.
     if (path.empty() || path.front() != '/') return nullptr;
@@ -241,18 +259,24 @@ SourcePtr loadZoneFile(const std::string& path, std::string* damage) {
     return std::make_shared<DatabaseSource>(zone);
 }
 
-SourcePtr fixedSource(int offsetSeconds, std::string abbreviation) {
+SourcePtr fixedSource(int offsetSeconds, std::string abbreviation)
+{
     return std::make_shared<FixedSource>(offsetSeconds, std::move(abbreviation));
 }
 
-bool isPosixRuleString(const std::string& tz) { return PosixChecker(tz).check(); }
+bool isPosixRuleString(const std::string& tz)
+{
+    return PosixChecker(tz).check();
+}
 
-SourcePtr processZoneFromCLibrary() {
+SourcePtr processZoneFromCLibrary()
+{
     tzset();
     return std::make_shared<CLibrarySource>(daylight != 0);
 }
 
-IcuOffsets icuOffsets(const Source& source, std::int64_t t) {
+IcuOffsets icuOffsets(const Source& source, std::int64_t t)
+{
     const Period period = source.at(t);
     if (period.isDst) {
         // The standard offset: that of the nearest period before or after
@@ -292,7 +316,8 @@ IcuOffsets icuOffsets(const Source& source, std::int64_t t) {
     // saving), this period is the summer time.
     if (const auto previous = source.previousTransition(t + 1)) {
         const Period before = source.at(*previous - 1);
-        if (before.isDst && before.offset < period.offset) return IcuOffsets{before.offset, period.offset - before.offset};
+        if (before.isDst && before.offset < period.offset)
+            return IcuOffsets{before.offset, period.offset - before.offset};
     }
     if (const auto next = source.nextTransition(t)) {
         const Period after = source.at(*next);
@@ -301,20 +326,22 @@ IcuOffsets icuOffsets(const Source& source, std::int64_t t) {
     return IcuOffsets{period.offset, 0};
 }
 
-LocalLookup lookupLocal(const Source& source, std::int64_t local) {
+LocalLookup lookupLocal(const Source& source, std::int64_t local)
+{
     return lookupLocal([&](std::int64_t t) { return source.at(t).offset; },
                        [&](std::int64_t t) { return source.nextTransition(t); }, local);
 }
 
 LocalLookup lookupLocal(const std::function<int(std::int64_t)>& offsetAt,
                         const std::function<std::optional<std::int64_t>(std::int64_t)>& nextTransition,
-                        std::int64_t local) {
+                        std::int64_t local)
+{
     // Offsets stay within a day and a few hours of UTC, so every instant
     // whose wall time can be `local` lies in this window.
     constexpr std::int64_t reach = 27 * 3600;
     struct Span {
-        std::int64_t begin;  // first instant (or the window's start)
-        std::int64_t end;    // first instant of the next span (or past the window)
+        std::int64_t begin; // first instant (or the window's start)
+        std::int64_t end;   // first instant of the next span (or past the window)
         int offset;
     };
     std::vector<Span> spans;
@@ -356,4 +383,4 @@ LocalLookup lookupLocal(const std::function<int(std::int64_t)>& offsetAt,
     return result;
 }
 
-}  // namespace Platform::Zones
+} // namespace Platform::Zones

@@ -102,4 +102,4 @@ LocalLookup lookupLocal(const std::function<int(std::int64_t)>& offsetAt,
                         const std::function<std::optional<std::int64_t>(std::int64_t)>& nextTransition,
                         std::int64_t localSeconds);
 
-}  // namespace Platform::Zones
+} // namespace Platform::Zones

@@ -76,105 +76,103 @@
 namespace Platform {
 
 class UserDefaults {
- public:
-  struct Error {
-    std::string path;     // the suite's file (or the refused suite name)
-    std::string message;  // what went wrong
-    // "<path>: <message>", ready to print.
-    std::string text() const;
-  };
+public:
+    struct Error {
+        std::string path;    // the suite's file (or the refused suite name)
+        std::string message; // what went wrong
+        // "<path>: <message>", ready to print.
+        std::string text() const;
+    };
 
-  // The suite of the application's own store.
-  static constexpr const char* standardSuiteName = "app.corvala";
+    // The suite of the application's own store.
+    static constexpr const char* standardSuiteName = "app.corvala";
 
-  // The application's own store, created on first use, kept for the
-  // process.
-  static UserDefaults& standardUserDefaults();
+    // The application's own store, created on first use, kept for the
+    // process.
+    static UserDefaults& standardUserDefaults();
 
-  // A store for the suite. Never null: a refused name or a bad file gives
-  // a store whose error() says why.
-  static std::shared_ptr<UserDefaults> initWithSuiteName(std::string_view suiteName);
+    // A store for the suite. Never null: a refused name or a bad file gives
+    // a store whose error() says why.
+    static std::shared_ptr<UserDefaults> initWithSuiteName(std::string_view suiteName);
 
-  // A plain, non-empty file-name component of at most 200 bytes of valid
-  // UTF-8: no '/', no NUL or other control character, not "." or "..".
-  static bool isValidSuiteName(std::string_view suiteName);
+    // A plain, non-empty file-name component of at most 200 bytes of valid
+    // UTF-8: no '/', no NUL or other control character, not "." or "..".
+    static bool isValidSuiteName(std::string_view suiteName);
 
-  // Overrides the environment for stores created afterwards; an empty
-  // text removes the override.
-  static void setSettingsDirectory(std::string directory);
-  // The directory stores created now would use.
-  static std::string settingsDirectory();
-  // What keeps `directory` from holding the stores as it stands: "is not
-  // a directory" (something else is there) or "is below a file" (a file
-  // stands where a parent should be); none when it is a directory or not
-  // there yet (the first write makes it).
-  static std::optional<std::string> settingsDirectoryProblem(const std::string& directory);
+    // Overrides the environment for stores created afterwards; an empty
+    // text removes the override.
+    static void setSettingsDirectory(std::string directory);
+    // The directory stores created now would use.
+    static std::string settingsDirectory();
+    // What keeps `directory` from holding the stores as it stands: "is not
+    // a directory" (something else is there) or "is below a file" (a file
+    // stands where a parent should be); none when it is a directory or not
+    // there yet (the first write makes it).
+    static std::optional<std::string> settingsDirectoryProblem(const std::string& directory);
 
-  ~UserDefaults();
-  UserDefaults(const UserDefaults&) = delete;
-  UserDefaults& operator=(const UserDefaults&) = delete;
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
-  const std::string& suiteName() const { return _suiteName; }
-  // The suite's database file (empty for a refused name).
-  const std::string& path() const { return _path; }
+    const std::string& suiteName() const { return _suiteName; }
+    // The suite's database file (empty for a refused name).
+    const std::string& path() const { return _path; }
 
-  // The store's failure, if any: a refused name or a bad file (both for
-  // good), or a write that failed with no write succeeding since.
-  std::optional<Error> error() const;
+    // The store's failure, if any: a refused name or a bad file (both for
+    // good), or a write that failed with no write succeeding since.
+    std::optional<Error> error() const;
 
-  // Reading. Absent keys (and every key of a failed store) read as
-  // absence, false, 0 or nothing.
-  Value objectForKey(std::string_view key) const;
-  Value valueForKey(std::string_view key) const { return objectForKey(key); }
-  bool boolForKey(std::string_view key) const;
-  std::optional<std::string> stringForKey(std::string_view key) const;
-  std::int64_t integerForKey(std::string_view key) const;
-  float floatForKey(std::string_view key) const;
-  double doubleForKey(std::string_view key) const;
-  std::optional<Data> dataForKey(std::string_view key) const;
-  // The values of the keys (absence for an absent key) from one committed
-  // state of the suite: never part of one write and part of another.
-  std::map<std::string, Value> dictionaryWithValuesForKeys(const std::vector<std::string>& keys) const;
+    // Reading. Absent keys (and every key of a failed store) read as
+    // absence, false, 0 or nothing.
+    Value objectForKey(std::string_view key) const;
+    Value valueForKey(std::string_view key) const { return objectForKey(key); }
+    bool boolForKey(std::string_view key) const;
+    std::optional<std::string> stringForKey(std::string_view key) const;
+    std::int64_t integerForKey(std::string_view key) const;
+    float floatForKey(std::string_view key) const;
+    double doubleForKey(std::string_view key) const;
+    std::optional<Data> dataForKey(std::string_view key) const;
+    // The values of the keys (absence for an absent key) from one committed
+    // state of the suite: never part of one write and part of another.
+    std::map<std::string, Value> dictionaryWithValuesForKeys(const std::vector<std::string>& keys) const;
 
-  // Writing: each call is one committed transaction. Writing an absent
-  // value removes the key. Returns false (and sets error()) when the
-  // value could not be stored.
-  bool setObject(const Value& value, std::string_view key);
-  bool setValue(const Value& value, std::string_view key) { return setObject(value, key); }
-  bool setBool(bool value, std::string_view key) { return setObject(Value::ofBool(value), key); }
-  bool setInteger(std::int64_t value, std::string_view key) { return setObject(Value::ofInteger(value), key); }
-  bool setDouble(double value, std::string_view key) { return setObject(Value::ofDouble(value), key); }
-  bool setFloat(float value, std::string_view key) { return setObject(Value::ofDouble(value), key); }
-  bool removeObjectForKey(std::string_view key);
-  // Writes every value (absence removes its key) in one transaction: other
-  // processes see all of them or none. False (and error() set) when they
-  // could not be stored; then none is.
-  bool setValuesForKeysWithDictionary(const std::map<std::string, Value>& values);
+    // Writing: each call is one committed transaction. Writing an absent
+    // value removes the key. Returns false (and sets error()) when the
+    // value could not be stored.
+    bool setObject(const Value& value, std::string_view key);
+    bool setValue(const Value& value, std::string_view key) { return setObject(value, key); }
+    bool setBool(bool value, std::string_view key) { return setObject(Value::ofBool(value), key); }
+    bool setInteger(std::int64_t value, std::string_view key) { return setObject(Value::ofInteger(value), key); }
+    bool setDouble(double value, std::string_view key) { return setObject(Value::ofDouble(value), key); }
+    bool setFloat(float value, std::string_view key) { return setObject(Value::ofDouble(value), key); }
+    bool removeObjectForKey(std::string_view key);
+    // Writes every value (absence removes its key) in one transaction: other
+    // processes see all of them or none. False (and error() set) when they
+    // could not be stored; then none is.
+    bool setValuesForKeysWithDictionary(const std::map<std::string, Value>& values);
 
-  // Change notices for one key. The observer must stay alive until it is
-  // removed. The same observer may be registered for several keys.
-  void addObserver(KeyValueObserver* observer, std::string_view keyPath,
-                   unsigned options = keyValueObservingOptionNone,
-                   void* context = nullptr);
-  // Removes one registration of the observer for the key (nothing when
-  // there is none).
-  void removeObserver(KeyValueObserver* observer, std::string_view keyPath);
+    // Change notices for one key. The observer must stay alive until it is
+    // removed. The same observer may be registered for several keys.
+    void addObserver(KeyValueObserver* observer, std::string_view keyPath,
+                     unsigned options = keyValueObservingOptionNone, void* context = nullptr);
+    // Removes one registration of the observer for the key (nothing when
+    // there is none).
+    void removeObserver(KeyValueObserver* observer, std::string_view keyPath);
 
-  // Looks for changes committed by other processes since the last look
-  // and sends the notices for observed keys whose value changed. Returns
-  // false for a failed store.
-  bool synchronize();
+    // Looks for changes committed by other processes since the last look
+    // and sends the notices for observed keys whose value changed. Returns
+    // false for a failed store.
+    bool synchronize();
 
-  class Backend;  // shared per suite file within the process
+    class Backend; // shared per suite file within the process
 
- private:
-  UserDefaults(std::string suiteName, std::string path,
-               std::shared_ptr<Backend> backend,
-               std::optional<Error> refusal);
-  std::string _suiteName;
-  std::string _path;
-  std::shared_ptr<Backend> _backend;  // null for a refused name
-  std::optional<Error> _refusal;
+private:
+    UserDefaults(std::string suiteName, std::string path, std::shared_ptr<Backend> backend,
+                 std::optional<Error> refusal);
+    std::string _suiteName;
+    std::string _path;
+    std::shared_ptr<Backend> _backend; // null for a refused name
+    std::optional<Error> _refusal;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -11,8 +11,9 @@ namespace Platform {
 // or std::string::npos when the whole text is valid.
 std::size_t firstInvalidUtf8(std::string_view text);
 
-inline bool isValidUtf8(std::string_view text) {
-  return firstInvalidUtf8(text) == std::string::npos;
+inline bool isValidUtf8(std::string_view text)
+{
+    return firstInvalidUtf8(text) == std::string::npos;
 }
 
 // Whether the code point is shown as nothing, or changes how the text
@@ -22,4 +23,4 @@ inline bool isValidUtf8(std::string_view text) {
 // line and paragraph separators.
 bool isInvisibleFormatting(char32_t codePoint);
 
-}  // namespace Platform
+} // namespace Platform

@@ -28,54 +28,55 @@ namespace Platform {
 using Data = std::vector<std::uint8_t>;
 
 class Value {
- public:
-  enum class Kind { absent, boolean, integer, floating, text, data };
+public:
+    enum class Kind { absent, boolean, integer, floating, text, data };
 
-  Value() = default;  // absent
+    Value() = default; // absent
 
-  static Value ofBool(bool value);
-  static Value ofInteger(std::int64_t value);
-  static Value ofDouble(double value);
-  static Value ofText(std::string value);
-  static Value ofData(Data value);
+    static Value ofBool(bool value);
+    static Value ofInteger(std::int64_t value);
+    static Value ofDouble(double value);
+    static Value ofText(std::string value);
+    static Value ofData(Data value);
 
-  Kind kind() const;
-  bool isAbsent() const { return kind() == Kind::absent; }
-  // Booleans, integers and floating-point numbers.
-  bool isNumber() const;
-  bool isText() const { return kind() == Kind::text; }
-  bool isData() const { return kind() == Kind::data; }
+    Kind kind() const;
+    bool isAbsent() const { return kind() == Kind::absent; }
+    // Booleans, integers and floating-point numbers.
+    bool isNumber() const;
+    bool isText() const { return kind() == Kind::text; }
+    bool isData() const { return kind() == Kind::data; }
 
-  bool boolValue() const;
-  std::int64_t integerValue() const;
-  double doubleValue() const;
-  float floatValue() const { return static_cast<float>(doubleValue()); }
-  std::optional<std::string> stringValue() const;
+    bool boolValue() const;
+    std::int64_t integerValue() const;
+    double doubleValue() const;
+    float floatValue() const { return static_cast<float>(doubleValue()); }
+    std::optional<std::string> stringValue() const;
 
-  // The stored text or bytes themselves; nullptr for any other kind.
-  const std::string* textIfPresent() const;
-  const Data* dataIfPresent() const;
+    // The stored text or bytes themselves; nullptr for any other kind.
+    const std::string* textIfPresent() const;
+    const Data* dataIfPresent() const;
 
-  // The platform's value equality: numbers compare by numeric value across
-  // their kinds (1, 1.0 and true are equal), texts and data byte by byte.
-  // Absence is equal to nothing, not even to absence.
-  bool isEqual(const Value& other) const;
+    // The platform's value equality: numbers compare by numeric value across
+    // their kinds (1, 1.0 and true are equal), texts and data byte by byte.
+    // Absence is equal to nothing, not even to absence.
+    bool isEqual(const Value& other) const;
 
-  // Exact identity of kind and payload (absence equals absence); a NaN
-  // equals a NaN here, so a stored value compares equal to its reread copy.
-  friend bool operator==(const Value& a, const Value& b);
-  friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
+    // Exact identity of kind and payload (absence equals absence); a NaN
+    // equals a NaN here, so a stored value compares equal to its reread copy.
+    friend bool operator==(const Value& a, const Value& b);
+    friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 
-  // A short description for messages and test output: 3, 2.5, true,
-  // "text", <4 bytes>, (absent).
-  std::string debugDescription() const;
+    // A short description for messages and test output: 3, 2.5, true,
+    // "text", <4 bytes>, (absent).
+    std::string debugDescription() const;
 
- private:
-  struct Boolean { bool value; };
-  using Storage = std::variant<std::monostate, Boolean, std::int64_t, double,
-                               std::string, Data>;
-  explicit Value(Storage storage) : _storage(std::move(storage)) {}
-  Storage _storage;
+private:
+    struct Boolean {
+        bool value;
+    };
+    using Storage = std::variant<std::monostate, Boolean, std::int64_t, double, std::string, Data>;
+    explicit Value(Storage storage) : _storage(std::move(storage)) {}
+    Storage _storage;
 };
 
-}  // namespace Platform
+} // namespace Platform

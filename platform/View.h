@@ -14,25 +14,25 @@
 namespace Platform {
 
 class View : public std::enable_shared_from_this<View> {
- public:
-  View() = default;
-  virtual ~View();
-  View(const View&) = delete;
-  View& operator=(const View&) = delete;
+public:
+    View() = default;
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
 
-  // The frame in the superview's coordinates, points.
-  const Rect& frame() const { return _frame; }
-  void setFrame(const Rect& frame) { _frame = frame; }
+    // The frame in the superview's coordinates, points.
+    const Rect& frame() const { return _frame; }
+    void setFrame(const Rect& frame) { _frame = frame; }
 
-  // Takes a share of the view; a view already held is not added twice.
-  void addSubview(std::shared_ptr<View> view);
-  // Lets go of every subview (they die unless held elsewhere).
-  void removeAllSubviews();
-  const std::vector<std::shared_ptr<View>>& subviews() const { return _subviews; }
+    // Takes a share of the view; a view already held is not added twice.
+    void addSubview(std::shared_ptr<View> view);
+    // Lets go of every subview (they die unless held elsewhere).
+    void removeAllSubviews();
+    const std::vector<std::shared_ptr<View>>& subviews() const { return _subviews; }
 
- private:
-  Rect _frame;
-  std::vector<std::shared_ptr<View>> _subviews;
+private:
+    Rect _frame;
+    std::vector<std::shared_ptr<View>> _subviews;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -4,12 +4,19 @@ namespace Platform {
 
 ViewController::~ViewController() = default;
 
-ViewController* ViewController::initWithCoder(const Coder& coder) {
-  return coder.isValid() ? this : nullptr;
+ViewController* ViewController::initWithCoder(const Coder& coder)
+{
+    return coder.isValid() ? this : nullptr;
 }
 
-void ViewController::viewWillAppear(bool) { _appeared = true; }
+void ViewController::viewWillAppear(bool)
+{
+    _appeared = true;
+}
 
-bool ViewController::setViewForOutlet(std::string_view, const std::shared_ptr<View>&) { return false; }
+bool ViewController::setViewForOutlet(std::string_view, const std::shared_ptr<View>&)
+{
+    return false;
+}
 
-}  // namespace Platform
+} // namespace Platform

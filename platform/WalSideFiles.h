@@ -32,41 +32,41 @@ struct sqlite3;
 namespace Platform {
 
 class WalSideFiles {
- public:
-  // The side files of the database at `databasePath` as they are now, with
-  // the counters of the index that `connection` has mapped. The connection
-  // must be open on that database in WAL mode: one in another journal mode
-  // would make an index to map.
-  static WalSideFiles of(const std::string& databasePath, sqlite3* connection);
+public:
+    // The side files of the database at `databasePath` as they are now, with
+    // the counters of the index that `connection` has mapped. The connection
+    // must be open on that database in WAL mode: one in another journal mode
+    // would make an index to map.
+    static WalSideFiles of(const std::string& databasePath, sqlite3* connection);
 
-  // Whether both looks found the same log and the same index (device and
-  // inode), the index readable both times.
-  bool areSameFilesAs(const WalSideFiles& earlier) const;
+    // Whether both looks found the same log and the same index (device and
+    // inode), the index readable both times.
+    bool areSameFilesAs(const WalSideFiles& earlier) const;
 
-  // Whether, with the same files, a checkpoint has copied frames of the log
-  // into the main file since `earlier`: nBackfill moved on; or the log was
-  // started anew (salt-1 counts the restarts) once, with frames that
-  // `earlier` saw not yet copied (a restart waits for them all), or more
-  // than once (the frames between two restarts were copied too).
-  bool checkpointedSince(const WalSideFiles& earlier) const;
+    // Whether, with the same files, a checkpoint has copied frames of the log
+    // into the main file since `earlier`: nBackfill moved on; or the log was
+    // started anew (salt-1 counts the restarts) once, with frames that
+    // `earlier` saw not yet copied (a restart waits for them all), or more
+    // than once (the frames between two restarts were copied too).
+    bool checkpointedSince(const WalSideFiles& earlier) const;
 
-  // Removes both side files. False with the system's reason when one of
-  // them is there and cannot be removed.
-  static bool remove(const std::string& databasePath, std::string& reason);
+    // Removes both side files. False with the system's reason when one of
+    // them is there and cannot be removed.
+    static bool remove(const std::string& databasePath, std::string& reason);
 
- private:
-  struct FileIdentity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-  };
-  FileIdentity _log;
-  FileIdentity _index;
-  bool _indexRead = false;  // the counters below hold
-  std::uint32_t _framesInLog = 0;      // mxFrame
-  std::uint32_t _framesCopied = 0;     // nBackfill
-  std::uint32_t _restartCount = 0;     // salt-1, big-endian in the index
+private:
+    struct FileIdentity {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    FileIdentity _log;
+    FileIdentity _index;
+    bool _indexRead = false;         // the counters below hold
+    std::uint32_t _framesInLog = 0;  // mxFrame
+    std::uint32_t _framesCopied = 0; // nBackfill
+    std::uint32_t _restartCount = 0; // salt-1, big-endian in the index
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -56,4 +56,4 @@ WallClockAlarm::Wake WallClockAlarm::take()
     return n == static_cast<ssize_t>(sizeof expirations) ? Wake::reached : Wake::none;
 }
 
-}  // namespace Platform
+} // namespace Platform

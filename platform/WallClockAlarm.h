@@ -37,4 +37,4 @@ private:
     int _fd = -1;
 };
 
-}  // namespace Platform
+} // namespace Platform

@@ -56,4 +56,4 @@ WallClockTimer::Wake WallClockTimer::sleepUntil(double systemSeconds, double max
     return stopped() ? Wake::stopRequested : wake;
 }
 
-}  // namespace Platform
+} // namespace Platform

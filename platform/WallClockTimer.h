@@ -19,9 +19,9 @@ class StopSignals;
 class WallClockTimer {
 public:
     enum class Wake {
-        reached,      // the wall clock reached the instant
-        clockChanged, // the clock was set (a jump either way)
-        stepEnded,    // the step ran out first, or another signal came
+        reached,       // the wall clock reached the instant
+        clockChanged,  // the clock was set (a jump either way)
+        stepEnded,     // the step ran out first, or another signal came
         stopRequested, // a stop was requested (StopSignals), before or during the sleep
     };
 
@@ -32,4 +32,4 @@ public:
     static Wake sleepUntil(double systemSeconds, double maxSeconds, const StopSignals* stop = nullptr);
 };
 
-}  // namespace Platform
+} // namespace Platform

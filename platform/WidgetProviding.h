@@ -7,11 +7,11 @@
 namespace Platform {
 
 class WidgetProviding {
- public:
-  virtual ~WidgetProviding() = default;
-  // The host asks for new content; the widget calls completionHandler with
-  // an NCUpdateResult.
-  virtual void widgetPerformUpdateWithCompletionHandler(const CompletionHandler& completionHandler) = 0;
+public:
+    virtual ~WidgetProviding() = default;
+    // The host asks for new content; the widget calls completionHandler with
+    // an NCUpdateResult.
+    virtual void widgetPerformUpdateWithCompletionHandler(const CompletionHandler& completionHandler) = 0;
 };
 
-}  // namespace Platform
+} // namespace Platform

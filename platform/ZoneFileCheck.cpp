@@ -27,29 +27,33 @@ constexpr std::uint64_t kMostLeapSeconds = 1000;
 // Reads `count` bytes at `offset` into `out`; false when the file has fewer.
 using Reader = std::function<bool(std::uint64_t offset, unsigned char* out, std::size_t count)>;
 
-std::uint32_t bigEndian(const unsigned char* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
+std::uint32_t bigEndian(const unsigned char* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8)
+        | std::uint32_t{bytes[3]};
 }
 
 struct Counts {
     std::uint64_t isut = 0, isstd = 0, leap = 0, time = 0, type = 0, chars = 0;
 
     // The bytes of the data block after the header, times of `timeBytes`.
-    std::uint64_t blockBytes(std::uint64_t timeBytes) const {
+    std::uint64_t blockBytes(std::uint64_t timeBytes) const
+    {
         return time * timeBytes + time + type * 6 + chars + leap * (timeBytes + 4) + isstd + isut;
     }
-    std::string text() const {
-        return "timecnt " + std::to_string(time) + ", typecnt " + std::to_string(type) + ", charcnt " +
-               std::to_string(chars) + ", leapcnt " + std::to_string(leap) + ", isstdcnt " + std::to_string(isstd) +
-               ", isutcnt " + std::to_string(isut);
+    std::string text() const
+    {
+        return "timecnt " + std::to_string(time) + ", typecnt " + std::to_string(type) + ", charcnt "
+            + std::to_string(chars) + ", leapcnt " + std::to_string(leap) + ", isstdcnt " + std::to_string(isstd)
+            + ", isutcnt " + std::to_string(isut);
     }
 };
 
 // The header at `offset`, checked against a file of `size` bytes; the
 // offset of what follows its block in `next`.
 std::string headerProblem(const Reader& read, std::uint64_t offset, std::uint64_t size, std::uint64_t timeBytes,
-                          char& version, std::uint64_t& next) {
+                          char& version, std::uint64_t& next)
+{
     const std::string which = offset == 0 ? "header" : "second header (at byte " + std::to_string(offset) + ")";
     unsigned char header[kHeaderBytes];
     if (offset > size || size - offset < kHeaderBytes || !read(offset, header, sizeof header))
@@ -71,24 +75,25 @@ std::string headerProblem(const Reader& read, std::uint64_t offset, std::uint64_
         std::uint64_t count, most;
         const char* what;
     };
-    for (const Bound& bound : {Bound{counts.time, kMostTransitions, "transition times"},
-                               Bound{counts.type, kMostTypes, "local time types"},
-                               Bound{counts.chars, kMostCharacters, "characters of abbreviations"},
-                               Bound{counts.leap, kMostLeapSeconds, "leap seconds"}}) {
+    for (const Bound& bound :
+         {Bound{counts.time, kMostTransitions, "transition times"}, Bound{counts.type, kMostTypes, "local time types"},
+          Bound{counts.chars, kMostCharacters, "characters of abbreviations"},
+          Bound{counts.leap, kMostLeapSeconds, "leap seconds"}}) {
         if (bound.count > bound.most)
-            return "its " + which + " counts " + std::to_string(bound.count) + " " + bound.what +
-                   ", more than a zone file holds (at most " + std::to_string(bound.most) + "; " + counts.text() + ")";
+            return "its " + which + " counts " + std::to_string(bound.count) + " " + bound.what
+                + ", more than a zone file holds (at most " + std::to_string(bound.most) + "; " + counts.text() + ")";
     }
     const std::uint64_t block = counts.blockBytes(timeBytes);
     const std::uint64_t start = offset + kHeaderBytes;
     if (block > size - start)
-        return "its " + which + " counts " + std::to_string(block) + " bytes of data, but the file holds " +
-               std::to_string(size - start) + " after it (" + counts.text() + ")";
+        return "its " + which + " counts " + std::to_string(block) + " bytes of data, but the file holds "
+            + std::to_string(size - start) + " after it (" + counts.text() + ")";
     next = start + block;
     return "";
 }
 
-std::string problem(const Reader& read, std::uint64_t size) {
+std::string problem(const Reader& read, std::uint64_t size)
+{
     // What does not even claim to be a zone file is the loader's to refuse.
     unsigned char magic[4];
     if (size < sizeof magic || !read(0, magic, sizeof magic) || std::memcmp(magic, "TZif", 4) != 0) return "";
@@ -101,9 +106,10 @@ std::string problem(const Reader& read, std::uint64_t size) {
     return headerProblem(read, next, size, 8, secondVersion, end);
 }
 
-}  // namespace
+} // namespace
 
-std::string ZoneFileCheck::problemOfFile(const std::string& path) {
+std::string ZoneFileCheck::problemOfFile(const std::string& path)
+{
     // O_NONBLOCK: a named pipe would otherwise wait here for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return "";
@@ -120,7 +126,8 @@ std::string ZoneFileCheck::problemOfFile(const std::string& path) {
     return found;
 }
 
-std::string ZoneFileCheck::problemOf(std::string_view contents) {
+std::string ZoneFileCheck::problemOf(std::string_view contents)
+{
     return problem(
         [contents](std::uint64_t offset, unsigned char* out, std::size_t count) {
             if (offset > contents.size() || contents.size() - offset < count) return false;
@@ -130,4 +137,4 @@ std::string ZoneFileCheck::problemOf(std::string_view contents) {
         contents.size());
 }
 
-}  // namespace Platform::Zones
+} // namespace Platform::Zones

@@ -37,4 +37,4 @@ public:
     static std::string problemOf(std::string_view contents);
 };
 
-}  // namespace Platform::Zones
+} // namespace Platform::Zones

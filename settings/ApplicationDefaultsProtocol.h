@@ -6,9 +6,9 @@
 namespace Application {
 
 class ApplicationDefaultsProtocol {
- public:
-  virtual ~ApplicationDefaultsProtocol() = default;
-  virtual void applicationDefaultChanged(const void* key, bool silent) = 0;
+public:
+    virtual ~ApplicationDefaultsProtocol() = default;
+    virtual void applicationDefaultChanged(const void* key, bool silent) = 0;
 };
 
-}  // namespace Application
+} // namespace Application

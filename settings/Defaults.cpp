@@ -9,21 +9,29 @@ namespace {
 // Built on first use, so it exists before any glue that adds itself and
 // is destroyed after every glue constructed later (static destruction runs
 // in reverse order of construction).
-std::vector<Delegate*>& registry() {
-  static std::vector<Delegate*> list;
-  return list;
+std::vector<Delegate*>& registry()
+{
+    static std::vector<Delegate*> list;
+    return list;
 }
 
-}  // namespace
+} // namespace
 
-void addDelegate(Delegate* delegate) { registry().push_back(delegate); }
-
-void removeDelegate(Delegate* delegate) {
-  auto& list = registry();
-  auto it = std::find(list.begin(), list.end(), delegate);
-  if (it != list.end()) list.erase(it);
+void addDelegate(Delegate* delegate)
+{
+    registry().push_back(delegate);
 }
 
-const std::vector<Delegate*>& delegates() { return registry(); }
+void removeDelegate(Delegate* delegate)
+{
+    auto& list = registry();
+    auto it = std::find(list.begin(), list.end(), delegate);
+    if (it != list.end()) list.erase(it);
+}
 
-}  // namespace Application::Defaults
+const std::vector<Delegate*>& delegates()
+{
+    return registry();
+}
+
+} // namespace Application::Defaults

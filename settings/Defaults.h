@@ -11,9 +11,9 @@
 namespace Application::Defaults {
 
 class Delegate {
- public:
-  virtual ~Delegate() = default;
-  virtual void applicationDefaultChanged(const void* key, bool silent) = 0;
+public:
+    virtual ~Delegate() = default;
+    virtual void applicationDefaultChanged(const void* key, bool silent) = 0;
 };
 
 // Appends to the list (no duplicate check).
@@ -24,4 +24,4 @@ void removeDelegate(Delegate* delegate);
 // The list as it stands, in order.
 const std::vector<Delegate*>& delegates();
 
-}  // namespace Application::Defaults
+} // namespace Application::Defaults

@@ -2,15 +2,20 @@
 
 namespace Application {
 
-DefaultsDelegateGlue::DefaultsDelegateGlue() { Defaults::addDelegate(this); }
-
-DefaultsDelegateGlue::~DefaultsDelegateGlue() {
-  Defaults::removeDelegate(this);
-  _object.reset();
+DefaultsDelegateGlue::DefaultsDelegateGlue()
+{
+    Defaults::addDelegate(this);
 }
 
-void DefaultsDelegateGlue::applicationDefaultChanged(const void* key, bool silent) {
-  if (_object) _object->applicationDefaultChanged(key, silent);
+DefaultsDelegateGlue::~DefaultsDelegateGlue()
+{
+    Defaults::removeDelegate(this);
+    _object.reset();
 }
 
-}  // namespace Application
+void DefaultsDelegateGlue::applicationDefaultChanged(const void* key, bool silent)
+{
+    if (_object) _object->applicationDefaultChanged(key, silent);
+}
+
+} // namespace Application

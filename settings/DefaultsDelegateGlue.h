@@ -12,15 +12,15 @@
 namespace Application {
 
 class DefaultsDelegateGlue : public Defaults::Delegate {
- public:
-  DefaultsDelegateGlue();
-  ~DefaultsDelegateGlue() override;
-  DefaultsDelegateGlue(const DefaultsDelegateGlue&) = delete;
-  DefaultsDelegateGlue& operator=(const DefaultsDelegateGlue&) = delete;
+public:
+    DefaultsDelegateGlue();
+    ~DefaultsDelegateGlue() override;
+    DefaultsDelegateGlue(const DefaultsDelegateGlue&) = delete;
+    DefaultsDelegateGlue& operator=(const DefaultsDelegateGlue&) = delete;
 
-  void applicationDefaultChanged(const void* key, bool silent) override;
+    void applicationDefaultChanged(const void* key, bool silent) override;
 
-  std::shared_ptr<ApplicationDefaultsProtocol> _object;
+    std::shared_ptr<ApplicationDefaultsProtocol> _object;
 };
 
-}  // namespace Application
+} // namespace Application

@@ -8,11 +8,11 @@
 namespace Application {
 
 struct ObserverPair {
-  const void* _reference = nullptr;
-  std::function<void()> _function;
+    const void* _reference = nullptr;
+    std::function<void()> _function;
 
-  const void* reference() const { return _reference; }
-  const std::function<void()>& function() const { return _function; }
+    const void* reference() const { return _reference; }
+    const std::function<void()>& function() const { return _function; }
 };
 
-}  // namespace Application
+} // namespace Application

@@ -13,28 +13,27 @@
 
 namespace Application {
 
-class SharedApplicationDefaults
-    : public ApplicationDefaultsProtocol,
-      public std::enable_shared_from_this<SharedApplicationDefaults> {
- public:
-  static SharedApplicationDefaults& sharedInstance();
-  // The same store as Application::sharedDefaults().
-  static Platform::UserDefaults& sharedDefaults();
+class SharedApplicationDefaults : public ApplicationDefaultsProtocol,
+                                  public std::enable_shared_from_this<SharedApplicationDefaults> {
+public:
+    static SharedApplicationDefaults& sharedInstance();
+    // The same store as Application::sharedDefaults().
+    static Platform::UserDefaults& sharedDefaults();
 
-  void addDelegate(const std::shared_ptr<ApplicationDefaultsProtocol>& delegate);
-  void removeDelegate(const ApplicationDefaultsProtocol* delegate);
-  void applicationDefaultChanged(const void* key, bool silent) override;
+    void addDelegate(const std::shared_ptr<ApplicationDefaultsProtocol>& delegate);
+    void removeDelegate(const ApplicationDefaultsProtocol* delegate);
+    void applicationDefaultChanged(const void* key, bool silent) override;
 
-  const std::vector<WeakDefaultProtocolLink>& delegates() const { return _delegates; }
+    const std::vector<WeakDefaultProtocolLink>& delegates() const { return _delegates; }
 
-  SharedApplicationDefaults(const SharedApplicationDefaults&) = delete;
-  SharedApplicationDefaults& operator=(const SharedApplicationDefaults&) = delete;
-  ~SharedApplicationDefaults() override;
+    SharedApplicationDefaults(const SharedApplicationDefaults&) = delete;
+    SharedApplicationDefaults& operator=(const SharedApplicationDefaults&) = delete;
+    ~SharedApplicationDefaults() override;
 
- private:
-  SharedApplicationDefaults();
-  DefaultsDelegateGlue _delegateGlue;
-  std::vector<WeakDefaultProtocolLink> _delegates;
+private:
+    SharedApplicationDefaults();
+    DefaultsDelegateGlue _delegateGlue;
+    std::vector<WeakDefaultProtocolLink> _delegates;
 };
 
-}  // namespace Application
+} // namespace Application

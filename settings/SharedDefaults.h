@@ -19,13 +19,12 @@ Platform::UserDefaults& sharedDefaults();
 
 // Reads the key from `from` and writes it into `receiver`; a key that
 // `from` lacks is removed from `receiver`. Returns what the write returns.
-bool copyDefaultFrom(Platform::UserDefaults& receiver,
-                     Platform::UserDefaults& from, std::string_view key);
+bool copyDefaultFrom(Platform::UserDefaults& receiver, Platform::UserDefaults& from, std::string_view key);
 
-}  // namespace Application
+} // namespace Application
 
 namespace Corvala {
 
 Platform::UserDefaults& corvalaSharedDefaults();
 
-}  // namespace Corvala
+} // namespace Corvala

@@ -9,21 +9,16 @@
 namespace Application {
 
 class WeakDefaultProtocolLink {
- public:
-  WeakDefaultProtocolLink() = default;
-  explicit WeakDefaultProtocolLink(
-      const std::shared_ptr<ApplicationDefaultsProtocol>& delegate)
-      : _delegate(delegate) {}
+public:
+    WeakDefaultProtocolLink() = default;
+    explicit WeakDefaultProtocolLink(const std::shared_ptr<ApplicationDefaultsProtocol>& delegate) : _delegate(delegate)
+    {}
 
-  std::shared_ptr<ApplicationDefaultsProtocol> delegate() const {
-    return _delegate.lock();
-  }
-  void setDelegate(const std::shared_ptr<ApplicationDefaultsProtocol>& d) {
-    _delegate = d;
-  }
+    std::shared_ptr<ApplicationDefaultsProtocol> delegate() const { return _delegate.lock(); }
+    void setDelegate(const std::shared_ptr<ApplicationDefaultsProtocol>& d) { _delegate = d; }
 
- private:
-  std::weak_ptr<ApplicationDefaultsProtocol> _delegate;
+private:
+    std::weak_ptr<ApplicationDefaultsProtocol> _delegate;
 };
 
-}  // namespace Application
+} // namespace Application

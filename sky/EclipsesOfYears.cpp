@@ -32,9 +32,9 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     }
     const Astro::PreciseOptions options{.clock = clock, .orientation = &preciseOrientation(), .moon = &preciseMoon()};
     Astro::TopocentricPlace moon(scene.moon.get(), scene.viewer.get(), clock, options.orientation);
-    std::optional<std::vector<Astro::LocalSolarEclipse>> solar =
-        Astro::findLocalSolarEclipses(scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD,
-                                      result.endTD, options, &result.solarGaveUp);
+    std::optional<std::vector<Astro::LocalSolarEclipse>> solar
+        = Astro::findLocalSolarEclipses(scene.sun.get(), scene.moon.get(), scene.viewer.get(), result.startTD,
+                                        result.endTD, options, &result.solarGaveUp);
     if (!solar || !moon.isAvailable()) {
         file.close();
         return DayRecordsFailure{DayRecordsFailure::Reason::preciseUnavailable,
@@ -45,7 +45,8 @@ Outcome<Eclipses> eclipsesOfYears(const EclipsesRequest& request)
     const double endTT = Calendar::julianDateTTOfTD(result.endTD, clock);
     std::vector<Astro::WindowSearchGaveUp> lunarGaveUp;
     for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, startTT, endTT, &preciseMoon(), &lunarGaveUp)) {
-        const auto instant = [&](double julianDateTT) { return Calendar::Instant::fromJulianDateTT(julianDateTT, clock); };
+        const auto instant
+            = [&](double julianDateTT) { return Calendar::Instant::fromJulianDateTT(julianDateTT, clock); };
         LunarEclipseSeen seen{e,
                               instant(e.maximumTT),
                               instant(e.penumbralBeginTT),

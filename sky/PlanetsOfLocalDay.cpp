@@ -86,8 +86,8 @@ Outcome<PlanetsOfDay> planetsOfLocalDay(const PlanetsRequest& request)
     const double altitude = kPlanetRiseSetAltitudeDegrees * kRadiansPerDegree;
     const double dayEndTT = Calendar::julianDateTTOfTD(result.day.endTD, request.clock);
 
-    std::optional<std::vector<Astro::SkySpan>> dark =
-        darkSpans(scene.sun.get(), scene.viewer.get(), result.tonight.startTD, result.tonight.endTD, options);
+    std::optional<std::vector<Astro::SkySpan>> dark
+        = darkSpans(scene.sun.get(), scene.viewer.get(), result.tonight.startTD, result.tonight.endTD, options);
     bool apparentPlaces = dark.has_value();
     if (dark) {
         result.dark = std::move(*dark);

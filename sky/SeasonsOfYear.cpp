@@ -29,8 +29,8 @@ PhaseOfYear principalPhaseOfNumber(const Astro::VSOP::VSOPBinaryFile& file, doub
     // Meeus's series for the lunation's phase, within seconds: the first
     // guess; the instant from the theories (PrincipalPhases.h).
     const int quarter = static_cast<int>(std::lround(4.0 * k)) & 3;
-    const double phaseTT =
-        Astro::principalPhaseJulianDateTT(file, preciseMoon(), quarter, Astro::MoonPhase::getPhaseJulianDay(k));
+    const double phaseTT
+        = Astro::principalPhaseJulianDateTT(file, preciseMoon(), quarter, Astro::MoonPhase::getPhaseJulianDay(k));
     return {quarter, Calendar::Instant::fromJulianDateTT(phaseTT, clock)};
 }
 
@@ -75,7 +75,8 @@ Outcome<SeasonsOfYear> seasonsOfYear(const Platform::TimeZone& zone, int year, c
             {apsis.perigee, Calendar::Instant::fromJulianDateTT(apsis.julianDateTT, clock), apsis.distanceKm});
     }
     for (const Astro::LunarApsisGaveUp& search : gaveUp) {
-        result.apsidesGaveUp.push_back({search.perigee, Calendar::julianDateTDOfTT(search.nearTT, clock), search.status});
+        result.apsidesGaveUp.push_back(
+            {search.perigee, Calendar::julianDateTDOfTT(search.nearTT, clock), search.status});
     }
     return result;
 }

@@ -49,8 +49,8 @@ struct ApsisGaveUp {
 
 struct SeasonsOfYear {
     int year = 0;
-    double startTD = 0.0; // the first instant of 1 January
-    double endTD = 0.0;   // that of the next 1 January
+    double startTD = 0.0;              // the first instant of 1 January
+    double endTD = 0.0;                // that of the next 1 January
     std::vector<SeasonOfYear> seasons; // March equinox to December solstice
     std::vector<PhaseOfYear> phases;   // ascending
     std::vector<ApsisOfYear> apsides;  // ascending

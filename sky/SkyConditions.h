@@ -12,13 +12,13 @@ namespace Host {
 // A condition: whether it holds for the Sun's altitude (degrees) and its
 // rise/set altitude, or the Moon's; and the events at which it changes.
 struct SkyCondition {
-  const char* name;
-  bool moon;
-  // Holds for an altitude in [low, high), with the body's rise/set altitude
-  // standing for NaN bounds (low NaN: from it; high NaN: below it).
-  double low;
-  double high;
-  std::vector<const char*> changes;
+    const char* name;
+    bool moon;
+    // Holds for an altitude in [low, high), with the body's rise/set altitude
+    // standing for NaN bounds (low NaN: from it; high NaN: below it).
+    double low;
+    double high;
+    std::vector<const char*> changes;
 };
 
 // Every condition, in the order the usage text lists them.
@@ -35,4 +35,4 @@ bool conditionHolds(const SkyCondition& condition, double altitude, double riseS
 // altitude, then the three twilights, then the astronomical night.
 const char* sunPhase(double altitude, double riseSet);
 
-}  // namespace Host
+} // namespace Host

@@ -50,20 +50,20 @@ namespace Host {
 
 // One way an event happens: a record's event, or a crossing of an altitude.
 struct SkyEventWay {
-  // The name of this way ("morning-golden-hour-start"; the event's own name
-  // when it has one way).
-  std::string name;
-  // A record's event: whose (the Moon's or the Sun's) and which type.
-  bool moon = false;
-  std::optional<Astro::TransitionType> recordType;
-  // Or a crossing of the Sun's centre: degrees, and the direction.
-  double altitudeDegrees = 0.0;
-  bool rising = false;
+    // The name of this way ("morning-golden-hour-start"; the event's own name
+    // when it has one way).
+    std::string name;
+    // A record's event: whose (the Moon's or the Sun's) and which type.
+    bool moon = false;
+    std::optional<Astro::TransitionType> recordType;
+    // Or a crossing of the Sun's centre: degrees, and the direction.
+    double altitudeDegrees = 0.0;
+    bool rising = false;
 };
 
 struct SkyEvent {
-  std::string name;  // as the user names it
-  std::vector<SkyEventWay> ways;
+    std::string name; // as the user names it
+    std::vector<SkyEventWay> ways;
 };
 
 // The named events with fixed ways, in the order skyEventNames lists them.
@@ -92,24 +92,25 @@ std::string skyEventNames();
 std::vector<std::string> skyEventWords();
 
 struct SkyEventOccurrence {
-  const SkyEvent* event;
-  const SkyEventWay* way;
-  double julianDateTD;
+    const SkyEvent* event;
+    const SkyEventWay* way;
+    double julianDateTD;
 };
 
 // A search of a day's records for one way of an event that gave up (its
 // evaluations spent, a value that is not finite): an occurrence may lie in
 // the stretch it searched, from `fromTD` on, and none is known there.
 struct SkyEventGaveUp {
-  const SkyEvent* event;
-  const SkyEventWay* way;
-  Astro::UpwardCrossing::Status status;
-  double fromTD;  // the start of the stretch searched, Julian date TD
+    const SkyEvent* event;
+    const SkyEventWay* way;
+    Astro::UpwardCrossing::Status status;
+    double fromTD; // the start of the stretch searched, Julian date TD
 };
 
 // The options a day's request needs to hold every way of `events`, on the
 // precise path and `clock`.
-Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events, const Calendar::LeapSecondClock* clock);
+Widget::DayRecordsOptions recordsOptionsFor(const std::vector<SkyEvent>& events,
+                                            const Calendar::LeapSecondClock* clock);
 
 // The occurrences of `event` in a day's records that belong to that day,
 // [localDay.startTD, localDay.endTD), ascending by date.
@@ -118,8 +119,7 @@ std::vector<SkyEventOccurrence> occurrencesOfDay(const Widget::DayRecords& day, 
 // The earliest search of a day's records for a way of `event` that gave up
 // over a stretch that reaches into that day and past `afterTD`; nullopt
 // when every search for it ended.
-std::optional<SkyEventGaveUp> firstGaveUpOfDay(const Widget::DayRecords& day, const SkyEvent& event,
-                                               double afterTD);
+std::optional<SkyEventGaveUp> firstGaveUpOfDay(const Widget::DayRecords& day, const SkyEvent& event, double afterTD);
 
 // The first `count` occurrences of each event whose instant plus
 // `offsetDays` lies after `afterTD`, searched day by day from the local day
@@ -129,33 +129,33 @@ std::optional<SkyEventGaveUp> firstGaveUpOfDay(const Widget::DayRecords& day, co
 // search: what comes after its stretch's start is not known, so the event's
 // search ends there.
 struct OccurrenceSearch {
-  Platform::TimeZone::Ptr zone;
-  Widget::ObserverLocation location;
-  double afterTD = 0.0;
-  double offsetDays = 0.0;
-  int count = 1;
-  // Only the earliest of them matters (is: the next change): the search
-  // ends with the first day that holds an occurrence of any.
-  bool firstOfAny = false;
-  // No occurrence after this instant (Julian date TD) is wanted: the search
-  // ends there (watch's reminders, which look a lead time ahead).
-  double untilTD = INFINITY;
-  // The evaluations each precise search may make
-  // (Astro::PreciseOptions::maxEvaluationsPerEvent); 0 for the records' own.
-  // Only a test asks for fewer, to see searches give up.
-  int evaluationsPerEvent = 0;
-  // The precise path's clock (the system's: widget/PreciseClock.h; null:
-  // ΔT from the documented polynomial). Not owned.
-  const Calendar::LeapSecondClock* clock = nullptr;
+    Platform::TimeZone::Ptr zone;
+    Widget::ObserverLocation location;
+    double afterTD = 0.0;
+    double offsetDays = 0.0;
+    int count = 1;
+    // Only the earliest of them matters (is: the next change): the search
+    // ends with the first day that holds an occurrence of any.
+    bool firstOfAny = false;
+    // No occurrence after this instant (Julian date TD) is wanted: the search
+    // ends there (watch's reminders, which look a lead time ahead).
+    double untilTD = INFINITY;
+    // The evaluations each precise search may make
+    // (Astro::PreciseOptions::maxEvaluationsPerEvent); 0 for the records' own.
+    // Only a test asks for fewer, to see searches give up.
+    int evaluationsPerEvent = 0;
+    // The precise path's clock (the system's: widget/PreciseClock.h; null:
+    // ΔT from the documented polynomial). Not owned.
+    const Calendar::LeapSecondClock* clock = nullptr;
 };
 inline constexpr double kSearchHorizonDays = 366.0;
 struct EventOccurrences {
-  std::vector<SkyEventOccurrence> found;
-  // The search that gave up after them, if one did.
-  std::optional<SkyEventGaveUp> gaveUp;
+    std::vector<SkyEventOccurrence> found;
+    // The search that gave up after them, if one did.
+    std::optional<SkyEventGaveUp> gaveUp;
 };
 Widget::Outcome<std::vector<EventOccurrences>> findOccurrences(const Widget::DayRecordsScene& scene,
                                                                const std::vector<SkyEvent>& events,
                                                                const OccurrenceSearch& search);
 
-}  // namespace Host
+} // namespace Host

@@ -16,8 +16,8 @@
 namespace Host {
 
 struct TwilightState {
-  const char* name;  // "civilTwilightAllNight", as the JSON names it
-  std::string text;  // in the user's language
+    const char* name; // "civilTwilightAllNight", as the JSON names it
+    std::string text; // in the user's language
 };
 
 // The state of a day with the twilight events found in it, whether the
@@ -27,4 +27,4 @@ struct TwilightState {
 std::optional<TwilightState> twilightState(const std::vector<Astro::TwilightEvent>& events, bool upAllDay,
                                            double altitudeDegrees);
 
-}  // namespace Host
+} // namespace Host

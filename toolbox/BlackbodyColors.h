@@ -12,8 +12,8 @@
 namespace Toolbox {
 
 inline constexpr int numBlackbodyColors = 145;
-inline constexpr int blackbodyFirstTemperature = 1000;  // kelvin, entry 0
-inline constexpr int blackbodyTemperatureStep = 200;    // kelvin per entry
+inline constexpr int blackbodyFirstTemperature = 1000; // kelvin, entry 0
+inline constexpr int blackbodyTemperatureStep = 200;   // kelvin per entry
 
 extern const RGBAColor8 blackbodyColors[numBlackbodyColors];
 
@@ -22,4 +22,4 @@ extern const RGBAColor8 blackbodyColors[numBlackbodyColors];
 // 40000 K 144).
 int blackbodyIndexForTemperature(float kelvin);
 
-}  // namespace Toolbox
+} // namespace Toolbox

@@ -4,8 +4,9 @@
 
 namespace Toolbox {
 
-std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc) {
-  return Platform::crc32(data, size, crc);
+std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc)
+{
+    return Platform::crc32(data, size, crc);
 }
 
-}  // namespace Toolbox
+} // namespace Toolbox

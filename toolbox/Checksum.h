@@ -11,4 +11,4 @@ namespace Toolbox {
 // `crc` continues a checksum over a range that came before (0 to start).
 std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc = 0);
 
-}  // namespace Toolbox
+} // namespace Toolbox

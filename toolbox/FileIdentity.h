@@ -15,7 +15,7 @@ namespace Toolbox {
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::uint64_t size = 0; // bytes
+    std::uint64_t size = 0;           // bytes
     std::int64_t modifiedSeconds = 0; // since 1970-01-01 00:00 UTC
     std::int64_t modifiedNanoseconds = 0;
     std::int64_t changedSeconds = 0;

@@ -52,11 +52,20 @@ std::int64_t nanosecondsOf(const struct timespec& time)
 
 } // namespace
 
-MemoryMappedFile::~MemoryMappedFile() { close(); }
+MemoryMappedFile::~MemoryMappedFile()
+{
+    close();
+}
 
-bool MemoryMappedFile::open(const std::string& path, bool readOnly) { return open(path, 0, 0, readOnly); }
+bool MemoryMappedFile::open(const std::string& path, bool readOnly)
+{
+    return open(path, 0, 0, readOnly);
+}
 
-void MemoryMappedFile::recordErrno(int error) { _error = std::strerror(error); }
+void MemoryMappedFile::recordErrno(int error)
+{
+    _error = std::strerror(error);
+}
 
 bool MemoryMappedFile::open(const std::string& path, std::uint64_t offset, std::uint64_t length, bool readOnly)
 {
@@ -114,9 +123,9 @@ bool MemoryMappedFile::open(const std::string& path, std::uint64_t offset, std::
     const int protection = readOnly ? PROT_READ : (PROT_READ | PROT_WRITE);
     const int sharing = readOnly ? MAP_PRIVATE : MAP_SHARED;
     // Nothing to map in an empty file; mmap would only say "Invalid argument".
-    void* addr = mapLength == 0 ? MAP_FAILED
-                                : ::mmap(nullptr, static_cast<std::size_t>(mapLength), protection, sharing, _fd,
-                                         static_cast<off_t>(offset));
+    void* addr = mapLength == 0
+        ? MAP_FAILED
+        : ::mmap(nullptr, static_cast<std::size_t>(mapLength), protection, sharing, _fd, static_cast<off_t>(offset));
     if (addr == MAP_FAILED) {
         if (mapLength == 0) {
             _error = "the file is empty";

@@ -12,11 +12,11 @@
 namespace Math {
 
 struct MarsenneTwisterData {
-  static constexpr int kStateWords = 624;
-  // kStateWords + 1 means not seeded yet.
-  static constexpr int kUnseeded = kStateWords + 1;
-  std::uint32_t state[kStateWords];
-  int index = kUnseeded;
+    static constexpr int kStateWords = 624;
+    // kStateWords + 1 means not seeded yet.
+    static constexpr int kUnseeded = kStateWords + 1;
+    std::uint32_t state[kStateWords];
+    int index = kUnseeded;
 };
 
 inline constexpr std::uint32_t kRandomSeed = 1376312897u;
@@ -26,4 +26,4 @@ extern MarsenneTwisterData gMarsenneTwisterData;
 // The next tempered 32-bit value.
 std::uint32_t RandomUInt32();
 
-}  // namespace Math
+} // namespace Math

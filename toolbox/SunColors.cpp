@@ -28,4 +28,4 @@ const float sunColors[numSunColors][4] = {
 };
 // clang-format on
 
-}  // namespace Toolbox
+} // namespace Toolbox

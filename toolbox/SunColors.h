@@ -14,4 +14,4 @@ inline constexpr int sunColorBelowIndex = 20;
 
 extern const float sunColors[numSunColors][4];
 
-}  // namespace Toolbox
+} // namespace Toolbox

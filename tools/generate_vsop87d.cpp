@@ -44,8 +44,7 @@ namespace {
 // file with its checksum, so that the reader refuses a damaged copy.
 constexpr std::uint32_t kFormatVersion = 2;
 
-const char* const kPlanets[] = {"mercury", "venus", "earth", "mars",
-                                "jupiter", "saturn", "uranus", "neptune"};
+const char* const kPlanets[] = {"mercury", "venus", "earth", "mars", "jupiter", "saturn", "uranus", "neptune"};
 const char kComponentNames[] = "LBR";
 
 struct Term {
@@ -59,7 +58,8 @@ struct BodySeries {
     int dropped = 0;
 };
 
-bool fail(const std::string& message) {
+bool fail(const std::string& message)
+{
     std::fprintf(stderr, "generate_vsop87d: %s\n", message.c_str());
     return false;
 }
@@ -68,10 +68,11 @@ bool fail(const std::string& message) {
 // identifiers L/B/R followed by ':', quoted power keys followed by ':', square
 // brackets and numbers. Everything else (braces, commas, "export default",
 // name/type fields) is skipped.
-bool parseBody(const std::string& text, const std::string& fileName, BodySeries& out) {
+bool parseBody(const std::string& text, const std::string& fileName, BodySeries& out)
+{
     int component = -1;
     int power = -1;
-    int depth = 0;  // 1 inside a list, 2 inside a term
+    int depth = 0; // 1 inside a list, 2 inside a term
     std::vector<double> numbers;
     const char* p = text.c_str();
     const char* end = p + text.size();
@@ -81,8 +82,7 @@ bool parseBody(const std::string& text, const std::string& fileName, BodySeries&
     };
     while (p < end) {
         char ch = *p;
-        if (std::isspace(static_cast<unsigned char>(ch)) || ch == ',' || ch == '{' || ch == '}' ||
-            ch == ';') {
+        if (std::isspace(static_cast<unsigned char>(ch)) || ch == ',' || ch == '{' || ch == '}' || ch == ';') {
             ++p;
         } else if (ch == '[') {
             ++depth;
@@ -113,11 +113,12 @@ bool parseBody(const std::string& text, const std::string& fileName, BodySeries&
             if (!close) return fail(fileName + ": unterminated string");
             std::string key(p + 1, close);
             p = skipSpace(close + 1);
-            if (depth == 0 && p < end && *p == ':' && !key.empty() &&
-                std::all_of(key.begin(), key.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            if (depth == 0 && p < end && *p == ':' && !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c));
+                })) {
                 if (component < 0) return fail(fileName + ": power key outside L, B or R");
                 power = std::atoi(key.c_str());
-                out.components[component][power];  // an empty list is still a list
+                out.components[component][power]; // an empty list is still a list
             }
         } else if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '-' || ch == '+' || ch == '.') {
             char* stop = nullptr;
@@ -143,7 +144,7 @@ bool parseBody(const std::string& text, const std::string& fileName, BodySeries&
                     power = -1;
                 }
             } else if (depth == 0 && after < end && *after == ':') {
-                component = -1;  // name:, type: and the like end the series part
+                component = -1; // name:, type: and the like end the series part
                 power = -1;
             }
             p = q;
@@ -153,8 +154,7 @@ bool parseBody(const std::string& text, const std::string& fileName, BodySeries&
     }
     if (depth != 0) return fail(fileName + ": unbalanced '['");
     for (int k = 0; k < 3; ++k) {
-        if (out.components[k].empty())
-            return fail(fileName + ": no series for " + std::string(1, kComponentNames[k]));
+        if (out.components[k].empty()) return fail(fileName + ": no series for " + std::string(1, kComponentNames[k]));
         int expected = 0;
         for (const auto& [pw, terms] : out.components[k]) {
             if (pw != expected) return fail(fileName + ": powers of time not consecutive");
@@ -164,19 +164,22 @@ bool parseBody(const std::string& text, const std::string& fileName, BodySeries&
     return true;
 }
 
-void putU32(std::string& out, std::uint32_t v) {
+void putU32(std::string& out, std::uint32_t v)
+{
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-void putF64(std::string& out, double d) {
+void putF64(std::string& out, double d)
+{
     std::uint64_t v;
     std::memcpy(&v, &d, sizeof v);
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <folder with vsop87D<planet>.js> <output file>\n", argv[0]);
         return 2;
@@ -205,9 +208,8 @@ int main(int argc, char** argv) {
             componentRecords.push_back(static_cast<std::uint32_t>(component.size()));
             componentRecords.push_back(static_cast<std::uint32_t>(listRecords.size() / 2));
             for (auto& [power, list] : component) {
-                std::stable_sort(list.begin(), list.end(), [](const Term& x, const Term& y) {
-                    return std::fabs(x.a) > std::fabs(y.a);
-                });
+                std::stable_sort(list.begin(), list.end(),
+                                 [](const Term& x, const Term& y) { return std::fabs(x.a) > std::fabs(y.a); });
                 listRecords.push_back(static_cast<std::uint32_t>(list.size()));
                 listRecords.push_back(static_cast<std::uint32_t>(terms.size()));
                 terms.insert(terms.end(), list.begin(), list.end());

@@ -22,7 +22,8 @@ const double kBlueLow = -6.0 * kRadiansPerDegree;
 const double kGoldenLow = -4.0 * kRadiansPerDegree;
 const double kGoldenHigh = 6.0 * kRadiansPerDegree;
 
-SkyLight lightOfAltitude(double altitude, double riseSetAltitude) {
+SkyLight lightOfAltitude(double altitude, double riseSetAltitude)
+{
     if (altitude >= riseSetAltitude) return SkyLight::day;
     if (altitude >= -6.0 * kRadiansPerDegree) return SkyLight::civilTwilight;
     if (altitude >= -12.0 * kRadiansPerDegree) return SkyLight::nauticalTwilight;
@@ -37,30 +38,38 @@ struct LightEdge {
     SkyLight after;
 };
 
-LightEdge twilightEdge(const Astro::TwilightEvent& event) {
+LightEdge twilightEdge(const Astro::TwilightEvent& event)
+{
     switch (event._type) {
-        case Astro::CivilDawn: return {event._julianDateTD, SkyLight::nauticalTwilight, SkyLight::civilTwilight};
-        case Astro::CivilDusk: return {event._julianDateTD, SkyLight::civilTwilight, SkyLight::nauticalTwilight};
-        case Astro::NauticalDawn:
-            return {event._julianDateTD, SkyLight::astronomicalTwilight, SkyLight::nauticalTwilight};
-        case Astro::NauticalDusk:
-            return {event._julianDateTD, SkyLight::nauticalTwilight, SkyLight::astronomicalTwilight};
-        case Astro::AstronomicalDawn: return {event._julianDateTD, SkyLight::night, SkyLight::astronomicalTwilight};
-        case Astro::AstronomicalDusk: return {event._julianDateTD, SkyLight::astronomicalTwilight, SkyLight::night};
+    case Astro::CivilDawn:
+        return {event._julianDateTD, SkyLight::nauticalTwilight, SkyLight::civilTwilight};
+    case Astro::CivilDusk:
+        return {event._julianDateTD, SkyLight::civilTwilight, SkyLight::nauticalTwilight};
+    case Astro::NauticalDawn:
+        return {event._julianDateTD, SkyLight::astronomicalTwilight, SkyLight::nauticalTwilight};
+    case Astro::NauticalDusk:
+        return {event._julianDateTD, SkyLight::nauticalTwilight, SkyLight::astronomicalTwilight};
+    case Astro::AstronomicalDawn:
+        return {event._julianDateTD, SkyLight::night, SkyLight::astronomicalTwilight};
+    case Astro::AstronomicalDusk:
+        return {event._julianDateTD, SkyLight::astronomicalTwilight, SkyLight::night};
     }
     return {event._julianDateTD, SkyLight::night, SkyLight::night};
 }
 
-bool inside(double julianDateTD, const Calendar::LocalDay& day) {
+bool inside(double julianDateTD, const Calendar::LocalDay& day)
+{
     return julianDateTD >= day.startTD && julianDateTD < day.endTD;
 }
 
-DayRecordsFailure positionsUnavailable() {
+DayRecordsFailure positionsUnavailable()
+{
     return {DayRecordsFailure::Reason::preciseUnavailable, "the positions of the Sun and the Moon cannot be computed"};
 }
 
 std::vector<AltitudeSample> sampleAltitudes(Astro::TopocentricPlace& place, const Calendar::LocalDay& day,
-                                            double stepDays) {
+                                            double stepDays)
+{
     std::vector<AltitudeSample> samples;
     const int count = static_cast<int>(std::ceil((day.endTD - day.startTD) / stepDays));
     for (int i = 0; i <= count; ++i) {
@@ -70,14 +79,16 @@ std::vector<AltitudeSample> sampleAltitudes(Astro::TopocentricPlace& place, cons
     return samples;
 }
 
-}  // namespace
+} // namespace
 
-DayRecordsOptions chartRecordsOptions(const Calendar::LeapSecondClock* clock) {
+DayRecordsOptions chartRecordsOptions(const Calendar::LeapSecondClock* clock)
+{
     return DayRecordsOptions{
         .precise = true, .twilight = true, .sunAltitudes = {kBlueLow, kGoldenLow, kGoldenHigh}, .clock = clock};
 }
 
-std::vector<LightSpan> lightSpansOfDay(const DayRecords& records, double middleAltitude, double riseSetAltitude) {
+std::vector<LightSpan> lightSpansOfDay(const DayRecords& records, double middleAltitude, double riseSetAltitude)
+{
     const Calendar::LocalDay& day = records.localDay;
     std::vector<LightEdge> edges;
     for (const Astro::Transition& event : records.sun.getTransitions()) {
@@ -102,7 +113,8 @@ std::vector<LightSpan> lightSpansOfDay(const DayRecords& records, double middleA
     return spans;
 }
 
-std::vector<GoldenBlueSpan> goldenBlueSpansOfDay(const DayRecords& records, double startAltitude) {
+std::vector<GoldenBlueSpan> goldenBlueSpansOfDay(const DayRecords& records, double startAltitude)
+{
     // The band the Sun's centre is in: 0 below −6°, 1 the blue hour, 2 the
     // golden hour, 3 above +6°.
     const double edges[] = {kBlueLow, kGoldenLow, kGoldenHigh};
@@ -116,8 +128,8 @@ std::vector<GoldenBlueSpan> goldenBlueSpansOfDay(const DayRecords& records, doub
     };
     for (const Astro::AltitudeCrossing& crossing : records.sunCrossings) {
         if (!inside(crossing._julianDateTD, records.localDay)) continue;
-        const int edge = static_cast<int>(std::find(std::begin(edges), std::end(edges), crossing._altitude) -
-                                          std::begin(edges));
+        const int edge
+            = static_cast<int>(std::find(std::begin(edges), std::end(edges), crossing._altitude) - std::begin(edges));
         if (edge == 3) continue;
         close(crossing._julianDateTD);
         band = crossing._rising ? edge + 1 : edge;
@@ -126,7 +138,8 @@ std::vector<GoldenBlueSpan> goldenBlueSpansOfDay(const DayRecords& records, doub
     return spans;
 }
 
-Outcome<DayChart> dayChartOfLocalDay(const ChartScene& scene, const DayChartRequest& request) {
+Outcome<DayChart> dayChartOfLocalDay(const ChartScene& scene, const DayChartRequest& request)
+{
     DayRecordsRequest dayRequest = request.day;
     dayRequest.options = chartRecordsOptions(request.clock);
     Outcome<DayRecords> records = recordsOfLocalDay(scene.records, dayRequest);
@@ -166,7 +179,8 @@ Outcome<DayChart> dayChartOfLocalDay(const ChartScene& scene, const DayChartRequ
     return chart;
 }
 
-Outcome<YearChart> yearChartOfYear(const ChartScene& scene, const YearChartRequest& request) {
+Outcome<YearChart> yearChartOfYear(const ChartScene& scene, const YearChartRequest& request)
+{
     YearChart chart;
     chart.year = request.year;
     chart.location = request.location;
@@ -207,17 +221,18 @@ Outcome<YearChart> yearChartOfYear(const ChartScene& scene, const YearChartReque
     for (int season = 0; season < 4; ++season)
         chart.seasons.push_back(
             {season, Astro::seasonJulianDateTT(scene.records.file, request.year, static_cast<Astro::Season>(season))});
-    if (!chart.days.empty() && request.nowTD >= chart.days.front().day.startTD &&
-        request.nowTD < chart.days.back().day.endTD)
+    if (!chart.days.empty() && request.nowTD >= chart.days.front().day.startTD
+        && request.nowTD < chart.days.back().day.endTD)
         chart.nowTD = request.nowTD;
     return chart;
 }
 
-const char* lunarPhaseNameKey(Astro::LunarPhaseName name) {
-    static const char* const keys[] = {"PHASE_NEW_MOON",       "PHASE_WAXING_CRESCENT", "PHASE_FIRST_QUARTER",
-                                       "PHASE_WAXING_GIBBOUS", "PHASE_FULL_MOON",       "PHASE_WANING_GIBBOUS",
-                                       "PHASE_LAST_QUARTER",   "PHASE_WANING_CRESCENT"};
+const char* lunarPhaseNameKey(Astro::LunarPhaseName name)
+{
+    static const char* const keys[]
+        = {"PHASE_NEW_MOON",  "PHASE_WAXING_CRESCENT", "PHASE_FIRST_QUARTER", "PHASE_WAXING_GIBBOUS",
+           "PHASE_FULL_MOON", "PHASE_WANING_GIBBOUS",  "PHASE_LAST_QUARTER",  "PHASE_WANING_CRESCENT"};
     return keys[static_cast<int>(name)];
 }
 
-}  // namespace Widget
+} // namespace Widget

@@ -42,12 +42,12 @@ struct LightSpan {
 struct GoldenBlueSpan {
     double startTD;
     double endTD;
-    bool golden;  // the golden hour, else the blue hour
+    bool golden; // the golden hour, else the blue hour
 };
 
 struct AltitudeSample {
     double julianDateTD;
-    double altitude;  // radians, apparent, geometric, topocentric (the body's centre)
+    double altitude; // radians, apparent, geometric, topocentric (the body's centre)
 };
 
 // A rise, set or upper transit of the Sun or the Moon inside the day.
@@ -120,7 +120,7 @@ struct YearChartDay {
 
 // A solstice or an equinox.
 struct SeasonMark {
-    int season;  // Astro::Season: 0 March equinox, 1 June solstice, 2 September equinox, 3 December solstice
+    int season; // Astro::Season: 0 March equinox, 1 June solstice, 2 September equinox, 3 December solstice
     double julianDateTD;
 };
 
@@ -154,4 +154,4 @@ std::vector<GoldenBlueSpan> goldenBlueSpansOfDay(const DayRecords& records, doub
 // The key of a phase's name in the localized table ("PHASE_WAXING_CRESCENT").
 const char* lunarPhaseNameKey(Astro::LunarPhaseName name);
 
-}  // namespace Widget
+} // namespace Widget

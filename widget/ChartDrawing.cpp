@@ -25,26 +25,36 @@ using Platform::TextAnchor;
 // The Julian Day Number of 2001-01-01, the platform's reference date.
 constexpr double kReferenceDayNumber = 2451911.0;
 
-double platformSeconds(double julianDateTD) {
+double platformSeconds(double julianDateTD)
+{
     return (Calendar::convertTDTToUTC(julianDateTD) - Calendar::macos_julianDateOffset) * 86400.0;
 }
 
-double julianDateTDOfPlatformSeconds(double seconds) {
+double julianDateTDOfPlatformSeconds(double seconds)
+{
     return Calendar::convertUTCToTDT(Calendar::macos_julianDateOffset + seconds / 86400.0);
 }
 
 // The wall reading of a date's midnight, as platform seconds read as UTC.
-double midnightReading(std::int32_t dayNumber) { return (dayNumber - kReferenceDayNumber) * 86400.0; }
+double midnightReading(std::int32_t dayNumber)
+{
+    return (dayNumber - kReferenceDayNumber) * 86400.0;
+}
 
-ChartColor rgb(int hex, double alpha = 1.0) {
+ChartColor rgb(int hex, double alpha = 1.0)
+{
     return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
 }
 
-std::string text(const char* key) { return Application::getLocalizedString(key); }
+std::string text(const char* key)
+{
+    return Application::getLocalizedString(key);
+}
 
 // A date in the current locale from a template ("yMMMMEEEEd"), the date
 // given as a civil day number, its text as of noon in UTC.
-std::string civilDateText(std::int32_t dayNumber, const char* dateTemplate) {
+std::string civilDateText(std::int32_t dayNumber, const char* dateTemplate)
+{
     Platform::DateFormatter formatter;
     const Platform::Locale locale = Platform::Locale::currentLocale();
     formatter.setLocale(locale);
@@ -53,7 +63,8 @@ std::string civilDateText(std::int32_t dayNumber, const char* dateTemplate) {
     return formatter.stringFromDate(Platform::Date(midnightReading(dayNumber) + 43200.0));
 }
 
-std::string placeText(const ObserverLocation& location) {
+std::string placeText(const ObserverLocation& location)
+{
     char place[96];
     std::snprintf(place, sizeof place, "%.4f° %s, %.4f° %s", std::fabs(location.latitude),
                   location.latitude < 0.0 ? "S" : "N", std::fabs(location.longitude),
@@ -70,7 +81,8 @@ struct LegendEntry {
 };
 
 void drawLegend(ChartCanvas& canvas, const std::vector<LegendEntry>& entries, double left, double top,
-                const ChartStyle& style) {
+                const ChartStyle& style)
+{
     const ChartFont font{10.0};
     const double right = canvas.size().width - 16.0;
     double x = left, y = top;
@@ -91,7 +103,8 @@ void drawLegend(ChartCanvas& canvas, const std::vector<LegendEntry>& entries, do
     }
 }
 
-std::vector<LegendEntry> lightLegend(const ChartStyle& style) {
+std::vector<LegendEntry> lightLegend(const ChartStyle& style)
+{
     return {{style.light[0], text("CHART_NIGHT")},
             {style.light[1], text("CHART_ASTRONOMICAL_TWILIGHT")},
             {style.light[2], text("CHART_NAUTICAL_TWILIGHT")},
@@ -101,9 +114,10 @@ std::vector<LegendEntry> lightLegend(const ChartStyle& style) {
 
 // Each instant whose wall reading on the day is `hours` after midnight
 // (none where the clocks skip it, two where they repeat it).
-std::vector<double> instantsOfReading(const Calendar::LocalDay& day, const Platform::TimeZone& zone, double hours) {
-    const Platform::TimeZone::LocalTimeInstants instants =
-        zone.instantsForLocalTime(midnightReading(day.dayNumber) + hours * 3600.0);
+std::vector<double> instantsOfReading(const Calendar::LocalDay& day, const Platform::TimeZone& zone, double hours)
+{
+    const Platform::TimeZone::LocalTimeInstants instants
+        = zone.instantsForLocalTime(midnightReading(day.dayNumber) + hours * 3600.0);
     using Kind = Platform::TimeZone::LocalTimeInstants::Kind;
     if (instants.kind == Kind::skipped) return {};
     std::vector<double> found{julianDateTDOfPlatformSeconds(instants.first)};
@@ -111,25 +125,32 @@ std::vector<double> instantsOfReading(const Calendar::LocalDay& day, const Platf
     return found;
 }
 
-std::string hoursText(double hours) {
+std::string hoursText(double hours)
+{
     char value[16];
     std::snprintf(value, sizeof value, "%g", std::round(hours * 100.0) / 100.0);
     return value;
 }
 
-std::string eventName(const ChartEvent& event) {
+std::string eventName(const ChartEvent& event)
+{
     switch (event.type) {
-        case Astro::Rise: return text(event.moon ? "MOONRISE" : "SUNRISE");
-        case Astro::Set: return text(event.moon ? "MOONSET" : "SUNSET");
-        case Astro::Transit: return text(event.moon ? "MOON_TRANSIT" : "NOON");
-        case Astro::LowerTransit: break;
+    case Astro::Rise:
+        return text(event.moon ? "MOONRISE" : "SUNRISE");
+    case Astro::Set:
+        return text(event.moon ? "MOONSET" : "SUNSET");
+    case Astro::Transit:
+        return text(event.moon ? "MOON_TRANSIT" : "NOON");
+    case Astro::LowerTransit:
+        break;
     }
     return {};
 }
 
-}  // namespace
+} // namespace
 
-ChartStyle ChartStyle::forStyle(bool dark) {
+ChartStyle ChartStyle::forStyle(bool dark)
+{
     ChartStyle style;
     if (dark) {
         style.background = rgb(0x15171e);
@@ -163,7 +184,8 @@ ChartStyle ChartStyle::forStyle(bool dark) {
     return style;
 }
 
-DayChartLayout DayChartLayout::forDay(const Calendar::LocalDay& day) {
+DayChartLayout DayChartLayout::forDay(const Calendar::LocalDay& day)
+{
     DayChartLayout layout;
     layout.plot = Platform::makeRect(50.0, 62.0, 690.0, 240.0);
     layout.lightRibbon = Platform::makeRect(50.0, 305.0, 690.0, 12.0);
@@ -177,15 +199,18 @@ DayChartLayout DayChartLayout::forDay(const Calendar::LocalDay& day) {
     return layout;
 }
 
-double DayChartLayout::xOfInstant(double julianDateTD) const {
+double DayChartLayout::xOfInstant(double julianDateTD) const
+{
     return plot.minX() + (julianDateTD - startTD) / (endTD - startTD) * plot.size.width;
 }
 
-double DayChartLayout::yOfAltitude(double altitude) const {
+double DayChartLayout::yOfAltitude(double altitude) const
+{
     return plot.minY() + (0.5 - altitude / Math::kPi) * plot.size.height;
 }
 
-YearChartLayout YearChartLayout::forDayCount(int dayCount) {
+YearChartLayout YearChartLayout::forDayCount(int dayCount)
+{
     YearChartLayout layout;
     layout.dayCount = dayCount;
     layout.plot = Platform::makeRect(62.0, 56.0, layout.columnWidth * dayCount, 288.0);
@@ -193,16 +218,24 @@ YearChartLayout YearChartLayout::forDayCount(int dayCount) {
     return layout;
 }
 
-double YearChartLayout::xOfDay(int index) const { return plot.minX() + (index + 0.5) * columnWidth; }
+double YearChartLayout::xOfDay(int index) const
+{
+    return plot.minX() + (index + 0.5) * columnWidth;
+}
 
-double YearChartLayout::yOfHours(double hours) const { return plot.minY() + hours / 24.0 * plot.size.height; }
+double YearChartLayout::yOfHours(double hours) const
+{
+    return plot.minY() + hours / 24.0 * plot.size.height;
+}
 
-double wallHoursOfDay(const Calendar::LocalDay& day, const Platform::TimeZone& zone, double julianDateTD) {
+double wallHoursOfDay(const Calendar::LocalDay& day, const Platform::TimeZone& zone, double julianDateTD)
+{
     const double seconds = platformSeconds(julianDateTD);
     return (seconds + zone.secondsFromGMTForDate(seconds) - midnightReading(day.dayNumber)) / 3600.0;
 }
 
-std::string chartClockText(double julianDateTD, const Platform::TimeZone::Ptr& zone) {
+std::string chartClockText(double julianDateTD, const Platform::TimeZone::Ptr& zone)
+{
     // One formatter per thread, made again when the locale changes.
     thread_local std::unique_ptr<Platform::DateFormatter> formatter;
     thread_local std::string localeIdentifier;
@@ -216,7 +249,8 @@ std::string chartClockText(double julianDateTD, const Platform::TimeZone::Ptr& z
     return formatter->stringFromDate(Platform::Date(platformSeconds(julianDateTD)), zone);
 }
 
-void drawDayChart(ChartCanvas& canvas, const DayChart& chart, const ChartStyle& style) {
+void drawDayChart(ChartCanvas& canvas, const DayChart& chart, const ChartStyle& style)
+{
     const DayChartLayout layout = DayChartLayout::forDay(chart.day);
     const Rect& plot = layout.plot;
     const Platform::TimeZone& zone = *chart.zone;
@@ -229,14 +263,13 @@ void drawDayChart(ChartCanvas& canvas, const DayChart& chart, const ChartStyle& 
     const long minutes = std::lround(chart.daylightSeconds / 60.0);
     const std::string daylight = Format::stringf(text("CHART_DAYLIGHT"), std::to_string(minutes / 60).c_str(),
                                                  std::to_string(minutes % 60).c_str());
-    const std::string moonText =
-        text(lunarPhaseNameKey(chart.moonPhase)) + ", " +
-        Format::stringf(text("MOON_ILLUMINATED"),
-                        Platform::Locale::currentLocale()
-                            .percentText(std::lround(chart.moonIlluminatedFraction * 100.0))
-                            .c_str());
-    canvas.drawText(daylight + "  ·  " + text("MOON") + ": " + moonText, {plot.minX(), 35.0}, TextAnchor::start,
-                    {11.5}, style.faintText);
+    const std::string moonText = text(lunarPhaseNameKey(chart.moonPhase)) + ", "
+        + Format::stringf(text("MOON_ILLUMINATED"),
+                          Platform::Locale::currentLocale()
+                              .percentText(std::lround(chart.moonIlluminatedFraction * 100.0))
+                              .c_str());
+    canvas.drawText(daylight + "  ·  " + text("MOON") + ": " + moonText, {plot.minX(), 35.0}, TextAnchor::start, {11.5},
+                    style.faintText);
 
     // The light behind the curves, and alone in its ribbon.
     for (const LightSpan& span : chart.light) {
@@ -257,8 +290,7 @@ void drawDayChart(ChartCanvas& canvas, const DayChart& chart, const ChartStyle& 
     const ChartColor gridOnLight = {1.0, 1.0, 1.0, 0.22};
     for (int degrees = -60; degrees <= 60; degrees += 30) {
         const double y = layout.yOfAltitude(degrees * Math::kRadiansPerDegree);
-        canvas.strokeLine({plot.minX(), y}, {plot.maxX(), y}, gridOnLight, degrees == 0 ? 1.2 : 0.5,
-                          degrees != 0);
+        canvas.strokeLine({plot.minX(), y}, {plot.maxX(), y}, gridOnLight, degrees == 0 ? 1.2 : 0.5, degrees != 0);
         canvas.drawText(std::to_string(degrees) + "°", {plot.minX() - 5.0, y - 7.0}, TextAnchor::end, {9.5},
                         style.faintText);
     }
@@ -276,8 +308,8 @@ void drawDayChart(ChartCanvas& canvas, const DayChart& chart, const ChartStyle& 
         }
     const double dayHours = (chart.day.endTD - chart.day.startTD) * 24.0;
     if (std::fabs(dayHours - 24.0) > 1e-3)
-        canvas.drawText(Format::stringf(text("CHART_DAY_HOURS"), hoursText(dayHours).c_str()),
-                        {plot.maxX(), 44.0}, TextAnchor::end, {10.5, true}, style.now);
+        canvas.drawText(Format::stringf(text("CHART_DAY_HOURS"), hoursText(dayHours).c_str()), {plot.maxX(), 44.0},
+                        TextAnchor::end, {10.5, true}, style.now);
 
     // The curves, the Moon's under the Sun's.
     for (const bool moon : {true, false}) {
@@ -302,7 +334,7 @@ void drawDayChart(ChartCanvas& canvas, const DayChart& chart, const ChartStyle& 
         const std::string label = eventName(event) + " " + chartClockText(event.julianDateTD, chart.zone);
         const double width = ChartCanvas::textSize(label, labelFont).width;
         const double left = std::clamp(x - width / 2.0, 4.0, canvas.size().width - 4.0 - width);
-        double (&ends)[2] = rowEnds[event.moon ? 1 : 0];
+        double(&ends)[2] = rowEnds[event.moon ? 1 : 0];
         const int row = left > ends[0] + 6.0 ? 0 : 1;
         ends[row] = left + width;
         const double top = event.moon ? layout.moonTickTop : layout.sunTickTop;
@@ -320,7 +352,8 @@ void drawDayChart(ChartCanvas& canvas, const DayChart& chart, const ChartStyle& 
     drawLegend(canvas, legend, plot.minX(), 424.0, style);
 }
 
-void drawYearChart(ChartCanvas& canvas, const YearChart& chart, const ChartStyle& style) {
+void drawYearChart(ChartCanvas& canvas, const YearChart& chart, const ChartStyle& style)
+{
     const int count = static_cast<int>(chart.days.size());
     const YearChartLayout layout = YearChartLayout::forDayCount(count);
     const Rect& plot = layout.plot;
@@ -402,10 +435,8 @@ void drawYearChart(ChartCanvas& canvas, const YearChart& chart, const ChartStyle
     // plot, leaving their columns as they are.
     auto pointer = [&](int index, const ChartColor& color) {
         const double x = layout.xOfDay(index);
-        canvas.fillPolygon({{x - 4.0, plot.minY() - 6.0}, {x + 4.0, plot.minY() - 6.0}, {x, plot.minY() - 1.0}},
-                           color);
-        canvas.fillPolygon({{x - 4.0, plot.maxY() + 6.0}, {x + 4.0, plot.maxY() + 6.0}, {x, plot.maxY() + 1.0}},
-                           color);
+        canvas.fillPolygon({{x - 4.0, plot.minY() - 6.0}, {x + 4.0, plot.minY() - 6.0}, {x, plot.minY() - 1.0}}, color);
+        canvas.fillPolygon({{x - 4.0, plot.maxY() + 6.0}, {x + 4.0, plot.maxY() + 6.0}, {x, plot.maxY() + 1.0}}, color);
     };
     for (const SeasonMark& season : chart.seasons) {
         const int index = indexOfInstant(season.julianDateTD);
@@ -427,10 +458,10 @@ void drawYearChart(ChartCanvas& canvas, const YearChart& chart, const ChartStyle
     drawLegend(canvas, legend, plot.minX(), plot.maxY() + 38.0, style);
     double y = plot.maxY() + 60.0;
     for (const std::string& date : skipped) {
-        canvas.drawText(Format::stringf(text("CHART_SKIPPED_DATE"), date.c_str()), {plot.minX(), y},
-                        TextAnchor::start, {10.0}, style.text);
+        canvas.drawText(Format::stringf(text("CHART_SKIPPED_DATE"), date.c_str()), {plot.minX(), y}, TextAnchor::start,
+                        {10.0}, style.text);
         y += 14.0;
     }
 }
 
-}  // namespace Widget
+} // namespace Widget

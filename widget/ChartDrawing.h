@@ -86,4 +86,4 @@ std::string chartClockText(double julianDateTD, const Platform::TimeZone::Ptr& z
 void drawDayChart(Platform::ChartCanvas& canvas, const DayChart& chart, const ChartStyle& style);
 void drawYearChart(Platform::ChartCanvas& canvas, const YearChart& chart, const ChartStyle& style);
 
-}  // namespace Widget
+} // namespace Widget

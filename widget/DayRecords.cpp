@@ -84,8 +84,7 @@ const Astro::Transitions* DayRecordsMemo::find(const Astro::Object& object, doub
                                                const ObserverLocation& location, Samples samples) const
 {
     for (const Search& kept : _searches) {
-        if (kept.object == &object && kept.startTD == startTD && kept.location == location &&
-            kept.samples == samples) {
+        if (kept.object == &object && kept.startTD == startTD && kept.location == location && kept.samples == samples) {
             return &kept.transitions;
         }
     }
@@ -147,7 +146,7 @@ DayRecordsRequest DayRecordsRequest::dayAfter(int days) const
 }
 
 std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file,
-                                                    std::initializer_list<std::uint32_t> requiredBodies)
+                                                     std::initializer_list<std::uint32_t> requiredBodies)
 {
     const std::string path = Application::getResourcePath(kCoefficientFileName);
     if (path.empty()) {
@@ -156,12 +155,12 @@ std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile
         const Platform::Bundle& bundle = Platform::Bundle::mainBundle();
         if (const auto why = bundle.whyNotAFile(kCoefficientFileName)) {
             return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileMissing,
-                                     std::string("the coefficient file ") + bundle.resourcesDirectory() + "/" +
-                                         kCoefficientFileName + " " + *why};
+                                     std::string("the coefficient file ") + bundle.resourcesDirectory() + "/"
+                                         + kCoefficientFileName + " " + *why};
         }
         return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileMissing,
-                                 std::string("the coefficient file ") + kCoefficientFileName + " is missing from " +
-                                     bundle.resourcesDirectory()};
+                                 std::string("the coefficient file ") + kCoefficientFileName + " is missing from "
+                                     + bundle.resourcesDirectory()};
     }
     if (!file.open(path, requiredBodies)) {
         return DayRecordsFailure{DayRecordsFailure::Reason::coefficientFileDamaged,
@@ -174,9 +173,9 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
 {
     if (request.day.isSkipped()) {
         return DayRecordsFailure{DayRecordsFailure::Reason::daySkipped,
-                                 std::string("the clocks of ") + (request.zone ? request.zone->name() : "the zone") +
-                                     " jump over the whole of " + request.day.isoDate() +
-                                     ": that date has no local day"};
+                                 std::string("the clocks of ") + (request.zone ? request.zone->name() : "the zone")
+                                     + " jump over the whole of " + request.day.isoDate()
+                                     + ": that date has no local day"};
     }
     DayRecords day;
     day.localDay = request.day;
@@ -216,26 +215,26 @@ Outcome<DayRecords> recordsOfLocalDay(const DayRecordsScene& scene, const DayRec
                                      DayRecordsMemo::Samples::place);
             }
             const double previousStartTD = request.dayAfter(-1).day.startTD;
-            apparentPlaces = day.sun.refineEvents(sun, precise) && day.moon.refineEvents(moon, precise) &&
-                             adoptEventsRefinedIntoTheDay(scene, sun, day.location, precise, previousStartTD, day.sun) &&
-                             adoptEventsRefinedIntoTheDay(scene, moon, day.location, precise, previousStartTD, day.moon);
+            apparentPlaces = day.sun.refineEvents(sun, precise) && day.moon.refineEvents(moon, precise)
+                && adoptEventsRefinedIntoTheDay(scene, sun, day.location, precise, previousStartTD, day.sun)
+                && adoptEventsRefinedIntoTheDay(scene, moon, day.location, precise, previousStartTD, day.moon);
         }
     } else {
         // Both searches together: the Moon's samples the Sun's dates, and
         // the frames of each date are computed once for both.
         const Retainer<Astro::Object> viewer(&scene.viewer);
         Astro::RiseSetData::updateBothForDateRange(day.sun, Retainer<Astro::Object>(&scene.sun), day.moon,
-                                                   Retainer<Astro::Object>(&scene.moon), viewer, startTD,
-                                                   startTD + 1.0, kMaxTransitionsPerDay);
+                                                   Retainer<Astro::Object>(&scene.moon), viewer, startTD, startTD + 1.0,
+                                                   kMaxTransitionsPerDay);
         if (scene.memo) {
             scene.memo->remember(scene.sun, startTD, day.location, day.sun.getTransitions());
             scene.memo->remember(scene.moon, startTD, day.location, day.moon.getTransitions());
         }
     }
     if (apparentPlaces && request.options.twilight) {
-        std::optional<std::vector<Astro::TwilightEvent>> twilight =
-            Astro::findTwilight(&scene.sun, &scene.viewer, day.sun.getTransitionsStartDateTD(),
-                                day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise, &day.twilightGaveUp);
+        std::optional<std::vector<Astro::TwilightEvent>> twilight
+            = Astro::findTwilight(&scene.sun, &scene.viewer, day.sun.getTransitionsStartDateTD(),
+                                  day.sun.getTransitionsEndDateTD() + kHourAfterSpanDays, precise, &day.twilightGaveUp);
         apparentPlaces = twilight.has_value();
         if (twilight) {
             day.twilight = std::move(*twilight);

@@ -149,7 +149,7 @@ private:
     };
     const Astro::Transitions* find(const Astro::Object& object, double startTD, const ObserverLocation& location,
                                    Samples samples) const;
-    std::vector<Search> _searches;  // the most recent last
+    std::vector<Search> _searches; // the most recent last
 };
 
 struct DayRecordsScene {
@@ -191,9 +191,9 @@ struct DayRecords {
 // holding at least `requiredBodies` (VSOPBinaryFile::open).
 // Failures: coefficientFileMissing, coefficientFileDamaged (the file is
 // left closed).
-std::optional<DayRecordsFailure> openCoefficientFile(
-    Astro::VSOP::VSOPBinaryFile& file,
-    std::initializer_list<std::uint32_t> requiredBodies = {Astro::VSOP::kEarthBodyIndex});
+std::optional<DayRecordsFailure> openCoefficientFile(Astro::VSOP::VSOPBinaryFile& file,
+                                                     std::initializer_list<std::uint32_t> requiredBodies
+                                                     = {Astro::VSOP::kEarthBodyIndex});
 
 // The records of the request's local day at its location. Places the
 // observer there, maps the coefficient file (when the scene's file is not

@@ -63,8 +63,9 @@ ObserverSettings readObserverSettings(const Platform::UserDefaults& store)
     // A missing latitude is no location: read as 0 it would put the
     // observer on the equator, at a place nobody chose. Only a missing
     // elevation reads as 0.
-    const std::map<std::string, Platform::Value> stored = store.dictionaryWithValuesForKeys(
-        {kLongitudeKey, kLatitudeKey, kElevationKey, kTimeZoneKey, kPreciseEventTimesKey, kHourCycleKey, kPlaceNameKey});
+    const std::map<std::string, Platform::Value> stored
+        = store.dictionaryWithValuesForKeys({kLongitudeKey, kLatitudeKey, kElevationKey, kTimeZoneKey,
+                                             kPreciseEventTimesKey, kHourCycleKey, kPlaceNameKey});
     const Outcome<double> longitude = storedNumber(stored.at(kLongitudeKey), kLongitude, store.path());
     const Outcome<double> latitude = storedNumber(stored.at(kLatitudeKey), kLatitude, store.path());
     const Outcome<double> elevation = storedNumber(stored.at(kElevationKey), kElevation, store.path(), 0.0);
@@ -81,9 +82,13 @@ ObserverSettings readObserverSettings(const Platform::UserDefaults& store)
     };
     const Platform::Value& cycle = stored.at(kHourCycleKey);
     const std::optional<std::string> cycleText = cycle.isText() ? cycle.stringValue() : std::nullopt;
-    const int hourCycle = cycle.isNumber() ? (cycle.doubleValue() == 12.0 ? 12 : cycle.doubleValue() == 24.0 ? 24 : 0)
-                          : cycleText    ? (*cycleText == "12" ? 12 : *cycleText == "24" ? 24 : 0)
-                                         : 0;
+    const int hourCycle = cycle.isNumber() ? (cycle.doubleValue() == 12.0       ? 12
+                                                  : cycle.doubleValue() == 24.0 ? 24
+                                                                                : 0)
+        : cycleText                        ? (*cycleText == "12"       ? 12
+                                                  : *cycleText == "24" ? 24
+                                                                       : 0)
+                                           : 0;
     const Platform::Value& placeName = stored.at(kPlaceNameKey);
     return ObserverSettings{location(), stored.at(kTimeZoneKey), stored.at(kPreciseEventTimesKey).boolValue(),
                             hourCycle, placeName.isText() ? placeName.stringValue().value_or("") : std::string()};
@@ -97,10 +102,10 @@ Outcome<ObserverLocation> storedLocation(const Platform::UserDefaults& store)
 std::string icuFallbackNotice(const std::string& what, const std::string& databaseProblem)
 {
     const std::string why = databaseProblem.empty()
-                                ? "is not in the tz database at " + Platform::TimeZone::databaseDirectory()
-                                : "cannot be read from the tz database: " + databaseProblem;
-    return "time zone " + what + " " + why + "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() +
-           "), which may be out of date";
+        ? "is not in the tz database at " + Platform::TimeZone::databaseDirectory()
+        : "cannot be read from the tz database: " + databaseProblem;
+    return "time zone " + what + " " + why + "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion()
+        + "), which may be out of date";
 }
 
 ResolvedTimeZone resolveTimeZone(const Platform::TimeZone::Ptr& hostZone, const Platform::Value& stored,
@@ -112,20 +117,22 @@ ResolvedTimeZone resolveTimeZone(const Platform::TimeZone::Ptr& hostZone, const 
     if (stored.isAbsent()) {
         return {fallback, std::nullopt};
     }
-    const std::string instead = "; using the system zone " + fallback->name() +
-                                " (store the location again with set-location)";
+    const std::string instead
+        = "; using the system zone " + fallback->name() + " (store the location again with set-location)";
     if (!stored.isText()) {
-        return {fallback, std::string("the time zone stored with the location (") + kTimeZoneKey + " in " + storePath +
-                              ") is not a text" + instead};
+        return {fallback,
+                std::string("the time zone stored with the location (") + kTimeZoneKey + " in " + storePath
+                    + ") is not a text" + instead};
     }
     const std::string name = stored.stringValue().value_or("");
     // A name with a NUL in it would be looked up as the part before it.
-    const Platform::TimeZone::Ptr zone =
-        name.find('\0') == std::string::npos ? Platform::TimeZone::timeZoneWithName(name) : nullptr;
+    const Platform::TimeZone::Ptr zone
+        = name.find('\0') == std::string::npos ? Platform::TimeZone::timeZoneWithName(name) : nullptr;
     if (!zone) {
-        return {fallback, std::string("the time zone stored with the location, ") + kTimeZoneKey + " = '" + name +
-                              "' in " + storePath + ", is unknown to the tz database at " +
-                              Platform::TimeZone::databaseDirectory() + " and to ICU" + instead};
+        return {fallback,
+                std::string("the time zone stored with the location, ") + kTimeZoneKey + " = '" + name + "' in "
+                    + storePath + ", is unknown to the tz database at " + Platform::TimeZone::databaseDirectory()
+                    + " and to ICU" + instead};
     }
     if (zone->rulesSource() == Platform::TimeZone::RulesSource::icuFallback) {
         return {zone, icuFallbackNotice("'" + name + "' (stored with the location)", zone->databaseProblem())};

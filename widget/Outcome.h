@@ -8,8 +8,7 @@
 namespace Widget {
 
 // A value or the failure that stands in its place.
-template <typename T>
-class Outcome {
+template<typename T> class Outcome {
 public:
     Outcome(T value) : _state(std::move(value)) {}
     Outcome(DayRecordsFailure failure) : _state(std::move(failure)) {}

@@ -9,19 +9,21 @@ namespace Widget {
 
 namespace {
 
-double julianDateOfUnixSeconds(std::int64_t seconds) {
+double julianDateOfUnixSeconds(std::int64_t seconds)
+{
     return Calendar::kUnixEpochJulianDate + static_cast<double>(seconds) / 86400.0;
 }
 
 } // namespace
 
-PreciseClock loadPreciseClock(const std::string& path) {
+PreciseClock loadPreciseClock(const std::string& path)
+{
     PreciseClock result;
     result.path = path;
     const Platform::LeapSecondList::Result read = Platform::LeapSecondList::load(path);
     if (!read.list) {
-        result.problem = "the leap-second list " + path + " is not usable (" + read.error +
-                         "), so precise times take ΔT from the polynomial";
+        result.problem = "the leap-second list " + path + " is not usable (" + read.error
+            + "), so precise times take ΔT from the polynomial";
         return result;
     }
     std::vector<Calendar::LeapSecondClock::Step> steps;
@@ -32,7 +34,8 @@ PreciseClock loadPreciseClock(const std::string& path) {
     return result;
 }
 
-const PreciseClock& systemPreciseClock() {
+const PreciseClock& systemPreciseClock()
+{
     static const PreciseClock clock = loadPreciseClock(Platform::LeapSecondList::systemPath());
     return clock;
 }

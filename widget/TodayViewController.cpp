@@ -76,8 +76,8 @@ void TodayViewController::viewWillAppear(bool animated)
     // after an update, a fresh process would show the northern picture for
     // a southern observer and turn it over when the update arrived. A
     // location the update could not use leaves the flag as it is.
-    if (const Widget::Outcome<Widget::ObserverLocation> stored =
-            Widget::storedLocation(Application::sharedDefaults())) {
+    if (const Widget::Outcome<Widget::ObserverLocation> stored
+        = Widget::storedLocation(Application::sharedDefaults())) {
         _southernHemisphere = stored->latitude < 0.0;
     }
     const double nowTD = Calendar::getCurrentJulianDateTD();
@@ -86,8 +86,7 @@ void TodayViewController::viewWillAppear(bool animated)
     }
 }
 
-void TodayViewController::widgetPerformUpdateWithCompletionHandler(
-    const Platform::CompletionHandler& completionHandler)
+void TodayViewController::widgetPerformUpdateWithCompletionHandler(const Platform::CompletionHandler& completionHandler)
 {
     const double nowTD = Calendar::getCurrentJulianDateTD();
     const double previousMidnightTD = _localMidnightJulianDateTD;
@@ -115,8 +114,8 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     // again changes nothing and costs nothing.
     const bool locationChanged = !_recordsLocation || !(*_recordsLocation == location);
     const bool precise = _alwaysPreciseEventTimes || settings.precise;
-    const Widget::DayRecordsRequest request =
-        Widget::DayRecordsRequest::forInstant(zone, nowTD, location, {.precise = precise, .clock = _preciseClock});
+    const Widget::DayRecordsRequest request
+        = Widget::DayRecordsRequest::forInstant(zone, nowTD, location, {.precise = precise, .clock = _preciseClock});
     if (request.day.startTD != previousMidnightTD || locationChanged || precise != _recordsPrecise) {
         // The new midnight is stored only once the records are there: a
         // failed open keeps the old midnight and the old records, reports
@@ -144,8 +143,8 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
     if (composed.emptyValueTitle) {
         _lastUpdateFailure = Widget::DayRecordsFailure{
             Widget::DayRecordsFailure::Reason::emptyValue,
-            "the line \"" + *composed.emptyValueTitle + "\" came out without its value in the locale " +
-                Platform::Locale::currentLocale().localeIdentifier() + ", so the text is not stored"};
+            "the line \"" + *composed.emptyValueTitle + "\" came out without its value in the locale "
+                + Platform::Locale::currentLocale().localeIdentifier() + ", so the text is not stored"};
         completionHandler(Platform::NCUpdateResultFailed);
         return;
     }
@@ -172,7 +171,8 @@ Platform::TimeZone::Ptr TodayViewController::timeZoneForUpdate(const Platform::V
     if (current != _installedTimeZone) {
         _fallbackTimeZone = current;
     }
-    Widget::ResolvedTimeZone resolved = Widget::resolveTimeZone(_hostTimeZone, storedZone, storePath, _fallbackTimeZone);
+    Widget::ResolvedTimeZone resolved
+        = Widget::resolveTimeZone(_hostTimeZone, storedZone, storePath, _fallbackTimeZone);
     _timeZoneNotice = std::move(resolved.notice);
     // The clock times are formatted in the application time zone: it must
     // be the zone of the day. A zone of the same name and rules is the
@@ -186,8 +186,8 @@ Platform::TimeZone::Ptr TodayViewController::timeZoneForUpdate(const Platform::V
     return resolved.zone;
 }
 
-std::optional<Platform::MutableAttributedString> TodayViewController::riseSetAttributedStringForJulianDateTD(
-    double nowTD) const
+std::optional<Platform::MutableAttributedString>
+TodayViewController::riseSetAttributedStringForJulianDateTD(double nowTD) const
 {
     return composeRiseSetText(nowTD).text;
 }
@@ -199,8 +199,8 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
 
     Platform::TextAttributes titleAttributes;
     titleAttributes.font = FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody);
-    titleAttributes.foregroundColor =
-        Platform::Color::colorWithWhite(white, light ? kLightTitleAlpha : kDarkTitleAlpha);
+    titleAttributes.foregroundColor
+        = Platform::Color::colorWithWhite(white, light ? kLightTitleAlpha : kDarkTitleAlpha);
     Platform::TextAttributes valueAttributes;
     valueAttributes.font = FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody);
     valueAttributes.foregroundColor = Platform::Color::colorWithWhite(white, kValueAlpha);
@@ -208,7 +208,8 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
     ComposedText composed;
     auto appendLine = [&](const std::string& title, const std::string& value) {
         if (value.empty() && !composed.emptyValueTitle) composed.emptyValueTitle = title;
-        composed.text = appendAttributedString(std::move(composed.text), title, value, titleAttributes, valueAttributes);
+        composed.text
+            = appendAttributedString(std::move(composed.text), title, value, titleAttributes, valueAttributes);
     };
 
     struct Body {
@@ -229,7 +230,10 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
         // just after midnight would appear under today and again under
         // tomorrow. From −1, before every event, to the day's end.
         body.record.getTimeStrings(
-            {.fromTD = -1.0, .untilTD = _localDayEndJulianDateTD, .nowTD = nowTD, .shortTime = true,
+            {.fromTD = -1.0,
+             .untilTD = _localDayEndJulianDateTD,
+             .nowTD = nowTD,
+             .shortTime = true,
              .widgetLines = true},
             [&](std::string, std::string value, Astro::TransitionType type) {
                 if (!Astro::isRiseOrSet(type)) {
@@ -243,9 +247,9 @@ TodayViewController::ComposedText TodayViewController::composeRiseSetText(double
         // state where the time does, so the line is styled like the others
         // and each language words the state to suit the body.
         if (body.record.staysUpOrDownUntil(_localDayEndJulianDateTD)) {
-            appendLine(Application::getLocalizedString(body.nameKey),
-                       Application::getLocalizedString(body.record.isUpAtStartDate() ? body.upAllDayKey
-                                                                                     : body.downAllDayKey));
+            appendLine(
+                Application::getLocalizedString(body.nameKey),
+                Application::getLocalizedString(body.record.isUpAtStartDate() ? body.upAllDayKey : body.downAllDayKey));
         }
     }
     return composed;
@@ -267,8 +271,8 @@ Platform::MutableAttributedString TodayViewController::appendAttributedString(
 
 bool TodayViewController::saveAttributedString(const std::optional<Platform::AttributedString>& text) const
 {
-    const Platform::Data data =
-        Platform::KeyedArchiver::archivedDataWithRootObject(text ? *text : Platform::AttributedString());
+    const Platform::Data data
+        = Platform::KeyedArchiver::archivedDataWithRootObject(text ? *text : Platform::AttributedString());
     return Application::sharedDefaults().setObject(Platform::Value::ofData(data), kWidgetTextKey);
 }
 

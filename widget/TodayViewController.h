@@ -102,9 +102,10 @@ public:
     // Appends "\n" (plain) when text is given, else starts a new text; then
     // the title and one space with titleAttributes, then the value with
     // valueAttributes. Title and value are UTF-8.
-    static Platform::MutableAttributedString appendAttributedString(
-        std::optional<Platform::MutableAttributedString> text, const std::string& title, const std::string& value,
-        const Platform::TextAttributes& titleAttributes, const Platform::TextAttributes& valueAttributes);
+    static Platform::MutableAttributedString
+    appendAttributedString(std::optional<Platform::MutableAttributedString> text, const std::string& title,
+                           const std::string& value, const Platform::TextAttributes& titleAttributes,
+                           const Platform::TextAttributes& valueAttributes);
 
     // Archives the text (nothing archives as an empty text) under
     // "rise_time_widget_text" in the shared settings. False when the store

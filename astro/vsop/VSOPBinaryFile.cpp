@@ -26,9 +26,8 @@ constexpr std::size_t kStackTerms = 1000;
 std::string describeRange(const char* what, std::uint64_t index, std::uint64_t first, std::uint64_t count,
                           const char* array, std::uint64_t size)
 {
-    return std::string(what) + " " + std::to_string(index) + " refers to " + array + " records " +
-           std::to_string(first) + ".." + std::to_string(first + count) + " but the file holds " +
-           std::to_string(size);
+    return std::string(what) + " " + std::to_string(index) + " refers to " + array + " records " + std::to_string(first)
+        + ".." + std::to_string(first + count) + " but the file holds " + std::to_string(size);
 }
 
 // VSOP87D's bodies in the file's order, for messages.
@@ -105,7 +104,10 @@ std::atomic<std::uint64_t> openings{1};
 
 } // namespace
 
-std::uint64_t VSOPBinaryFile::contentChecksMade() noexcept { return contentChecks.load(std::memory_order_relaxed); }
+std::uint64_t VSOPBinaryFile::contentChecksMade() noexcept
+{
+    return contentChecks.load(std::memory_order_relaxed);
+}
 
 bool VSOPBinaryFile::fail(const std::string& message)
 {
@@ -156,14 +158,13 @@ bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::ui
     const std::uint64_t numLists = header->numLists;
     const std::uint64_t tableBytes = sizeof(Header) + 8 * (numBodies + numComponents + numLists);
     if (tableBytes > size) {
-        return fail("its header announces " + std::to_string(numBodies) + " bodies, " +
-                    std::to_string(numComponents) + " components and " + std::to_string(numLists) +
-                    " lists, which need " + std::to_string(tableBytes) + " bytes, but the file has " +
-                    std::to_string(size));
+        return fail("its header announces " + std::to_string(numBodies) + " bodies, " + std::to_string(numComponents)
+                    + " components and " + std::to_string(numLists) + " lists, which need " + std::to_string(tableBytes)
+                    + " bytes, but the file has " + std::to_string(size));
     }
     if ((size - tableBytes) % sizeof(Term) != 0) {
-        return fail("the term array (" + std::to_string(size - tableBytes) +
-                    " bytes) is not a whole number of 24-byte terms");
+        return fail("the term array (" + std::to_string(size - tableBytes)
+                    + " bytes) is not a whole number of 24-byte terms");
     }
     const std::uint64_t numTerms = (size - tableBytes) / sizeof(Term);
     if (numBodies == 0) {
@@ -177,8 +178,8 @@ bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::ui
 
     for (std::uint64_t i = 0; i < numBodies; ++i) {
         if (bodies[i].numComponents != 3) {
-            return fail("body " + std::to_string(i) + " has " + std::to_string(bodies[i].numComponents) +
-                        " components instead of three (L, B, R)");
+            return fail("body " + std::to_string(i) + " has " + std::to_string(bodies[i].numComponents)
+                        + " components instead of three (L, B, R)");
         }
         if (std::uint64_t(bodies[i].firstComponent) + bodies[i].numComponents > numComponents) {
             return fail(describeRange("body", i, bodies[i].firstComponent, bodies[i].numComponents, "component",
@@ -187,8 +188,8 @@ bool VSOPBinaryFile::open(const std::string& path, std::initializer_list<std::ui
     }
     for (std::uint64_t i = 0; i < numComponents; ++i) {
         if (std::uint64_t(components[i].firstList) + components[i].numLists > numLists) {
-            return fail(describeRange("component", i, components[i].firstList, components[i].numLists, "list",
-                                      numLists));
+            return fail(
+                describeRange("component", i, components[i].firstList, components[i].numLists, "list", numLists));
         }
     }
     for (std::uint64_t i = 0; i < numLists; ++i) {
@@ -229,15 +230,15 @@ bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize, bool ve
     // A version this reader does not know may lay its bytes out otherwise:
     // reading it as ours would give wrong positions without any error.
     if (version != kFormatWithChecksum) {
-        return fail("unknown format version " + std::to_string(version) + " (this reader knows " +
-                    std::to_string(kFormatWithoutChecksum) + " and " + std::to_string(kFormatWithChecksum) + ")");
+        return fail("unknown format version " + std::to_string(version) + " (this reader knows "
+                    + std::to_string(kFormatWithoutChecksum) + " and " + std::to_string(kFormatWithChecksum) + ")");
     }
     // The structure checks cannot see a damaged amplitude, phase or
     // frequency: only the checksum tells such a file from a sound one.
     constexpr std::uint64_t checksumBytes = 4;
     if (size < sizeof(Header) + checksumBytes) {
-        return fail("format " + std::to_string(version) + " ends with a 4-byte checksum, and the file is " +
-                    std::to_string(size) + " bytes long");
+        return fail("format " + std::to_string(version) + " ends with a 4-byte checksum, and the file is "
+                    + std::to_string(size) + " bytes long");
     }
     payloadSize = size - checksumBytes;
     if (!verifyChecksum) {
@@ -246,8 +247,8 @@ bool VSOPBinaryFile::checkVersionAndChecksum(std::uint64_t& payloadSize, bool ve
     const std::uint32_t stored = u32At(base + size - checksumBytes);
     const std::uint32_t computed = Toolbox::crc32(base, static_cast<std::size_t>(size - checksumBytes));
     if (stored != computed) {
-        return fail("its contents do not match its checksum (stored " + hex32(stored) + ", computed " +
-                    hex32(computed) + "): the file is damaged");
+        return fail("its contents do not match its checksum (stored " + hex32(stored) + ", computed " + hex32(computed)
+                    + "): the file is damaged");
     }
     return true;
 }
@@ -259,8 +260,8 @@ bool VSOPBinaryFile::checkTermsAreFinite(std::uint64_t numTerms)
     for (std::uint64_t i = 0; i < numTerms; ++i) {
         const Term& t = _terms[i];
         if (!std::isfinite(t.A) || !std::isfinite(t.B) || !std::isfinite(t.C)) {
-            return fail("term " + std::to_string(i) + " is not a finite number (A = " + std::to_string(t.A) +
-                        ", B = " + std::to_string(t.B) + ", C = " + std::to_string(t.C) + ")");
+            return fail("term " + std::to_string(i) + " is not a finite number (A = " + std::to_string(t.A)
+                        + ", B = " + std::to_string(t.B) + ", C = " + std::to_string(t.C) + ")");
         }
     }
     return true;
@@ -274,8 +275,8 @@ bool VSOPBinaryFile::checkRequiredBodies(std::initializer_list<std::uint32_t> re
     // theory has terms in every list it gives a body.
     for (const std::uint32_t index : requiredBodies) {
         if (index >= _header->numBodies) {
-            return fail("it has no " + bodyName(index) + ", which is needed; it holds " +
-                        std::to_string(_header->numBodies) + " bodies");
+            return fail("it has no " + bodyName(index) + ", which is needed; it holds "
+                        + std::to_string(_header->numBodies) + " bodies");
         }
         const Body& body = _bodies[index];
         for (std::uint32_t k = 0; k < body.numComponents; ++k) {
@@ -289,8 +290,8 @@ bool VSOPBinaryFile::checkRequiredBodies(std::initializer_list<std::uint32_t> re
             }
             for (std::uint32_t j = 0; j < component.numLists; ++j) {
                 if (_lists[component.firstList + j].numTerms == 0) {
-                    return fail(bodyName(index) + " has an empty " + kComponentNames[k] + std::to_string(j) +
-                                " list (the terms times T^" + std::to_string(j) + ")");
+                    return fail(bodyName(index) + " has an empty " + kComponentNames[k] + std::to_string(j)
+                                + " list (the terms times T^" + std::to_string(j) + ")");
                 }
             }
         }
@@ -330,19 +331,18 @@ void VSOPBinaryFile::evaluate(std::uint32_t bodyIndex, double julianDateTD, doub
     for (std::uint32_t k = 0; k < body.numComponents; ++k) {
         const Component& component = _components[body.firstComponent + k];
         double sum = 0.0;
-        double power = 1.0;     // T^j
-        double previous = 0.0;  // T^(j-1), 0 for j = 0
+        double power = 1.0;    // T^j
+        double previous = 0.0; // T^(j-1), 0 for j = 0
         for (std::uint32_t j = 0; j < component.numLists; ++j) {
             const List& list = _lists[component.firstList + j];
             const Term* first = _terms + list.firstTerm;
             std::size_t used = list.numTerms;
             if (precision != 0.0) {
-                const double threshold =
-                    base / (std::fabs(power) + 0.0001 * j * std::fabs(previous) + 1e-50);
+                const double threshold = base / (std::fabs(power) + 0.0001 * j * std::fabs(previous) + 1e-50);
                 used = static_cast<std::size_t>(
                     std::partition_point(first, first + list.numTerms,
-                                         [threshold](const Term& t) { return std::fabs(t.A) > threshold; }) -
-                    first);
+                                         [threshold](const Term& t) { return std::fabs(t.A) > threshold; })
+                    - first);
             }
             double S = 0.0;
             if (used <= kStackTerms) {

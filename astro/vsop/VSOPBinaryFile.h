@@ -83,8 +83,8 @@ struct Term {
     double C; // frequency, radians per Julian millennium
 };
 
-static_assert(sizeof(Header) == 16 && sizeof(Body) == 8 && sizeof(Component) == 8 && sizeof(List) == 8 &&
-              sizeof(Term) == 24);
+static_assert(sizeof(Header) == 16 && sizeof(Body) == 8 && sizeof(Component) == 8 && sizeof(List) == 8
+              && sizeof(Term) == 24);
 
 // The format versions this reader knows; the generator writes the last.
 constexpr std::uint32_t kFormatWithoutChecksum = 1;

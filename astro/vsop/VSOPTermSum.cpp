@@ -15,7 +15,8 @@ namespace VSOP {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
-double sumTerms(const Term* terms, std::size_t count, double T, double* scratch)
+double
+sumTerms(const Term* terms, std::size_t count, double T, double* scratch)
 {
     const double* t = reinterpret_cast<const double*>(terms);
 #pragma omp simd

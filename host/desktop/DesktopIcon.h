@@ -9,4 +9,4 @@ namespace Host {
 // The icon, `pixels` square (16 to 1024); nothing for another size.
 Platform::ImagePtr desktopIcon(int pixels);
 
-}  // namespace Host
+} // namespace Host

@@ -14,4 +14,4 @@ inline constexpr const char* kDesktopProgramName = "corvala-desktop";
 // The whole program: arguments without the program name; the exit status.
 int runDesktopProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-}  // namespace Host
+} // namespace Host

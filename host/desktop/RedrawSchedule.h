@@ -28,9 +28,9 @@ double nextRedraw(double now, const std::vector<double>& events, double nextMidn
 // lines show for its local day, and the end of that day (the next local
 // midnight), from the controller's records after an update.
 struct WidgetDay {
-  std::vector<double> events;
-  double nextMidnight = 0.0;
+    std::vector<double> events;
+    double nextMidnight = 0.0;
 };
 WidgetDay widgetDay(const TodayViewController& widget);
 
-}  // namespace Host
+} // namespace Host

@@ -16,25 +16,25 @@
 namespace Platform {
 
 class AppearanceWatch {
- public:
-  using Changed = std::function<void(DesktopAppearance::ColorScheme scheme)>;
+public:
+    using Changed = std::function<void(DesktopAppearance::ColorScheme scheme)>;
 
-  // Starts connecting; `changed` is called once the first answer is in
-  // (unknown when there is no bus, no portal or no such setting) and again
-  // on every change the portal signals.
-  explicit AppearanceWatch(Changed changed);
-  ~AppearanceWatch();
-  AppearanceWatch(const AppearanceWatch&) = delete;
-  AppearanceWatch& operator=(const AppearanceWatch&) = delete;
+    // Starts connecting; `changed` is called once the first answer is in
+    // (unknown when there is no bus, no portal or no such setting) and again
+    // on every change the portal signals.
+    explicit AppearanceWatch(Changed changed);
+    ~AppearanceWatch();
+    AppearanceWatch(const AppearanceWatch&) = delete;
+    AppearanceWatch& operator=(const AppearanceWatch&) = delete;
 
-  DesktopAppearance::ColorScheme scheme() const;
-  // Whether the first answer is in.
-  bool answered() const;
+    DesktopAppearance::ColorScheme scheme() const;
+    // Whether the first answer is in.
+    bool answered() const;
 
-  struct State;
+    struct State;
 
- private:
-  std::shared_ptr<State> _state;
+private:
+    std::shared_ptr<State> _state;
 };
 
-}  // namespace Platform
+} // namespace Platform

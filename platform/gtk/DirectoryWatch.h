@@ -13,20 +13,20 @@
 namespace Platform {
 
 class DirectoryWatch {
- public:
-  // Watches `directory` (which must exist); `changed` is called after a
-  // file in it was created, written, removed or had its permissions
-  // changed. watching() is false when the directory cannot be watched.
-  DirectoryWatch(const std::string& directory, std::function<void()> changed);
-  ~DirectoryWatch();
-  DirectoryWatch(const DirectoryWatch&) = delete;
-  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+public:
+    // Watches `directory` (which must exist); `changed` is called after a
+    // file in it was created, written, removed or had its permissions
+    // changed. watching() is false when the directory cannot be watched.
+    DirectoryWatch(const std::string& directory, std::function<void()> changed);
+    ~DirectoryWatch();
+    DirectoryWatch(const DirectoryWatch&) = delete;
+    DirectoryWatch& operator=(const DirectoryWatch&) = delete;
 
-  bool watching() const { return _monitor != nullptr; }
+    bool watching() const { return _monitor != nullptr; }
 
- private:
-  void* _monitor = nullptr;  // GFileMonitor
-  std::function<void()> _changed;
+private:
+    void* _monitor = nullptr; // GFileMonitor
+    std::function<void()> _changed;
 };
 
-}  // namespace Platform
+} // namespace Platform

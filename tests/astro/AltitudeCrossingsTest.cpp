@@ -27,8 +27,8 @@
 
 namespace {
 
-using Math::kTwoPi;
 using Math::kRadiansPerDegree;
+using Math::kTwoPi;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kArcsecond = kRadiansPerDegree / 3600.0;
 
@@ -49,10 +49,8 @@ TEST(AltitudeCrossingsTest, AShallowDipIsFoundWhereverItIsWithinTheWindowOfAGues
         int crossings;
     };
     const Case cases[] = {
-        {"clears by 1e-9 rad (0.0002\")", 1e-9, 2},
-        {"clears by 1\"", kArcsecond, 2},
-        {"clears by 1°", kRadiansPerDegree, 2},
-        {"falls short by 1e-9 rad", -1e-9, 0},
+        {"clears by 1e-9 rad (0.0002\")", 1e-9, 2}, {"clears by 1\"", kArcsecond, 2},
+        {"clears by 1°", kRadiansPerDegree, 2},     {"falls short by 1e-9 rad", -1e-9, 0},
         {"falls short by 1\"", -kArcsecond, 0},
     };
     for (const Case& c : cases) {
@@ -62,8 +60,8 @@ TEST(AltitudeCrossingsTest, AShallowDipIsFoundWhereverItIsWithinTheWindowOfAGues
         // The guess is 20 minutes off the true maximum, as the search's
         // cubics may be.
         std::vector<Astro::FunctionExtreme> extremes;
-        const auto crossings =
-            Astro::findLevelCrossings(f, {0.0, 1.0, {level}, {{0.5 + 20.0 / 1440.0, true}}}, &extremes);
+        const auto crossings
+            = Astro::findLevelCrossings(f, {0.0, 1.0, {level}, {{0.5 + 20.0 / 1440.0, true}}}, &extremes);
         ASSERT_EQ(extremes.size(), 1u);
         // Refined where the level lies above the function at the guess
         // (0.0011 below the top); a level below that cannot be crossed
@@ -120,13 +118,21 @@ TEST(AltitudeCrossingsTest, ASearchThatGaveUpSaysSo)
     };
     const Case cases[] = {
         {"every evaluation allowed", cosine, 40, {0.25, 0.75}, {}},
-        {"a budget too small", cosine, 1, {},
+        {"a budget too small",
+         cosine,
+         1,
+         {},
          {{true, Status::budgetSpent, 0.0, 0.5}, {false, Status::budgetSpent, 0.5, 1.0}}},
         {"not a number at the first crossing",
-         [&](double t) { return std::fabs(t - 0.25) < 0.01 ? NAN : cosine(t); }, 40, {0.75},
+         [&](double t) { return std::fabs(t - 0.25) < 0.01 ? NAN : cosine(t); },
+         40,
+         {0.75},
          {{true, Status::notFinite, 0.0, 0.5}}},
         // The search ends at a knot without a value, and gives up the rest.
-        {"not a number at the span's end", [&](double t) { return t >= 1.0 ? NAN : cosine(t); }, 40, {0.25},
+        {"not a number at the span's end",
+         [&](double t) { return t >= 1.0 ? NAN : cosine(t); },
+         40,
+         {0.25},
          {{true, Status::notFinite, 0.5, 1.0}, {false, Status::notFinite, 0.5, 1.0}}},
     };
     for (const Case& c : cases) {
@@ -199,8 +205,8 @@ TEST(AltitudeCrossingsTest, EveryLevelOfEveryMonotonicStretchInDateOrder)
         got.emplace_back(c._altitude, c._rising);
         EXPECT_NEAR(f(c._julianDateTD), c._altitude, 1e-12);
     }
-    const std::vector<std::pair<double, bool>> want = {{0.0, true}, {0.0, false}, {0.0, true}, {1.2, true},
-                                                       {1.2, false}, {0.0, false}};
+    const std::vector<std::pair<double, bool>> want
+        = {{0.0, true}, {0.0, false}, {0.0, true}, {1.2, true}, {1.2, false}, {0.0, false}};
     EXPECT_EQ(got, want);
     for (std::size_t i = 1; i < crossings.size(); ++i) {
         EXPECT_LT(crossings[i - 1]._julianDateTD, crossings[i]._julianDateTD);
@@ -219,7 +225,8 @@ TEST(AltitudeCrossingsTest, EveryLevelOfEveryMonotonicStretchInDateOrder)
     // the margin; the second day's (1.3) stands beyond it; the minima lie
     // far from 0.0: every knot stays as guessed.
     for (const Astro::FunctionExtreme& knot : knots) {
-        const bool asGuessed = std::any_of(rough.begin(), rough.end(), [&](const auto& g) { return g.first == knot._julianDateTD; });
+        const bool asGuessed
+            = std::any_of(rough.begin(), rough.end(), [&](const auto& g) { return g.first == knot._julianDateTD; });
         EXPECT_TRUE(asGuessed) << knot._julianDateTD;
     }
     // A monotonic function with no guesses: one crossing per level it spans.
@@ -248,9 +255,15 @@ std::vector<ReferenceCase> readReference()
     for (const ReferenceRows::Row& row :
          ReferenceRows::read(std::string(CORVALA_TEST_DATA_DIR) + "/altitude/altitude_expected.txt")) {
         if (row[0] == "case" && row.size() >= 9) {
-            const ReferenceCase c{row[1],       row.number(2), row.number(3),
-                                  row.number(4), RiseSetReference::parseUtc(row[5]),
-                                  row.number(6), row.number(7), row[8], {}};
+            const ReferenceCase c{row[1],
+                                  row.number(2),
+                                  row.number(3),
+                                  row.number(4),
+                                  RiseSetReference::parseUtc(row[5]),
+                                  row.number(6),
+                                  row.number(7),
+                                  row[8],
+                                  {}};
             index[c.id] = cases.size();
             cases.push_back(c);
         } else if (row.size() >= 3) {
@@ -297,13 +310,12 @@ TEST(AltitudeCrossingsTest, TheSunsCrossingsMatchPyEphemWhereverAKindAppearsOrDi
             // fraction of an arcsecond, some 7" per second of time at an
             // ordinary crossing): its limit is 1" of altitude.
             const double t = got._julianDateTD;
-            const double slopePerSecond =
-                std::fabs(place.at(t + 1.0 / kSecondsPerDay).altitude - place.at(t - 1.0 / kSecondsPerDay).altitude) /
-                2.0;
+            const double slopePerSecond
+                = std::fabs(place.at(t + 1.0 / kSecondsPerDay).altitude - place.at(t - 1.0 / kSecondsPerDay).altitude)
+                / 2.0;
             const double limit = c.note == "ordinary" ? 1.0 : std::max(1.0, kArcsecond / slopePerSecond);
-            EXPECT_LE(std::fabs(difference), limit)
-                << "crossing " << i << ": ours " << tdToUnix(got._julianDateTD) << ", PyEphem's "
-                << c.crossings[i].second << " (Unix seconds)";
+            EXPECT_LE(std::fabs(difference), limit) << "crossing " << i << ": ours " << tdToUnix(got._julianDateTD)
+                                                    << ", PyEphem's " << c.crossings[i].second << " (Unix seconds)";
             double& worst = c.note == "ordinary" ? worstOrdinary : worstGrazing;
             worst = std::max(worst, std::fabs(difference));
         }
@@ -373,7 +385,7 @@ TEST(AltitudeCrossingsTest, TwilightAndGoldenAndBlueHoursOverTwoCenturiesMatchSw
     const std::vector<CenturyCase> cases = readCenturyReference();
     ASSERT_GE(cases.size(), 60u) << "the reference file is missing or short";
     const std::vector<double> levels = {-18.0, -12.0, -6.0, -4.0, 6.0};
-    constexpr double kOrdinaryRate = 2.0; // "/s
+    constexpr double kOrdinaryRate = 2.0;     // "/s
     constexpr double kGrazingAltitude = 0.05; // "
     struct Worst {
         double seconds = -1.0;
@@ -390,8 +402,8 @@ TEST(AltitudeCrossingsTest, TwilightAndGoldenAndBlueHoursOverTwoCenturiesMatchSw
         for (const double level : levels) altitudes.push_back(level * kRadiansPerDegree);
         const double startTD = Calendar::convertUTCToTDT(c.startJulianDateUT);
         const double endTD = Calendar::convertUTCToTDT(c.startJulianDateUT + c.hours / 24.0);
-        const auto ours =
-            Astro::findAltitudeCrossings(sky.sun.get(), sky.viewer.get(), altitudes, startTD, endTD, options);
+        const auto ours
+            = Astro::findAltitudeCrossings(sky.sun.get(), sky.viewer.get(), altitudes, startTD, endTD, options);
         ASSERT_TRUE(ours);
         for (const double level : levels) {
             SCOPED_TRACE(level);
@@ -407,14 +419,13 @@ TEST(AltitudeCrossingsTest, TwilightAndGoldenAndBlueHoursOverTwoCenturiesMatchSw
             for (std::size_t i = 0; i < got.size(); ++i) {
                 const CenturyCase::Crossing& w = *want[i];
                 EXPECT_EQ(got[i]->_rising, w.rising) << "reference line " << w.line;
-                const double seconds =
-                    (Calendar::convertTDTToUTC(got[i]->_julianDateTD) - w.julianDateUT) * kSecondsPerDay;
+                const double seconds
+                    = (Calendar::convertTDTToUTC(got[i]->_julianDateTD) - w.julianDateUT) * kSecondsPerDay;
                 const bool isOrdinary = w.rateArcsecondsPerSecond >= kOrdinaryRate;
                 const double limit = isOrdinary ? 0.05 : kGrazingAltitude / w.rateArcsecondsPerSecond;
                 char row[256];
                 std::snprintf(row, sizeof row, "reference line %d, %s %+g° %s at %.3f\"/s: %+.4f s", w.line,
-                              c.id.c_str(), level, w.rising ? "rising" : "setting", w.rateArcsecondsPerSecond,
-                              seconds);
+                              c.id.c_str(), level, w.rising ? "rising" : "setting", w.rateArcsecondsPerSecond, seconds);
                 EXPECT_LE(std::fabs(seconds), limit) << row;
                 Worst& worst = isOrdinary ? worstOrdinary : worstGrazing;
                 if (std::fabs(seconds) > worst.seconds) worst = {std::fabs(seconds), row};

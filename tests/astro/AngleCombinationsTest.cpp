@@ -13,7 +13,10 @@ using Astro::SineCosineMultiples;
 
 namespace {
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // The plain way: every multiple added left to right, zeros included.
 SineCosine leftToRight(const std::array<const SineCosineMultiples<3>*, 3>& angles, const std::array<int, 3>& row)
@@ -29,8 +32,8 @@ SineCosine leftToRight(const std::array<const SineCosineMultiples<3>*, 3>& angle
 TEST(AngleCombinations, EqualsTheLeftToRightSumBitForBit)
 {
     const std::vector<std::array<int, 3>> rows = {
-        {1, 0, 0}, {0, 1, 0}, {0, 0, -3}, {0, 0, 0}, {2, -1, 0}, {2, -1, 3}, {2, -1, -3},
-        {2, 1, 1}, {-2, 0, 1}, {-2, 0, 1}, {0, 3, 3}, {3, 3, 3}, {-3, -3, -3}, {1, 0, 2},
+        {1, 0, 0}, {0, 1, 0},  {0, 0, -3}, {0, 0, 0}, {2, -1, 0}, {2, -1, 3},   {2, -1, -3},
+        {2, 1, 1}, {-2, 0, 1}, {-2, 0, 1}, {0, 3, 3}, {3, 3, 3},  {-3, -3, -3}, {1, 0, 2},
     };
     const AngleCombinations<3, 3> combinations(rows);
     std::mt19937_64 random(20261218);

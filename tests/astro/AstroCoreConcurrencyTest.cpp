@@ -47,8 +47,7 @@ class CircularOrbit : public Astro::ParentedObject {
 public:
     CircularOrbit(Astro::Object* parent, double radius, double periodDays)
         : ParentedObject(parent), _radius(radius), _period(periodDays)
-    {
-    }
+    {}
     using Object::getTransformFromParent;
     CMatrix<double> getTransformFromParent(double julianDateTD, double, double& achievedPrecision) override
     {
@@ -98,9 +97,9 @@ Sample sampleAt(Scene& scene, Astro::TransformCache& cache, double date)
 
 bool same(const Sample& a, const Sample& b)
 {
-    return a.sunSeen == b.sunSeen && a.moonSeen == b.moonSeen && a.meanFrameSeen == b.meanFrameSeen &&
-           a.eclipticToTrue == b.eclipticToTrue && a.equatorialToJ2K == b.equatorialToJ2K &&
-           a.sunRiseSetAngle == b.sunRiseSetAngle;
+    return a.sunSeen == b.sunSeen && a.moonSeen == b.moonSeen && a.meanFrameSeen == b.meanFrameSeen
+        && a.eclipticToTrue == b.eclipticToTrue && a.equatorialToJ2K == b.equatorialToJ2K
+        && a.sunRiseSetAngle == b.sunRiseSetAngle;
 }
 
 TEST(AstroCoreConcurrencyTest, ThreadsWithTheirOwnCachesSeeWhatOneThreadSees)

@@ -30,13 +30,20 @@ TEST(DayLengthTest, DaylightFromTheDaysRisesAndSets)
         double wantHours;
     };
     const Case cases[] = {
-        {"ordinary day", {{LowerTransit, kStart + 1 * kHour}, {Rise, kStart + 6 * kHour},
-                          {Transit, kStart + 12 * kHour}, {Set, kStart + 18.5 * kHour}}, false, 12.5},
+        {"ordinary day",
+         {{LowerTransit, kStart + 1 * kHour},
+          {Rise, kStart + 6 * kHour},
+          {Transit, kStart + 12 * kHour},
+          {Set, kStart + 18.5 * kHour}},
+         false,
+         12.5},
         {"polar day", {{Transit, kStart + 12 * kHour}}, true, 24.0},
         {"polar night", {{Transit, kStart + 12 * kHour}}, false, 0.0},
         // Up at midnight, down for an hour, up until late evening.
-        {"set shortly after midnight", {{Set, kStart + 0.5 * kHour}, {Rise, kStart + 1.5 * kHour},
-                                        {Set, kStart + 23 * kHour}}, false, 22.0},
+        {"set shortly after midnight",
+         {{Set, kStart + 0.5 * kHour}, {Rise, kStart + 1.5 * kHour}, {Set, kStart + 23 * kHour}},
+         false,
+         22.0},
         // The flag is overruled by the first event: a set means it was up.
         {"flag contradicted by a set", {{Set, kStart + 20 * kHour}}, false, 20.0},
         // Events outside the span (the search's extra hour) do not count.
@@ -86,8 +93,8 @@ TEST_F(DayLengthOfLocalDayTest, EquinoxAndPolarDays)
         useZone(c.zone);
         sky.viewer->setLocation(c.longitude, c.latitude, 0.0);
         const double noonTD = Calendar::convertUTCToTDT(c.noonUTC);
-        const Astro::DayLength precise =
-            Astro::dayLengthOfLocalDay(sky.sun.get(), sky.viewer.get(), noonTD, Astro::PreciseOptions{});
+        const Astro::DayLength precise
+            = Astro::dayLengthOfLocalDay(sky.sun.get(), sky.viewer.get(), noonTD, Astro::PreciseOptions{});
         EXPECT_NEAR(precise.daylightSeconds, c.wantSeconds, c.tolerance);
         EXPECT_NEAR(precise.changeFromDayBeforeSeconds, c.wantChange, c.tolerance / 6.0);
 
@@ -96,7 +103,8 @@ TEST_F(DayLengthOfLocalDayTest, EquinoxAndPolarDays)
         Astro::RiseSetData today, dayBefore;
         today.updateFromMidnightOfDate(sky.sun.get(), sky.viewer.get(), noonTD, false, 24);
         dayBefore.updateFromMidnightOfDate(sky.sun.get(), sky.viewer.get(), noonTD - 1.0, false, 24);
-        const Astro::DayLength plain = Astro::dayLengthOfLocalDay(sky.sun.get(), sky.viewer.get(), noonTD, std::nullopt);
+        const Astro::DayLength plain
+            = Astro::dayLengthOfLocalDay(sky.sun.get(), sky.viewer.get(), noonTD, std::nullopt);
         EXPECT_EQ(plain.daylightSeconds, Astro::daylightSeconds(today));
         EXPECT_EQ(plain.changeFromDayBeforeSeconds, Astro::daylightSeconds(today) - Astro::daylightSeconds(dayBefore));
         ASSERT_TRUE(today.refineEvents(sky.sun.get(), sky.viewer.get()));

@@ -69,8 +69,8 @@ TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
         const double deltaT = std::stod(r[10]);
         EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
         maximum.add((e.maximumTT - julianDateTT(r[1], deltaT)) * kSecondsPerDay);
-        const double ourContacts[] = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT,
-                                      e.totalEndTT,       e.partialEndTT,   e.penumbralEndTT};
+        const double ourContacts[]
+            = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT, e.totalEndTT, e.partialEndTT, e.penumbralEndTT};
         for (int c = 0; c < 6; ++c) {
             const double want = julianDateTT(r[2 + c], deltaT);
             EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;
@@ -130,8 +130,8 @@ TEST(EclipseAccuracyTest, LunarEclipsesOfTwoCenturiesMatchSwissEphemeris)
         SCOPED_TRACE(r[1]);
         EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
         maximum.add((e.maximumTT - tt(r[1])) * kSecondsPerDay);
-        const double ourContacts[] = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT,
-                                      e.totalEndTT,       e.partialEndTT,   e.penumbralEndTT};
+        const double ourContacts[]
+            = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT, e.totalEndTT, e.partialEndTT, e.penumbralEndTT};
         for (int c = 0; c < 6; ++c) {
             const double want = tt(r[2 + c]);
             EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;
@@ -162,11 +162,11 @@ TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
 {
     EarthSky sky;
     ASSERT_TRUE(sky.opened);
-    const Widget::PreciseClock clock =
-        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    const Widget::PreciseClock clock
+        = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
-    const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation(),
-                                        .moon = &Widget::preciseMoon()};
+    const Astro::PreciseOptions options{
+        .clock = clock.get(), .orientation = &Widget::preciseOrientation(), .moon = &Widget::preciseMoon()};
     // Our engine's TD as the sky's TT.
     const auto tt = [&](double julianDateTD) { return Calendar::julianDateTTOfTD(julianDateTD, clock.get()); };
     const auto rows = readLines("solar_eclipses_expected.txt");

@@ -33,8 +33,7 @@ public:
     explicit PointObject(Astro::Object* parent, CVector3<double> position = {0, 0, 0},
                          CVector3<double> velocity = {0, 0, 0})
         : ParentedObject(parent), _position(position), _velocity(velocity)
-    {
-    }
+    {}
 
     using Object::getTransformFromParent;
     CMatrix<double> getTransformFromParent(double julianDateTD, double, double& achievedPrecision) override
@@ -80,8 +79,7 @@ public:
     BodyObject(const CVector3<double>& radii, Astro::Object* parent, double ringInner = 0.0, double ringOuter = 0.0,
                const Astro::Magnitude_1_0& law = {}, float sunDistance = 0.0f, CVector3<double> position = {0, 0, 0})
         : SizedObject(radii, 0.0, ringInner, ringOuter, law, sunDistance, parent), _position(position)
-    {
-    }
+    {}
 
     using Object::getTransformFromParent;
     CMatrix<double> getTransformFromParent(double, double, double& achievedPrecision) override

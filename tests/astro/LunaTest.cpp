@@ -171,8 +171,8 @@ void plainLunaLocation(double jd, double& l, double& b, double& r)
         const double a = row[0] * p.D + row[1] * p.M + row[2] * p.Mp + row[3] * p.F;
         sumB += row[4] * std::sin(a) * std::pow(p.E, std::fabs(row[1]));
     }
-    sumB += -2235.0 * std::sin(p.Lp) + 382.0 * std::sin(p.A3) + 175.0 * std::sin(p.A1 - p.F) +
-            175.0 * std::sin(p.A1 + p.F) + 127.0 * std::sin(p.Lp - p.Mp) - 115.0 * std::sin(p.Lp + p.Mp);
+    sumB += -2235.0 * std::sin(p.Lp) + 382.0 * std::sin(p.A3) + 175.0 * std::sin(p.A1 - p.F)
+        + 175.0 * std::sin(p.A1 + p.F) + 127.0 * std::sin(p.Lp - p.Mp) - 115.0 * std::sin(p.Lp + p.Mp);
     l = std::fmod(p.Lp * kDegreesPerRadian + sumL * 0.000001, 360.0) / kDegreesPerRadian;
     b = sumB * 0.000001 / kDegreesPerRadian;
     r = 385000560.0 + sumR;
@@ -196,9 +196,9 @@ TEST(LunaTheory, AngleAdditionKeepsThePublishedSumToAFewUlp)
         worstB = std::max(worstB, std::fabs(b - pb));
         worstR = std::max(worstR, std::fabs(r - pr));
     }
-    EXPECT_LE(worstL, 4.0 * 8.9e-16);  // ulp of longitudes in [4, 8) rad
-    EXPECT_LE(worstB, 8.0 * 1.4e-17);  // ulp of latitudes near 0.09 rad
-    EXPECT_LE(worstR, 2.0 * 6.0e-8);   // ulp of distances near 4e8 m
+    EXPECT_LE(worstL, 4.0 * 8.9e-16); // ulp of longitudes in [4, 8) rad
+    EXPECT_LE(worstB, 8.0 * 1.4e-17); // ulp of latitudes near 0.09 rad
+    EXPECT_LE(worstR, 2.0 * 6.0e-8);  // ulp of distances near 4e8 m
 }
 
 // --- Orbital elements -------------------------------------------------------
@@ -228,9 +228,9 @@ TEST(OrbitalElementsTest, OrbitTransform)
     OrbitalElements e(1.0, 0.2, 40.0, 0.0, 0.5, 0.0, 0.0, 12.0, 70.0, 0.0, -0.25, kJ2000);
     const double dt = 10.0;
     CMatrix<double> got = e.orbitTransform(kJ2000 + dt);
-    CMatrix<double> want = OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDegreesPerRadian,
-                                                           (70.0 - 0.25 * dt) / kDegreesPerRadian,
-                                                           12.0 / kDegreesPerRadian, 0.0, 0.0);
+    CMatrix<double> want
+        = OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDegreesPerRadian, (70.0 - 0.25 * dt) / kDegreesPerRadian,
+                                          12.0 / kDegreesPerRadian, 0.0, 0.0);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], want[i], 1e-15) << i;
     CMatrix<double> stored;
     e.getOrbitTransform(kJ2000 + dt, stored);
@@ -241,9 +241,9 @@ TEST(OrbitalElementsTest, OrbitTransform)
     e.referenceNode = 30.0;
     e.referenceInclination = 20.0;
     CMatrix<double> withReference = e.orbitTransform(kJ2000 + dt);
-    CMatrix<double> expected = OrbitalElements::coordTransform(
-        (40.0 + 0.5 * dt) / kDegreesPerRadian, (70.0 - 0.25 * dt) / kDegreesPerRadian, 12.0 / kDegreesPerRadian,
-        30.0 / kDegreesPerRadian, 20.0 / kDegreesPerRadian);
+    CMatrix<double> expected
+        = OrbitalElements::coordTransform((40.0 + 0.5 * dt) / kDegreesPerRadian, (70.0 - 0.25 * dt) / kDegreesPerRadian,
+                                          12.0 / kDegreesPerRadian, 30.0 / kDegreesPerRadian, 20.0 / kDegreesPerRadian);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(withReference[i], expected[i], 1e-15) << i;
 
     // Like every transform from a parent it maps parent coordinates into the
@@ -251,8 +251,8 @@ TEST(OrbitalElementsTest, OrbitTransform)
     // (−sin Ω, 0, cos Ω), becomes the orbit's z axis; with an argument ω as
     // well, the direction of the periapsis does.
     OrbitalElements node(1.0, 0.0, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, kJ2000);
-    CVector3<double> p = node.orbitTransform(kJ2000).transformDirection({-std::sin(30.0 / kDegreesPerRadian), 0.0,
-                                                                         std::cos(30.0 / kDegreesPerRadian)});
+    CVector3<double> p = node.orbitTransform(kJ2000).transformDirection(
+        {-std::sin(30.0 / kDegreesPerRadian), 0.0, std::cos(30.0 / kDegreesPerRadian)});
     EXPECT_NEAR(p.x, 0.0, 1e-15);
     EXPECT_NEAR(p.y, 0.0, 1e-15);
     EXPECT_NEAR(p.z, 1.0, 1e-15);
@@ -363,10 +363,9 @@ TEST(LunaObjectTest, TransformFromParent)
             EXPECT_NEAR(centre.length(), 0.0, 1e-15) << jd;
 
             double w;
-            CMatrix<double> rotation = calcEclipticToMeanEquatorial(jd) * calcEquatorialToJ2K(jd) *
-                                       Orientation(269.9949, 0.0031, 66.5392, 0.013, 38.3213, 13.17635815,
-                                                   nullptr, 0)
-                                           .calcOrientation(jd, w, true);
+            CMatrix<double> rotation = calcEclipticToMeanEquatorial(jd) * calcEquatorialToJ2K(jd)
+                * Orientation(269.9949, 0.0031, 66.5392, 0.013, 38.3213, 13.17635815, nullptr, 0)
+                      .calcOrientation(jd, w, true);
             for (int i = 0; i < 3; ++i) {
                 for (int j = 0; j < 3; ++j) EXPECT_NEAR(m(i, j), rotation(i, j), 1e-15);
             }

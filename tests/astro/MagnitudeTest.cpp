@@ -25,8 +25,7 @@ TEST(MagnitudeLaw, MoonAtQuarterPhase)
     const double want = 0.21 + 5.0 * std::log10(r * d) + 3.80 * i - 2.73 * i * i + 2.00 * i * i * i;
     EXPECT_NEAR(law.calcApparentMagnitude(r, d, phase), want, 1e-5);
     // Distance law: ten times farther is five magnitudes fainter.
-    EXPECT_NEAR(law.calcApparentMagnitude(1.0f, 10.0f, 0.0f) - law.calcApparentMagnitude(1.0f, 1.0f, 0.0f), 5.0f,
-                1e-5);
+    EXPECT_NEAR(law.calcApparentMagnitude(1.0f, 10.0f, 0.0f) - law.calcApparentMagnitude(1.0f, 1.0f, 0.0f), 5.0f, 1e-5);
 }
 
 TEST(MagnitudeLaw, PlaneTerm)

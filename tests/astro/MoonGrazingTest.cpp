@@ -27,7 +27,7 @@ using RiseSetReference::kSecondsPerDay;
 struct GrazingCase {
     std::string id;
     double latitude = 0.0, longitude = 0.0;
-    double startUT = 0.0, endUT = 0.0; // Julian dates
+    double startUT = 0.0, endUT = 0.0;                  // Julian dates
     std::vector<std::pair<std::string, double>> events; // kind, Julian date UT
 };
 
@@ -76,8 +76,8 @@ TEST(MoonGrazingTest, EveryShortUpTimeAndDownTimeIsFoundAndNoneInvented)
 {
     EarthSky sky;
     ASSERT_TRUE(sky.opened);
-    const Widget::PreciseClock clock =
-        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    const Widget::PreciseClock clock
+        = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
     const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation()};
     const std::vector<GrazingCase> cases = readCases();

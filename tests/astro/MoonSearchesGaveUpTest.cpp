@@ -79,8 +79,8 @@ TEST(MoonSearchesGaveUpTest, AResultWhoseRefinementMetNoFinitePlaceIsGivenUpNotD
          [&](const Astro::PreciseMoon& moon) {
              Searched searched;
              std::vector<Astro::WindowSearchGaveUp> gaveUp;
-             const auto found = Astro::findLocalSolarEclipses(sky.sun.get(), sky.moon.get(), sky.viewer.get(),
-                                                              kStartTT, kEndTT, {.moon = &moon}, &gaveUp);
+             const auto found = Astro::findLocalSolarEclipses(sky.sun.get(), sky.moon.get(), sky.viewer.get(), kStartTT,
+                                                              kEndTT, {.moon = &moon}, &gaveUp);
              for (const Astro::LocalSolarEclipse& e : found.value()) {
                  searched.found.push_back(e.maximumTD);
              }

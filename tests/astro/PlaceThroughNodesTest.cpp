@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // A cubic in each coordinate, different in each.
 CVector3<double> cubic(double t)
 {

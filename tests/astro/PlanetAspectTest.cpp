@@ -59,8 +59,8 @@ TEST(PlanetAspect, MagnitudesElongationsAndPhasesAgreeWithSwissEphemeris)
         const double julianDateUT = row.number(1), wantMagnitude = row.number(2), wantElongation = row.number(3),
                      wantPhase = row.number(4);
         ++rows;
-        const Astro::PlanetAspect got =
-            Astro::planetAspect(file, planetNamed(name), Calendar::convertUTCToTDT(julianDateUT));
+        const Astro::PlanetAspect got
+            = Astro::planetAspect(file, planetNamed(name), Calendar::convertUTCToTDT(julianDateUT));
         const std::string at = name + " at JD " + std::to_string(julianDateUT);
         magnitude[name].add(got.magnitude - wantMagnitude, at);
         elongation.add(got.elongation / kRadiansPerDegree - wantElongation, at);
@@ -105,14 +105,23 @@ TEST(PlanetMagnitude, EachLawHoldsOnlyWhereItWasFitted)
         // Distances: 5 log10(r Δ).
         {"Jupiter at 5 and 4 AU", Planet::Jupiter, {5.0, 4.0, 0.0}, -9.395 + 5.0 * std::log10(20.0)},
         // Saturn's rings open 20° toward both Sun and Earth.
-        {"Saturn's rings open", Planet::Saturn, {1.0, 1.0, 0.0, 20.0 * kRadiansPerDegree, 20.0 * kRadiansPerDegree},
+        {"Saturn's rings open",
+         Planet::Saturn,
+         {1.0, 1.0, 0.0, 20.0 * kRadiansPerDegree, 20.0 * kRadiansPerDegree},
          -8.914 - 1.825 * std::sin(20.0 * kRadiansPerDegree) - 0.378 * std::sin(20.0 * kRadiansPerDegree)},
-        {"Saturn's rings lit from the other side", Planet::Saturn, {1.0, 1.0, 0.0, 20.0 * kRadiansPerDegree, -5.0 * kRadiansPerDegree},
+        {"Saturn's rings lit from the other side",
+         Planet::Saturn,
+         {1.0, 1.0, 0.0, 20.0 * kRadiansPerDegree, -5.0 * kRadiansPerDegree},
          -8.914},
         {"Saturn beyond 6.5 degrees of phase", Planet::Saturn, {1.0, 1.0, 7.0 * kRadiansPerDegree}, nan},
-        {"Saturn's rings beyond 27 degrees", Planet::Saturn, {1.0, 1.0, 0.0, 28.0 * kRadiansPerDegree, 28.0 * kRadiansPerDegree}, nan},
+        {"Saturn's rings beyond 27 degrees",
+         Planet::Saturn,
+         {1.0, 1.0, 0.0, 28.0 * kRadiansPerDegree, 28.0 * kRadiansPerDegree},
+         nan},
         {"Neptune's phase before 2000", Planet::Neptune, {1.0, 1.0, 2.0 * kRadiansPerDegree, 0.0, 0.0, 1999.0}, nan},
-        {"Venus past the crescent's break", Planet::Venus, {1.0, 1.0, 170.0 * kRadiansPerDegree},
+        {"Venus past the crescent's break",
+         Planet::Venus,
+         {1.0, 1.0, 170.0 * kRadiansPerDegree},
          236.05828 - 2.81914 * 170.0 + 8.39034e-03 * 170.0 * 170.0},
         {"a distance that is no number", Planet::Mars, {nan, 1.0, 0.0}, nan},
     };

@@ -31,7 +31,10 @@ using RiseSetReference::kUnixEpochJD;
 const std::string kData = std::string(CORVALA_TEST_DATA_DIR) + "/sky";
 constexpr double kRiseSetAltitude = -34.0 / 60.0 * Math::kRadiansPerDegree;
 
-double julianDateTDOfUnix(double seconds) { return Calendar::convertUTCToTDT(kUnixEpochJD + seconds / kSecondsPerDay); }
+double julianDateTDOfUnix(double seconds)
+{
+    return Calendar::convertUTCToTDT(kUnixEpochJD + seconds / kSecondsPerDay);
+}
 
 } // namespace
 
@@ -40,11 +43,13 @@ TEST(PlanetEventsAccuracyTest, RisesSetsAndTransitsMatchSwissEphemeris)
     EarthSky sky;
     ASSERT_TRUE(sky.file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin", Astro::kAllPlanetBodies))
         << sky.file.error();
-    const Widget::PreciseClock clock = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    const Widget::PreciseClock clock
+        = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
     const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation()};
     std::vector<Retainer<Astro::VSOPEcObject>> planets;
-    for (const Astro::Planet p : Astro::kPlanets) planets.push_back(Astro::makePlanetObject(p, sky.file, sky.root.get()));
+    for (const Astro::Planet p : Astro::kPlanets)
+        planets.push_back(Astro::makePlanetObject(p, sky.file, sky.root.get()));
 
     const std::vector<RiseSetReference::Case> cases = RiseSetReference::readCasesFile(kData + "/planets_cases.txt");
     const auto reference = RiseSetReference::readEvents(kData, "planets_expected.txt", nullptr);
@@ -59,12 +64,15 @@ TEST(PlanetEventsAccuracyTest, RisesSetsAndTransitsMatchSwissEphemeris)
         sky.viewer->setLocation(c->longitude, c->latitude, c->elevation);
         std::vector<Event> ours;
         for (std::size_t i = 0; i < planets.size(); ++i) {
-            const auto events = Astro::findBodyEvents(planets[i].get(), sky.viewer.get(), julianDateTDOfUnix(window.first),
-                                                      julianDateTDOfUnix(window.second), kRiseSetAltitude, options);
+            const auto events
+                = Astro::findBodyEvents(planets[i].get(), sky.viewer.get(), julianDateTDOfUnix(window.first),
+                                        julianDateTDOfUnix(window.second), kRiseSetAltitude, options);
             ASSERT_TRUE(events);
             for (const Astro::Transition& t : events->events)
                 ours.push_back({Astro::planetConstants(Astro::kPlanets[i]).name,
-                                t._type == Astro::Rise ? "rise" : t._type == Astro::Set ? "set" : "transit",
+                                t._type == Astro::Rise      ? "rise"
+                                    : t._type == Astro::Set ? "set"
+                                                            : "transit",
                                 RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
         }
         const auto found = reference.find(id);
@@ -72,8 +80,8 @@ TEST(PlanetEventsAccuracyTest, RisesSetsAndTransitsMatchSwissEphemeris)
         // The comparison points into the reference's events: they must
         // outlive it.
         const std::vector<Event>& theirs = found->second;
-        const RiseSetReference::Comparison comparison =
-            RiseSetReference::compare(theirs, ours, window.first, window.second);
+        const RiseSetReference::Comparison comparison
+            = RiseSetReference::compare(theirs, ours, window.first, window.second);
         for (const Event* want : comparison.missing)
             ADD_FAILURE() << "missing " << want->body << " " << want->kind << " of reference line " << want->line;
         for (const Event* got : comparison.extra)

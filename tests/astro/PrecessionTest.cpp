@@ -151,8 +151,8 @@ TEST(EclipticToEquatorial, MeanAndTrueDifferOnlyByTheObliquity)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectRotation(c.m);
-        const CMatrix<double> want = {{std::cos(c.e), -std::sin(c.e), 0, 0, std::sin(c.e), std::cos(c.e), 0, 0, 0,
-                                       0, 1, 0, 0, 0, 0, 1}};
+        const CMatrix<double> want
+            = {{std::cos(c.e), -std::sin(c.e), 0, 0, std::sin(c.e), std::cos(c.e), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
         for (int i = 0; i < 16; ++i) {
             EXPECT_NEAR(c.m[i], want[i], 1e-16) << "element " << i;
         }

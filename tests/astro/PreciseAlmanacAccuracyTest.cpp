@@ -23,9 +23,9 @@ namespace {
 
 using RiseSetReference::Case;
 using RiseSetReference::Event;
+using RiseSetReference::kMatchSeconds;
 using RiseSetReference::kSecondsPerDay;
 using RiseSetReference::kUnixEpochJD;
-using RiseSetReference::kMatchSeconds;
 using RiseSetReference::median;
 
 const std::string kDataDirectory = std::string(CORVALA_TEST_DATA_DIR) + "/riseset";
@@ -39,9 +39,9 @@ struct Figures {
 // Matches each reference event in [from, to) with the nearest of ours of the
 // same body and kind, records the differences under group(event), and
 // reports missing and extra events away from the window's edges.
-template <typename Group>
-void compare(const std::vector<Event>& reference, const std::vector<Event>& ours, double from, double to,
-             Group group, std::map<std::string, Figures>& figures)
+template<typename Group>
+void compare(const std::vector<Event>& reference, const std::vector<Event>& ours, double from, double to, Group group,
+             std::map<std::string, Figures>& figures)
 {
     const RiseSetReference::Comparison comparison = RiseSetReference::compare(reference, ours, from, to);
     for (const Event* want : comparison.missing) {
@@ -66,13 +66,14 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
     ASSERT_EQ(cases.size(), 30u);
     std::map<std::string, double> windows;
     const auto riseSet = RiseSetReference::readEvents(kDataDirectory, "riseset_expected.txt", nullptr);
-    const auto twilightTransit = RiseSetReference::readEvents(kDataDirectory, "twilight_transit_expected.txt", &windows);
+    const auto twilightTransit
+        = RiseSetReference::readEvents(kDataDirectory, "twilight_transit_expected.txt", &windows);
 
     // The precise path's clock, from the frozen copy of the tz database's
     // leap-second list (tzdata 2025b), so that a newer list on this machine
     // does not move the figures.
-    const Widget::PreciseClock clock =
-        Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
+    const Widget::PreciseClock clock
+        = Widget::loadPreciseClock(std::string(CORVALA_TEST_DATA_DIR) + "/deltat/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
     const Astro::PreciseOptions options{.clock = clock.get(), .orientation = &Widget::preciseOrientation()};
 
@@ -89,17 +90,20 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
             Astro::RiseSetData record;
             ASSERT_TRUE(record.updateForDateRange(body, sky.viewer, startTD, startTD + 1.0, 24));
             for (const Astro::Transition& t : record.getTransitions()) {
-                theirs.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
+                theirs.push_back(
+                    {name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
             ASSERT_TRUE(record.refineEvents(body.get(), sky.viewer.get(), options));
             for (const Astro::Transition& t : record.getTransitions()) {
-                ours.push_back({name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
+                ours.push_back(
+                    {name, RiseSetReference::kindOf(t._type), RiseSetReference::unixSecondsOfTD(t._julianDateTD)});
             }
         }
         const auto twilight = Astro::findTwilight(sky.sun.get(), sky.viewer.get(), startTD, startTD + 1.0, options);
         ASSERT_TRUE(twilight);
         for (const Astro::TwilightEvent& e : *twilight) {
-            ours.push_back({"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
+            ours.push_back(
+                {"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
         }
 
         auto riseSetGroup = [](const Event& e) { return e.body + " rise/set"; };
@@ -122,16 +126,18 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
         // over the local day.
         compare(rs == riseSet.end() ? none : rs->second, only(ours, true), midnight, midnight + 25 * 3600.0,
                 riseSetGroup, precise);
-        compare(tt == twilightTransit.end() ? none : tt->second, only(ours, false), midnight,
-                midnight + 24 * 3600.0, otherGroup, precise);
+        compare(tt == twilightTransit.end() ? none : tt->second, only(ours, false), midnight, midnight + 24 * 3600.0,
+                otherGroup, precise);
         // The records as the documented search leaves them, for comparison
         // only: their transits are culminations, not meridian passages.
-        for (const auto* list : {&(rs == riseSet.end() ? none : rs->second), &(tt == twilightTransit.end() ? none : tt->second)}) {
+        for (const auto* list :
+             {&(rs == riseSet.end() ? none : rs->second), &(tt == twilightTransit.end() ? none : tt->second)}) {
             for (const Event& want : *list) {
                 for (const Event& got : theirs) {
-                    if (got.body == want.body && got.kind == want.kind &&
-                        std::fabs(got.unixSeconds - want.unixSeconds) < kMatchSeconds) {
-                        Figures& f = records[want.body + (got.kind == "rise" || got.kind == "set" ? " rise/set" : " transit")];
+                    if (got.body == want.body && got.kind == want.kind
+                        && std::fabs(got.unixSeconds - want.unixSeconds) < kMatchSeconds) {
+                        Figures& f
+                            = records[want.body + (got.kind == "rise" || got.kind == "set" ? " rise/set" : " transit")];
                         f.errors.push_back(std::fabs(got.unixSeconds - want.unixSeconds));
                         f.signedSum += got.unixSeconds - want.unixSeconds;
                     }
@@ -141,9 +147,9 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
     }
 
     for (const auto& [group, f] : records) {
-        std::printf("records  %-14s %3zu events: median %7.2f s, worst %7.2f s, mean signed %+7.2f s\n",
-                    group.c_str(), f.errors.size(), median(f.errors),
-                    *std::max_element(f.errors.begin(), f.errors.end()), f.signedSum / f.errors.size());
+        std::printf("records  %-14s %3zu events: median %7.2f s, worst %7.2f s, mean signed %+7.2f s\n", group.c_str(),
+                    f.errors.size(), median(f.errors), *std::max_element(f.errors.begin(), f.errors.end()),
+                    f.signedSum / f.errors.size());
     }
 
     // Limits in seconds, the precise almanac's targets; measured on these
@@ -175,14 +181,13 @@ TEST(PreciseAlmanacAccuracyTest, EventsMatchTheReferencesWithinTheirLimits)
         ASSERT_FALSE(f.errors.empty()) << limit.group;
         const double worst = *std::max_element(f.errors.begin(), f.errors.end());
         const double mid = median(f.errors);
-        std::printf("precise  %-14s %3zu events: median %7.3f s, worst %7.3f s, mean signed %+7.3f s\n",
-                    limit.group, f.errors.size(), mid, worst, f.signedSum / f.errors.size());
+        std::printf("precise  %-14s %3zu events: median %7.3f s, worst %7.3f s, mean signed %+7.3f s\n", limit.group,
+                    f.errors.size(), mid, worst, f.signedSum / f.errors.size());
         std::printf("         worst: %s\n", f.worst.text.c_str());
         EXPECT_LE(mid, limit.median) << limit.group << ": median want <= " << limit.median << " s, got " << mid
                                      << " s, over by " << mid - limit.median << " s";
         EXPECT_LE(worst, limit.worst) << limit.group << ": worst want <= " << limit.worst << " s, got " << worst
-                                      << " s, over by " << worst - limit.worst << " s; the worst row: "
-                                      << f.worst.text;
+                                      << " s, over by " << worst - limit.worst << " s; the worst row: " << f.worst.text;
     }
 }
 

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
-using Math::kTwoPi;
 using Math::kPi;
+using Math::kTwoPi;
 // 2024-03-20 00:00 UTC.
 const double kMarch20TD = Calendar::convertUTCToTDT(2460389.5);
 
@@ -90,9 +90,8 @@ TEST(PreciseTransitionsTest, RefinedEventsMeetTheirConditionsToWithinAMillisecon
                 const double movedSeconds = std::fabs(event._julianDateTD - records[i]._julianDateTD) / kSecond;
                 EXPECT_LE(movedSeconds, Astro::isRiseOrSet(event._type) ? 20.0 : 900.0) << "event " << i;
                 const double residual = residualSeconds(place, event);
-                EXPECT_LE(std::fabs(residual), 1e-3)
-                    << "event " << i << " type " << event._type << ": want |residual| <= 0.001 s, got " << residual
-                    << " s";
+                EXPECT_LE(std::fabs(residual), 1e-3) << "event " << i << " type " << event._type
+                                                     << ": want |residual| <= 0.001 s, got " << residual << " s";
             }
         }
     }
@@ -104,8 +103,8 @@ TEST(PreciseTransitionsTest, GuessesFindTheNearestEventOfTheirKindOrNone)
     ASSERT_TRUE(sky.opened);
     sky.viewer->setLocation(-0.0005, 51.4769, 46.0);
     Day day(sky.sun.get(), sky);
-    const std::optional<Astro::Transitions> refined =
-        Astro::refineTransitions(day.record.getTransitions(), sky.sun.get(), sky.viewer.get());
+    const std::optional<Astro::Transitions> refined
+        = Astro::refineTransitions(day.record.getTransitions(), sky.sun.get(), sky.viewer.get());
     ASSERT_TRUE(refined);
     double sunrise = NAN, noon = NAN;
     for (const Astro::Transition& t : *refined) {
@@ -172,8 +171,8 @@ TEST(PreciseTransitionsTest, AGuessPastTheWrongCrossingFindsTheRightOne)
     Astro::TopocentricPlace place(sky.sun.get(), sky.viewer.get());
     const double found = Astro::refineRiseOrSet(place, guess, true).at;
     const double difference = (found - sunrise) / kSecond;
-    EXPECT_LE(std::fabs(difference), 1e-3) << "want " << sunrise << ", got " << found << ", difference " << difference
-                                           << " s (limit 0.001 s)";
+    EXPECT_LE(std::fabs(difference), 1e-3)
+        << "want " << sunrise << ", got " << found << ", difference " << difference << " s (limit 0.001 s)";
 }
 
 TEST(PreciseTransitionsTest, AFewEvaluationsPerEventWithinTheBudget)
@@ -187,10 +186,9 @@ TEST(PreciseTransitionsTest, AFewEvaluationsPerEventWithinTheBudget)
         Astro::TopocentricPlace place(body, sky.viewer.get());
         int events = 0;
         for (const Astro::Transition& t : day.record.getTransitions()) {
-            const Astro::UpwardCrossing refined =
-                Astro::isRiseOrSet(t._type)
-                    ? Astro::refineRiseOrSet(place, t._julianDateTD, t._type == Astro::Rise)
-                    : Astro::refineMeridianPassage(place, t._julianDateTD, t._type == Astro::Transit);
+            const Astro::UpwardCrossing refined = Astro::isRiseOrSet(t._type)
+                ? Astro::refineRiseOrSet(place, t._julianDateTD, t._type == Astro::Rise)
+                : Astro::refineMeridianPassage(place, t._julianDateTD, t._type == Astro::Transit);
             EXPECT_TRUE(refined) << Astro::upwardCrossingStatusName(refined.status);
             EXPECT_TRUE(std::isfinite(refined.at));
             ++events;
@@ -204,8 +202,8 @@ TEST(PreciseTransitionsTest, AFewEvaluationsPerEventWithinTheBudget)
         Astro::PreciseOptions starved;
         starved.maxEvaluationsPerEvent = 1;
         std::vector<Astro::TransitionGaveUp> gaveUp;
-        const auto none =
-            Astro::refineTransitions(day.record.getTransitions(), body, sky.viewer.get(), starved, &gaveUp);
+        const auto none
+            = Astro::refineTransitions(day.record.getTransitions(), body, sky.viewer.get(), starved, &gaveUp);
         ASSERT_TRUE(none);
         EXPECT_TRUE(none->empty());
         ASSERT_EQ(gaveUp.size(), day.record.getTransitions().size());
@@ -239,8 +237,7 @@ TEST(PreciseTransitionsTest, OneBudgetForAllSearchesOfAnEvent)
     // move the threshold by more than the slope may carry.
     const double guess = moonrise + 40.0 / 1440.0;
     Astro::TopocentricPlace place(sky.moon.get(), sky.viewer.get());
-    const Astro::UpwardCrossing first =
-        Astro::refineAltitudeCrossing(place, guess, true, place.riseSetAltitude(guess));
+    const Astro::UpwardCrossing first = Astro::refineAltitudeCrossing(place, guess, true, place.riseSetAltitude(guess));
     ASSERT_TRUE(first);
     const int before = place.getEvaluationCount();
     const Astro::UpwardCrossing whole = Astro::refineRiseOrSet(place, guess, true);

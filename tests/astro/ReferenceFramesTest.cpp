@@ -46,8 +46,10 @@ TEST(ReferenceFramesTest, EveryFrameReportsAnExactResult)
 TEST(ReferenceFramesTest, FramesShareTheirBodysSizeAndVelocity)
 {
     Retainer<OrbitStandIn> orbit(new OrbitStandIn(nullptr));
-    Retainer<Astro::EclipticToTrueEquatorialNowObject> trueFrame(new Astro::EclipticToTrueEquatorialNowObject(orbit.get()));
-    Retainer<Astro::EclipticToMeanEquatorial2KObject> meanFrame(new Astro::EclipticToMeanEquatorial2KObject(orbit.get()));
+    Retainer<Astro::EclipticToTrueEquatorialNowObject> trueFrame(
+        new Astro::EclipticToTrueEquatorialNowObject(orbit.get()));
+    Retainer<Astro::EclipticToMeanEquatorial2KObject> meanFrame(
+        new Astro::EclipticToMeanEquatorial2KObject(orbit.get()));
     Retainer<Astro::EarthOrientationObject> earth(new Astro::EarthOrientationObject(trueFrame.get()));
     Astro::TransformCache cache;
     EXPECT_EQ(trueFrame->getRadius(), 6367444.6571225);
@@ -171,8 +173,7 @@ TEST(EarthOrientationTest, SizeBrightnessAndRates)
     Astro::TransformCache cache;
     const double generic = placed->Object::getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache);
     EXPECT_DOUBLE_EQ(generic, std::atan(6378137.0 / kMetresPerAU) - Math::kPi / 2);
-    EXPECT_EQ(placed->getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache),
-              generic + -0.009890780871051864);
+    EXPECT_EQ(placed->getVisibilityRiseSetAngleForViewer(viewer.get(), kDate, cache), generic + -0.009890780871051864);
 }
 
 } // namespace

@@ -59,10 +59,20 @@ Tally& tallyOf(Tallies& tallies, const std::string& mode, const std::string& gro
 
 // The order of the table's rows.
 const char* const kGroups[] = {
-    "sun rise",       "sun set",           "moon rise",          "moon set",
-    "sun meridian",   "sun antimeridian",  "moon meridian",      "moon antimeridian",
-    "sun civil-dawn", "sun civil-dusk",    "sun nautical-dawn",  "sun nautical-dusk",
-    "sun astronomical-dawn", "sun astronomical-dusk",
+    "sun rise",
+    "sun set",
+    "moon rise",
+    "moon set",
+    "sun meridian",
+    "sun antimeridian",
+    "moon meridian",
+    "moon antimeridian",
+    "sun civil-dawn",
+    "sun civil-dusk",
+    "sun nautical-dawn",
+    "sun nautical-dusk",
+    "sun astronomical-dawn",
+    "sun astronomical-dusk",
 };
 
 void tally(Tallies& tallies, const std::string& mode, const std::vector<Event>& reference,
@@ -122,11 +132,12 @@ int main(int argc, char** argv)
         const double midnight = window->second;
         Application::setApplicationTimeZone(zone);
         // An instant of the local day: its noon, away from any change of offset.
-        const double noonTD = Calendar::convertUTCToTDT(RiseSetReference::kUnixEpochJD +
-                                                        (midnight + 12 * 3600.0) / RiseSetReference::kSecondsPerDay);
+        const double noonTD = Calendar::convertUTCToTDT(RiseSetReference::kUnixEpochJD
+                                                        + (midnight + 12 * 3600.0) / RiseSetReference::kSecondsPerDay);
         Widget::Outcome<Widget::DayRecords> day = Widget::recordsOfLocalDay(
-            records, Widget::DayRecordsRequest::forInstant(
-                         zone, noonTD, Widget::ObserverLocation{c.longitude, c.latitude, c.elevation}));
+            records,
+            Widget::DayRecordsRequest::forInstant(zone, noonTD,
+                                                  Widget::ObserverLocation{c.longitude, c.latitude, c.elevation}));
         if (!day) {
             std::fprintf(stderr, "case %s: %s\n", c.id.c_str(), day.failure().message.c_str());
             return 1;
@@ -144,9 +155,9 @@ int main(int argc, char** argv)
                                             .orientation = &Widget::preciseOrientation()};
         const bool refinedSun = day->sun.refineEvents(scene.sun.get(), scene.viewer.get(), precise);
         const bool refinedMoon = day->moon.refineEvents(scene.moon.get(), scene.viewer.get(), precise);
-        const auto twilight = Astro::findTwilight(scene.sun.get(), scene.viewer.get(),
-                                                  day->sun.getTransitionsStartDateTD(),
-                                                  day->sun.getTransitionsEndDateTD(), precise);
+        const auto twilight
+            = Astro::findTwilight(scene.sun.get(), scene.viewer.get(), day->sun.getTransitionsStartDateTD(),
+                                  day->sun.getTransitionsEndDateTD(), precise);
         file.close();
         if (!refinedSun || !refinedMoon || !twilight) {
             std::fprintf(stderr, "case %s: the engine offers no precise positions\n", c.id.c_str());
@@ -155,7 +166,8 @@ int main(int argc, char** argv)
         addEvents(refined, "sun", day->sun);
         addEvents(refined, "moon", day->moon);
         for (const Astro::TwilightEvent& e : *twilight) {
-            refined.push_back({"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
+            refined.push_back(
+                {"sun", RiseSetReference::kindOf(e._type), RiseSetReference::unixSecondsOfTD(e._julianDateTD)});
         }
 
         const std::vector<Event> none;
@@ -180,8 +192,8 @@ int main(int argc, char** argv)
 
     std::printf("Differences from the reference values of %s, seconds (|ours - theirs|), %zu cases\n",
                 directory.c_str(), cases.size() - skipped);
-    std::printf("%-8s %-24s %6s %9s %9s %9s %8s %6s\n", "mode", "event", "events", "median", "95th", "max",
-                "missing", "extra");
+    std::printf("%-8s %-24s %6s %9s %9s %9s %8s %6s\n", "mode", "event", "events", "median", "95th", "max", "missing",
+                "extra");
     for (const char* mode : {"records", "precise"}) {
         for (const char* group : kGroups) {
             const auto found = tallies[mode].find(group);

@@ -35,8 +35,7 @@ std::function<double(double)> periodic(double period)
 struct Graph : ScriptedSky::Graph {
     explicit Graph(std::function<double(double)> altitude)
         : ScriptedSky::Graph(std::move(altitude), {0.0, kHour, 1e-9, 0.0})
-    {
-    }
+    {}
 };
 
 struct Reported {

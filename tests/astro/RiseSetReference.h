@@ -73,7 +73,10 @@ inline std::vector<Case> readCasesFile(const std::string& path)
 }
 
 // The cases of riseset_cases.txt in `directory`.
-inline std::vector<Case> readCases(const std::string& directory) { return readCasesFile(directory + "/riseset_cases.txt"); }
+inline std::vector<Case> readCases(const std::string& directory)
+{
+    return readCasesFile(directory + "/riseset_cases.txt");
+}
 
 // The events of file `name` in `directory`, by case id. Window lines
 // ("# P001 window 2027-06-12T17:00:00+00:00 + 24 h") give the local
@@ -133,8 +136,8 @@ inline const char* kindOf(Astro::TransitionType type)
 // The reference's word for one of our twilight events.
 inline const char* kindOf(Astro::TwilightType type)
 {
-    static const char* const kinds[] = {"civil-dawn",    "civil-dusk",        "nautical-dawn",
-                                        "nautical-dusk", "astronomical-dawn", "astronomical-dusk"};
+    static const char* const kinds[]
+        = {"civil-dawn", "civil-dusk", "nautical-dawn", "nautical-dusk", "astronomical-dawn", "astronomical-dusk"};
     return kinds[type];
 }
 
@@ -178,8 +181,7 @@ struct WorstRow {
     double error = -1.0;
     std::string text;
     // `want` an event with a line, body, kind and unixSeconds.
-    template <typename AnEvent>
-    void consider(const AnEvent& want, double gotUnixSeconds)
+    template<typename AnEvent> void consider(const AnEvent& want, double gotUnixSeconds)
     {
         const double difference = gotUnixSeconds - want.unixSeconds;
         if (!(std::fabs(difference) > error)) {
@@ -236,9 +238,10 @@ inline Comparison compare(const std::vector<Event>& reference, const std::vector
         }
         std::size_t best = ours.size();
         for (std::size_t i = 0; i < ours.size(); ++i) {
-            if (!used[i] && ours[i].body == want.body && ours[i].kind == want.kind &&
-                (best == ours.size() || std::fabs(ours[i].unixSeconds - want.unixSeconds) <
-                                            std::fabs(ours[best].unixSeconds - want.unixSeconds))) {
+            if (!used[i] && ours[i].body == want.body && ours[i].kind == want.kind
+                && (best == ours.size()
+                    || std::fabs(ours[i].unixSeconds - want.unixSeconds)
+                        < std::fabs(ours[best].unixSeconds - want.unixSeconds))) {
                 best = i;
             }
         }

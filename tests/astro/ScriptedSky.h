@@ -41,8 +41,7 @@ public:
 
     ScriptedBody(Astro::Object* parent, std::function<double(double)> altitude, Options options)
         : ParentedObject(parent), _altitude(std::move(altitude)), _options(options)
-    {
-    }
+    {}
 
     CMatrix<double> getTransformFromParent(double t, double, double& achievedPrecision) override
     {
@@ -75,8 +74,7 @@ private:
 struct Graph {
     Graph(std::function<double(double)> altitude, ScriptedBody::Options options)
         : body(new ScriptedBody(root.get(), std::move(altitude), options))
-    {
-    }
+    {}
     ScriptedBody& target() { return *static_cast<ScriptedBody*>(body.get()); }
 
     Retainer<Astro::Object> root{new FixedNode(nullptr)};

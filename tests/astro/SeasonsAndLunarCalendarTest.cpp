@@ -128,8 +128,8 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfSeasonsOnTheIauModels)
         while (index < 4 && name != Astro::seasonName(static_cast<Astro::Season>(index))) ++index;
         ASSERT_LT(index, 4) << line.text;
         const auto season = static_cast<Astro::Season>(index);
-        iau.add((Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation()) - expectedTT) *
-                kSecondsPerDay);
+        iau.add((Astro::seasonJulianDateTT(file, year, season, &Widget::preciseOrientation()) - expectedTT)
+                * kSecondsPerDay);
         engine.add((Astro::seasonJulianDateTT(file, year, season) - expectedTT) * kSecondsPerDay);
         ++rows;
     }
@@ -159,8 +159,8 @@ TEST(SeasonsAndLunarCalendar, TwoCenturiesOfPhasesAndApsidesFromTheFullTheory)
         ASSERT_EQ(name, names[quarter]) << line.text;
         const double guess = Astro::MoonPhase::getPhaseJulianDay(k);
         series.add((guess - expectedTT) * kSecondsPerDay);
-        phases.add((Astro::principalPhaseJulianDateTT(file, Widget::preciseMoon(), quarter, guess) - expectedTT) *
-                   kSecondsPerDay);
+        phases.add((Astro::principalPhaseJulianDateTT(file, Widget::preciseMoon(), quarter, guess) - expectedTT)
+                   * kSecondsPerDay);
     }
     EXPECT_EQ(phases.values.size(), 247u);
     phases.print("principal phases 1900-2100, TT", "s");
@@ -259,9 +259,9 @@ TEST(SeasonsAndLunarCalendar, PerigeesAndApogeesMatchSwissEphemeris)
     for (const Row& row : rows) {
         const bool perigee = row.words[0] == "perigee";
         const auto nearest = std::min_element(ours.begin(), ours.end(), [&](const auto& a, const auto& b) {
-            return (a.perigee != perigee) < (b.perigee != perigee) ||
-                   ((a.perigee != perigee) == (b.perigee != perigee) &&
-                    std::fabs(a.julianDateTT - row.julianDateTT()) < std::fabs(b.julianDateTT - row.julianDateTT()));
+            return (a.perigee != perigee) < (b.perigee != perigee)
+                || ((a.perigee != perigee) == (b.perigee != perigee)
+                    && std::fabs(a.julianDateTT - row.julianDateTT()) < std::fabs(b.julianDateTT - row.julianDateTT()));
         });
         ASSERT_NE(nearest, ours.end());
         ASSERT_EQ(nearest->perigee, perigee);

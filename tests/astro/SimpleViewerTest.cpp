@@ -167,13 +167,14 @@ TEST(SimpleViewerTest, ZenithIsTheEllipsoidNormal)
         const CMatrix<double> m = viewer->getTransformFromParent(0, 0, achieved);
         // A point 1 km higher on the same geodetic vertical is straight up.
         const double longitude = at.longitude * kRadiansPerDegree, latitude = at.latitude * kRadiansPerDegree;
-        const CVector3<double> above =
-            m.transformPoint(earth->positionForCoordinates(longitude, latitude, at.elevation + 1000));
+        const CVector3<double> above
+            = m.transformPoint(earth->positionForCoordinates(longitude, latitude, at.elevation + 1000));
         EXPECT_NEAR(above.x, 0.0, 1e-18) << at.latitude;
         EXPECT_NEAR(above.y, 1000 / kMetresPerAU, 1e-18) << at.latitude;
         EXPECT_NEAR(above.z, 0.0, 1e-18) << at.latitude;
         // The observer is at the origin of its frame.
-        const CVector3<double> here = m.transformPoint(earth->positionForCoordinates(longitude, latitude, at.elevation));
+        const CVector3<double> here
+            = m.transformPoint(earth->positionForCoordinates(longitude, latitude, at.elevation));
         EXPECT_NEAR(here.length(), 0.0, 1e-18);
         // North is toward the pole: the pole has positive z and no x.
         const CVector3<double> pole = m.transformPoint({0, 4.249226465925226e-05, 0});

@@ -74,8 +74,8 @@ TEST(TransformCacheTest, SingleStepHitRule)
         }
         body->achieved = -1; // a recomputation now keeps the preset precision
         achieved = -1;
-        const CMatrix<double> m = cache.getTransformFromParent(body.get(), c.secondDate, c.secondPrecision, achieved,
-                                                               false);
+        const CMatrix<double> m
+            = cache.getTransformFromParent(body.get(), c.secondDate, c.secondPrecision, achieved, false);
         EXPECT_EQ(body->calls.load(), c.hit ? 1 : 2) << c.name;
         if (c.hit) {
             EXPECT_EQ(achieved, 0.005) << c.name;
@@ -95,13 +95,12 @@ TEST(TransformCacheTest, ChainIsComposedParentFirstAndReportsTheWorstPrecision)
     s.observer->achieved = 0.001;
     Astro::TransformCache cache;
     double achieved = -1;
-    const CMatrix<double> chain = cache.getTransformFromParent(s.root.get(), s.observer.get(), kDate, 0.01, achieved,
-                                                               false);
+    const CMatrix<double> chain
+        = cache.getTransformFromParent(s.root.get(), s.observer.get(), kDate, 0.01, achieved, false);
     EXPECT_EQ(achieved, 0.003);
     double ignored;
-    const CMatrix<double> expected =
-        Math::multiply(s.planet->getTransformFromParent(kDate, 0.01, ignored),
-                       s.observer->getTransformFromParent(kDate, 0.01, ignored));
+    const CMatrix<double> expected = Math::multiply(s.planet->getTransformFromParent(kDate, 0.01, ignored),
+                                                    s.observer->getTransformFromParent(kDate, 0.01, ignored));
     EXPECT_EQ(chain, expected);
     // The root's origin, seen from the observer: back to the planet, turned, then up to the observer.
     const CVector3<double> rootSeen = chain.getTranslation();
@@ -188,10 +187,8 @@ TEST(TransformCacheTest, DegenerateRequestsGiveTheIdentity)
         Astro::Object* ancestor;
         Astro::Object* object;
     } chainCases[] = {
-        {"null ancestor", nullptr, s.observer.get()},
-        {"null object", s.root.get(), nullptr},
-        {"same object", s.planet.get(), s.planet.get()},
-        {"object without parent", s.planet.get(), s.root.get()},
+        {"null ancestor", nullptr, s.observer.get()},       {"null object", s.root.get(), nullptr},
+        {"same object", s.planet.get(), s.planet.get()},    {"object without parent", s.planet.get(), s.root.get()},
         {"not an ancestor", s.sun.get(), s.observer.get()},
     };
     for (const auto& c : chainCases) {
@@ -208,8 +205,8 @@ TEST(TransformCacheTest, DegenerateRequestsGiveTheIdentity)
 // Records which storage the cache hands to the four-argument step.
 class StorageProbe : public PointObject {
 public:
-    using PointObject::PointObject;
     using Object::getTransformFromParent;
+    using PointObject::PointObject;
     CMatrix<double> getTransformFromParent(double julianDateTD, double precision, double& achievedPrecision,
                                            Astro::DataStorage& storage) override
     {
@@ -267,13 +264,9 @@ TEST(TransformCacheTest, LightTimeFromDistance)
         double distance;
         double expected;
     } cases[] = {
-        {0.0, 0.0},
-        {1.0, 1.0 / kLightSpeed},
-        {1e8, 0.0},
-        {justInsideBand, 0.0},
+        {0.0, 0.0},        {1.0, 1.0 / kLightSpeed},     {1e8, 0.0}, {justInsideBand, 0.0},
         {99990000.0, 5.0}, // the band is open at its ends
-        {1e9, 5.0},
-        {100.0, 100.0 / kLightSpeed},
+        {1e9, 5.0},        {100.0, 100.0 / kLightSpeed},
     };
     for (const auto& c : cases) {
         Retainer<PointObject> root(new PointObject(nullptr));
@@ -355,8 +348,8 @@ TEST(TransformCacheTest, LightTimeMovesAMovingObject)
     Retainer<PointObject> mover(new PointObject(root.get(), {-kDate, 0, 1}, {1, 0, 0}));
     Astro::TransformCache cache;
     cache.enableRelativity(observer);
-    const CVector3<double> seen =
-        cache.getTransformFromObject(mover.get(), observer.get(), kDate, 0.01, false).getTranslation();
+    const CVector3<double> seen
+        = cache.getTransformFromObject(mover.get(), observer.get(), kDate, 0.01, false).getTranslation();
     EXPECT_NEAR(seen.x, -1.0 / kLightSpeed, 1e-9);
     EXPECT_EQ(seen.z, 1.0);
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-using ScriptedSky::kHour;
 using Math::kTwoPi;
+using ScriptedSky::kHour;
 // A present-day date, where the accumulated hourly steps carry rounding.
 constexpr double kStart = 2460000.5;
 
@@ -21,8 +21,7 @@ constexpr double kStart = 2460000.5;
 struct Graph : ScriptedSky::Graph {
     explicit Graph(std::function<double(double)> altitude, double azimuth = 0.0, double interval = kHour)
         : ScriptedSky::Graph(std::move(altitude), {azimuth, interval, 2.0, kStart})
-    {
-    }
+    {}
 };
 
 // A daily sine: altitude amplitude·sin(2π(t − phaseDate)) + offset, radians.
@@ -195,8 +194,8 @@ TEST(FromSamples, UpAtStartComparesSampleOneWithTheThreshold)
         Astro::Transitions list;
         bool up = !c.up;
         // Flat curves: no crossing, no extreme.
-        list.getFromSamples(samplesWithAltitudes({c.altitude1, c.altitude1, c.altitude1, c.altitude1}), c.threshold,
-                            -1, up, false);
+        list.getFromSamples(samplesWithAltitudes({c.altitude1, c.altitude1, c.altitude1, c.altitude1}), c.threshold, -1,
+                            up, false);
         EXPECT_EQ(up, c.up);
     }
 }
@@ -239,8 +238,8 @@ TEST(Sampling, OneDaySpanTakes28SamplesByRepeatedAddition)
     Graph g(dailySine(0.5, 0.0, kStart));
     Astro::ViewingSamples samples;
     // What getTransitions2 asks for a one-day span: the end extended by one interval.
-    ASSERT_TRUE(samples.getSamples(g.body.get(), g.viewer.get(), kStart, kStart + 1.0 + kHour, kHour, g.cache,
-                                   nullptr));
+    ASSERT_TRUE(
+        samples.getSamples(g.body.get(), g.viewer.get(), kStart, kStart + 1.0 + kHour, kHour, g.cache, nullptr));
     ASSERT_EQ(samples.size(), 28u);
 
     const double step = (kStart + 1.0 + kHour - kStart) / 25;
@@ -310,8 +309,8 @@ TEST(Search, SineDayAgainstTheAnalyticCrossings)
     const double threshold = -0.009890780871051864;
     Astro::Transitions list;
     bool up = true;
-    ASSERT_TRUE(Astro::getTransitions2(g.viewer.get(), g.body.get(), threshold, kStart, kStart + 1.0, 24, g.cache,
-                                       list, up, 0.0, false));
+    ASSERT_TRUE(Astro::getTransitions2(g.viewer.get(), g.body.get(), threshold, kStart, kStart + 1.0, 24, g.cache, list,
+                                       up, 0.0, false));
     EXPECT_FALSE(up);
     ASSERT_EQ(list.size(), 4u);
     const double x = std::asin((threshold - offset) / amplitude) / kTwoPi;
@@ -343,8 +342,8 @@ TEST(Search, UpOrDownAllDay)
         Graph g(dailySine(0.5, c.offset, kStart + 0.1));
         Astro::Transitions list;
         bool up = !c.up;
-        ASSERT_TRUE(Astro::getTransitions2(g.viewer.get(), g.body.get(), 0.0, kStart, kStart + 1.0, 24, g.cache,
-                                           list, up, 0.0, false));
+        ASSERT_TRUE(Astro::getTransitions2(g.viewer.get(), g.body.get(), 0.0, kStart, kStart + 1.0, 24, g.cache, list,
+                                           up, 0.0, false));
         EXPECT_EQ(up, c.up);
         ASSERT_EQ(list.size(), 2u);
         for (const Astro::Transition& e : list) {
@@ -380,8 +379,8 @@ TEST(Search, EventsAtTheSpansEdges)
         Graph g([&](double t) { return 0.2 * (t - kStart - c.crossing); });
         Astro::Transitions list;
         bool up = false;
-        ASSERT_TRUE(Astro::getTransitions2(g.viewer.get(), g.body.get(), 0.0, kStart, kStart + 1.0, -1, g.cache,
-                                           list, up, 0.0, true));
+        ASSERT_TRUE(Astro::getTransitions2(g.viewer.get(), g.body.get(), 0.0, kStart, kStart + 1.0, -1, g.cache, list,
+                                           up, 0.0, true));
         ASSERT_EQ(list.size(), c.reported ? 1u : 0u);
         if (c.reported) {
             EXPECT_EQ(list[0]._type, Astro::Rise);
@@ -398,8 +397,8 @@ TEST(Search, DegenerateSpans)
         Astro::Transitions list;
         list.push_back({Astro::Rise, 1.0});
         bool up = true;
-        EXPECT_FALSE(Astro::getTransitions2(g.viewer.get(), g.body.get(), 0.0, kStart, end, 24, g.cache, list, up,
-                                            0.0, false));
+        EXPECT_FALSE(
+            Astro::getTransitions2(g.viewer.get(), g.body.get(), 0.0, kStart, end, 24, g.cache, list, up, 0.0, false));
         EXPECT_TRUE(list.empty());
         EXPECT_FALSE(up);
         EXPECT_EQ(g.target().evaluations, 0);

@@ -56,8 +56,8 @@ TEST(TwilightTest, KindsOfADayFollowTheSunsDepth)
         double midnightUTC; // Julian date
         std::set<Astro::TwilightType> want;
     };
-    const std::set<Astro::TwilightType> all = {CivilDawn,    CivilDusk,        NauticalDawn,
-                                               NauticalDusk, AstronomicalDawn, AstronomicalDusk};
+    const std::set<Astro::TwilightType> all
+        = {CivilDawn, CivilDusk, NauticalDawn, NauticalDusk, AstronomicalDawn, AstronomicalDusk};
     const Case cases[] = {
         // Equinox: every kind, in order.
         {"Greenwich, 20 March", -0.0005, 51.4769, 2460389.5, all},
@@ -67,7 +67,10 @@ TEST(TwilightTest, KindsOfADayFollowTheSunsDepth)
         // Polar day: the Sun never goes down.
         {"Longyearbyen, 21 June", 15.65, 78.22, 2460482.5, {}},
         // Polar night: at noon the Sun climbs to about −11.4°.
-        {"Longyearbyen, 21 December", 15.65, 78.22, 2460665.5,
+        {"Longyearbyen, 21 December",
+         15.65,
+         78.22,
+         2460665.5,
          {NauticalDawn, NauticalDusk, AstronomicalDawn, AstronomicalDusk}},
     };
     for (const Case& c : cases) {
@@ -91,16 +94,16 @@ TEST(TwilightTest, KindsOfADayFollowTheSunsDepth)
             const double t = e._julianDateTD;
             const double rate = (place.at(t + kSecond).altitude - place.at(t - kSecond).altitude) / 2.0;
             const double residual = (place.at(t).altitude - altitude) / rate;
-            EXPECT_LE(std::fabs(residual), 1e-3) << Astro::twilightTypeName(e._type) << ": want |residual| <= 0.001 s, got "
-                                                 << residual << " s";
+            EXPECT_LE(std::fabs(residual), 1e-3)
+                << Astro::twilightTypeName(e._type) << ": want |residual| <= 0.001 s, got " << residual << " s";
             // Dawn while the Sun climbs, dusk while it sinks.
             EXPECT_EQ(rate > 0.0, e._type % 2 == 0) << Astro::twilightTypeName(e._type);
         }
         EXPECT_EQ(got, c.want);
         EXPECT_EQ(events->size(), c.want.size()) << "one event of each kind";
         if (c.want == all) {
-            const Astro::TwilightType order[] = {AstronomicalDawn, NauticalDawn, CivilDawn,
-                                                 CivilDusk,        NauticalDusk, AstronomicalDusk};
+            const Astro::TwilightType order[]
+                = {AstronomicalDawn, NauticalDawn, CivilDawn, CivilDusk, NauticalDusk, AstronomicalDusk};
             for (std::size_t i = 0; i < events->size(); ++i) {
                 EXPECT_EQ((*events)[i]._type, order[i]) << "event " << i;
             }
@@ -128,8 +131,9 @@ TEST(TwilightTest, SearchesThatGaveUpAreNamed)
         EXPECT_EQ(search._status, Astro::UpwardCrossing::Status::budgetSpent);
         EXPECT_LT(search._afterTD, search._beforeTD);
     }
-    EXPECT_EQ(got, (std::set<Astro::TwilightType>{CivilDawn, CivilDusk, NauticalDawn, NauticalDusk, AstronomicalDawn,
-                                                   AstronomicalDusk}));
+    EXPECT_EQ(got,
+              (std::set<Astro::TwilightType>{CivilDawn, CivilDusk, NauticalDawn, NauticalDusk, AstronomicalDawn,
+                                             AstronomicalDusk}));
     EXPECT_EQ(gaveUp.size(), 6u);
 }
 

@@ -16,9 +16,11 @@ using Status = Astro::UpwardCrossing::Status;
 // The precise almanac's search, in days: two hours' window, 0.1 ms, a
 // secant's second point 10 s on, a scan in 10-minute steps.
 constexpr double kSecond = 1.0 / 86400.0;
-const Astro::CrossingSearch kSearch{
-    .guess = 0.0, .window = 2.0 / 24.0, .tolerance = 1e-4 * kSecond, .firstStep = 10.0 * kSecond,
-    .scanStep = 10.0 / 1440.0};
+const Astro::CrossingSearch kSearch{.guess = 0.0,
+                                    .window = 2.0 / 24.0,
+                                    .tolerance = 1e-4 * kSecond,
+                                    .firstStep = 10.0 * kSecond,
+                                    .scanStep = 10.0 / 1440.0};
 using Math::kNaN;
 
 struct Case {
@@ -26,9 +28,9 @@ struct Case {
     std::function<double(double)> function;
     int budget;
     Status status;
-    double at;        // want, when found
-    double within;    // how far `at` may be from it
-    int evaluations;  // at most
+    double at;       // want, when found
+    double within;   // how far `at` may be from it
+    int evaluations; // at most
 };
 
 std::vector<Case> syntheticCases()
@@ -36,26 +38,23 @@ std::vector<Case> syntheticCases()
     const double tolerance = kSearch.tolerance;
     return {
         {"a line crossing ahead", [](double x) { return x - 0.01; }, 40, Status::found, 0.01, tolerance, 3},
-        {"a line crossing behind", [](double x) { return 2.0 * (x + 0.01); }, 40, Status::found, -0.01, tolerance,
-         3},
+        {"a line crossing behind", [](double x) { return 2.0 * (x + 0.01); }, 40, Status::found, -0.01, tolerance, 3},
         {"a falling line", [](double x) { return -x; }, 40, Status::noCrossing, kNaN, 0.0, 26},
-        {"a line crossing beyond the window", [](double x) { return x - 0.1; }, 40, Status::noCrossing, kNaN, 0.0,
-         26},
+        {"a line crossing beyond the window", [](double x) { return x - 0.1; }, 40, Status::noCrossing, kNaN, 0.0, 26},
         // Falling at the guess, straight where it rises: regula falsi lands on
         // the root at its first step, exactly.
-        {"a V with a straight upward branch", [](double x) { return std::fabs(x - 0.01) - 0.006; }, 40,
-         Status::found, 0.016, tolerance, 10},
+        {"a V with a straight upward branch", [](double x) { return std::fabs(x - 0.01) - 0.006; }, 40, Status::found,
+         0.016, tolerance, 10},
         {"a parabola touching zero", [](double x) { return -(x - 2e-4) * (x - 2e-4); }, 40, Status::found, 2e-4,
          3.0 * tolerance, 30},
         {"a parabola below zero", [](double x) { return -(x - 2e-4) * (x - 2e-4) - 1e-6; }, 40, Status::noCrossing,
          kNaN, 0.0, 30},
-        {"a parabola crossing twice", [](double x) { return x * x - 4e-4; }, 40, Status::found, 0.02, tolerance,
-         12},
+        {"a parabola crossing twice", [](double x) { return x * x - 4e-4; }, 40, Status::found, 0.02, tolerance, 12},
         {"a step", [](double x) { return x < 0.013 ? -1.0 : 1.0; }, 40, Status::found, 0.013, tolerance, 30},
         {"a step down", [](double x) { return x < 0.013 ? 1.0 : -1.0; }, 40, Status::noCrossing, kNaN, 0.0, 26},
         {"not a number at the guess", [](double) { return kNaN; }, 40, Status::notFinite, kNaN, 0.0, 1},
-        {"not a number past the guess", [](double x) { return x > 0.001 ? kNaN : -1.0; }, 40, Status::notFinite,
-         kNaN, 0.0, 26},
+        {"not a number past the guess", [](double x) { return x > 0.001 ? kNaN : -1.0; }, 40, Status::notFinite, kNaN,
+         0.0, 26},
         {"a budget of one", [](double x) { return x - 0.01; }, 1, Status::budgetSpent, kNaN, 0.0, 1},
         {"a budget too small for the scan", [](double x) { return -x; }, 10, Status::budgetSpent, kNaN, 0.0, 10},
     };
@@ -125,14 +124,14 @@ TEST(UpwardCrossingTest, ClosingInOnABracket)
         {"a step", [](double x) { return x < 0.3 ? -1.0 : 1.0; }, 0.0, 1.0, tolerance, 100, Status::found, 0.3, 80},
         {"a bracket narrower than the tolerance", [](double x) { return x - 0.3; }, 0.3 - 0.1 * tolerance,
          0.3 + 0.1 * tolerance, tolerance, 40, Status::found, 0.3, 0},
-        {"not a number inside", [](double x) { return x > 0.2 && x < 0.4 ? kNaN : x - 0.3; }, 0.0, 1.0, tolerance,
-         40, Status::notFinite, kNaN, 1},
+        {"not a number inside", [](double x) { return x > 0.2 && x < 0.4 ? kNaN : x - 0.3; }, 0.0, 1.0, tolerance, 40,
+         Status::notFinite, kNaN, 1},
         {"no budget", [](double x) { return x - 0.3; }, 0.0, 1.0, tolerance, 0, Status::budgetSpent, kNaN, 0},
         {"a budget too small for a step", [](double x) { return x < 0.3 ? -1.0 : 1.0; }, 0.0, 1.0, tolerance, 5,
          Status::budgetSpent, kNaN, 5},
         // Offsets from a Julian date, as the almanac's searches pass them.
-        {"a line at a Julian date", [&](double x) { return ((kJulianDate + x) - (kJulianDate + 0.3)) * 360.0; },
-         0.0, 1.0, tolerance, 40, Status::found, 0.3, 10},
+        {"a line at a Julian date", [&](double x) { return ((kJulianDate + x) - (kJulianDate + 0.3)) * 360.0; }, 0.0,
+         1.0, tolerance, 40, Status::found, 0.3, 10},
         {"a step at a Julian date", [&](double x) { return kJulianDate + x < kJulianDate + 0.3 ? -1.0 : 1.0; }, 0.0,
          1.0, tolerance, 100, Status::found, 0.3, 80},
     };
@@ -140,9 +139,8 @@ TEST(UpwardCrossingTest, ClosingInOnABracket)
     for (const Bracket& c : brackets) {
         SCOPED_TRACE(c.name);
         int budget = c.budget;
-        const Astro::UpwardCrossing got =
-            Astro::closeInOnUpwardCrossing(c.function, c.a, c.function(c.a), c.b, c.function(c.b), c.tolerance,
-                                           budget);
+        const Astro::UpwardCrossing got = Astro::closeInOnUpwardCrossing(c.function, c.a, c.function(c.a), c.b,
+                                                                         c.function(c.b), c.tolerance, budget);
         EXPECT_EQ(got.status, c.status) << "want " << Astro::upwardCrossingStatusName(c.status) << ", got "
                                         << Astro::upwardCrossingStatusName(got.status);
         EXPECT_EQ(budget, c.budget - got.evaluations) << "every evaluation takes one from the budget";
@@ -161,13 +159,13 @@ TEST(UpwardCrossingTest, ClosingInOnABracket)
 TEST(UpwardCrossingTest, SlopeFromTheSecantOnly)
 {
     int budget = 40;
-    const Astro::UpwardCrossing line = Astro::findUpwardCrossing([](double x) { return 3.0 * (x - 0.01); }, kSearch,
-                                                                 budget);
+    const Astro::UpwardCrossing line
+        = Astro::findUpwardCrossing([](double x) { return 3.0 * (x - 0.01); }, kSearch, budget);
     ASSERT_TRUE(line);
     EXPECT_NEAR(line.slope, 3.0, 1e-6);
     budget = 40;
-    const Astro::UpwardCrossing step =
-        Astro::findUpwardCrossing([](double x) { return x < 0.013 ? -1.0 : 1.0; }, kSearch, budget);
+    const Astro::UpwardCrossing step
+        = Astro::findUpwardCrossing([](double x) { return x < 0.013 ? -1.0 : 1.0; }, kSearch, budget);
     ASSERT_TRUE(step);
     EXPECT_TRUE(std::isnan(step.slope));
 }

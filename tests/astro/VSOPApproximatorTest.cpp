@@ -120,9 +120,9 @@ TEST_F(VSOPApproximatorTest, MissThenNeighbourThenHit)
     // The statistics follow the counts, in single precision.
     EXPECT_EQ(VSOPApproximator::_hitRatio,
               static_cast<float>(VSOPApproximator::_numHits) / static_cast<float>(VSOPApproximator::_numRequests));
-    EXPECT_EQ(VSOPApproximator::_efficiency, 1.0f - static_cast<float>(VSOPApproximator::_numMisses) /
-                                                        static_cast<float>(VSOPApproximator::_numRequests));
-
+    EXPECT_EQ(
+        VSOPApproximator::_efficiency,
+        1.0f - static_cast<float>(VSOPApproximator::_numMisses) / static_cast<float>(VSOPApproximator::_numRequests));
 }
 
 // Between two samples the answer is the published place, to the
@@ -187,11 +187,9 @@ TEST_F(VSOPApproximatorTest, BracketBounds)
         double t;
         bool hasBefore, hasAfter;
     } cases[] = {
-        {kJ2000 + 0.25, true, false},   // d = −interval counts
-        {kJ2000 + 0.2500001, false, false},
-        {kJ2000 - 0.25, false, false},  // d = +interval does not
-        {kJ2000 - 0.2499999, false, true},
-        {kJ2000, false, true},          // d = 0 is "after"
+        {kJ2000 + 0.25, true, false},                                      // d = −interval counts
+        {kJ2000 + 0.2500001, false, false}, {kJ2000 - 0.25, false, false}, // d = +interval does not
+        {kJ2000 - 0.2499999, false, true},  {kJ2000, false, true},         // d = 0 is "after"
         {kJ2000 + 1e-9, true, false},
     };
     for (const auto& c : cases) {
@@ -201,8 +199,8 @@ TEST_F(VSOPApproximatorTest, BracketBounds)
     }
 
     // With several candidates the nearest on each side wins.
-    approximator.evaluate(kJ2000 + 0.1, out);  // adds J2000 + 0.25
-    approximator.evaluate(kJ2000 + 0.3, out);  // adds J2000 + 0.5
+    approximator.evaluate(kJ2000 + 0.1, out); // adds J2000 + 0.25
+    approximator.evaluate(kJ2000 + 0.3, out); // adds J2000 + 0.5
     approximator.existingEntriesForJulianDate(kJ2000 + 0.26, before, after);
     ASSERT_NE(before, nullptr);
     ASSERT_NE(after, nullptr);
@@ -217,10 +215,10 @@ TEST_F(VSOPApproximatorTest, FullCacheReplacesTheFarthestEntry)
     VSOPApproximator approximator(&_file, kEarth, 0.25);
     const double t0 = kJ2000;
     double out[3], want[3];
-    approximator.evaluate(t0, out);         // entry 0: t0
-    approximator.evaluate(t0 + 0.1, out);   // entry 1: t0 + 0.25
-    approximator.evaluate(t0 + 10.0, out);  // entry 2: t0 + 10
-    approximator.evaluate(t0 + 10.1, out);  // entry 3: t0 + 10.25
+    approximator.evaluate(t0, out);        // entry 0: t0
+    approximator.evaluate(t0 + 0.1, out);  // entry 1: t0 + 0.25
+    approximator.evaluate(t0 + 10.0, out); // entry 2: t0 + 10
+    approximator.evaluate(t0 + 10.1, out); // entry 3: t0 + 10.25
     ASSERT_EQ(approximator.entry(3).julianDateTD, t0 + 10.25);
 
     approximator.evaluate(t0 + 5.0, out); // distances 5, 4.75, 5, 5.25
@@ -271,10 +269,11 @@ TEST_F(VSOPApproximatorTest, ADateSampledAgainHoldsTheSumOfTheFileOpenNow)
     ASSERT_LT((anchor - kEarthInterval) - anchor, -kEarthInterval)
         << "the case needs a grid date outside the anchor's interval";
     VSOPFixture::TempDir dir;
-    const std::string other = dir.write(
-        "other.bin", VSOPFixture::build({{{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
-                                         {{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
-                                         {{{{0.5, 0.25, 6283.0}}}, {{{1e-6, 0.0, 0.0}}}, {{{1.25, 0.0, 0.0}}}}}));
+    const std::string other
+        = dir.write("other.bin",
+                    VSOPFixture::build({{{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
+                                        {{{{1.0, 0.0, 0.0}}}, {{{0.5, 0.0, 0.0}}}, {{{1.0, 0.0, 0.0}}}},
+                                        {{{{0.5, 0.25, 6283.0}}}, {{{1e-6, 0.0, 0.0}}}, {{{1.25, 0.0, 0.0}}}}}));
     for (const bool reopened : {false, true}) {
         VSOPBinaryFile file;
         ASSERT_TRUE(file.open(kResourceFile)) << file.error();
@@ -361,9 +360,9 @@ TEST_F(VSOPEcObjectTest, ApproximatorFollowsTheCacheStamp)
     Counts start = Counts::now();
     earth->getTransformFromParent(t + 0.2, 0.0, achieved, storage);
     EXPECT_EQ(Counts::now().since(start).hits, 1);
-    EXPECT_EQ(storage.getCustomCacheData<VSOPApproximator>(earth.get(), earth->getCacheStamp(), &_file, 2u, 1.0)
-                  .interval(),
-              kEarthInterval)
+    EXPECT_EQ(
+        storage.getCustomCacheData<VSOPApproximator>(earth.get(), earth->getCacheStamp(), &_file, 2u, 1.0).interval(),
+        kEarthInterval)
         << "made with an interval of a thousandth of the orbital period";
 
     earth->invalidateTransformCache();

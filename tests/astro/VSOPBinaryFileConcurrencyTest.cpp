@@ -26,11 +26,10 @@ constexpr double kDateTD = 2451545.0 + 100.0;
 TEST(VSOPBinaryFileConcurrencyTest, SoundAndDamagedFilesOpenedAtOnce)
 {
     TempDir dir;
-    const std::string good = build({{{{{1.0, 0.0, 0.0}}}, {{{2.0, 0.0, 0.0}}}, {{{3.0, 0.0, 0.0}}}},
-                                    {{{{1.5, 0.0, 0.0}}}, {{{2.5, 0.0, 0.0}}}, {{{3.5, 0.0, 0.0}}}},
-                                    {{{{3.0, 0.5, 10.0}, {0.25, 1.0, 100.0}}, {{0.125, 0.2, 3.0}}},
-                                     {{{0.5, 0.0, 1.0}}},
-                                     {{{1.0, 0.0, 0.0}}}}});
+    const std::string good = build(
+        {{{{{1.0, 0.0, 0.0}}}, {{{2.0, 0.0, 0.0}}}, {{{3.0, 0.0, 0.0}}}},
+         {{{{1.5, 0.0, 0.0}}}, {{{2.5, 0.0, 0.0}}}, {{{3.5, 0.0, 0.0}}}},
+         {{{{3.0, 0.5, 10.0}, {0.25, 1.0, 100.0}}, {{0.125, 0.2, 3.0}}}, {{{0.5, 0.0, 1.0}}}, {{{1.0, 0.0, 0.0}}}}});
     std::string damaged = good;
     damaged[damaged.size() - 40] ^= 0x01; // inside a term: only the checksum sees it
     const std::string soundPath = dir.write("sound.bin", good);

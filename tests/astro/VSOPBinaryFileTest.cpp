@@ -176,23 +176,47 @@ TEST(VSOPBinaryFile, ThresholdRule)
         double value;
     } cases[] = {
         {"list 0: |A| equal to the base is dropped", {{{1.0, 0.0, 0.0}, {base, 0.0, 0.0}}}, 0.01, kJ2000, 1.0},
-        {"list 0: |A| just above the base is kept", {{{1.0, 0.0, 0.0}, {std::nextafter(base, 1.0), 0.0, 0.0}}}, 0.01,
-         kJ2000, 1.0 + std::nextafter(base, 1.0)},
+        {"list 0: |A| just above the base is kept",
+         {{{1.0, 0.0, 0.0}, {std::nextafter(base, 1.0), 0.0, 0.0}}},
+         0.01,
+         kJ2000,
+         1.0 + std::nextafter(base, 1.0)},
         {"list 0: negative amplitudes count by size", {{{1.0, 0.0, 0.0}, {-0.002, 0.0, 0.0}}}, 0.01, kJ2000, 0.998},
-        {"list 0: every term under the threshold gives 0", {{{0.0005, 0.0, 0.0}, {-0.0001, 0.0, 0.0}}}, 0.01, kJ2000,
+        {"list 0: every term under the threshold gives 0",
+         {{{0.0005, 0.0, 0.0}, {-0.0001, 0.0, 0.0}}},
+         0.01,
+         kJ2000,
          0.0},
-        {"at J2000 only list 0 contributes", {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}, {{1e40, 0.0, 0.0}}}, 0.01, kJ2000,
+        {"at J2000 only list 0 contributes",
+         {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}, {{1e40, 0.0, 0.0}}},
+         0.01,
+         kJ2000,
          1.0},
-        {"at J2000 only list 0 contributes, precision 0", {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}, {{1e40, 0.0, 0.0}}},
-         0.0, kJ2000, 1.0},
-        {"list 1 keeps terms above base / (|T| + 0.0001)", {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}}, 0.01, nearJ2000,
+        {"at J2000 only list 0 contributes, precision 0",
+         {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}, {{1e40, 0.0, 0.0}}},
+         0.0,
+         kJ2000,
+         1.0},
+        {"list 1 keeps terms above base / (|T| + 0.0001)",
+         {{{1.0, 0.0, 0.0}}, {{20.0, 0.0, 0.0}}},
+         0.01,
+         nearJ2000,
          1.0 + 20.0 * T},
-        {"list 1 drops terms below base / (|T| + 0.0001)", {{{1.0, 0.0, 0.0}}, {{5.0, 0.0, 0.0}}}, 0.01, nearJ2000,
+        {"list 1 drops terms below base / (|T| + 0.0001)",
+         {{{1.0, 0.0, 0.0}}, {{5.0, 0.0, 0.0}}},
+         0.01,
+         nearJ2000,
          1.0},
-        {"list 2 keeps terms above base / (T^2 + 0.0002 |T|)", {{{1.0, 0.0, 0.0}}, {}, {{1e10, 0.0, 0.0}}}, 0.01,
-         nearJ2000, 1.0 + 1e10 * T * T},
-        {"list 2 drops terms below base / (T^2 + 0.0002 |T|)", {{{1.0, 0.0, 0.0}}, {}, {{1e9, 0.0, 0.0}}}, 0.01,
-         nearJ2000, 1.0},
+        {"list 2 keeps terms above base / (T^2 + 0.0002 |T|)",
+         {{{1.0, 0.0, 0.0}}, {}, {{1e10, 0.0, 0.0}}},
+         0.01,
+         nearJ2000,
+         1.0 + 1e10 * T * T},
+        {"list 2 drops terms below base / (T^2 + 0.0002 |T|)",
+         {{{1.0, 0.0, 0.0}}, {}, {{1e9, 0.0, 0.0}}},
+         0.01,
+         nearJ2000,
+         1.0},
         {"precision 0 keeps everything", {{{1.0, 0.0, 0.0}}, {{5.0, 0.0, 0.0}}}, 0.0, nearJ2000, 1.0 + 5.0 * T},
         {"a component without lists is 0", {}, 0.0, kJ2000, 0.0},
     };
@@ -346,9 +370,9 @@ TEST(VSOPBinaryFile, DamagedFilesAreRefused)
     // Two bodies, two lists in the first L component: enough structure to
     // break in every array. Format 1, which has no checksum to catch the
     // damage first: the structure checks are all that protects it.
-    const std::string good = build({bodyWithL({{{1.0, 0.0, 0.0}, {0.5, 0.1, 2.0}}, {{0.25, 0.0, 1.0}}}),
-                                    bodyWithL({{{3.0, 0.0, 0.0}}})},
-                                   Astro::VSOP::kFormatWithoutChecksum);
+    const std::string good
+        = build({bodyWithL({{{1.0, 0.0, 0.0}, {0.5, 0.1, 2.0}}, {{0.25, 0.0, 1.0}}}), bodyWithL({{{3.0, 0.0, 0.0}}})},
+                Astro::VSOP::kFormatWithoutChecksum);
     // Offsets: header 16, 2 bodies (16), 6 components (48), 7 lists (56).
     const std::size_t bodiesAt = 16, componentsAt = 32, listsAt = 80, termsAt = 136;
     ASSERT_EQ(good.size(), termsAt + 8 * 24);
@@ -446,40 +470,49 @@ TEST(VSOPBinaryFile, UnsoundContentsAreRefused)
         {"version 3", changed([](std::string& b) { setU32(b, 12, 3); }), "unknown format version 3"},
         {"version 0xFFFFFFFF", changed([](std::string& b) { setU32(b, 12, 0xffffffffu); }),
          "unknown format version 4294967295"},
-        {"version 2 without its checksum", [&] {
+        {"version 2 without its checksum",
+         [&] {
              std::string b = build(threeBodies(), Astro::VSOP::kFormatWithoutChecksum);
              setU32(b, 12, Astro::VSOP::kFormatWithChecksum);
              return b;
-         }(), "do not match its checksum"},
-        {"a stale checksum", [&] {
+         }(),
+         "do not match its checksum"},
+        {"a stale checksum",
+         [&] {
              std::string b = good;
              b[termsAt + 3] ^= 0x10;
              return b;
-         }(), "do not match its checksum"},
+         }(),
+         "do not match its checksum"},
         {"version 2 shorter than header and checksum", good.substr(0, 18), "ends with a 4-byte checksum"},
         {"a NaN amplitude", withTerm(4, 0, nan), "term 4 is not a finite number"},
         {"an infinite phase", withTerm(10, 1, -inf), "term 10 is not a finite number"},
         {"a NaN frequency", withTerm(0, 2, nan), "term 0 is not a finite number"},
-        {"no Earth", build({bodyWithL({{{1.0, 0.0, 0.0}}}), bodyWithL({{{2.0, 0.0, 0.0}}})}),
-         "no body 2 (the Earth)"},
+        {"no Earth", build({bodyWithL({{{1.0, 0.0, 0.0}}}), bodyWithL({{{2.0, 0.0, 0.0}}})}), "no body 2 (the Earth)"},
         {"the Earth's L without lists", changed([&](std::string& b) { setU32(b, componentsAt + 6 * 8, 0); }),
          "body 2 (the Earth) has an empty L series"},
-        {"the Earth's R with only empty lists", [&] {
+        {"the Earth's R with only empty lists",
+         [&] {
              std::vector<BodyComponents> bodies = threeBodies();
              bodies[2][2] = {{}, {}};
              return build(bodies);
-         }(), "body 2 (the Earth) has an empty R series"},
+         }(),
+         "body 2 (the Earth) has an empty R series"},
         // With its checksum made right: it put sunset at noon.
-        {"the Earth's L0 list emptied", [&] {
+        {"the Earth's L0 list emptied",
+         [&] {
              std::vector<BodyComponents> bodies = threeBodies();
              bodies[2][0][0] = {};
              return build(bodies);
-         }(), "body 2 (the Earth) has an empty L0 list (the terms times T^0)"},
-        {"the Earth's L1 list emptied", [&] {
+         }(),
+         "body 2 (the Earth) has an empty L0 list (the terms times T^0)"},
+        {"the Earth's L1 list emptied",
+         [&] {
              std::vector<BodyComponents> bodies = threeBodies();
              bodies[2][0][1] = {};
              return build(bodies);
-         }(), "body 2 (the Earth) has an empty L1 list (the terms times T^1)"},
+         }(),
+         "body 2 (the Earth) has an empty L1 list (the terms times T^1)"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -110,8 +110,8 @@ public:
     std::string write(const std::string& name, const std::string& bytes) const
     {
         std::filesystem::path file = _path / name;
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                      static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file.string();
     }
 
@@ -150,8 +150,8 @@ inline bool isMapped(const std::string& path)
     std::string line;
     std::string canonical = std::filesystem::weakly_canonical(path).string();
     while (std::getline(maps, line)) {
-        if (line.size() >= canonical.size() &&
-            line.compare(line.size() - canonical.size(), canonical.size(), canonical) == 0) {
+        if (line.size() >= canonical.size()
+            && line.compare(line.size() - canonical.size(), canonical.size(), canonical) == 0) {
             return true;
         }
     }

@@ -19,7 +19,8 @@ protected:
     void TearDown() override { Application::setApplicationTimeZone(nullptr); }
 };
 
-TEST_F(ApplicationTimeZone, FallsBackToTheDefaultZoneAndCurrentCalendar) {
+TEST_F(ApplicationTimeZone, FallsBackToTheDefaultZoneAndCurrentCalendar)
+{
     Application::setApplicationTimeZone(nullptr);
     EXPECT_EQ(Application::applicationTimeZone(), Platform::TimeZone::defaultTimeZone());
     ASSERT_TRUE(Application::applicationCalendar());
@@ -42,7 +43,8 @@ TEST_F(ApplicationTimeZone, FallsBackToTheDefaultZoneAndCurrentCalendar) {
     EXPECT_EQ(Application::applicationTimeZone(), Platform::TimeZone::defaultTimeZone());
 }
 
-TEST_F(ApplicationTimeZone, ListenersHearChangesInOrderAndOnlyWhileAlive) {
+TEST_F(ApplicationTimeZone, ListenersHearChangesInOrderAndOnlyWhileAlive)
+{
     std::vector<std::string> heard;
     auto first = Application::addApplicationTimeZoneListener(
         [&](const Platform::TimeZone::Ptr& zone) { heard.push_back("first " + zone->name()); });
@@ -71,7 +73,8 @@ TEST_F(ApplicationTimeZone, ListenersHearChangesInOrderAndOnlyWhileAlive) {
     EXPECT_EQ(heard, (std::vector<std::string>{"replaced"}));
 }
 
-TEST_F(ApplicationTimeZone, ListenerListHoldsOnlyLiveListeners) {
+TEST_F(ApplicationTimeZone, ListenerListHoldsOnlyLiveListeners)
+{
     const auto before = Calendar::TimeZoneListener::timeZoneListeners().size();
     auto a = Application::addApplicationTimeZoneListener([](const Platform::TimeZone::Ptr&) {});
     {
@@ -84,7 +87,8 @@ TEST_F(ApplicationTimeZone, ListenerListHoldsOnlyLiveListeners) {
     EXPECT_EQ(Calendar::TimeZoneListener::timeZoneListeners().size(), before + 1);
 }
 
-TEST_F(ApplicationTimeZone, ListenerDroppedDuringAnAnnouncementIsNotCalled) {
+TEST_F(ApplicationTimeZone, ListenerDroppedDuringAnAnnouncementIsNotCalled)
+{
     std::vector<std::string> heard;
     std::shared_ptr<Calendar::TimeZoneListener> victim;
     auto killer = Application::addApplicationTimeZoneListener([&](const Platform::TimeZone::Ptr&) {
@@ -108,4 +112,4 @@ TEST_F(ApplicationTimeZone, ListenerDroppedDuringAnAnnouncementIsNotCalled) {
     EXPECT_EQ(heard, (std::vector<std::string>{"killer", "added"}));
 }
 
-}  // namespace
+} // namespace

@@ -12,16 +12,20 @@
 
 namespace {
 
-constexpr double k2017 = 2457754.5;    // 2017-01-01 00:00 UTC
-constexpr double kExpiry = 2461219.5;  // 2026-06-28
+constexpr double k2017 = 2457754.5;   // 2017-01-01 00:00 UTC
+constexpr double kExpiry = 2461219.5; // 2026-06-28
 constexpr double kSecond = 1.0 / 86400.0;
 
 // TAI − UTC is 37 s from 2017 (IERS Bulletin C), so TT − UTC is 69.184 s.
-Calendar::LeapSecondClock clock2017() { return {{{k2017, 37.0}}, kExpiry}; }
+Calendar::LeapSecondClock clock2017()
+{
+    return {{{k2017, 37.0}}, kExpiry};
+}
 
 } // namespace
 
-TEST(Instant, OnTheDocumentedPathTheDynamicalTimeIsTheEnginesTD) {
+TEST(Instant, OnTheDocumentedPathTheDynamicalTimeIsTheEnginesTD)
+{
     const double julianDateTD = 2460750.25;
     for (const Calendar::Instant& instant :
          {Calendar::Instant::fromJulianDateTD(julianDateTD), Calendar::Instant::fromJulianDateTD(julianDateTD, nullptr),
@@ -34,7 +38,8 @@ TEST(Instant, OnTheDocumentedPathTheDynamicalTimeIsTheEnginesTD) {
     }
 }
 
-TEST(Instant, OnTheClockTTLiesTheTablesSecondsAfterUTC) {
+TEST(Instant, OnTheClockTTLiesTheTablesSecondsAfterUTC)
+{
     const Calendar::LeapSecondClock clock = clock2017();
     struct Case {
         const char* name;
@@ -63,11 +68,12 @@ TEST(Instant, OnTheClockTTLiesTheTablesSecondsAfterUTC) {
     }
 }
 
-TEST(Instant, NaNIsNoInstantOnEveryScale) {
+TEST(Instant, NaNIsNoInstantOnEveryScale)
+{
     const Calendar::LeapSecondClock clock = clock2017();
     for (const Calendar::Instant& instant :
-         {Calendar::Instant(), Calendar::Instant::fromJulianDateTD(NAN), Calendar::Instant::fromJulianDateTD(NAN, &clock),
-          Calendar::Instant::fromJulianDateTT(NAN, &clock)}) {
+         {Calendar::Instant(), Calendar::Instant::fromJulianDateTD(NAN),
+          Calendar::Instant::fromJulianDateTD(NAN, &clock), Calendar::Instant::fromJulianDateTT(NAN, &clock)}) {
         EXPECT_FALSE(instant.isValid());
         EXPECT_TRUE(std::isnan(instant.julianDateTD()));
         EXPECT_TRUE(std::isnan(instant.julianDateUTC()));

@@ -14,7 +14,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TEST(CalendarTables, DaysBeforeEachMonthAreRunningSumsOfMonthLengths) {
+TEST(CalendarTables, DaysBeforeEachMonthAreRunningSumsOfMonthLengths)
+{
     int common = 0;
     int leap = 0;
     for (int m = 0; m < 13; ++m) {
@@ -29,22 +30,21 @@ TEST(CalendarTables, DaysBeforeEachMonthAreRunningSumsOfMonthLengths) {
     EXPECT_EQ(Calendar::julianLeapYearDaysToMonth[12], 366);
 }
 
-TEST(CalendarDayNumbers, CalendarDatesToDayNumbers) {
+TEST(CalendarDayNumbers, CalendarDatesToDayNumbers)
+{
     struct Case {
         int day, month, year;
         bool gregorian;
         int expected;
     };
     const Case cases[] = {
-        {1, 1, 2000, true, 2451545},    // J2000's civil day
-        {15, 10, 1582, true, 2299161},  // first Gregorian day
-        {4, 10, 1582, false, 2299160},  // last Julian day before it
-        {1, 1, -4712, false, 0},        // day 0
-        {31, 12, 1999, true, 2451544},
-        {29, 2, 2000, true, 2451604},
-        {1, 3, 1900, true, 2415080},    // 1900 is not a Gregorian leap year
-        {1, 1, 1, false, 1721424},
-        {1, 1, 0, true, 1721060},
+        {1, 1, 2000, true, 2451545},   // J2000's civil day
+        {15, 10, 1582, true, 2299161}, // first Gregorian day
+        {4, 10, 1582, false, 2299160}, // last Julian day before it
+        {1, 1, -4712, false, 0},       // day 0
+        {31, 12, 1999, true, 2451544}, {29, 2, 2000, true, 2451604},
+        {1, 3, 1900, true, 2415080}, // 1900 is not a Gregorian leap year
+        {1, 1, 1, false, 1721424},     {1, 1, 0, true, 1721060},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Calendar::dayMonthYearToDays(c.day, c.month, c.year, c.gregorian), c.expected)
@@ -52,7 +52,8 @@ TEST(CalendarDayNumbers, CalendarDatesToDayNumbers) {
     }
 }
 
-TEST(CalendarDayNumbers, StartOfYearAndLeapFlag) {
+TEST(CalendarDayNumbers, StartOfYearAndLeapFlag)
+{
     struct Case {
         int year;
         bool gregorian;
@@ -60,9 +61,9 @@ TEST(CalendarDayNumbers, StartOfYearAndLeapFlag) {
         bool leap;
     };
     const Case cases[] = {
-        {0, true, 1721060, true},  {1, false, 1721424, false}, {2000, false, 2451558, true},
+        {0, true, 1721060, true},    {1, false, 1721424, false},   {2000, false, 2451558, true},
         {2000, true, 2451545, true}, {1900, true, 2415021, false}, {1900, false, 2415033, true},
-        {-4, false, 1719597, true}, {-100, true, 1684536, false}, {-400, true, 1574963, true},
+        {-4, false, 1719597, true},  {-100, true, 1684536, false}, {-400, true, 1574963, true},
     };
     for (const Case& c : cases) {
         bool leap = !c.leap;
@@ -72,7 +73,8 @@ TEST(CalendarDayNumbers, StartOfYearAndLeapFlag) {
     }
 }
 
-TEST(CalendarDayNumbers, YearLengthsAroundYearZero) {
+TEST(CalendarDayNumbers, YearLengthsAroundYearZero)
+{
     bool leap = false;
     // Julian: year -1 has 365 days, year -4 has 366.
     EXPECT_EQ(Calendar::getDaysToYear(0, false, leap) - Calendar::getDaysToYear(-1, false, leap), 365);
@@ -88,7 +90,8 @@ TEST(CalendarDayNumbers, YearLengthsAroundYearZero) {
     }
 }
 
-TEST(CalendarDayNumbers, DayNumbersToCalendarDates) {
+TEST(CalendarDayNumbers, DayNumbersToCalendarDates)
+{
     struct Case {
         int days;
         bool gregorian;
@@ -96,16 +99,11 @@ TEST(CalendarDayNumbers, DayNumbersToCalendarDates) {
         int day, month, year;
     };
     const Case cases[] = {
-        {2451545, true, true, 1, 1, 2000},
-        {2299161, true, true, 15, 10, 1582},
-        {2299160, false, true, 4, 10, 1582},
-        {0, false, true, 1, 1, -4712},
-        {2451604, true, true, 29, 2, 2000},
-        {2451910, true, true, 31, 12, 2000},
-        {2451911, true, true, 1, 1, 2001},
-        {2000000000, true, true, 30, 11, 5471101},
-        {2000000001, true, false, 1, 1, -30000},
-        {-2000000001, false, false, 1, 1, -30000},
+        {2451545, true, true, 1, 1, 2000},       {2299161, true, true, 15, 10, 1582},
+        {2299160, false, true, 4, 10, 1582},     {0, false, true, 1, 1, -4712},
+        {2451604, true, true, 29, 2, 2000},      {2451910, true, true, 31, 12, 2000},
+        {2451911, true, true, 1, 1, 2001},       {2000000000, true, true, 30, 11, 5471101},
+        {2000000001, true, false, 1, 1, -30000}, {-2000000001, false, false, 1, 1, -30000},
     };
     for (const Case& c : cases) {
         int day = 0, month = 0, year = 0;
@@ -116,7 +114,8 @@ TEST(CalendarDayNumbers, DayNumbersToCalendarDates) {
     }
 }
 
-TEST(CalendarDayNumbers, OutOfRangeDayOfYearZeroesItsOutputs) {
+TEST(CalendarDayNumbers, OutOfRangeDayOfYearZeroesItsOutputs)
+{
     int dayOfYear = 7, year = 7;
     bool leap = true;
     EXPECT_FALSE(Calendar::daysToDayOfYear(2000000001, true, dayOfYear, year, leap));
@@ -128,11 +127,13 @@ TEST(CalendarDayNumbers, OutOfRangeDayOfYearZeroesItsOutputs) {
 
 // Day numbers by the integer formula of Fliegel and Van Flandern (1968),
 // an independent route to the same calendars (floor division throughout).
-long long floorDivision(long long a, long long b) {
+long long floorDivision(long long a, long long b)
+{
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-long long referenceDayNumber(long long day, long long month, long long year, bool gregorian) {
+long long referenceDayNumber(long long day, long long month, long long year, bool gregorian)
+{
     const long long a = floorDivision(14 - month, 12);
     const long long y = year + 4800 - a;
     const long long m = month + 12 * a - 3;
@@ -140,7 +141,8 @@ long long referenceDayNumber(long long day, long long month, long long year, boo
     return gregorian ? base - floorDivision(y, 100) + floorDivision(y, 400) - 32045 : base - 32083;
 }
 
-TEST(CalendarDayNumbers, AgreeWithAnIndependentFormula) {
+TEST(CalendarDayNumbers, AgreeWithAnIndependentFormula)
+{
     for (bool gregorian : {false, true}) {
         for (int year = -6000; year <= 6000; year += 1) {
             for (int month : {1, 2, 3, 12}) {
@@ -153,7 +155,8 @@ TEST(CalendarDayNumbers, AgreeWithAnIndependentFormula) {
     }
 }
 
-TEST(CalendarDayNumbers, RoundTripThroughCalendarDates) {
+TEST(CalendarDayNumbers, RoundTripThroughCalendarDates)
+{
     for (bool gregorian : {false, true}) {
         for (int n = -1000000; n <= 4000000; n += 97) {
             int day = 0, month = 0, year = 0;
@@ -167,27 +170,25 @@ TEST(CalendarDayNumbers, RoundTripThroughCalendarDates) {
     }
 }
 
-TEST(CalendarDayNumbers, MonthOutsideTheYearCarriesIntoNeighbouringYears) {
+TEST(CalendarDayNumbers, MonthOutsideTheYearCarriesIntoNeighbouringYears)
+{
     EXPECT_EQ(Calendar::dayMonthYearToDays(1, 13, 1999, true), Calendar::dayMonthYearToDays(1, 1, 2000, true));
     EXPECT_EQ(Calendar::dayMonthYearToDays(1, 0, 2000, true), Calendar::dayMonthYearToDays(1, 12, 1999, true));
     EXPECT_EQ(Calendar::dayMonthYearToDays(1, -23, 2000, false), Calendar::dayMonthYearToDays(1, 1, 1998, false));
 }
 
-TEST(CalendarDates, JulianDatesToDayMonthYear) {
+TEST(CalendarDates, JulianDatesToDayMonthYear)
+{
     struct Case {
         double julianDate;
         double day;
         int month, year;
     };
     const Case cases[] = {
-        {2451545.0, 1.5, 1, 2000},
-        {2299160.5, 15.0, 10, 1582},
-        {2299159.5, 4.0, 10, 1582},
-        {2451910.5, 1.0, 1, 2001},
-        {0.0, 1.5, 1, -4712},
-        {2436116.31, 4.81, 10, 1957},  // Meeus, example 7.c
-        {1842713.0, 27.5, 1, 333},     // Meeus, example 7.b
-        {1507900.13, 28.63, 5, -584},  // Meeus, example 7.c
+        {2451545.0, 1.5, 1, 2000},    {2299160.5, 15.0, 10, 1582}, {2299159.5, 4.0, 10, 1582},
+        {2451910.5, 1.0, 1, 2001},    {0.0, 1.5, 1, -4712},        {2436116.31, 4.81, 10, 1957}, // Meeus, example 7.c
+        {1842713.0, 27.5, 1, 333},                                                               // Meeus, example 7.b
+        {1507900.13, 28.63, 5, -584},                                                            // Meeus, example 7.c
     };
     for (const Case& c : cases) {
         double day = 0.0;
@@ -199,7 +200,8 @@ TEST(CalendarDates, JulianDatesToDayMonthYear) {
     }
 }
 
-TEST(CalendarDates, JulianDatesAgreeWithDayNumbersAcrossTheCalendarReform) {
+TEST(CalendarDates, JulianDatesAgreeWithDayNumbersAcrossTheCalendarReform)
+{
     for (int n = 2200000; n <= 2500000; n += 13) {
         const bool gregorian = n >= 2299161;
         int expectedDay = 0, expectedMonth = 0, expectedYear = 0;
@@ -213,7 +215,8 @@ TEST(CalendarDates, JulianDatesAgreeWithDayNumbersAcrossTheCalendarReform) {
     }
 }
 
-TEST(CalendarDates, NonFiniteJulianDateGivesNoDay) {
+TEST(CalendarDates, NonFiniteJulianDateGivesNoDay)
+{
     for (double x : {kNaN, kInf, -kInf, 1e300}) {
         double day = 0.0;
         int month = 0, year = 0;
@@ -222,29 +225,29 @@ TEST(CalendarDates, NonFiniteJulianDateGivesNoDay) {
     }
 }
 
-TEST(CalendarDate, SetDateGivesMidnightOfTheCivilDay) {
+TEST(CalendarDate, SetDateGivesMidnightOfTheCivilDay)
+{
     struct Case {
         int month, day, year;
         double expected;
     };
     const Case cases[] = {
-        {1, 1, 2000, 2451544.5},
-        {10, 15, 1582, 2299160.5},  // Gregorian
-        {10, 5, 1582, 2299160.5},   // still Julian: the same day as 15 October
-        {10, 4, 1582, 2299159.5},
-        {1, 1, -4712, -0.5},
+        {1, 1, 2000, 2451544.5},  {10, 15, 1582, 2299160.5}, // Gregorian
+        {10, 5, 1582, 2299160.5},                            // still Julian: the same day as 15 October
+        {10, 4, 1582, 2299159.5}, {1, 1, -4712, -0.5},
     };
     for (const Case& c : cases) {
         Calendar::Date date;
         EXPECT_TRUE(date.setDate(c.month, c.day, c.year));
         EXPECT_EQ(date.julianDate(), c.expected) << c.day << "." << c.month << "." << c.year;
     }
-    Calendar::Date afternoon(100.25);  // 18h of some day: the time of day is kept
+    Calendar::Date afternoon(100.25); // 18h of some day: the time of day is kept
     afternoon.setDate(1, 1, 2000);
     EXPECT_DOUBLE_EQ(afternoon.julianDate(), 2451544.75);
 }
 
-TEST(DeltaT, ValuesAtSegmentBounds) {
+TEST(DeltaT, ValuesAtSegmentBounds)
+{
     struct Case {
         double decimalYear;
         double expected;
@@ -266,7 +269,8 @@ TEST(DeltaT, ValuesAtSegmentBounds) {
     }
 }
 
-TEST(DeltaT, ModelIsContinuousEnoughAcrossInnerBounds) {
+TEST(DeltaT, ModelIsContinuousEnoughAcrossInnerBounds)
+{
     // Neighbouring segments of the model meet within a few seconds; a
     // mistyped coefficient shows up as a jump of minutes or more.
     for (double bound : {1600.0, 1700.0, 1800.0, 1900.0, 1920.0, 1941.0, 1961.0, 1986.0, 2005.0, 2050.0}) {
@@ -276,11 +280,12 @@ TEST(DeltaT, ModelIsContinuousEnoughAcrossInnerBounds) {
     }
 }
 
-TEST(DeltaT, ByJulianDateIsConstantWithinAMonth) {
+TEST(DeltaT, ByJulianDateIsConstantWithinAMonth)
+{
     const double midJanuary2000 = 2451559.5;
     EXPECT_NEAR(Calendar::getDeltaT(midJanuary2000), 63.848, 0.0005);
-    EXPECT_EQ(Calendar::getDeltaT(2451544.5), Calendar::getDeltaT(2451574.9));  // 1 and 31 January 2000
-    EXPECT_NE(Calendar::getDeltaT(2451574.9), Calendar::getDeltaT(2451575.5));  // 1 February 2000
+    EXPECT_EQ(Calendar::getDeltaT(2451544.5), Calendar::getDeltaT(2451574.9)); // 1 and 31 January 2000
+    EXPECT_NE(Calendar::getDeltaT(2451574.9), Calendar::getDeltaT(2451575.5)); // 1 February 2000
     // The day, and so the month, turns at x.5.
     EXPECT_EQ(Calendar::getDeltaT(2451575.4999999), Calendar::getDeltaT(2451574.9));
     EXPECT_EQ(Calendar::getDeltaT(2451575.5000001), Calendar::getDeltaT(2451575.5));
@@ -289,14 +294,16 @@ TEST(DeltaT, ByJulianDateIsConstantWithinAMonth) {
     EXPECT_EQ(Calendar::getDeltaT(2299160.0), Calendar::getDeltaTForDecimalYear(1582 + 9.5 / 12.0));
 }
 
-TEST(DeltaT, DatesBeyondTheCalendarUseTheFallbackYear) {
+TEST(DeltaT, DatesBeyondTheCalendarUseTheFallbackYear)
+{
     const double fallback = Calendar::getDeltaTForDecimalYear(-30000 + 0.5 / 12.0);
     for (double x : {kNaN, kInf, -kInf, 3e9, -3e9}) {
         EXPECT_EQ(Calendar::getDeltaT(x), fallback) << x;
     }
 }
 
-TEST(TimeScales, RoundTripAndOffset) {
+TEST(TimeScales, RoundTripAndOffset)
+{
     for (double utc : {2451545.0, 2299160.5, 1000000.25, 2460676.5, 2816787.5, -1000000.0}) {
         const double td = Calendar::convertUTCToTDT(utc);
         EXPECT_NEAR((td - utc) * 86400.0, Calendar::getDeltaT(td), 1e-3) << utc;
@@ -306,11 +313,12 @@ TEST(TimeScales, RoundTripAndOffset) {
     // consistent with deltaT at the TD date within the model's month step.
     const double endOfJanuary2000 = 2451575.5 - 30.0 / 86400.0;
     const double td = Calendar::convertUTCToTDT(endOfJanuary2000);
-    EXPECT_EQ(Calendar::getDeltaT(td), Calendar::getDeltaT(2451580.0));  // February's value
-    EXPECT_NEAR((td - endOfJanuary2000) * 86400.0, Calendar::getDeltaT(td), 1e-4);  // a Julian date's ulp
+    EXPECT_EQ(Calendar::getDeltaT(td), Calendar::getDeltaT(2451580.0));            // February's value
+    EXPECT_NEAR((td - endOfJanuary2000) * 86400.0, Calendar::getDeltaT(td), 1e-4); // a Julian date's ulp
 }
 
-TEST(TimeScales, NonFiniteDatesPassThrough) {
+TEST(TimeScales, NonFiniteDatesPassThrough)
+{
     EXPECT_TRUE(std::isnan(Calendar::convertUTCToTDT(kNaN)));
     EXPECT_TRUE(std::isnan(Calendar::convertTDTToUTC(kNaN)));
     EXPECT_EQ(Calendar::convertUTCToTDT(kInf), kInf);
@@ -318,7 +326,8 @@ TEST(TimeScales, NonFiniteDatesPassThrough) {
     EXPECT_TRUE(std::isnan(Calendar::getGreenwichSiderealTimeRad(kNaN)));
 }
 
-TEST(TimeScales, CurrentJulianDateComesFromThePlatformClock) {
+TEST(TimeScales, CurrentJulianDateComesFromThePlatformClock)
+{
     Platform::Clock::setFixedTime(0.0);
     EXPECT_EQ(Calendar::getCurrentJulianDateTD(), Calendar::convertUTCToTDT(Calendar::macos_julianDateOffset));
     Platform::Clock::setFixedTime(86400.0 * 365.0);
@@ -327,7 +336,8 @@ TEST(TimeScales, CurrentJulianDateComesFromThePlatformClock) {
     EXPECT_GT(Calendar::getCurrentJulianDateTD(), 2460000.0);
 }
 
-TEST(SiderealTime, ValuesAndRange) {
+TEST(SiderealTime, ValuesAndRange)
+{
     EXPECT_NEAR(Calendar::getGreenwichSiderealTimeRad(2451545.0), 4.8903054, 5e-8);
     // With deltaT removed beforehand the formula gives the standard value
     // for 2000 January 1 12h UT.
@@ -350,4 +360,4 @@ TEST(SiderealTime, ValuesAndRange) {
     EXPECT_LT(early, 2.0 * Math::kPi);
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@ namespace {
 using Platform::DateComponents;
 
 DateComponents makeComponents(long era, long year, long month, long day, long hour = 0, long minute = 0,
-                              long second = 0, long nanosecond = 0) {
+                              long second = 0, long nanosecond = 0)
+{
     DateComponents c;
     c.era = era;
     c.year = year;
@@ -30,7 +31,8 @@ DateComponents makeComponents(long era, long year, long month, long day, long ho
     return c;
 }
 
-TEST(JulianDateInstants, ReferenceInstantAndRoundTrips) {
+TEST(JulianDateInstants, ReferenceInstantAndRoundTrips)
+{
     EXPECT_EQ(JulianDate::dateWithJulianDateUTC(2451910.5).timeIntervalSinceReferenceDate(), 0.0);
     EXPECT_EQ(JulianDate::julianDateUTC(Platform::Date(0.0)), 2451910.5);
     EXPECT_EQ(JulianDate::julianDateUTC(Platform::Date(86400.0)), 2451911.5);
@@ -44,7 +46,8 @@ TEST(JulianDateInstants, ReferenceInstantAndRoundTrips) {
     EXPECT_TRUE(std::isnan(JulianDate::julianDateTD(Platform::Date(std::nan("")))));
 }
 
-TEST(JulianDateComponents, LocalJulianDates) {
+TEST(JulianDateComponents, LocalJulianDates)
+{
     struct Case {
         DateComponents components;
         double expected;
@@ -66,11 +69,12 @@ TEST(JulianDateComponents, LocalJulianDates) {
     }
 }
 
-TEST(JulianDateComponents, NegativeOrUndefinedFieldsGiveNaN) {
+TEST(JulianDateComponents, NegativeOrUndefinedFieldsGiveNaN)
+{
     const DateComponents base = makeComponents(1, 2000, 1, 1, 18, 30, 15, 0);
-    long DateComponents::*const negatable[] = {&DateComponents::month,  &DateComponents::day,
-                                               &DateComponents::hour,   &DateComponents::minute,
-                                               &DateComponents::second, &DateComponents::nanosecond};
+    long DateComponents::*const negatable[]
+        = {&DateComponents::month,  &DateComponents::day,    &DateComponents::hour,
+           &DateComponents::minute, &DateComponents::second, &DateComponents::nanosecond};
     for (auto field : negatable) {
         DateComponents c = base;
         c.*field = -1;
@@ -88,7 +92,8 @@ TEST(JulianDateComponents, NegativeOrUndefinedFieldsGiveNaN) {
     EXPECT_EQ(JulianDate::localJulianDateUTC(dayOnly), 2451544.5);
 }
 
-TEST(JulianDateComponents, JulianDateInTheComponentsZone) {
+TEST(JulianDateComponents, JulianDateInTheComponentsZone)
+{
     struct Case {
         const char* zone;
         DateComponents components;
@@ -98,7 +103,7 @@ TEST(JulianDateComponents, JulianDateInTheComponentsZone) {
         {"Europe/Berlin", makeComponents(1, 2024, 1, 15, 14, 5), 1.0},
         {"Europe/Berlin", makeComponents(1, 2024, 7, 15, 8, 7), 2.0},
         {"Asia/Kathmandu", makeComponents(1, 2024, 7, 15, 8, 7), 5.75},
-        {"America/New_York", makeComponents(1, 2024, 3, 10, 1, 59), -5.0},  // just before the change
+        {"America/New_York", makeComponents(1, 2024, 3, 10, 1, 59), -5.0}, // just before the change
         {"America/New_York", makeComponents(1, 2024, 3, 10, 3, 0), -4.0},
     };
     for (const Case& c : cases) {
@@ -114,20 +119,18 @@ TEST(JulianDateComponents, JulianDateInTheComponentsZone) {
     EXPECT_EQ(JulianDate::julianDateUTC(makeComponents(1, 2000, 1, 1, 12)), 2451545.0);
 }
 
-TEST(JulianDateComponents, FromLocalJulianDates) {
+TEST(JulianDateComponents, FromLocalJulianDates)
+{
     struct Case {
         double local;
         long era, year, month, day, hour, minute, second, weekday;
     };
     const Case cases[] = {
-        {2451545.0, 1, 2000, 1, 1, 12, 0, 0, 7},
-        {2451544.5, 1, 2000, 1, 1, 0, 0, 0, 7},
-        {1721423.5, 1, 1, 1, 1, 0, 0, 0, 7},
-        {1721057.5, 0, 1, 1, 1, 0, 0, 0, 5},
-        {2299160.5, 1, 1582, 10, 15, 0, 0, 0, 6},  // a Friday, after Thursday 4 October
-        {2299159.5, 1, 1582, 10, 4, 0, 0, 0, 5},
-        {2460324.5 + 0.75, 1, 2024, 1, 15, 18, 0, 0, 2},
-        {-0.5, 0, 4713, 1, 1, 0, 0, 0, 2},  // day 0, a Monday
+        {2451545.0, 1, 2000, 1, 1, 12, 0, 0, 7},  {2451544.5, 1, 2000, 1, 1, 0, 0, 0, 7},
+        {1721423.5, 1, 1, 1, 1, 0, 0, 0, 7},      {1721057.5, 0, 1, 1, 1, 0, 0, 0, 5},
+        {2299160.5, 1, 1582, 10, 15, 0, 0, 0, 6}, // a Friday, after Thursday 4 October
+        {2299159.5, 1, 1582, 10, 4, 0, 0, 0, 5},  {2460324.5 + 0.75, 1, 2024, 1, 15, 18, 0, 0, 2},
+        {-0.5, 0, 4713, 1, 1, 0, 0, 0, 2}, // day 0, a Monday
         {-10.5, 0, 4714, 12, 22, 0, 0, 0, 6},
     };
     auto zone = Platform::TimeZone::timeZoneWithName("Europe/Berlin");
@@ -151,12 +154,13 @@ TEST(JulianDateComponents, FromLocalJulianDates) {
     EXPECT_EQ(fine.hour, 18);
     EXPECT_EQ(fine.minute, 30);
     EXPECT_EQ(fine.second, 15);
-    EXPECT_NEAR(fine.nanosecond, 500000000, 100000);  // a Julian date holds tens of microseconds
+    EXPECT_NEAR(fine.nanosecond, 500000000, 100000); // a Julian date holds tens of microseconds
 }
 
-TEST(JulianDateComponents, FromInstantsInAZone) {
+TEST(JulianDateComponents, FromInstantsInAZone)
+{
     auto kathmandu = Platform::TimeZone::timeZoneWithName("Asia/Kathmandu");
-    const DateComponents got = JulianDate::dateComponentsWithJulianDateUTC(2451545.0, kathmandu);  // 12:00 UTC
+    const DateComponents got = JulianDate::dateComponentsWithJulianDateUTC(2451545.0, kathmandu); // 12:00 UTC
     EXPECT_EQ(got.era, 1);
     EXPECT_EQ(got.year, 2000);
     EXPECT_EQ(got.month, 1);
@@ -168,21 +172,22 @@ TEST(JulianDateComponents, FromInstantsInAZone) {
     EXPECT_EQ(got.timeZone, kathmandu);
     EXPECT_NEAR(JulianDate::julianDateUTC(got), 2451545.0, 1e-9);
     // Before the year 1 the platform counts years back in era 0.
-    const DateComponents bc = JulianDate::dateComponentsWithJulianDateUTC(1721057.5 + 0.5, Platform::TimeZone::timeZoneWithName("UTC"));
+    const DateComponents bc
+        = JulianDate::dateComponentsWithJulianDateUTC(1721057.5 + 0.5, Platform::TimeZone::timeZoneWithName("UTC"));
     EXPECT_EQ(bc.era, 0);
     EXPECT_EQ(bc.year, 1);
     EXPECT_EQ(JulianDate::astronomicalYear(bc), 0);
 }
 
-TEST(JulianDateComponents, EraAndYearNormalisation) {
+TEST(JulianDateComponents, EraAndYearNormalisation)
+{
     struct Case {
         long era, year;
         long normalizedEra, positiveYear, astronomicalYear;
     };
     const Case cases[] = {
-        {1, 0, 0, 1, 0},       {1, -1, 0, 2, -1},     {1, 5, 1, 5, 5},   {0, 0, 0, 1, 0},
-        {0, 1, 0, 1, 0},       {0, 44, 0, 44, -43},   {1, 2000, 1, 2000, 2000},
-        {0, -3, 0, 4, -3},
+        {1, 0, 0, 1, 0}, {1, -1, 0, 2, -1},   {1, 5, 1, 5, 5},          {0, 0, 0, 1, 0},
+        {0, 1, 0, 1, 0}, {0, 44, 0, 44, -43}, {1, 2000, 1, 2000, 2000}, {0, -3, 0, 4, -3},
     };
     for (const Case& c : cases) {
         DateComponents components = makeComponents(c.era, c.year, 1, 1);
@@ -192,7 +197,8 @@ TEST(JulianDateComponents, EraAndYearNormalisation) {
     }
 }
 
-TEST(JulianDateComponents, NonFiniteLocalDatesLeaveFieldsUndefined) {
+TEST(JulianDateComponents, NonFiniteLocalDatesLeaveFieldsUndefined)
+{
     for (double x : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         const DateComponents got = JulianDate::dateComponentsWithLocalJulianDateUTC(x, nullptr);
         EXPECT_FALSE(DateComponents::isDefined(got.year));
@@ -200,4 +206,4 @@ TEST(JulianDateComponents, NonFiniteLocalDatesLeaveFieldsUndefined) {
     }
 }
 
-}  // namespace
+} // namespace

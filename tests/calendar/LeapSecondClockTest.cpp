@@ -13,20 +13,24 @@
 
 namespace {
 
-constexpr double k1971 = 2440952.5;    // 1971-01-01 00:00 UTC
-constexpr double k1972 = 2441317.5;    // 1972-01-01
+constexpr double k1971 = 2440952.5; // 1971-01-01 00:00 UTC
+constexpr double k1972 = 2441317.5; // 1972-01-01
 constexpr double k1972July = 2441499.5;
-constexpr double k2017 = 2457754.5;    // 2017-01-01
-constexpr double kExpiry = 2461219.5;  // 2026-06-28
+constexpr double k2017 = 2457754.5;   // 2017-01-01
+constexpr double kExpiry = 2461219.5; // 2026-06-28
 constexpr double kRunOut = kExpiry + 20.0 * 365.2425;
 constexpr double kSecond = 1.0 / 86400.0;
 
 // Three steps are enough: the first, one more, the last.
-Calendar::LeapSecondClock threeStepClock() { return {{{k1972, 10.0}, {k1972July, 11.0}, {k2017, 37.0}}, kExpiry}; }
+Calendar::LeapSecondClock threeStepClock()
+{
+    return {{{k1972, 10.0}, {k1972July, 11.0}, {k2017, 37.0}}, kExpiry};
+}
 
 // ΔT observed by the IERS as Swiss Ephemeris tabulates it
 // (tests/data/deltat/swe_deltat.txt, see its README), at a row's date.
-double observedDeltaT(const std::string& date) {
+double observedDeltaT(const std::string& date)
+{
     const std::string path = std::string(CORVALA_TEST_DATA_DIR) + "/deltat/swe_deltat.txt";
     for (const ReferenceRows::Row& row : ReferenceRows::read(path))
         if (row.size() >= 3 && row[0] == date) return row.number(2);
@@ -42,7 +46,8 @@ constexpr double kPolynomialMonth = 0.2;
 
 } // namespace
 
-TEST(LeapSecondClock, EachEraHasItsValue) {
+TEST(LeapSecondClock, EachEraHasItsValue)
+{
     const Calendar::LeapSecondClock c = threeStepClock();
     struct Case {
         const char* name;
@@ -73,7 +78,8 @@ TEST(LeapSecondClock, EachEraHasItsValue) {
     EXPECT_EQ(c.expiresJulianDateUTC(), kExpiry);
 }
 
-TEST(LeapSecondClock, ErasJoinWithoutAJump) {
+TEST(LeapSecondClock, ErasJoinWithoutAJump)
+{
     const Calendar::LeapSecondClock c = threeStepClock();
     // Where one era hands over to the next, the value a millisecond either
     // side differs by no more than the rate allows (ΔT changes by at most a
@@ -91,7 +97,8 @@ TEST(LeapSecondClock, ErasJoinWithoutAJump) {
     }
 }
 
-TEST(LeapSecondClock, ConversionsUndoEachOther) {
+TEST(LeapSecondClock, ConversionsUndoEachOther)
+{
     const Calendar::LeapSecondClock c = threeStepClock();
     for (const double utc : {2415020.5, 2441000.25, k1972 + 0.5, 2451545.0, 2460000.7, kExpiry + 3.3, 2488069.5}) {
         const double tt = c.convertUTCToTT(utc);
@@ -106,7 +113,8 @@ TEST(LeapSecondClock, ConversionsUndoEachOther) {
 // Around an inserted second UTC never runs back: the instants of TT inside
 // the leap second (23:59:60, which no Julian date names) read as the
 // second after it; and every UTC date comes back from TT exactly.
-TEST(LeapSecondClock, ALeapSecondIsMappedMonotonicallyAndRoundTripsAreExact) {
+TEST(LeapSecondClock, ALeapSecondIsMappedMonotonicallyAndRoundTripsAreExact)
+{
     const Calendar::LeapSecondClock c = threeStepClock();
     for (const double step : {k1972July, k2017}) {
         SCOPED_TRACE(step);
@@ -134,7 +142,8 @@ TEST(LeapSecondClock, ALeapSecondIsMappedMonotonicallyAndRoundTripsAreExact) {
     }
 }
 
-TEST(LeapSecondClock, WithoutATableThePolynomialHoldsEverywhere) {
+TEST(LeapSecondClock, WithoutATableThePolynomialHoldsEverywhere)
+{
     const Calendar::LeapSecondClock c({}, kExpiry);
     for (const double utc : {2415020.5, k1972, 2451545.0, kExpiry + 1.0}) {
         EXPECT_NEAR(c.deltaTSeconds(utc), Calendar::getDeltaT(utc), kPolynomialMonth) << utc;

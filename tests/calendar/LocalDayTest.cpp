@@ -18,11 +18,14 @@
 
 namespace {
 
-double julianDateUTC(int year, int month, int day, int hour, int minute) {
-    return Calendar::kUnixEpochJulianDate + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
+double julianDateUTC(int year, int month, int day, int hour, int minute)
+{
+    return Calendar::kUnixEpochJulianDate
+        + static_cast<double>(CalendarTest::unixUTC(year, month, day, hour, minute)) / 86400.0;
 }
 
-Platform::TimeZone::Ptr zoneNamed(const char* name) {
+Platform::TimeZone::Ptr zoneNamed(const char* name)
+{
     const Platform::TimeZone::Ptr zone = Platform::TimeZone::timeZoneWithName(name);
     EXPECT_TRUE(zone) << name;
     return zone;
@@ -33,12 +36,13 @@ Platform::TimeZone::Ptr zoneNamed(const char* name) {
 // with Python's zoneinfo over the same tz database. Past dates only: a
 // release of the database may change the rules of years to come (Cuba's
 // clocks stayed forward after March 2026), never those of the past.
-TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo) {
+TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo)
+{
     struct Row {
         const char* what;
         const char* zone;
         int date[3];
-        int start[5];  // UTC: year, month, day, hour, minute
+        int start[5]; // UTC: year, month, day, hour, minute
         int end[5];
     };
     const Row rows[] = {
@@ -81,7 +85,8 @@ TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo) {
         if (day.isSkipped()) continue;
         // Every instant of the day names it: its first, a second before its
         // end, and the instants either side of the change.
-        for (const double utc : {start, end - 1.0 / 86400.0, start + (end - start) / 3.0, start + (end - start) / 2.0}) {
+        for (const double utc :
+             {start, end - 1.0 / 86400.0, start + (end - start) / 3.0, start + (end - start) / 2.0}) {
             const Calendar::LocalDay of = Calendar::localDayOfInstant(*zone, Calendar::convertUTCToTDT(utc));
             EXPECT_EQ(of.dayNumber, dayNumber) << std::fixed << utc;
             EXPECT_EQ(of.startTD, day.startTD);
@@ -97,7 +102,8 @@ TEST(LocalDay, EachDayRunsFromItsFirstInstantToTheNextDaysWhateverTheClocksDo) {
 // instant is exactly the documented rounding of any instant of the day, so
 // that the records computed from it do not depend on which of the two gave
 // it.
-TEST(LocalDay, TheFirstInstantIsTheDocumentedMidnightBitForBitOnOrdinaryDays) {
+TEST(LocalDay, TheFirstInstantIsTheDocumentedMidnightBitForBitOnOrdinaryDays)
+{
     for (const char* name : {"Europe/London", "America/New_York", "Asia/Kathmandu", "Pacific/Chatham", "Asia/Beirut"}) {
         SCOPED_TRACE(name);
         const Platform::TimeZone::Ptr zone = zoneNamed(name);
@@ -105,14 +111,14 @@ TEST(LocalDay, TheFirstInstantIsTheDocumentedMidnightBitForBitOnOrdinaryDays) {
         for (int day = 0; day < 365; ++day) {
             const double noonUTC = julianDateUTC(2026, 1, 1, 12, 0) + day;
             const Calendar::LocalDay local = Calendar::localDayOfInstant(*zone, Calendar::convertUTCToTDT(noonUTC));
-            const double documented =
-                Calendar::convertUTCToTDT(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(noonUTC));
+            const double documented
+                = Calendar::convertUTCToTDT(Calendar::julianDateRoundedDownToLocalMidnightFromJulianDateUTC(noonUTC));
             // The offset changes from the second before the day's first
             // instant to noon: the documented rounding is not the day's
             // start then (Beirut's midnight, skipped on 29 March).
             const double startSeconds = (Calendar::convertTDTToUTC(local.startTD) - 2451910.5) * 86400.0;
-            const bool changes = zone->secondsFromGMTForDate(startSeconds - 1.0) !=
-                                 zone->secondsFromGMTForDate((noonUTC - 2451910.5) * 86400.0);
+            const bool changes = zone->secondsFromGMTForDate(startSeconds - 1.0)
+                != zone->secondsFromGMTForDate((noonUTC - 2451910.5) * 86400.0);
             if (!changes) {
                 EXPECT_EQ(local.startTD, documented) << "day " << day;
             }
@@ -121,7 +127,8 @@ TEST(LocalDay, TheFirstInstantIsTheDocumentedMidnightBitForBitOnOrdinaryDays) {
     Application::setApplicationTimeZone(nullptr);
 }
 
-TEST(LocalDay, AnInstantThatIsNotFiniteHasNoDay) {
+TEST(LocalDay, AnInstantThatIsNotFiniteHasNoDay)
+{
     const Platform::TimeZone::Ptr zone = zoneNamed("Europe/London");
     for (const double instant : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         const Calendar::LocalDay day = Calendar::localDayOfInstant(*zone, instant);
@@ -130,4 +137,4 @@ TEST(LocalDay, AnInstantThatIsNotFiniteHasNoDay) {
     }
 }
 
-}  // namespace
+} // namespace

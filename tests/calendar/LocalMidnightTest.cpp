@@ -14,7 +14,8 @@
 
 namespace {
 
-Platform::TimeZone::Ptr zoneNamed(const std::string& name) {
+Platform::TimeZone::Ptr zoneNamed(const std::string& name)
+{
     std::string error;
     auto zone = Platform::TimeZone::timeZoneWithName(name, &error);
     EXPECT_TRUE(zone) << error;
@@ -23,18 +24,21 @@ Platform::TimeZone::Ptr zoneNamed(const std::string& name) {
 
 // Platform seconds of a UTC wall-clock time, made from whole seconds the way
 // instants reach the calendar.
-double secondsUTC(int year, int month, int day, int hour, int minute) {
+double secondsUTC(int year, int month, int day, int hour, int minute)
+{
     const int dayNumber = Calendar::dayMonthYearToDays(day, month, year, true);
     return (dayNumber - 2451911.0) * 86400.0 + hour * 3600.0 + minute * 60.0;
 }
 
-double julianDateUTC(double seconds) {
+double julianDateUTC(double seconds)
+{
     return JulianDate::julianDateUTC(Platform::Date(seconds));
 }
 
 class LocalMidnight : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         Application::setApplicationTimeZone(nullptr);
         Calendar::clearOffsetCache();
     }
@@ -42,8 +46,8 @@ protected:
 
 struct MidnightCase {
     const char* zone;
-    const char* localDay;  // for messages
-    int year, month, day, hour, minute;  // the UTC instant of that local midnight
+    const char* localDay;               // for messages
+    int year, month, day, hour, minute; // the UTC instant of that local midnight
 };
 
 // Local midnights on, before and after daylight-saving changes, in both
@@ -69,7 +73,8 @@ const MidnightCase kMidnights[] = {
     {"Asia/Kathmandu", "2030-01-01", 2029, 12, 31, 18, 15},
 };
 
-TEST_F(LocalMidnight, MidnightIsItsOwnAndTheSecondBeforeBelongsToThePreviousDay) {
+TEST_F(LocalMidnight, MidnightIsItsOwnAndTheSecondBeforeBelongsToThePreviousDay)
+{
     for (const MidnightCase& c : kMidnights) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.localDay);
         Application::setApplicationTimeZone(zoneNamed(c.zone));
@@ -94,7 +99,8 @@ TEST_F(LocalMidnight, MidnightIsItsOwnAndTheSecondBeforeBelongsToThePreviousDay)
     }
 }
 
-TEST_F(LocalMidnight, OnAChangeDayTheInstantsOwnOffsetIsUsedForTheWholeDay) {
+TEST_F(LocalMidnight, OnAChangeDayTheInstantsOwnOffsetIsUsedForTheWholeDay)
+{
     // New York, 10 March 2024, noon EDT (16:00 UTC): the day is rounded with
     // -4 h, so its midnight comes out at 04:00 UTC, an hour before the real
     // one at 00:00 EST.
@@ -104,18 +110,19 @@ TEST_F(LocalMidnight, OnAChangeDayTheInstantsOwnOffsetIsUsedForTheWholeDay) {
                 julianDateUTC(secondsUTC(2024, 3, 10, 4, 0)), 1e-9);
 }
 
-TEST_F(LocalMidnight, OffsetsAndDaylightSavingFlags) {
+TEST_F(LocalMidnight, OffsetsAndDaylightSavingFlags)
+{
     struct Case {
         const char* zone;
-        int year, month, day, hour, minute;  // UTC
+        int year, month, day, hour, minute; // UTC
         int offsetSeconds;
         bool daylight;
     };
     const Case cases[] = {
         {"America/New_York", 2024, 1, 15, 12, 0, -5 * 3600, false},
         {"America/New_York", 2024, 7, 15, 12, 0, -4 * 3600, true},
-        {"Europe/Berlin", 2024, 3, 31, 0, 59, 3600, false},  // a minute before the change
-        {"Europe/Berlin", 2024, 3, 31, 1, 0, 7200, true},    // at it
+        {"Europe/Berlin", 2024, 3, 31, 0, 59, 3600, false}, // a minute before the change
+        {"Europe/Berlin", 2024, 3, 31, 1, 0, 7200, true},   // at it
         {"Australia/Sydney", 2024, 1, 15, 0, 0, 11 * 3600, true},
         {"Australia/Sydney", 2024, 7, 15, 0, 0, 10 * 3600, false},
         {"Asia/Kolkata", 2024, 7, 15, 0, 0, 5 * 3600 + 1800, false},
@@ -126,14 +133,15 @@ TEST_F(LocalMidnight, OffsetsAndDaylightSavingFlags) {
         SCOPED_TRACE(c.zone);
         Application::setApplicationTimeZone(zoneNamed(c.zone));
         bool daylight = !c.daylight;
-        const double offset =
-            Calendar::gmtOffsetForJulianDateUTC(julianDateUTC(secondsUTC(c.year, c.month, c.day, c.hour, c.minute)), daylight);
+        const double offset = Calendar::gmtOffsetForJulianDateUTC(
+            julianDateUTC(secondsUTC(c.year, c.month, c.day, c.hour, c.minute)), daylight);
         EXPECT_DOUBLE_EQ(offset, c.offsetSeconds / 86400.0);
         EXPECT_EQ(daylight, c.daylight);
     }
 }
 
-TEST_F(LocalMidnight, OffsetCacheAnswersUntilTheNextTransition) {
+TEST_F(LocalMidnight, OffsetCacheAnswersUntilTheNextTransition)
+{
     Application::setApplicationTimeZone(zoneNamed("Europe/Berlin"));
     Calendar::clearOffsetCache();
     const auto before = Calendar::offsetCacheStatistics();
@@ -166,7 +174,8 @@ TEST_F(LocalMidnight, OffsetCacheAnswersUntilTheNextTransition) {
     EXPECT_DOUBLE_EQ(Calendar::gmtOffsetForJulianDateUTC(january), 9.0 / 24.0);
 }
 
-TEST_F(LocalMidnight, ZoneWithoutFurtherTransitionsNeverHitsAfterAPositiveDate) {
+TEST_F(LocalMidnight, ZoneWithoutFurtherTransitionsNeverHitsAfterAPositiveDate)
+{
     for (const char* name : {"Asia/Kolkata", "UTC"}) {
         SCOPED_TRACE(name);
         Application::setApplicationTimeZone(zoneNamed(name));
@@ -181,7 +190,8 @@ TEST_F(LocalMidnight, ZoneWithoutFurtherTransitionsNeverHitsAfterAPositiveDate) 
     }
 }
 
-TEST_F(LocalMidnight, NonFiniteDatesStayNonFinite) {
+TEST_F(LocalMidnight, NonFiniteDatesStayNonFinite)
+{
     Application::setApplicationTimeZone(zoneNamed("Europe/Berlin"));
     const double nan = std::nan("");
     const double inf = INFINITY;
@@ -192,7 +202,8 @@ TEST_F(LocalMidnight, NonFiniteDatesStayNonFinite) {
     EXPECT_DOUBLE_EQ(Calendar::gmtOffsetForJulianDateUTC(julianDateUTC(secondsUTC(2024, 7, 1, 0, 0))), 2.0 / 24.0);
 }
 
-TEST_F(LocalMidnight, WithoutAnApplicationZoneTheDefaultZoneIsUsed) {
+TEST_F(LocalMidnight, WithoutAnApplicationZoneTheDefaultZoneIsUsed)
+{
     auto previous = Platform::TimeZone::defaultTimeZone();
     Platform::TimeZone::setDefaultTimeZone(zoneNamed("Asia/Kathmandu"));
     Application::setApplicationTimeZone(nullptr);
@@ -201,4 +212,4 @@ TEST_F(LocalMidnight, WithoutAnApplicationZoneTheDefaultZoneIsUsed) {
     Platform::TimeZone::setDefaultTimeZone(previous);
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kThreads = 6;
 
-template <typename Body>
-void runThreads(Body body) {
+template<typename Body> void runThreads(Body body)
+{
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back(body, t);
@@ -30,11 +30,12 @@ void runThreads(Body body) {
     }
 }
 
-TEST(TimeConcurrency, OffsetsAndTimeStrings) {
+TEST(TimeConcurrency, OffsetsAndTimeStrings)
+{
     Platform::Locale::setCurrentLocale(Platform::Locale("de_DE"));
     JulianDate::resetCachedTimeFormatters();
     Application::setApplicationTimeZone(Platform::TimeZone::timeZoneWithName("Europe/Berlin"));
-    const double winter = 2460324.5 + 12.0 / 24.0;  // 2024-01-15 12:00 UTC
+    const double winter = 2460324.5 + 12.0 / 24.0; // 2024-01-15 12:00 UTC
     const double summer = winter + 182.0;
     std::atomic<int> wrong{0};
     runThreads([&](int t) {
@@ -48,7 +49,9 @@ TEST(TimeConcurrency, OffsetsAndTimeStrings) {
             if (text.rfind(inSummer ? "14:00" : "13:00", 0) != 0) {
                 ++wrong;
             }
-            if (JulianDate::longTimeString(JulianDate::dateWithJulianDateUTC(jd)).rfind(inSummer ? "14:00:00" : "13:00:00", 0) != 0) {
+            if (JulianDate::longTimeString(JulianDate::dateWithJulianDateUTC(jd))
+                    .rfind(inSummer ? "14:00:00" : "13:00:00", 0)
+                != 0) {
                 ++wrong;
             }
         }
@@ -58,7 +61,8 @@ TEST(TimeConcurrency, OffsetsAndTimeStrings) {
     Platform::Locale::resetCurrentLocale();
 }
 
-TEST(TimeConcurrency, ListenersComeAndGoWhileTheZoneChanges) {
+TEST(TimeConcurrency, ListenersComeAndGoWhileTheZoneChanges)
+{
     std::atomic<int> calls{0};
     std::atomic<bool> done{false};
     std::thread announcer([&] {
@@ -69,7 +73,8 @@ TEST(TimeConcurrency, ListenersComeAndGoWhileTheZoneChanges) {
     });
     runThreads([&](int) {
         for (int i = 0; i < 200; ++i) {
-            auto listener = Application::addApplicationTimeZoneListener([&](const Platform::TimeZone::Ptr&) { ++calls; });
+            auto listener
+                = Application::addApplicationTimeZoneListener([&](const Platform::TimeZone::Ptr&) { ++calls; });
             listener->setFunc([&](const Platform::TimeZone::Ptr&) { ++calls; });
         }
     });
@@ -79,7 +84,8 @@ TEST(TimeConcurrency, ListenersComeAndGoWhileTheZoneChanges) {
     EXPECT_TRUE(Calendar::TimeZoneListener::timeZoneListeners().empty());
 }
 
-TEST(TimeConcurrency, ClockSourceReplacedWhileRead) {
+TEST(TimeConcurrency, ClockSourceReplacedWhileRead)
+{
     std::atomic<bool> done{false};
     std::thread setter([&] {
         for (int i = 0; i < 2000; ++i) {
@@ -97,4 +103,4 @@ TEST(TimeConcurrency, ClockSourceReplacedWhileRead) {
     Platform::Clock::useSystemClock();
 }
 
-}  // namespace
+} // namespace

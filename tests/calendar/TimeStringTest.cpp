@@ -18,7 +18,8 @@ namespace {
 
 // ICU separates the day period and the zone with narrow or ordinary
 // no-break spaces, depending on its CLDR release; compare them as spaces.
-std::string spaced(std::string text) {
+std::string spaced(std::string text)
+{
     for (const std::string& special : {std::string("\u202F"), std::string("\u00A0")}) {
         for (auto at = text.find(special); at != std::string::npos; at = text.find(special)) {
             text.replace(at, special.size(), " ");
@@ -27,15 +28,17 @@ std::string spaced(std::string text) {
     return text;
 }
 
-Platform::TimeZone::Ptr zoneNamed(const char* name) {
+Platform::TimeZone::Ptr zoneNamed(const char* name)
+{
     auto zone = Platform::TimeZone::timeZoneWithName(name);
     EXPECT_TRUE(zone) << name;
     return zone;
 }
 
-double secondsUTC(int year, int month, int day, int hour, int minute, int second) {
-    return (Calendar::dayMonthYearToDays(day, month, year, true) - 2451911.0) * 86400.0 + hour * 3600.0 +
-           minute * 60.0 + second;
+double secondsUTC(int year, int month, int day, int hour, int minute, int second)
+{
+    return (Calendar::dayMonthYearToDays(day, month, year, true) - 2451911.0) * 86400.0 + hour * 3600.0 + minute * 60.0
+        + second;
 }
 
 // 14:05:09 in Berlin, 08:05:09 in New York.
@@ -45,19 +48,22 @@ const Platform::Date kSummer(secondsUTC(2024, 7, 15, 6, 7, 8));
 
 class TimeStrings : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         _previousDefault = Platform::TimeZone::defaultTimeZone();
         _berlin = zoneNamed("Europe/Berlin");
         Platform::TimeZone::setDefaultTimeZone(_berlin);
         Application::setApplicationTimeZone(nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Application::setApplicationTimeZone(nullptr);
         Platform::TimeZone::setDefaultTimeZone(_previousDefault);
         Platform::Locale::resetCurrentLocale();
         JulianDate::resetCachedTimeFormatters();
     }
-    static void useLocale(const char* identifier) {
+    static void useLocale(const char* identifier)
+    {
         Platform::Locale::setCurrentLocale(Platform::Locale(identifier));
         JulianDate::resetCachedTimeFormatters();
     }
@@ -66,7 +72,8 @@ protected:
     Platform::TimeZone::Ptr _berlin;
 };
 
-TEST_F(TimeStrings, InstantsUsedHereAreTheIntendedOnes) {
+TEST_F(TimeStrings, InstantsUsedHereAreTheIntendedOnes)
+{
     EXPECT_NEAR(JulianDate::julianDateUTC(kWinter), 2460324.5 + (13 * 3600 + 5 * 60 + 9) / 86400.0, 1e-9);
     EXPECT_EQ(_berlin->secondsFromGMTForDate(kWinter.timeIntervalSinceReferenceDate()), 3600);
     EXPECT_EQ(_berlin->secondsFromGMTForDate(kSummer.timeIntervalSinceReferenceDate()), 7200);
@@ -74,11 +81,11 @@ TEST_F(TimeStrings, InstantsUsedHereAreTheIntendedOnes) {
 
 struct LocaleCase {
     const char* locale;
-    const char* shortPlain;     // default zone (Berlin), winter
-    const char* shortZone;      // the same with the zone name
-    const char* longPlain;      // winter
-    const char* shortSummer;    // summer, with the zone name
-    const char* shortNewYork;   // winter, New York as application zone
+    const char* shortPlain;   // default zone (Berlin), winter
+    const char* shortZone;    // the same with the zone name
+    const char* longPlain;    // winter
+    const char* shortSummer;  // summer, with the zone name
+    const char* shortNewYork; // winter, New York as application zone
 };
 
 const LocaleCase kLocales[] = {
@@ -87,7 +94,8 @@ const LocaleCase kLocales[] = {
     {"fr_FR", "14:05", "14:05 UTC+1", "14:05:09", "08:07 UTC+2", "08:05 UTC\u22125"},
 };
 
-TEST_F(TimeStrings, ShortAndLongFormsByLocale) {
+TEST_F(TimeStrings, ShortAndLongFormsByLocale)
+{
     for (const LocaleCase& c : kLocales) {
         SCOPED_TRACE(c.locale);
         useLocale(c.locale);
@@ -106,7 +114,8 @@ TEST_F(TimeStrings, ShortAndLongFormsByLocale) {
     }
 }
 
-TEST_F(TimeStrings, ZoneNameShownExactlyWhenTheZoneIsNotTheDefaultObject) {
+TEST_F(TimeStrings, ZoneNameShownExactlyWhenTheZoneIsNotTheDefaultObject)
+{
     useLocale("de_DE");
     auto sameZoneOtherObject = zoneNamed("Europe/Berlin");
     ASSERT_NE(sameZoneOtherObject, Platform::TimeZone::defaultTimeZone());
@@ -123,8 +132,8 @@ TEST_F(TimeStrings, ZoneNameShownExactlyWhenTheZoneIsNotTheDefaultObject) {
         {sameZoneOtherObject, true, "14:05 MEZ", "14:05:09 MEZ"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.zone == Platform::TimeZone::defaultTimeZone() ? "default object" : "other object") +
-                     (c.always ? ", always" : ""));
+        SCOPED_TRACE(std::string(c.zone == Platform::TimeZone::defaultTimeZone() ? "default object" : "other object")
+                     + (c.always ? ", always" : ""));
         EXPECT_EQ(spaced(JulianDate::shortTimeStringForTimeZone(kWinter, c.zone, c.always)), c.expectedShort);
         EXPECT_EQ(spaced(JulianDate::longTimeStringForTimeZone(kWinter, c.zone, c.always)), c.expectedLong);
     }
@@ -134,7 +143,8 @@ TEST_F(TimeStrings, ZoneNameShownExactlyWhenTheZoneIsNotTheDefaultObject) {
     EXPECT_EQ(spaced(JulianDate::longTimeString(kWinter)), "14:05:09 MEZ");
 }
 
-TEST_F(TimeStrings, CachedFormattersKeepTheirLocaleUntilReset) {
+TEST_F(TimeStrings, CachedFormattersKeepTheirLocaleUntilReset)
+{
     useLocale("en_US");
     EXPECT_EQ(spaced(JulianDate::shortTimeString(kWinter)), "2:05 PM");
     Platform::Locale::setCurrentLocale(Platform::Locale("de_DE"));
@@ -148,7 +158,8 @@ TEST_F(TimeStrings, CachedFormattersKeepTheirLocaleUntilReset) {
 // Texts are remembered per instant and zone: switching the application zone
 // back and forth, or asking for another instant, must never hand out a text
 // made for something else, and a locale reset must forget them.
-TEST_F(TimeStrings, RememberedTextsFollowZoneInstantAndLocale) {
+TEST_F(TimeStrings, RememberedTextsFollowZoneInstantAndLocale)
+{
     useLocale("en_US");
     const double winterUTC = JulianDate::julianDateUTC(kWinter);
     const double summerUTC = JulianDate::julianDateUTC(kSummer);
@@ -160,12 +171,9 @@ TEST_F(TimeStrings, RememberedTextsFollowZoneInstantAndLocale) {
         const char* longText; // the medium style names no zone
     };
     const Step steps[] = {
-        {nullptr, winterUTC, "2:05 PM", "2:05:09 PM"},
-        {newYork, winterUTC, "8:05 AM EST", "8:05:09 AM"},
-        {nullptr, winterUTC, "2:05 PM", "2:05:09 PM"},
-        {nullptr, summerUTC, "8:07 AM", "8:07:08 AM"},
-        {newYork, summerUTC, "2:07 AM EDT", "2:07:08 AM"},
-        {newYork, winterUTC, "8:05 AM EST", "8:05:09 AM"},
+        {nullptr, winterUTC, "2:05 PM", "2:05:09 PM"},     {newYork, winterUTC, "8:05 AM EST", "8:05:09 AM"},
+        {nullptr, winterUTC, "2:05 PM", "2:05:09 PM"},     {nullptr, summerUTC, "8:07 AM", "8:07:08 AM"},
+        {newYork, summerUTC, "2:07 AM EDT", "2:07:08 AM"}, {newYork, winterUTC, "8:05 AM EST", "8:05:09 AM"},
     };
     for (int round = 0; round < 2; ++round) {
         for (const Step& step : steps) {
@@ -181,7 +189,8 @@ TEST_F(TimeStrings, RememberedTextsFollowZoneInstantAndLocale) {
     EXPECT_EQ(spaced(Calendar::Date::getTimeString(winterUTC)), "14:05:09");
 }
 
-TEST_F(TimeStrings, NonFiniteDatesGiveEmptyTexts) {
+TEST_F(TimeStrings, NonFiniteDatesGiveEmptyTexts)
+{
     useLocale("en_US");
     const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()};
@@ -198,4 +207,4 @@ TEST_F(TimeStrings, NonFiniteDatesGiveEmptyTexts) {
     EXPECT_EQ(JulianDate::shortTimeStringForTimeZone(kWinter, nullptr, false), "");
 }
 
-}  // namespace
+} // namespace

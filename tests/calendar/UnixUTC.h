@@ -8,7 +8,8 @@
 
 namespace CalendarTest {
 
-inline std::int64_t unixUTC(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+inline std::int64_t unixUTC(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -19,4 +20,4 @@ inline std::int64_t unixUTC(int year, int month, int day, int hour = 0, int minu
     return static_cast<std::int64_t>(timegm(&tm));
 }
 
-}  // namespace CalendarTest
+} // namespace CalendarTest

@@ -16,19 +16,25 @@ protected:
     void TearDown() override { Platform::PreferredFont::setSizeCategory(std::nullopt); }
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(FontHelpersAtEveryCategory, CapsFollowTheTable) {
+TEST_F(FontHelpersAtEveryCategory, CapsFollowTheTable)
+{
     struct Case {
         Platform::TextStyle style;
         std::optional<double> cap;
     };
     const Case cases[] = {
-        {Platform::UIFontTextStyleTitle1, 42},   {Platform::UIFontTextStyleTitle2, 33},
-        {Platform::UIFontTextStyleTitle3, 30},   {Platform::UIFontTextStyleHeadline, 25},
-        {Platform::UIFontTextStyleSubheadline, 22}, {Platform::UIFontTextStyleBody, 25},
-        {Platform::UIFontTextStyleCallout, 24},  {Platform::UIFontTextStyleFootnote, 19},
-        {Platform::UIFontTextStyleCaption1, 18}, {Platform::UIFontTextStyleCaption2, 16},
+        {Platform::UIFontTextStyleTitle1, 42},
+        {Platform::UIFontTextStyleTitle2, 33},
+        {Platform::UIFontTextStyleTitle3, 30},
+        {Platform::UIFontTextStyleHeadline, 25},
+        {Platform::UIFontTextStyleSubheadline, 22},
+        {Platform::UIFontTextStyleBody, 25},
+        {Platform::UIFontTextStyleCallout, 24},
+        {Platform::UIFontTextStyleFootnote, 19},
+        {Platform::UIFontTextStyleCaption1, 18},
+        {Platform::UIFontTextStyleCaption2, 16},
         {Platform::UIFontTextStyleLargeTitle, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -46,7 +52,8 @@ TEST_F(FontHelpersAtEveryCategory, CapsFollowTheTable) {
     }
 }
 
-TEST_F(FontHelpersAtEveryCategory, BodyStopsAtTwentyFivePoints) {
+TEST_F(FontHelpersAtEveryCategory, BodyStopsAtTwentyFivePoints)
+{
     Platform::PreferredFont::setSizeCategory(Category::large);
     EXPECT_EQ(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody).pointSize(), 17);
     Platform::PreferredFont::setSizeCategory(Category::accessibilityExtraExtraExtraLarge);
@@ -54,7 +61,8 @@ TEST_F(FontHelpersAtEveryCategory, BodyStopsAtTwentyFivePoints) {
     EXPECT_EQ(FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleLargeTitle).pointSize(), 60);
 }
 
-TEST_F(FontHelpersAtEveryCategory, ExplicitLimit) {
+TEST_F(FontHelpersAtEveryCategory, ExplicitLimit)
+{
     Platform::PreferredFont::setSizeCategory(Category::large);
     struct Case {
         double limit;
@@ -65,7 +73,7 @@ TEST_F(FontHelpersAtEveryCategory, ExplicitLimit) {
         {17, 17},
         {30, 17},
         {std::numeric_limits<double>::infinity(), 17},
-        {std::numeric_limits<double>::quiet_NaN(), 17},  // no cap
+        {std::numeric_limits<double>::quiet_NaN(), 17}, // no cap
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FontHelpers::preferredFontForTextStyle(Platform::UIFontTextStyleBody, c.limit).pointSize(), c.want)

@@ -21,19 +21,22 @@ const bool gEnglish = [] {
     return true;
 }();
 
-std::locale localeFor(const char* identifier) {
+std::locale localeFor(const char* identifier)
+{
     return std::locale(std::locale::classic(), new Application::usernumpunct(Platform::Locale(identifier)));
 }
 
 // The decimal point the user's locale writes (texts below are built with it
 // so that they hold on any machine).
-std::string userPoint() {
+std::string userPoint()
+{
     return std::string(1, std::use_facet<std::numpunct<char>>(Application::currentUserLocale()).decimal_point());
 }
 
-}  // namespace
+} // namespace
 
-TEST(Format, ToPrecisionInLocales) {
+TEST(Format, ToPrecisionInLocales)
+{
     struct Case {
         const char* locale;
         double value;
@@ -41,34 +44,34 @@ TEST(Format, ToPrecisionInLocales) {
         const char* want;
     };
     const Case cases[] = {
-        {"en_US", 1234.5, 2, "1,200"},  // integer branch, grouped
-        {"en_US", 1234.5, 6, "1,234.50"},  // five digits written, one zero appended
+        {"en_US", 1234.5, 2, "1,200"},    // integer branch, grouped
+        {"en_US", 1234.5, 6, "1,234.50"}, // five digits written, one zero appended
         {"en_US", -1234.4, 2, "-1,200"},
-        {"en_US", 0.5, 3, "0.50"},  // the leading zero counts
+        {"en_US", 0.5, 3, "0.50"}, // the leading zero counts
         {"en_US", 100, 3, "100"},
         {"en_US", 1, 1, "1"},
         {"en_US", 1, 3, "1.00"},
         {"en_US", 9.96, 2, "10"},
-        {"en_US", 2.5, 1, "3"},  // halves away from zero
+        {"en_US", 2.5, 1, "3"}, // halves away from zero
         {"en_US", -2.5, 1, "-3"},
         {"en_US", 0.000123456, 3, "0.000123"},
-        {"en_US", 1234567890, 3, "1,230,000,000"},  // a = 10: still the integer branch
+        {"en_US", 1234567890, 3, "1,230,000,000"}, // a = 10: still the integer branch
         {"en_US", 12345678901, 3, "1.23e+10"},     // a = 11: floating-point branch
         {"en_US", 123456, 10, "123,456.0000"},
         {"en_US", 150000000000, 2, "1.5e+11"},
-        {"en_US", 1e-5, 2, "1e-05"},  // no padding with an exponent
+        {"en_US", 1e-5, 2, "1e-05"}, // no padding with an exponent
         {"en_US", 0, 3, "0.000000"},
         {"en_US", 12.3, 0, "12.300000"},
         {"en_US", 12.3, -2, "12.300000"},
-        {"en_US", 5e-324, 2, "4.9e-324"},  // the scale overflows: no rounding step
+        {"en_US", 5e-324, 2, "4.9e-324"}, // the scale overflows: no rounding step
         {"en_US", std::numeric_limits<double>::quiet_NaN(), 3, "nan"},
         {"en_US", std::numeric_limits<double>::infinity(), 3, "inf"},
         {"en_US", -std::numeric_limits<double>::infinity(), 3, "-inf"},
-        {"fr_FR", 1234.5, 6, "1 234,50"},  // narrow no-break space becomes a space
+        {"fr_FR", 1234.5, 6, "1 234,50"}, // narrow no-break space becomes a space
         {"fr_FR", 0.5, 3, "0,50"},
         {"fr_FR", 150000000000, 2, "1,5e+11"},
         {"de_DE", 1234.5, 6, "1.234,50"},
-        {"ar_EG", 0.5, 3, "0.50"},  // U+066B is written as ".", and padded as such
+        {"ar_EG", 0.5, 3, "0.50"}, // U+066B is written as ".", and padded as such
         {"ar_EG", 1234.5, 2, "1 200"},
     };
     for (const Case& c : cases) {
@@ -77,7 +80,8 @@ TEST(Format, ToPrecisionInLocales) {
     }
 }
 
-TEST(Format, ToPrecisionBeyondSixtyFourBitRounding) {
+TEST(Format, ToPrecisionBeyondSixtyFourBitRounding)
+{
     // s·x past 2^63 cannot be rounded as an integer; the value is kept.
     const std::locale en = localeFor("en_US");
     const std::string big = Format::toPrecision(1e300, 30, en);
@@ -87,18 +91,20 @@ TEST(Format, ToPrecisionBeyondSixtyFourBitRounding) {
     EXPECT_EQ(many.rfind("123.456", 0), 0u) << many;
 }
 
-TEST(Format, ToPrecisionUsesTheUserLocale) {
+TEST(Format, ToPrecisionUsesTheUserLocale)
+{
     EXPECT_EQ(Format::toPrecision(0.5, 3), "0" + userPoint() + "50");
 }
 
 // The current locale as it stands at each call: set after start-up (as the
 // host's --locale sets it), it decides every number from then on.
-TEST(Format, NumbersFollowTheCurrentLocaleWhenItIsSetLater) {
+TEST(Format, NumbersFollowTheCurrentLocaleWhenItIsSetLater)
+{
     ASSERT_TRUE(gEnglish);
     struct Case {
         const char* locale;
         const char* number;
-        const char* duration;  // 9.4 minutes
+        const char* duration; // 9.4 minutes
     };
     const Case cases[] = {
         {"de_DE", "1.234,5", "9,4 min"},
@@ -114,7 +120,8 @@ TEST(Format, NumbersFollowTheCurrentLocaleWhenItIsSetLater) {
     Platform::Locale::resetCurrentLocale();
 }
 
-TEST(Format, ToPrettyPrecisionWritesPowersOfTen) {
+TEST(Format, ToPrettyPrecisionWritesPowersOfTen)
+{
     const std::string p = userPoint();
     struct Case {
         double value;
@@ -123,13 +130,13 @@ TEST(Format, ToPrettyPrecisionWritesPowersOfTen) {
     };
     const Case cases[] = {
         {150000000000, 2, "1" + p + "5 \u2715 10\u00B9\u00B9"},
-        {1e-5, 2, "1 \u2715 10\u207B\u2070\u2075"},  // leading zero of the exponent stays
+        {1e-5, 2, "1 \u2715 10\u207B\u2070\u2075"}, // leading zero of the exponent stays
         {1.23456789e-7, 9, "1" + p + "23456789 \u2715 10\u207B\u2070\u2077"},
         {1e234, 1, "1 \u2715 10\u00B2\u00B3\u2074"},
         {1e-156, 1, "1 \u2715 10\u207B\u00B9\u2075\u2076"},
         {1e89, 1, "1 \u2715 10\u2078\u2079"},
         {-2e20, 1, "-2 \u2715 10\u00B2\u2070"},
-        {0.5, 3, "0" + p + "50"},  // no exponent: unchanged
+        {0.5, 3, "0" + p + "50"}, // no exponent: unchanged
         {0, 2, "0" + p + "000000"},
     };
     for (const Case& c : cases) {
@@ -137,7 +144,8 @@ TEST(Format, ToPrettyPrecisionWritesPowersOfTen) {
     }
 }
 
-TEST(Format, FormatElapsedTimePicksTheUnit) {
+TEST(Format, FormatElapsedTimePicksTheUnit)
+{
     ASSERT_TRUE(gEnglish);
     const std::string p = userPoint();
     const double second = 1.0 / 86400;
@@ -152,7 +160,7 @@ TEST(Format, FormatElapsedTimePicksTheUnit) {
         {"50 ms", 0.05 * second, 2, "50 ms"},
         {"negative 50 ms", -0.05 * second, 2, "-50 ms"},
         {"tiny", 1e-9, 2, "0" + p + "086 ms"},
-        {"0.1 s is seconds", 1.1574074074074074e-6, 2, "0" + p + "1 sec"},  // the leading 0 counts
+        {"0.1 s is seconds", 1.1574074074074074e-6, 2, "0" + p + "1 sec"}, // the leading 0 counts
         {"119 s", 119 * second, 2, "120 sec"},
         {"120 s is minutes", 120 * second, 2, "2" + p + "0 min"},
         {"one hour", 1.0 / 24, 2, "60 min"},
@@ -169,7 +177,8 @@ TEST(Format, FormatElapsedTimePicksTheUnit) {
     }
 }
 
-TEST(Format, SubstituteTextsPutsTextsInOrderOrByNumberAndNothingElse) {
+TEST(Format, SubstituteTextsPutsTextsInOrderOrByNumberAndNothingElse)
+{
     struct Case {
         const char* format;
         std::vector<std::string> texts;
@@ -190,7 +199,8 @@ TEST(Format, SubstituteTextsPutsTextsInOrderOrByNumberAndNothingElse) {
     for (const Case& c : cases) EXPECT_EQ(Format::substituteTexts(c.format, c.texts), c.want) << c.format;
 }
 
-TEST(Format, StringfDeliversTextsOfAnyLength) {
+TEST(Format, StringfDeliversTextsOfAnyLength)
+{
     for (std::size_t length : {0u, 1u, 511u, 512u, 513u, 5000u}) {
         const std::string text(length, 'a');
         EXPECT_EQ(Format::stringf("%s", text.c_str()), text) << length;
@@ -204,16 +214,18 @@ TEST(Format, StringfDeliversTextsOfAnyLength) {
 }
 
 namespace {
-std::string viaVprintf(std::string out, const char* format, ...) {
+std::string viaVprintf(std::string out, const char* format, ...)
+{
     va_list arguments;
     va_start(arguments, format);
     Format::vprintf(out, format, arguments);
     va_end(arguments);
     return out;
 }
-}  // namespace
+} // namespace
 
-TEST(Format, VprintfReplacesTheOutputAndFailsToEmpty) {
+TEST(Format, VprintfReplacesTheOutputAndFailsToEmpty)
+{
     EXPECT_EQ(viaVprintf("old", "%d-%s", 3, "x"), "3-x");
     EXPECT_EQ(viaVprintf("old", "%s", std::string(1000, 'b').c_str()), std::string(1000, 'b'));
     EXPECT_EQ(viaVprintf("old", nullptr), "");
@@ -222,7 +234,8 @@ TEST(Format, VprintfReplacesTheOutputAndFailsToEmpty) {
     EXPECT_EQ(Format::stringf("%ls", L"\u00e9"), "");
 }
 
-TEST(Format, KeyTablesAndSpeedFormat) {
+TEST(Format, KeyTablesAndSpeedFormat)
+{
     EXPECT_EQ(Format::kilometersPerHourFormat, "%s km/h");
     EXPECT_EQ(Format::minutesAndSecondsKeys[0][0], "Now");
     EXPECT_EQ(Format::daysAndHoursKeys[2][1], "LONG_TIME_DAYS_HOUR");

@@ -17,9 +17,10 @@ const bool gEnglish = [] {
     Platform::Bundle::mainBundle().setResourcesDirectory(CORVALA_SOURCE_RESOURCES_DIR);
     return true;
 }();
-}  // namespace
+} // namespace
 
-TEST(LocalizedStringConcurrency, FirstCallsRace) {
+TEST(LocalizedStringConcurrency, FirstCallsRace)
+{
     ASSERT_TRUE(gEnglish);
     constexpr int kThreads = 8;
     std::vector<std::string> titles(kThreads);
@@ -30,8 +31,7 @@ TEST(LocalizedStringConcurrency, FirstCallsRace) {
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
             ready.fetch_add(1);
-            while (ready.load() < kThreads) {
-            }
+            while (ready.load() < kThreads) {}
             titles[i] = Application::getLocalizedString("SUNRISE");
             separators[i] = Application::decimalSeparator();
             sizes[i] = FontHelpers::limitedPreferredFontForTextStyle(Platform::UIFontTextStyleBody).pointSize();

@@ -4,7 +4,8 @@
 
 using Tokens = std::map<std::string, std::string>;
 
-TEST(ToolboxLib, ReplacesTokens) {
+TEST(ToolboxLib, ReplacesTokens)
+{
     struct Case {
         const char* text;
         Tokens tokens;
@@ -21,8 +22,8 @@ TEST(ToolboxLib, ReplacesTokens) {
         {"no tokens", {{"a", "A"}}, "no tokens"},
         {"", {{"a", "A"}}, ""},
         {"[[a]]-[[a]]", {{"a", "A"}}, "A-A"},
-        {"[[outer]]", {{"outer", "<[[inner]]>"}, {"inner", "in"}}, "<in>"},  // expanded in turn
-        {"[[[a]]]", {{"a", "A"}, {"[a", "B"}}, "B]"},  // the name runs from the first "[["
+        {"[[outer]]", {{"outer", "<[[inner]]>"}, {"inner", "in"}}, "<in>"}, // expanded in turn
+        {"[[[a]]]", {{"a", "A"}, {"[a", "B"}}, "B]"},                       // the name runs from the first "[["
         {"[[a]]]]", {{"a", "A"}}, "A]]"},
         // The brought-in "[" and the next "[[" form "[[[r]]", scanned from its start: name "[r".
         {"x[[l]][[r]]", {{"l", "["}, {"r", "R"}, {"[r", "joined"}}, "xjoined"},
@@ -34,7 +35,8 @@ TEST(ToolboxLib, ReplacesTokens) {
     }
 }
 
-TEST(ToolboxLib, SelfReferencingReplacementEnds) {
+TEST(ToolboxLib, SelfReferencingReplacementEnds)
+{
     // "[[a]]" -> "x[[a]]": one replacement for the text's own token and the
     // documented number brought in by replacements, then the text as it is.
     const std::string once = ToolboxLib::stringByReplacingTokens("[[a]]", {{"a", "x[[a]]"}});
@@ -51,7 +53,8 @@ TEST(ToolboxLib, SelfReferencingReplacementEnds) {
               std::string(3 * ToolboxLib::maximumTokenReplacements, '.'));
 }
 
-TEST(ToolboxLib, StringWithSTLStringChecksUTF8) {
+TEST(ToolboxLib, StringWithSTLStringChecksUTF8)
+{
     struct Case {
         std::string bytes;
         bool valid;
@@ -63,14 +66,14 @@ TEST(ToolboxLib, StringWithSTLStringChecksUTF8) {
         {"\xE6\x97\xA5\xE3\x81\xAE\xE5\x87\xBA", true},
         {"\xF0\x9F\x8C\x99", true},
         {std::string("a\0b", 3), true},
-        {"\xC3", false},               // truncated
-        {"\xC3\x28", false},           // bad continuation
-        {"\xC0\xAF", false},           // overlong
-        {"\xE0\x80\xAF", false},       // overlong
-        {"\xED\xA0\x80", false},       // surrogate
-        {"\xF4\x90\x80\x80", false},   // above U+10FFFF
+        {"\xC3", false},             // truncated
+        {"\xC3\x28", false},         // bad continuation
+        {"\xC0\xAF", false},         // overlong
+        {"\xE0\x80\xAF", false},     // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
         {"\xFF", false},
-        {"\x80", false},               // lone continuation
+        {"\x80", false}, // lone continuation
     };
     for (const Case& c : cases) {
         const auto got = ToolboxLib::stringWithSTLString(c.bytes);

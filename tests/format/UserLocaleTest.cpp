@@ -6,19 +6,18 @@
 
 #include "platform/Locale.h"
 
-TEST(UserLocale, SeparatorsOfLocales) {
+TEST(UserLocale, SeparatorsOfLocales)
+{
     struct Case {
         const char* locale;
         char decimalPoint;
         char thousands;
-        const char* grouped;  // 1234567.5 written with the facet
+        const char* grouped; // 1234567.5 written with the facet
     };
     const Case cases[] = {
-        {"en_US", '.', ',', "1,234,567.5"},
-        {"fr_FR", ',', ' ', "1 234 567,5"},  // U+202F becomes a space
-        {"de_DE", ',', '.', "1.234.567,5"},
-        {"de_CH", '.', ' ', "1 234 567.5"},  // U+2019 is not ASCII: a space
-        {"ar_EG", '.', ' ', "1 234 567.5"},  // U+066B and U+066C are not ASCII
+        {"en_US", '.', ',', "1,234,567.5"}, {"fr_FR", ',', ' ', "1 234 567,5"}, // U+202F becomes a space
+        {"de_DE", ',', '.', "1.234.567,5"}, {"de_CH", '.', ' ', "1 234 567.5"}, // U+2019 is not ASCII: a space
+        {"ar_EG", '.', ' ', "1 234 567.5"},                                     // U+066B and U+066C are not ASCII
     };
     for (const Case& c : cases) {
         const Platform::Locale locale(c.locale);
@@ -40,7 +39,8 @@ TEST(UserLocale, SeparatorsOfLocales) {
     }
 }
 
-TEST(UserLocale, GlobalsFollowTheCurrentLocale) {
+TEST(UserLocale, GlobalsFollowTheCurrentLocale)
+{
     const Platform::Locale current = Platform::Locale::currentLocale();
     const Application::usernumpunct expected(current, 1);
     const auto& facet = std::use_facet<std::numpunct<char>>(Application::userLocale);
@@ -52,7 +52,7 @@ TEST(UserLocale, GlobalsFollowTheCurrentLocale) {
     EXPECT_EQ(spaced.thousands_sep(), ' ');
 
     EXPECT_EQ(std::string(Application::decimalSeparator()), current.decimalSeparator());
-    EXPECT_EQ(Application::decimalSeparator(), Application::decimalSeparator());  // one stored text
+    EXPECT_EQ(Application::decimalSeparator(), Application::decimalSeparator()); // one stored text
 
     EXPECT_LE(Application::g_applicationStartTime, std::chrono::steady_clock::now());
 }

@@ -17,32 +17,40 @@ namespace HostTest {
 enum class Confinement { readOnly, full };
 
 // Why confined runs cannot be made here; empty when they can.
-inline std::string confinementUnavailable() {
-  const RunResult probe = runCommand({"unshare", "-rm", "sh", "-c", "mount -t tmpfs tmpfs /mnt"});
-  if (probe.status != 0)
-    return "cannot mount a tmpfs in a mount namespace of its own (unshare -rm, util-linux): " + probe.err;
-  return "";
+inline std::string confinementUnavailable()
+{
+    const RunResult probe = runCommand({"unshare", "-rm", "sh", "-c", "mount -t tmpfs tmpfs /mnt"});
+    if (probe.status != 0)
+        return "cannot mount a tmpfs in a mount namespace of its own (unshare -rm, util-linux): " + probe.err;
+    return "";
 }
 
 // The program with `arguments`, `mountPoint` (an existing directory)
 // holding a copy of `source`'s files, read-only or full.
 inline RunResult runConfined(Confinement confinement, const std::string& source, const std::string& mountPoint,
-                             const std::vector<std::string>& arguments) {
-  static const char* script =
-      "set -e; mode=$1; source=$2; target=$3; shift 3\n"
-      "mount -t tmpfs -o size=512k tmpfs \"$target\"\n"
-      "cp -a \"$source\"/. \"$target\"/\n"
-      "if [ \"$mode\" = full ]; then\n"
-      "  dd if=/dev/zero of=\"$target/filler\" bs=4096 2>/dev/null || true\n"
-      "else\n"
-      "  mount --bind \"$target\" \"$target\"; mount -o remount,bind,ro \"$target\"\n"
-      "fi\n"
-      "exec \"$@\"\n";
-  std::vector<std::string> command = {"unshare", "-rm", "sh", "-c", script, "sh",
-                                      confinement == Confinement::full ? "full" : "read-only", source, mountPoint,
-                                      CORVALA_HOST_EXE};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return runCommand(command);
+                             const std::vector<std::string>& arguments)
+{
+    static const char* script = "set -e; mode=$1; source=$2; target=$3; shift 3\n"
+                                "mount -t tmpfs -o size=512k tmpfs \"$target\"\n"
+                                "cp -a \"$source\"/. \"$target\"/\n"
+                                "if [ \"$mode\" = full ]; then\n"
+                                "  dd if=/dev/zero of=\"$target/filler\" bs=4096 2>/dev/null || true\n"
+                                "else\n"
+                                "  mount --bind \"$target\" \"$target\"; mount -o remount,bind,ro \"$target\"\n"
+                                "fi\n"
+                                "exec \"$@\"\n";
+    std::vector<std::string> command = {"unshare",
+                                        "-rm",
+                                        "sh",
+                                        "-c",
+                                        script,
+                                        "sh",
+                                        confinement == Confinement::full ? "full" : "read-only",
+                                        source,
+                                        mountPoint,
+                                        CORVALA_HOST_EXE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runCommand(command);
 }
 
-}  // namespace HostTest
+} // namespace HostTest

@@ -23,13 +23,14 @@ using HostTest::Json;
 using HostTest::runHost;
 namespace fs = std::filesystem;
 
-const std::string kWarning =
-    "corvala-widget: warning: the leap-second list {dir}/leap-seconds.list is not usable ({why}), so precise "
-    "times take ΔT from the polynomial\n";
+const std::string kWarning
+    = "corvala-widget: warning: the leap-second list {dir}/leap-seconds.list is not usable ({why}), so precise "
+      "times take ΔT from the polynomial\n";
 
 class HostPreciseClock : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char path[] = "/tmp/corvala-clock-XXXXXX";
         ASSERT_NE(mkdtemp(path), nullptr);
         _dir = path;
@@ -38,22 +39,25 @@ protected:
     }
     void TearDown() override { fs::remove_all(_dir); }
 
-    void useList(const std::string& text) {
-        std::ofstream(_dir + "/leap-seconds.list", std::ios::binary) << text;
+    void useList(const std::string& text) { std::ofstream(_dir + "/leap-seconds.list", std::ios::binary) << text; }
+    void useFrozenList()
+    {
+        fs::copy_file(CORVALA_TEST_DATA_DIR "/deltat/leap-seconds.list", _dir + "/leap-seconds.list");
     }
-    void useFrozenList() { fs::copy_file(CORVALA_TEST_DATA_DIR "/deltat/leap-seconds.list", _dir + "/leap-seconds.list"); }
 
     // events for 2025-03-14 at Greenwich, with `extra` options.
-    HostTest::RunResult events(std::vector<std::string> extra) {
-        std::vector<std::string> arguments = {"--time-zone", "UTC", "events", "--date", "2025-03-14",
-                                              "--latitude", "51.4769", "--longitude", "-0.0005", "--json"};
+    HostTest::RunResult events(std::vector<std::string> extra)
+    {
+        std::vector<std::string> arguments = {"--time-zone", "UTC",     "events",      "--date",  "2025-03-14",
+                                              "--latitude",  "51.4769", "--longitude", "-0.0005", "--json"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         HostTest::RunOptions options;
         options.environment = {"TZDIR=" + _dir, "CORVALA_SETTINGS_DIR=" + _dir + "/settings"};
         return runHost(arguments, options);
     }
 
-    std::string warning(const std::string& why) const {
+    std::string warning(const std::string& why) const
+    {
         std::string text = kWarning;
         text.replace(text.find("{dir}"), 5, _dir);
         text.replace(text.find("{why}"), 5, why);
@@ -61,10 +65,12 @@ protected:
     }
 
     // The Moon's rise of the day, Julian date TD.
-    static double moonrise(const HostTest::RunResult& result) {
+    static double moonrise(const HostTest::RunResult& result)
+    {
         const Json day = Json::parse(result.out);
         for (const Json& event : day.at("moon").at("events"))
-            if (event.at("type").get<std::string>() == "rise") return event.at("instant").at("julianDateTD").get<double>();
+            if (event.at("type").get<std::string>() == "rise")
+                return event.at("instant").at("julianDateTD").get<double>();
         ADD_FAILURE() << "no moonrise in " << result.out;
         return 0.0;
     }
@@ -72,7 +78,8 @@ protected:
     std::string _dir;
 };
 
-TEST_F(HostPreciseClock, WithoutAUsableListPreciseTimesSaySoAndTakeThePolynomial) {
+TEST_F(HostPreciseClock, WithoutAUsableListPreciseTimesSaySoAndTakeThePolynomial)
+{
     useFrozenList();
     const HostTest::RunResult clocked = events({});
     ASSERT_EQ(clocked.status, 0) << clocked.err;
@@ -99,7 +106,8 @@ TEST_F(HostPreciseClock, WithoutAUsableListPreciseTimesSaySoAndTakeThePolynomial
 // missing one is: a named pipe (every precise command waited on it for a
 // writer), a link to /dev/zero (read until memory ran out) and a sparse
 // file of 10 GB (20 GB of memory and half a minute).
-TEST_F(HostPreciseClock, AListThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+TEST_F(HostPreciseClock, AListThatIsNoRegularFileOrTooLargeIsRefusedUnread)
+{
     const HostTest::RunResult missing = events({});
     ASSERT_EQ(missing.status, 0) << missing.err;
     const std::string path = _dir + "/leap-seconds.list";
@@ -143,7 +151,8 @@ TEST_F(HostPreciseClock, AListThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
     }
 }
 
-TEST_F(HostPreciseClock, TheDefaultRecordsNeverReadTheList) {
+TEST_F(HostPreciseClock, TheDefaultRecordsNeverReadTheList)
+{
     useFrozenList();
     const HostTest::RunResult withList = events({"--records"});
     fs::remove(_dir + "/leap-seconds.list");

@@ -29,10 +29,10 @@
 namespace HostTest {
 
 struct RunResult {
-  int status = -1;  // exit status; -1 when the program did not exit normally
-  bool killedAtLimit = false;  // still running at RunOptions::limitSeconds: killed
-  std::string out;
-  std::string err;
+    int status = -1;            // exit status; -1 when the program did not exit normally
+    bool killedAtLimit = false; // still running at RunOptions::limitSeconds: killed
+    std::string out;
+    std::string err;
 };
 
 std::string readWholeFile(const std::string& path);
@@ -40,25 +40,25 @@ void writeWholeFile(const std::string& path, const std::string& bytes);
 
 // Where the child's standard output goes.
 enum class Output {
-  file,      // a scratch file, read back into RunResult::out
-  terminal,  // a pseudo-terminal, read back into RunResult::out
-  full,      // /dev/full: every write fails with ENOSPC
-  closed,    // no file descriptor 1 at all
-  brokenPipe,  // a pipe whose reading end is closed: every write fails with EPIPE
+    file,       // a scratch file, read back into RunResult::out
+    terminal,   // a pseudo-terminal, read back into RunResult::out
+    full,       // /dev/full: every write fails with ENOSPC
+    closed,     // no file descriptor 1 at all
+    brokenPipe, // a pipe whose reading end is closed: every write fails with EPIPE
 };
 
 struct RunOptions {
-  // "NAME=value" entries added to the test's own environment.
-  std::vector<std::string> environment;
-  // Names removed from it.
-  std::vector<std::string> unset;
-  Output output = Output::file;
-  // The program to run (default: the built one) and where (default: here).
-  std::string executable = CORVALA_HOST_EXE;
-  std::string workingDirectory;
-  // When not 0: a program still running after this many seconds is killed
-  // (a hang found, not waited on for ever). Only with Output::file.
-  int limitSeconds = 0;
+    // "NAME=value" entries added to the test's own environment.
+    std::vector<std::string> environment;
+    // Names removed from it.
+    std::vector<std::string> unset;
+    Output output = Output::file;
+    // The program to run (default: the built one) and where (default: here).
+    std::string executable = CORVALA_HOST_EXE;
+    std::string workingDirectory;
+    // When not 0: a program still running after this many seconds is killed
+    // (a hang found, not waited on for ever). Only with Output::file.
+    int limitSeconds = 0;
 };
 
 // Fails the test when `out`, the JSON the program printed for `command`,
@@ -87,4 +87,4 @@ using Json = nlohmann::ordered_json;
 // The keys of an object, in order.
 std::vector<std::string> keys(const Json& object);
 
-}  // namespace HostTest
+} // namespace HostTest

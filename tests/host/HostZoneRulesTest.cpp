@@ -43,10 +43,11 @@ using ZoneTest::when;
 using ZoneTest::whenReference;
 
 constexpr const char* kZone = "Corvala/Testland";
-constexpr int kStandard = 3 * 3600 + 17 * 60;  // CVST
-constexpr int kDaylight = 4 * 3600 + 7 * 60;   // CVDT
+constexpr int kStandard = 3 * 3600 + 17 * 60; // CVST
+constexpr int kDaylight = 4 * 3600 + 7 * 60;  // CVDT
 
-std::string zicProgram() {
+std::string zicProgram()
+{
     for (const char* path : {"/usr/sbin/zic", "/usr/bin/zic", "/sbin/zic"}) {
         if (access(path, X_OK) == 0) return path;
     }
@@ -57,7 +58,8 @@ std::string zicProgram() {
 // TZDIR (the host program run by the tests inherits it) before any test.
 class ScratchDatabase : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         char path[] = "/tmp/corvala-tzdir-XXXXXX";
         ASSERT_NE(mkdtemp(path), nullptr);
         directory() = path;
@@ -69,15 +71,17 @@ public:
         std::filesystem::copy_file(CORVALA_TEST_DATA_DIR "/deltat/leap-seconds.list",
                                    directory() + "/leap-seconds.list");
         // The same zone counting leap seconds, as Debian's right/ zones.
-        const std::string leap = zicProgram() + " -L " CORVALA_TEST_DATA_DIR "/tz/leapseconds -d " + directory() +
-                                 "/right " CORVALA_TEST_DATA_DIR "/tz/corvala.zi";
+        const std::string leap = zicProgram() + " -L " CORVALA_TEST_DATA_DIR "/tz/leapseconds -d " + directory()
+            + "/right " CORVALA_TEST_DATA_DIR "/tz/corvala.zi";
         ASSERT_EQ(std::system(leap.c_str()), 0) << leap;
         setenv("TZDIR", directory().c_str(), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (!directory().empty()) std::filesystem::remove_all(directory());
     }
-    static std::string& directory() {
+    static std::string& directory()
+    {
         static std::string d;
         return d;
     }
@@ -85,9 +89,13 @@ public:
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScratchDatabase);
 
-double julianDate(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) / 86400.0 + Calendar::kUnixEpochJulianDate; }
+double julianDate(std::int64_t unixSeconds)
+{
+    return static_cast<double>(unixSeconds) / 86400.0 + Calendar::kUnixEpochJulianDate;
+}
 
-std::string spaced(std::string text) {
+std::string spaced(std::string text)
+{
     for (const std::string& special : {std::string("\u202F"), std::string("\u00A0")}) {
         for (auto at = text.find(special); at != std::string::npos; at = text.find(special)) {
             text.replace(at, special.size(), " ");
@@ -96,9 +104,9 @@ std::string spaced(std::string text) {
     return text;
 }
 
-
 // "12:05 AM" for the wall clock of an instant at an offset.
-std::string clockText(std::int64_t instant, int offset) {
+std::string clockText(std::int64_t instant, int offset)
+{
     const std::time_t t = static_cast<std::time_t>(instant + offset);
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -108,13 +116,15 @@ std::string clockText(std::int64_t instant, int offset) {
     return text;
 }
 
-Platform::TimeZone::Ptr ownZone() {
+Platform::TimeZone::Ptr ownZone()
+{
     auto zone = Platform::TimeZone::timeZoneWithName(kZone);
     EXPECT_TRUE(zone) << kZone << " is not in " << Platform::TimeZone::databaseDirectory();
     return zone;
 }
 
-TEST(HostZoneRules, OffsetsAndTransitionsFollowTheOwnZone) {
+TEST(HostZoneRules, OffsetsAndTransitionsFollowTheOwnZone)
+{
     const auto zone = ownZone();
     ASSERT_TRUE(zone);
     EXPECT_EQ(zone->rulesSource(), Platform::TimeZone::RulesSource::database);
@@ -125,12 +135,12 @@ TEST(HostZoneRules, OffsetsAndTransitionsFollowTheOwnZone) {
         bool daylight;
     };
     const Case cases[] = {
-        {unixUTC(1985, 3, 1), kStandard, false},  // before the rule's first year
+        {unixUTC(1985, 3, 1), kStandard, false}, // before the rule's first year
         {unixUTC(2030, 2, 12, 0, 42, 59), kStandard, false},
-        {unixUTC(2030, 2, 12, 0, 43), kDaylight, true},  // Tue 12 Feb, 04:00 CVST
+        {unixUTC(2030, 2, 12, 0, 43), kDaylight, true}, // Tue 12 Feb, 04:00 CVST
         {unixUTC(2030, 8, 29, 21, 22, 59), kDaylight, true},
-        {unixUTC(2030, 8, 29, 21, 23), kStandard, false},  // Fri 30 Aug, 01:30 CVDT
-        {unixUTC(2055, 3, 1), kDaylight, true},  // past 2037: the file's rule string
+        {unixUTC(2030, 8, 29, 21, 23), kStandard, false}, // Fri 30 Aug, 01:30 CVDT
+        {unixUTC(2055, 3, 1), kDaylight, true},           // past 2037: the file's rule string
         {unixUTC(2055, 10, 1), kStandard, false},
     };
     for (const Case& c : cases) {
@@ -146,7 +156,7 @@ TEST(HostZoneRules, OffsetsAndTransitionsFollowTheOwnZone) {
     EXPECT_EQ(whenReference(*next), "2030-08-29T21:23:00Z");
     next = zone->nextDaylightSavingTimeTransitionAfterDate(referenceSeconds(unixUTC(2058, 3, 1)));
     ASSERT_TRUE(next);
-    EXPECT_EQ(whenReference(*next), "2058-08-29T21:23:00Z");  // last Friday
+    EXPECT_EQ(whenReference(*next), "2058-08-29T21:23:00Z"); // last Friday
 
     // And the C library, reading the same scratch database, agrees.
     std::vector<std::int64_t> instants;
@@ -171,7 +181,8 @@ TEST(HostZoneRules, OffsetsAndTransitionsFollowTheOwnZone) {
     }
 }
 
-TEST(HostZoneRules, LocalMidnightAndClockTextsFollowTheOwnZone) {
+TEST(HostZoneRules, LocalMidnightAndClockTextsFollowTheOwnZone)
+{
     const auto zone = ownZone();
     ASSERT_TRUE(zone);
     Application::setApplicationTimeZone(zone);
@@ -211,17 +222,18 @@ TEST(HostZoneRules, LocalMidnightAndClockTextsFollowTheOwnZone) {
 struct Event {
     std::int64_t utc = 0;
     std::string local;
-    std::int64_t minute;  // the instant rounded to the nearest minute, which the clock text shows
+    std::int64_t minute; // the instant rounded to the nearest minute, which the clock text shows
 };
 
-std::vector<Event> eventsOf(const Json& day) {
+std::vector<Event> eventsOf(const Json& day)
+{
     std::vector<Event> events;
     for (const char* body : {"sun", "moon"}) {
         for (const Json& event : day.at(body).at("events")) {
             int year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0;
             double second = 0.0;
-            std::sscanf(event.at("instant").at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month, &dayOfMonth, &hour, &minute,
-                        &second);
+            std::sscanf(event.at("instant").at("utc").get<std::string>().c_str(), "%d-%d-%dT%d:%d:%lfZ", &year, &month,
+                        &dayOfMonth, &hour, &minute, &second);
             const std::int64_t start = unixUTC(year, month, dayOfMonth, hour, minute, 0);
             events.push_back(Event{start + static_cast<int>(second),
                                    spaced(event.at("instant").at("local").get<std::string>()),
@@ -232,7 +244,8 @@ std::vector<Event> eventsOf(const Json& day) {
 }
 
 std::vector<Json> runEvents(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                            std::string* err = nullptr) {
+                            std::string* err = nullptr)
+{
     const auto result = runHost(arguments, environment);
     EXPECT_EQ(result.status, 0) << result.err;
     if (err) *err = result.err;
@@ -247,13 +260,14 @@ std::vector<Json> runEvents(const std::vector<std::string>& arguments, const std
     return days;
 }
 
-TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone) {
+TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone)
+{
     const std::vector<std::string> place = {"--latitude", "48.8566", "--longitude", "2.3522", "--json"};
     // 2030-02-12 is the day daylight saving time begins: 23 h 10 min long.
     struct Day {
         const char* date;
-        std::int64_t start;  // local midnight, UTC
-        std::int64_t end;    // next local midnight, UTC
+        std::int64_t start; // local midnight, UTC
+        std::int64_t end;   // next local midnight, UTC
     };
     const Day days[] = {
         {"2030-03-01", unixUTC(2030, 2, 28, 19, 53), unixUTC(2030, 3, 1, 19, 53)},
@@ -276,8 +290,8 @@ TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone) {
             EXPECT_GE(event.utc, day.start);
             EXPECT_LT(event.utc, day.end);
             const int offset = event.utc >= unixUTC(2030, 2, 12, 0, 43) && event.utc < unixUTC(2030, 8, 29, 21, 23)
-                                   ? kDaylight
-                                   : kStandard;
+                ? kDaylight
+                : kStandard;
             EXPECT_EQ(event.local, clockText(event.minute, offset) + (offset == kDaylight ? " GMT+4:07" : " GMT+3:17"));
         }
 
@@ -302,32 +316,36 @@ TEST(HostZoneRules, TheWidgetsRecordsFollowTheOwnZone) {
     }
 }
 
-TEST(HostZoneRules, NamesOnlyIcuKnowsFallBackWithOneLine) {
+TEST(HostZoneRules, NamesOnlyIcuKnowsFallBackWithOneLine)
+{
     const auto berlin = Platform::TimeZone::timeZoneWithName("Europe/Berlin");
     ASSERT_TRUE(berlin);
     EXPECT_EQ(berlin->rulesSource(), Platform::TimeZone::RulesSource::icuFallback);
 
-    const std::vector<std::string> events = {"events", "--date", "2024-07-01", "--latitude", "52.52", "--longitude",
-                                             "13.405", "--json"};
+    const std::vector<std::string> events
+        = {"events", "--date", "2024-07-01", "--latitude", "52.52", "--longitude", "13.405", "--json"};
     std::vector<std::string> named = {"--time-zone", "Europe/Berlin"};
     named.insert(named.end(), events.begin(), events.end());
     std::string err;
     const auto records = runEvents(named, {}, &err);
-    EXPECT_EQ(err, "corvala-widget: time zone 'Europe/Berlin' is not in the tz database at " +
-                       ScratchDatabase::directory() + "; using ICU's built-in rules (tz " +
-                       Platform::TimeZone::icuDataVersion() + "), which may be out of date\n");
+    EXPECT_EQ(err,
+              "corvala-widget: time zone 'Europe/Berlin' is not in the tz database at " + ScratchDatabase::directory()
+                  + "; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion()
+                  + "), which may be out of date\n");
     ASSERT_EQ(records.size(), 1u);
     for (const Event& event : eventsOf(records[0])) {
-        EXPECT_NE(event.local.find("GMT+2"), std::string::npos) << event.local;  // ICU's rules for Berlin in July
+        EXPECT_NE(event.local.find("GMT+2"), std::string::npos) << event.local; // ICU's rules for Berlin in July
     }
 
     runEvents(events, {"TZ=Europe/Berlin"}, &err);
-    EXPECT_EQ(err, "corvala-widget: time zone TZ='Europe/Berlin' is not in the tz database at " +
-                       ScratchDatabase::directory() + "; using ICU's built-in rules (tz " +
-                       Platform::TimeZone::icuDataVersion() + "), which may be out of date\n");
+    EXPECT_EQ(err,
+              "corvala-widget: time zone TZ='Europe/Berlin' is not in the tz database at "
+                  + ScratchDatabase::directory() + "; using ICU's built-in rules (tz "
+                  + Platform::TimeZone::icuDataVersion() + "), which may be out of date\n");
 }
 
-TEST(HostZoneRules, NamesNeitherKnowsAreRefused) {
+TEST(HostZoneRules, NamesNeitherKnowsAreRefused)
+{
     struct Row {
         std::vector<std::string> arguments;
         std::string environment;
@@ -336,15 +354,17 @@ TEST(HostZoneRules, NamesNeitherKnowsAreRefused) {
     const Row rows[] = {
         {{"--time-zone", "Mars/Olympus_Mons", "moon", "--json"}, "", "unknown time zone identifier: Mars/Olympus_Mons"},
         // Unknown to ICU 72, and not in the scratch database.
-        {{"--time-zone", "America/Ciudad_Juarez", "moon", "--json"}, "",
+        {{"--time-zone", "America/Ciudad_Juarez", "moon", "--json"},
+         "",
          "unknown time zone identifier: America/Ciudad_Juarez"},
         {{"moon", "--json"}, "TZ=Foo/Bar", "the time zone TZ='Foo/Bar' is unknown"},
         {{"moon", "--json"}, "TZ=CET-1CEST,M3.5.0", "the time zone TZ='CET-1CEST,M3.5.0' is unknown"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        const auto result =
-            runHost(row.arguments, row.environment.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.environment});
+        const auto result
+            = runHost(row.arguments,
+                      row.environment.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.environment});
         EXPECT_EQ(result.status, 64);
         EXPECT_EQ(result.err.rfind("corvala-widget: " + row.message, 0), 0u) << result.err;
         EXPECT_EQ(result.out, "");
@@ -356,7 +376,8 @@ TEST(HostZoneRules, NamesNeitherKnowsAreRefused) {
 // 18.9 GB on a timecnt of 0x7fffffff before it gave up): ICU's rules stand
 // in for a name ICU knows, with one line saying why, and a name it does
 // not know is refused with the damage.
-TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged) {
+TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged)
+{
     const std::string compiled = HostTest::readWholeFile(ScratchDatabase::directory() + "/" + kZone);
     ASSERT_GE(compiled.size(), 44u);
     ASSERT_NE(compiled[4], '\0') << "zic wrote a version-1 file";
@@ -367,8 +388,8 @@ TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged) {
     };
     // The first header's block: times and type indices, types,
     // abbreviations, leap seconds, indicators.
-    const std::size_t secondHeader = 44 + count(32) * 5 + count(36) * 6 + count(40) + count(28) * 8 + count(24) +
-                                     count(20);
+    const std::size_t secondHeader
+        = 44 + count(32) * 5 + count(36) * 6 + count(40) + count(28) * 8 + count(24) + count(20);
     ASSERT_EQ(compiled.compare(secondHeader, 4, "TZif"), 0);
     char made[] = "/tmp/corvala-damaged-tzdir-XXXXXX";
     ASSERT_NE(mkdtemp(made), nullptr);
@@ -380,15 +401,16 @@ TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged) {
         const char* what;
         std::size_t countAt;
     };
-    for (const Row& row : {Row{"the first header's timecnt", 32}, Row{"the second header's timecnt", secondHeader + 32}}) {
+    for (const Row& row :
+         {Row{"the first header's timecnt", 32}, Row{"the second header's timecnt", secondHeader + 32}}) {
         SCOPED_TRACE(row.what);
         std::string damaged = compiled;
         for (int i = 0; i < 4; ++i) damaged[row.countAt + i] = i == 0 ? '\x7f' : '\xff';
         for (const char* name : {"Europe/Berlin", "Corvala/Damaged"})
             HostTest::writeWholeFile(directory + "/" + name, damaged);
 
-        const std::string fallback = "using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion() +
-                                     "), which may be out of date\n";
+        const std::string fallback = "using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion()
+            + "), which may be out of date\n";
         for (const auto& [arguments, environment, given] :
              {std::tuple{std::vector<std::string>{"--time-zone", "Europe/Berlin", "moon", "--json"},
                          std::vector<std::string>{tzdir}, std::string("'Europe/Berlin'")},
@@ -397,20 +419,21 @@ TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged) {
             SCOPED_TRACE(given);
             const auto result = runHost(arguments, environment);
             EXPECT_EQ(result.status, 0) << result.err;
-            EXPECT_EQ(result.err.rfind("corvala-widget: time zone " + given +
-                                           " cannot be read from the tz database: the zone file " + directory +
-                                           "/Europe/Berlin is damaged: its ",
+            EXPECT_EQ(result.err.rfind("corvala-widget: time zone " + given
+                                           + " cannot be read from the tz database: the zone file " + directory
+                                           + "/Europe/Berlin is damaged: its ",
                                        0),
                       0u)
                 << result.err;
-            EXPECT_TRUE(result.err.size() > fallback.size() &&
-                        result.err.compare(result.err.size() - fallback.size(), fallback.size(), fallback) == 0)
+            EXPECT_TRUE(result.err.size() > fallback.size()
+                        && result.err.compare(result.err.size() - fallback.size(), fallback.size(), fallback) == 0)
                 << result.err;
         }
         const auto refused = runHost({"--time-zone", "Corvala/Damaged", "moon", "--json"}, {tzdir});
         EXPECT_EQ(refused.status, 64);
-        EXPECT_EQ(refused.err.rfind("corvala-widget: the zone file " + directory + "/Corvala/Damaged is damaged: its ", 0),
-                  0u)
+        EXPECT_EQ(
+            refused.err.rfind("corvala-widget: the zone file " + directory + "/Corvala/Damaged is damaged: its ", 0),
+            0u)
             << refused.err;
     }
     std::filesystem::remove_all(directory);
@@ -421,7 +444,8 @@ TEST(HostZoneRules, ADamagedZoneFileIsRefusedAtOnceAndNamedAsDamaged) {
 // and the completion's list of zones all opened it as a file and waited):
 // through TZDIR, a name ICU knows takes ICU's rules with one line saying
 // why; TZ=/path names the pipe as no regular file.
-TEST(HostZoneRules, ANamedPipeAsAZoneFileIsRefusedWithoutWaiting) {
+TEST(HostZoneRules, ANamedPipeAsAZoneFileIsRefusedWithoutWaiting)
+{
     char made[] = "/tmp/corvala-pipe-tzdir-XXXXXX";
     ASSERT_NE(mkdtemp(made), nullptr);
     const std::string directory = made;
@@ -431,9 +455,9 @@ TEST(HostZoneRules, ANamedPipeAsAZoneFileIsRefusedWithoutWaiting) {
     for (const char* file : {"tzdata.zi", "zone.tab", "leap-seconds.list"})
         ASSERT_EQ(mkfifo((directory + "/" + file).c_str(), 0600), 0);
     const std::string tzdir = "TZDIR=" + directory;
-    const std::string because = "cannot be read from the tz database: the zone file " + pipe +
-                                " is not a regular file; using ICU's built-in rules (tz " +
-                                Platform::TimeZone::icuDataVersion() + "), which may be out of date\n";
+    const std::string because = "cannot be read from the tz database: the zone file " + pipe
+        + " is not a regular file; using ICU's built-in rules (tz " + Platform::TimeZone::icuDataVersion()
+        + "), which may be out of date\n";
     struct Row {
         std::vector<std::string> arguments;
         std::vector<std::string> environment;
@@ -441,16 +465,26 @@ TEST(HostZoneRules, ANamedPipeAsAZoneFileIsRefusedWithoutWaiting) {
         std::string errBegins;
     };
     const Row rows[] = {
-        {{"--time-zone", "Europe/Berlin", "moon", "--json"}, {tzdir}, 0, "corvala-widget: time zone 'Europe/Berlin' " + because},
+        {{"--time-zone", "Europe/Berlin", "moon", "--json"},
+         {tzdir},
+         0,
+         "corvala-widget: time zone 'Europe/Berlin' " + because},
         {{"moon", "--json"}, {tzdir, "TZ=Europe/Berlin"}, 0, "corvala-widget: time zone TZ='Europe/Berlin' " + because},
-        {{"--time-zone", "UTC", "next", "sunrise", "--latitude", "50", "--longitude", "0"}, {tzdir, "TZ=Europe/Berlin"}, 0,
-         "corvala-widget: warning: the leap-second list " + directory + "/leap-seconds.list is not usable (is not a regular file)"},
-        {{"moon", "--json"}, {"TZ=" + pipe}, 64,
-         "corvala-widget: the time zone TZ='" + pipe + "' is unknown: the zone file " + pipe + " is not a regular file;"},
+        {{"--time-zone", "UTC", "next", "sunrise", "--latitude", "50", "--longitude", "0"},
+         {tzdir, "TZ=Europe/Berlin"},
+         0,
+         "corvala-widget: warning: the leap-second list " + directory
+             + "/leap-seconds.list is not usable (is not a regular file)"},
+        {{"moon", "--json"},
+         {"TZ=" + pipe},
+         64,
+         "corvala-widget: the time zone TZ='" + pipe + "' is unknown: the zone file " + pipe
+             + " is not a regular file;"},
         {{"--version"}, {tzdir}, 0, ""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.arguments.front() + " " + (row.environment.size() > 1 ? row.environment[1] : row.environment[0]));
+        SCOPED_TRACE(row.arguments.front() + " "
+                     + (row.environment.size() > 1 ? row.environment[1] : row.environment[0]));
         HostTest::RunOptions options;
         options.environment = row.environment;
         options.limitSeconds = 120;
@@ -466,12 +500,13 @@ TEST(HostZoneRules, ANamedPipeAsAZoneFileIsRefusedWithoutWaiting) {
 // leap seconds, so its times are those of the zone of the same name, read
 // from the file beside it, and the name stays as given; it was refused as
 // unknown.
-TEST(HostZoneRules, ALeapSecondZoneGivesTheTimesOfItsZone) {
+TEST(HostZoneRules, ALeapSecondZoneGivesTheTimesOfItsZone)
+{
     const std::string right = std::string("right/") + kZone;
     const std::string rightFile = ScratchDatabase::directory() + "/" + right;
     ASSERT_TRUE(std::filesystem::is_regular_file(rightFile));
-    const std::vector<std::string> events = {"events", "--date", "2030-02-12", "--latitude", "48.8566",
-                                             "--longitude", "2.3522", "--json"};
+    const std::vector<std::string> events
+        = {"events", "--date", "2030-02-12", "--latitude", "48.8566", "--longitude", "2.3522", "--json"};
     std::vector<std::string> named = {"--time-zone", kZone};
     named.insert(named.end(), events.begin(), events.end());
     const auto plain = runEvents(named, {});
@@ -509,12 +544,13 @@ TEST(HostZoneRules, ALeapSecondZoneGivesTheTimesOfItsZone) {
     }
 }
 
-TEST(HostZoneRules, EmptyTZIsUTCShownAsUTC) {
-    const auto records = runEvents({"events", "--date", "2030-03-01", "--latitude", "0", "--longitude", "0", "--json"},
-                                   {"TZ="});
+TEST(HostZoneRules, EmptyTZIsUTCShownAsUTC)
+{
+    const auto records
+        = runEvents({"events", "--date", "2030-03-01", "--latitude", "0", "--longitude", "0", "--json"}, {"TZ="});
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("timeZone").get<std::string>(), "UTC");
     for (const Event& event : eventsOf(records[0])) EXPECT_EQ(event.local, clockText(event.minute, 0));
 }
 
-}  // namespace
+} // namespace

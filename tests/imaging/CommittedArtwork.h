@@ -27,35 +27,35 @@ namespace CommittedArtwork {
 inline constexpr int kLargestStep = 1;
 inline constexpr double kMostDifferingShare = 0.01;
 
-inline ::testing::AssertionResult matchesFile(const Platform::Image& drawn, const std::string& path) {
-  const Platform::ImagePtr committed = Platform::Image::imageWithContentsOfFile(path);
-  if (!committed) return ::testing::AssertionFailure() << path << " is missing or not a PNG file";
-  if (committed->pixelWidth() != drawn.pixelWidth() || committed->pixelHeight() != drawn.pixelHeight()) {
-    return ::testing::AssertionFailure() << path << " is " << committed->pixelWidth() << " × "
-                                         << committed->pixelHeight() << " pixels, the drawing "
-                                         << drawn.pixelWidth() << " × " << drawn.pixelHeight();
-  }
-  const std::vector<std::uint8_t> want = committed->rgba8Pixels(true), got = drawn.rgba8Pixels(true);
-  std::size_t differing = 0, worst = 0;
-  int worstStep = 0;
-  for (std::size_t i = 0; i < want.size(); i += 4) {
-    int step = 0;
-    for (std::size_t c = 0; c < 4; ++c) step = std::max(step, std::abs(int{want[i + c]} - int{got[i + c]}));
-    if (step > 0) ++differing;
-    if (step > worstStep) {
-      worstStep = step;
-      worst = i / 4;
+inline ::testing::AssertionResult matchesFile(const Platform::Image& drawn, const std::string& path)
+{
+    const Platform::ImagePtr committed = Platform::Image::imageWithContentsOfFile(path);
+    if (!committed) return ::testing::AssertionFailure() << path << " is missing or not a PNG file";
+    if (committed->pixelWidth() != drawn.pixelWidth() || committed->pixelHeight() != drawn.pixelHeight()) {
+        return ::testing::AssertionFailure()
+            << path << " is " << committed->pixelWidth() << " × " << committed->pixelHeight() << " pixels, the drawing "
+            << drawn.pixelWidth() << " × " << drawn.pixelHeight();
     }
-  }
-  const std::size_t pixels = want.size() / 4;
-  if (worstStep <= kLargestStep && differing <= pixels * kMostDifferingShare) {
-    return ::testing::AssertionSuccess();
-  }
-  const int w = drawn.pixelWidth();
-  return ::testing::AssertionFailure() << path << " differs from what the generator draws in " << differing
-                                       << " of " << pixels << " pixels, by up to " << worstStep << " at ("
-                                       << worst % w << ", " << worst / w
-                                       << "); regenerate it (target regenerate_artwork)";
+    const std::vector<std::uint8_t> want = committed->rgba8Pixels(true), got = drawn.rgba8Pixels(true);
+    std::size_t differing = 0, worst = 0;
+    int worstStep = 0;
+    for (std::size_t i = 0; i < want.size(); i += 4) {
+        int step = 0;
+        for (std::size_t c = 0; c < 4; ++c) step = std::max(step, std::abs(int{want[i + c]} - int{got[i + c]}));
+        if (step > 0) ++differing;
+        if (step > worstStep) {
+            worstStep = step;
+            worst = i / 4;
+        }
+    }
+    const std::size_t pixels = want.size() / 4;
+    if (worstStep <= kLargestStep && differing <= pixels * kMostDifferingShare) {
+        return ::testing::AssertionSuccess();
+    }
+    const int w = drawn.pixelWidth();
+    return ::testing::AssertionFailure() << path << " differs from what the generator draws in " << differing << " of "
+                                         << pixels << " pixels, by up to " << worstStep << " at (" << worst % w << ", "
+                                         << worst / w << "); regenerate it (target regenerate_artwork)";
 }
 
-}  // namespace CommittedArtwork
+} // namespace CommittedArtwork

@@ -5,7 +5,8 @@
 
 #include "platform/Bundle.h"
 
-int main() {
+int main()
+{
     std::printf("%s\n", Platform::Bundle::defaultResourcesDirectory().c_str());
     return 0;
 }

@@ -19,7 +19,8 @@ namespace {
 // Sets or clears environment variables for one test and puts them back.
 class ScopedEnvironment {
 public:
-    void set(const char* name, const char* value) {
+    void set(const char* name, const char* value)
+    {
         if (!_saved.count(name)) {
             const char* old = std::getenv(name);
             _saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
@@ -30,7 +31,8 @@ public:
             unsetenv(name);
         }
     }
-    ~ScopedEnvironment() {
+    ~ScopedEnvironment()
+    {
         for (const auto& [name, value] : _saved) {
             if (value) {
                 setenv(name.c_str(), value->c_str(), 1);
@@ -46,10 +48,11 @@ private:
 
 class BundleFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _root = fs::temp_directory_path() /
-                ("corvala-bundle-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override
+    {
+        _root = fs::temp_directory_path()
+            / ("corvala-bundle-test-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_root);
         fs::create_directories(_root / "images");
         fs::create_directories(_root / "de.lproj");
@@ -63,7 +66,8 @@ protected:
         write(_root / "en.lproj" / "only_english.txt");
         write(_root.parent_path() / (_root.filename().string() + "-outside.txt"));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::remove_all(_root);
         fs::remove(_root.parent_path() / (_root.filename().string() + "-outside.txt"));
     }
@@ -72,9 +76,10 @@ protected:
     fs::path _root;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(BundleFixture, FindsOnlyFilesInsideTheDirectory) {
+TEST_F(BundleFixture, FindsOnlyFilesInsideTheDirectory)
+{
     const Bundle bundle(_root.string());
     EXPECT_EQ(bundle.resourcesDirectory(), _root.string());
 
@@ -91,14 +96,14 @@ TEST_F(BundleFixture, FindsOnlyFilesInsideTheDirectory) {
         {"VSOP87D", ".bin", "", _root / "VSOP87D.bin"},
         {"full_moon", "png", "images", _root / "images" / "full_moon.png"},
         {"full_moon.png", "", "images/", _root / "images" / "full_moon.png"},
-        {"full_moon.png", "", "", std::nullopt},  // not at the top level
+        {"full_moon.png", "", "", std::nullopt}, // not at the top level
         {"missing.bin", "", "", std::nullopt},
         {"", "", "", std::nullopt},
-        {"folder.bin", "", "", std::nullopt},  // a directory is no resource
+        {"folder.bin", "", "", std::nullopt}, // a directory is no resource
         {"images", "", "", std::nullopt},
         {"..", "", "", std::nullopt},
         {outside.c_str(), "", "", std::nullopt},
-        {"full_moon.png", "", "../" , std::nullopt},
+        {"full_moon.png", "", "../", std::nullopt},
         {"full_moon.png", "", "images/../images", std::nullopt},
         {"passwd", "", "/etc", std::nullopt},
         {"/etc/passwd", "", "", std::nullopt},
@@ -111,7 +116,8 @@ TEST_F(BundleFixture, FindsOnlyFilesInsideTheDirectory) {
     }
 }
 
-TEST_F(BundleFixture, LooksInLocalizationsInOrderAfterTheTopLevel) {
+TEST_F(BundleFixture, LooksInLocalizationsInOrderAfterTheTopLevel)
+{
     const Bundle bundle(_root.string());
     EXPECT_EQ(bundle.pathForResource("Localizable", "strings", "", {"de", "en"}),
               (_root / "de.lproj" / "Localizable.strings").string());
@@ -125,7 +131,8 @@ TEST_F(BundleFixture, LooksInLocalizationsInOrderAfterTheTopLevel) {
     EXPECT_EQ(bundle.localizations(), (std::vector<std::string>{"de", "en", "pt_BR"}));
 }
 
-TEST(Bundle, ChoosesLocalizationsFromPreferences) {
+TEST(Bundle, ChoosesLocalizationsFromPreferences)
+{
     const std::vector<std::string> available = {"de", "en", "es", "fr", "ja", "pt_BR"};
     struct Case {
         std::vector<std::string> preferred;
@@ -138,7 +145,7 @@ TEST(Bundle, ChoosesLocalizationsFromPreferences) {
         {{"ja"}, {"ja", "en"}},
         {{"pt_BR.UTF-8"}, {"pt_BR", "en"}},
         {{"pt-br"}, {"pt_BR", "en"}},
-        {{"pt_PT"}, {"en"}},  // only Brazilian is there; no "pt" to fall back on
+        {{"pt_PT"}, {"en"}}, // only Brazilian is there; no "pt" to fall back on
         {{"DE_de"}, {"de", "en"}},
         {{"nl_NL", "es"}, {"es", "en"}},
         {{"fr", "de"}, {"fr", "de", "en"}},
@@ -156,7 +163,8 @@ TEST(Bundle, ChoosesLocalizationsFromPreferences) {
     EXPECT_EQ(Bundle::preferredLocalizationsFrom({"de"}, {"fr"}), std::vector<std::string>{});
 }
 
-TEST(Bundle, ReadsLanguagePreferencesFromTheEnvironment) {
+TEST(Bundle, ReadsLanguagePreferencesFromTheEnvironment)
+{
     struct Case {
         const char* language;
         const char* lcAll;
@@ -170,8 +178,8 @@ TEST(Bundle, ReadsLanguagePreferencesFromTheEnvironment) {
         {nullptr, "es_ES", "fr_FR", "de_DE", {"es_ES"}},
         {"ja:fr", "es_ES", nullptr, "de_DE", {"ja", "fr", "es_ES"}},
         {"ja::fr:", nullptr, nullptr, nullptr, {"ja", "fr"}},
-        {"", "", "", "de_DE", {"de_DE"}},  // empty variables count as unset
-        {nullptr, "C", nullptr, "de_DE", {}},  // LC_ALL decides, and names no language
+        {"", "", "", "de_DE", {"de_DE"}},     // empty variables count as unset
+        {nullptr, "C", nullptr, "de_DE", {}}, // LC_ALL decides, and names no language
         {nullptr, nullptr, nullptr, "C.UTF-8", {}},
         {nullptr, nullptr, nullptr, nullptr, {}},
     };
@@ -187,13 +195,14 @@ TEST(Bundle, ReadsLanguagePreferencesFromTheEnvironment) {
     }
 }
 
-TEST_F(BundleFixture, MainBundleDirectoryFromEnvironmentOverrideAndSourceTree) {
+TEST_F(BundleFixture, MainBundleDirectoryFromEnvironmentOverrideAndSourceTree)
+{
     ScopedEnvironment env;
     Bundle& main = Bundle::mainBundle();
 
     env.set("CORVALA_RESOURCES", _root.string().c_str());
     EXPECT_EQ(Bundle::defaultResourcesDirectory(), _root.string());
-    main.setResourcesDirectory("");  // choose again from the environment
+    main.setResourcesDirectory(""); // choose again from the environment
     EXPECT_EQ(main.resourcesDirectory(), _root.string());
     EXPECT_EQ(main.pathForResource("VSOP87D.bin"), (_root / "VSOP87D.bin").string());
 
@@ -216,7 +225,8 @@ namespace {
 
 // What a copy of the helper program at `program` chooses, run with
 // `environment` (words for env(1)); none when it did not run.
-std::optional<std::string> directoryChosenBy(const fs::path& program, const std::string& environment) {
+std::optional<std::string> directoryChosenBy(const fs::path& program, const std::string& environment)
+{
     const std::string command = "env " + environment + " '" + program.string() + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -234,9 +244,10 @@ std::optional<std::string> directoryChosenBy(const fs::path& program, const std:
     return out;
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(BundleFixture, InstalledDirectoryBesideTheProgram) {
+TEST_F(BundleFixture, InstalledDirectoryBesideTheProgram)
+{
     // A program in <prefix>/bin finds <prefix>/share/corvala/resources
     // before the source tree, and CORVALA_RESOURCES before both.
     const fs::path prefix = _root / "prefix";
@@ -253,7 +264,8 @@ TEST_F(BundleFixture, InstalledDirectoryBesideTheProgram) {
               fs::path(CORVALA_SOURCE_RESOURCES_DIR).lexically_normal().string());
 }
 
-TEST(Bundle, RelativeDirectoryIsMadeAbsolute) {
+TEST(Bundle, RelativeDirectoryIsMadeAbsolute)
+{
     const Bundle bundle("some/relative/dir");
     EXPECT_EQ(bundle.resourcesDirectory(), (fs::current_path() / "some/relative/dir").lexically_normal().string());
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-std::string spaced(std::string text) {
+std::string spaced(std::string text)
+{
     for (const std::string& special : {std::string("\u202F"), std::string("\u00A0")}) {
         for (auto at = text.find(special); at != std::string::npos; at = text.find(special)) {
             text.replace(at, special.size(), " ");
@@ -19,30 +20,32 @@ std::string spaced(std::string text) {
     return text;
 }
 
-TEST(DateFormatter, PatternsFromTemplates) {
+TEST(DateFormatter, PatternsFromTemplates)
+{
     struct Case {
         const char* dateTemplate;
         const char* locale;
         const char* expected;
     };
     const Case cases[] = {
-        {"j:mm a", "en_US", "h:mm a"},       {"j:mm a", "de_DE", "HH:mm"},
-        {"j:mm a", "fr_FR", "HH:mm"},        {"j:mm:ss a", "en_US", "h:mm:ss a"},
-        {"j:mm:ss a", "de_DE", "HH:mm:ss"},  {"j:mm a zzz", "de_DE", "HH:mm zzz"},
+        {"j:mm a", "en_US", "h:mm a"},         {"j:mm a", "de_DE", "HH:mm"},       {"j:mm a", "fr_FR", "HH:mm"},
+        {"j:mm:ss a", "en_US", "h:mm:ss a"},   {"j:mm:ss a", "de_DE", "HH:mm:ss"}, {"j:mm a zzz", "de_DE", "HH:mm zzz"},
         {"j:mm a zzz", "en_US", "h:mm a zzz"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(spaced(Platform::DateFormatter::dateFormatFromTemplate(c.dateTemplate, 0, Platform::Locale(c.locale))),
-                  c.expected)
+        EXPECT_EQ(
+            spaced(Platform::DateFormatter::dateFormatFromTemplate(c.dateTemplate, 0, Platform::Locale(c.locale))),
+            c.expected)
             << c.dateTemplate << " in " << c.locale;
     }
 }
 
-TEST(DateFormatter, FormatsInTheZoneGivenPerCall) {
+TEST(DateFormatter, FormatsInTheZoneGivenPerCall)
+{
     Platform::DateFormatter formatter;
     formatter.setLocale(Platform::Locale("en_US"));
     formatter.setDateFormat("HH:mm:ss zzz");
-    const Platform::Date noonUTC(12 * 3600.0);  // 2001-01-01 12:00:00 UTC
+    const Platform::Date noonUTC(12 * 3600.0); // 2001-01-01 12:00:00 UTC
     EXPECT_EQ(formatter.stringFromDate(noonUTC, Platform::TimeZone::timeZoneWithName("UTC")), "12:00:00 UTC");
     EXPECT_EQ(formatter.stringFromDate(noonUTC, Platform::TimeZone::timeZoneWithName("Asia/Kathmandu")),
               "17:45:00 GMT+5:45");
@@ -55,7 +58,8 @@ TEST(DateFormatter, FormatsInTheZoneGivenPerCall) {
     EXPECT_EQ(formatter.stringFromDate(noonUTC), "7");
 }
 
-TEST(DateFormatter, TimeStyles) {
+TEST(DateFormatter, TimeStyles)
+{
     struct Case {
         const char* locale;
         Platform::DateFormatter::Style style;
@@ -77,7 +81,8 @@ TEST(DateFormatter, TimeStyles) {
     }
 }
 
-TEST(DateFormatter, InstantsFromJulianDatesLandOnTheirSecond) {
+TEST(DateFormatter, InstantsFromJulianDatesLandOnTheirSecond)
+{
     // 12:00:00 less a few microseconds, as a Julian date gives it back, shows 12:00:00.
     Platform::DateFormatter formatter;
     formatter.setLocale(Platform::Locale("de_DE"));
@@ -86,11 +91,12 @@ TEST(DateFormatter, InstantsFromJulianDatesLandOnTheirSecond) {
               "12:00:00");
 }
 
-TEST(DateFormatter, NonFiniteInstantsGiveEmptyTexts) {
+TEST(DateFormatter, NonFiniteInstantsGiveEmptyTexts)
+{
     Platform::DateFormatter formatter;
     formatter.setTimeStyle(Platform::DateFormatter::Style::mediumStyle);
     EXPECT_EQ(formatter.stringFromDate(Platform::Date(std::nan(""))), "");
     EXPECT_EQ(formatter.stringFromDate(Platform::Date(1.0 / 0.0)), "");
 }
 
-}  // namespace
+} // namespace

@@ -24,20 +24,22 @@ const std::string kExpiry = "#@\t3991593600\n";
 
 } // namespace
 
-TEST(LeapSecondList, ReadsTheListTheTzDatabaseShips) {
+TEST(LeapSecondList, ReadsTheListTheTzDatabaseShips)
+{
     const LeapSecondList::Result read = LeapSecondList::load(kFrozenList);
     ASSERT_TRUE(read.list) << read.error;
     const auto& steps = read.list->steps();
     // tzdata 2025b: 28 entries, 10 s in 1972 to 37 s from 2017.
     ASSERT_EQ(steps.size(), 28u);
-    EXPECT_EQ(steps.front().unixSeconds, 63072000);  // 1972-01-01
+    EXPECT_EQ(steps.front().unixSeconds, 63072000); // 1972-01-01
     EXPECT_EQ(steps.front().taiMinusUTC, 10);
     EXPECT_EQ(steps.back().unixSeconds, 1483228800); // 2017-01-01
     EXPECT_EQ(steps.back().taiMinusUTC, 37);
     EXPECT_EQ(read.list->expiresUnixSeconds(), 1782604800); // 2026-06-28
 }
 
-TEST(LeapSecondList, TheSystemListIsInTheZoneDirectory) {
+TEST(LeapSecondList, TheSystemListIsInTheZoneDirectory)
+{
     const char* saved = std::getenv("TZDIR");
     const std::string before = saved ? saved : "";
     setenv("TZDIR", "/some/zones", 1);
@@ -52,15 +54,17 @@ TEST(LeapSecondList, TheSystemListIsInTheZoneDirectory) {
     EXPECT_GE(read.list->steps().back().taiMinusUTC, 37);
 }
 
-TEST(LeapSecondList, AcceptsCommentsBlankLinesAndCarriageReturns) {
-    const LeapSecondList::Result read =
-        LeapSecondList::parse("#\tcomment\n\n#$\t3960835200\n" + kHead + "   \r\n#@ 3991593600\r\n#h\t1 2 3\n");
+TEST(LeapSecondList, AcceptsCommentsBlankLinesAndCarriageReturns)
+{
+    const LeapSecondList::Result read
+        = LeapSecondList::parse("#\tcomment\n\n#$\t3960835200\n" + kHead + "   \r\n#@ 3991593600\r\n#h\t1 2 3\n");
     ASSERT_TRUE(read.list) << read.error;
     EXPECT_EQ(read.list->steps().size(), 3u);
     EXPECT_EQ(read.list->steps()[2].taiMinusUTC, 12);
 }
 
-TEST(LeapSecondList, ADamagedListIsRefusedWithTheLineOfItsFault) {
+TEST(LeapSecondList, ADamagedListIsRefusedWithTheLineOfItsFault)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -93,8 +97,10 @@ TEST(LeapSecondList, ADamagedListIsRefusedWithTheLineOfItsFault) {
         {"the highest expiry", kHead + "#@ 9223372036854775807\n", "line 4: the expiry is after 2200"},
         {"the lowest instant", kHead + "-9223372036854775808 13\n" + kExpiry, "line 4: an instant before 1900"},
         {"the highest instant", kHead + "9223372036854775807 13\n" + kExpiry, "line 4: an instant after 2200"},
-        {"the lowest TAI - UTC", kHead + "2400000000 -2147483648\n" + kExpiry, "line 4: TAI - UTC of more than 10000 s"},
-        {"the highest TAI - UTC", kHead + "2400000000 2147483647\n" + kExpiry, "line 4: TAI - UTC of more than 10000 s"},
+        {"the lowest TAI - UTC", kHead + "2400000000 -2147483648\n" + kExpiry,
+         "line 4: TAI - UTC of more than 10000 s"},
+        {"the highest TAI - UTC", kHead + "2400000000 2147483647\n" + kExpiry,
+         "line 4: TAI - UTC of more than 10000 s"},
         {"the lowest TAI - UTC first", "2272060800 -2147483648\n" + kExpiry, "line 1: TAI - UTC of more than 10000 s"},
     };
     for (const Case& c : cases) {
@@ -104,7 +110,8 @@ TEST(LeapSecondList, ADamagedListIsRefusedWithTheLineOfItsFault) {
     }
 }
 
-TEST(LeapSecondList, AListThatCannotBeReadSaysWhy) {
+TEST(LeapSecondList, AListThatCannotBeReadSaysWhy)
+{
     const LeapSecondList::Result missing = LeapSecondList::load("/nonexistent/leap-seconds.list");
     EXPECT_FALSE(missing.list);
     EXPECT_EQ(missing.error, "cannot open: No such file or directory");
@@ -116,7 +123,8 @@ TEST(LeapSecondList, AListThatCannotBeReadSaysWhy) {
 // What is no list of a leap-second file's size is refused unread: a named
 // pipe is not waited on, a device (/dev/zero, which never ends) and a sparse
 // file of gigabytes are not read into memory.
-TEST(LeapSecondList, WhatIsNoRegularFileOfAListsSizeIsRefusedUnread) {
+TEST(LeapSecondList, WhatIsNoRegularFileOfAListsSizeIsRefusedUnread)
+{
     char made[] = "/tmp/corvala-leap-XXXXXX";
     ASSERT_NE(mkdtemp(made), nullptr);
     const std::string dir = made;
@@ -138,8 +146,8 @@ TEST(LeapSecondList, WhatIsNoRegularFileOfAListsSizeIsRefusedUnread) {
                            Row{"a link to /dev/zero", device, "is not a regular file"},
                            Row{"a sparse file of 10 GB", sparse, "more than 1 MB, no leap-second list"}}) {
         SCOPED_TRACE(row.what);
-        const LeapSecondList::Result read =
-            PipeTest::withoutWaitingOn(row.path, [&] { return LeapSecondList::load(row.path); });
+        const LeapSecondList::Result read
+            = PipeTest::withoutWaitingOn(row.path, [&] { return LeapSecondList::load(row.path); });
         EXPECT_FALSE(read.list);
         EXPECT_EQ(read.error, row.error);
     }

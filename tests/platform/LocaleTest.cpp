@@ -14,7 +14,8 @@ namespace {
 
 class LocaleEnvironment : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         for (const char* name : kNames) {
             const char* value = std::getenv(name);
             _saved.push_back(value ? std::make_pair(true, std::string(value)) : std::make_pair(false, std::string()));
@@ -22,7 +23,8 @@ protected:
         }
         Platform::Locale::resetCurrentLocale();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (size_t i = 0; i < 3; ++i) {
             if (_saved[i].first) {
                 setenv(kNames[i], _saved[i].second.c_str(), 1);
@@ -36,7 +38,8 @@ protected:
     std::vector<std::pair<bool, std::string>> _saved;
 };
 
-TEST_F(LocaleEnvironment, FirstNonEmptyOfLcAllLcTimeAndLang) {
+TEST_F(LocaleEnvironment, FirstNonEmptyOfLcAllLcTimeAndLang)
+{
     struct Case {
         const char* lcAll;
         const char* lcTime;
@@ -44,14 +47,10 @@ TEST_F(LocaleEnvironment, FirstNonEmptyOfLcAllLcTimeAndLang) {
         const char* expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, "en_US_POSIX"},
-        {nullptr, nullptr, "de_DE.UTF-8", "de_DE"},
-        {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "fr_FR"},
-        {"ja_JP.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "ja_JP"},
-        {"", "", "de_AT.ISO-8859-1@euro", "de_AT"},
-        {nullptr, nullptr, "C", "en_US_POSIX"},
-        {nullptr, nullptr, "POSIX", "en_US_POSIX"},
-        {nullptr, nullptr, "C.UTF-8", "en_US_POSIX"},
+        {nullptr, nullptr, nullptr, "en_US_POSIX"},       {nullptr, nullptr, "de_DE.UTF-8", "de_DE"},
+        {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "fr_FR"}, {"ja_JP.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "ja_JP"},
+        {"", "", "de_AT.ISO-8859-1@euro", "de_AT"},       {nullptr, nullptr, "C", "en_US_POSIX"},
+        {nullptr, nullptr, "POSIX", "en_US_POSIX"},       {nullptr, nullptr, "C.UTF-8", "en_US_POSIX"},
         {"C", nullptr, "de_DE.UTF-8", "en_US_POSIX"},
     };
     for (const Case& c : cases) {
@@ -68,7 +67,8 @@ TEST_F(LocaleEnvironment, FirstNonEmptyOfLcAllLcTimeAndLang) {
     }
 }
 
-TEST_F(LocaleEnvironment, OverrideWinsUntilReset) {
+TEST_F(LocaleEnvironment, OverrideWinsUntilReset)
+{
     setenv("LANG", "de_DE.UTF-8", 1);
     Platform::Locale::setCurrentLocale(Platform::Locale("fr_FR"));
     EXPECT_EQ(Platform::Locale::currentLocale().localeIdentifier(), "fr_FR");
@@ -76,7 +76,8 @@ TEST_F(LocaleEnvironment, OverrideWinsUntilReset) {
     EXPECT_EQ(Platform::Locale::currentLocale().localeIdentifier(), "de_DE");
 }
 
-TEST(Locale, IdentifiersAreCleanedAndSplit) {
+TEST(Locale, IdentifiersAreCleanedAndSplit)
+{
     EXPECT_EQ(Platform::Locale("de-DE").localeIdentifier(), "de_DE");
     EXPECT_EQ(Platform::Locale("de_DE.UTF-8").localeIdentifier(), "de_DE");
     EXPECT_EQ(Platform::Locale("pt_BR").languageCode(), "pt");
@@ -86,18 +87,16 @@ TEST(Locale, IdentifiersAreCleanedAndSplit) {
     EXPECT_NE(Platform::Locale("de_DE"), Platform::Locale("de_AT"));
 }
 
-TEST(Locale, NumberPunctuation) {
+TEST(Locale, NumberPunctuation)
+{
     struct Case {
         const char* locale;
         const char* decimal;
         const char* grouping;
     };
     const Case cases[] = {
-        {"en_US", ".", ","},
-        {"de_DE", ",", "."},
-        {"fr_FR", ",", "\u202F"},
-        {"de_CH", ".", "\u2019"},
-        {"en_US_POSIX", ".", ","},
+        {"en_US", ".", ","},      {"de_DE", ",", "."},       {"fr_FR", ",", "\u202F"},
+        {"de_CH", ".", "\u2019"}, {"en_US_POSIX", ".", ","},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::Locale(c.locale).decimalSeparator(), c.decimal) << c.locale;
@@ -105,4 +104,4 @@ TEST(Locale, NumberPunctuation) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,8 +18,8 @@ namespace PipeTest {
 
 // Runs `read` and returns what it gives; should it still wait after a
 // generous limit, fails the test and frees it.
-template <typename Read>
-auto withoutWaitingOn(const std::string& pipe, Read read) {
+template<typename Read> auto withoutWaitingOn(const std::string& pipe, Read read)
+{
     auto running = std::async(std::launch::async, read);
     if (running.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "waited on the named pipe " << pipe << " for a writer";
@@ -29,6 +29,9 @@ auto withoutWaitingOn(const std::string& pipe, Read read) {
     return running.get();
 }
 
-inline bool makePipe(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+inline bool makePipe(const std::string& path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
 
-}  // namespace PipeTest
+} // namespace PipeTest

@@ -8,7 +8,8 @@ using Platform::Font;
 using Platform::PreferredFont;
 using Category = Platform::PreferredFont::SizeCategory;
 
-TEST(PreferredFont, SizesPerStyleAndCategory) {
+TEST(PreferredFont, SizesPerStyleAndCategory)
+{
     struct Case {
         Platform::TextStyle style;
         Category category;
@@ -44,13 +45,13 @@ TEST(PreferredFont, SizesPerStyleAndCategory) {
               Font::regular);
 }
 
-TEST(PreferredFont, EverySizeGrowsWithTheCategory) {
-    for (auto style : {Platform::UIFontTextStyleLargeTitle, Platform::UIFontTextStyleTitle1,
-                       Platform::UIFontTextStyleTitle2, Platform::UIFontTextStyleTitle3,
-                       Platform::UIFontTextStyleHeadline, Platform::UIFontTextStyleSubheadline,
-                       Platform::UIFontTextStyleBody, Platform::UIFontTextStyleCallout,
-                       Platform::UIFontTextStyleFootnote, Platform::UIFontTextStyleCaption1,
-                       Platform::UIFontTextStyleCaption2}) {
+TEST(PreferredFont, EverySizeGrowsWithTheCategory)
+{
+    for (auto style :
+         {Platform::UIFontTextStyleLargeTitle, Platform::UIFontTextStyleTitle1, Platform::UIFontTextStyleTitle2,
+          Platform::UIFontTextStyleTitle3, Platform::UIFontTextStyleHeadline, Platform::UIFontTextStyleSubheadline,
+          Platform::UIFontTextStyleBody, Platform::UIFontTextStyleCallout, Platform::UIFontTextStyleFootnote,
+          Platform::UIFontTextStyleCaption1, Platform::UIFontTextStyleCaption2}) {
         double previous = 0;
         for (int i = 0; i <= static_cast<int>(Category::accessibilityExtraExtraExtraLarge); ++i) {
             const auto size = PreferredFont::pointSizeForTextStyle(style, static_cast<Category>(i));
@@ -61,12 +62,14 @@ TEST(PreferredFont, EverySizeGrowsWithTheCategory) {
     }
 }
 
-TEST(PreferredFont, UnknownStyleIsTreatedAsBody) {
+TEST(PreferredFont, UnknownStyleIsTreatedAsBody)
+{
     EXPECT_EQ(PreferredFont::pointSizeForTextStyle("no-such-style", Category::large), std::nullopt);
     EXPECT_EQ(PreferredFont::preferredFontForTextStyle("no-such-style", Category::extraLarge).pointSize(), 19);
 }
 
-TEST(PreferredFont, CategoryNames) {
+TEST(PreferredFont, CategoryNames)
+{
     for (int i = 0; i <= static_cast<int>(Category::accessibilityExtraExtraExtraLarge); ++i) {
         const auto category = static_cast<Category>(i);
         EXPECT_EQ(PreferredFont::sizeCategoryNamed(PreferredFont::nameOfSizeCategory(category)), category);
@@ -80,7 +83,8 @@ TEST(PreferredFont, CategoryNames) {
     EXPECT_EQ(PreferredFont::sizeCategoryNamed(""), std::nullopt);
 }
 
-TEST(PreferredFont, CategoryFromOverrideThenEnvironmentThenLarge) {
+TEST(PreferredFont, CategoryFromOverrideThenEnvironmentThenLarge)
+{
     const char* saved = std::getenv("CORVALA_TEXT_SIZE");
     const std::string savedValue = saved ? saved : "";
 

@@ -12,7 +12,8 @@ using Platform::StringsTable;
 
 namespace {
 
-std::map<std::string, std::string> textsOf(const StringsTable& table) {
+std::map<std::string, std::string> textsOf(const StringsTable& table)
+{
     std::map<std::string, std::string> out;
     for (const auto& [key, entry] : table.entries()) {
         if (entry.isString) {
@@ -22,7 +23,8 @@ std::map<std::string, std::string> textsOf(const StringsTable& table) {
     return out;
 }
 
-std::string utf16(const std::u16string& text, bool bigEndian) {
+std::string utf16(const std::u16string& text, bool bigEndian)
+{
     std::string out = bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
     for (char16_t u : text) {
         const char hi = static_cast<char>(u >> 8);
@@ -33,9 +35,10 @@ std::string utf16(const std::u16string& text, bool bigEndian) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-TEST(StringsTable, ReadsEntriesEscapesAndComments) {
+TEST(StringsTable, ReadsEntriesEscapesAndComments)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -64,7 +67,8 @@ TEST(StringsTable, ReadsEntriesEscapesAndComments) {
         {"empty text", "", {}},
         {"only comments", "/* nothing */\n// here\n", {}},
         {"whole table as a dictionary", "{ \"A\" = \"1\"; }", {{"A", "1"}}},
-        {"nested values are kept out of the texts", "\"D\" = { \"x\" = \"1\"; }; \"L\" = (\"a\", \"b\",); \"A\" = \"1\";",
+        {"nested values are kept out of the texts",
+         "\"D\" = { \"x\" = \"1\"; }; \"L\" = (\"a\", \"b\",); \"A\" = \"1\";",
          {{"A", "1"}}},
     };
     for (const Case& c : cases) {
@@ -74,9 +78,10 @@ TEST(StringsTable, ReadsEntriesEscapesAndComments) {
     }
 }
 
-TEST(StringsTable, NestedEntriesAreNotTexts) {
-    const StringsTable table =
-        StringsTable::parse("\"D\" = { \"x\" = \"1\"; \"y\" = (\"a\"); }; \"L\" = (); \"A\" = \"1\";");
+TEST(StringsTable, NestedEntriesAreNotTexts)
+{
+    const StringsTable table
+        = StringsTable::parse("\"D\" = { \"x\" = \"1\"; \"y\" = (\"a\"); }; \"L\" = (); \"A\" = \"1\";");
     ASSERT_FALSE(table.error().has_value());
     ASSERT_NE(table.find("D"), nullptr);
     EXPECT_FALSE(table.find("D")->isString);
@@ -85,11 +90,12 @@ TEST(StringsTable, NestedEntriesAreNotTexts) {
     EXPECT_EQ(table.stringForKey("D"), std::nullopt);
     EXPECT_EQ(table.stringForKey("L"), std::nullopt);
     EXPECT_EQ(table.stringForKey("A"), "1");
-    EXPECT_EQ(table.stringForKey("x"), std::nullopt);  // inner keys stay inside
+    EXPECT_EQ(table.stringForKey("x"), std::nullopt); // inner keys stay inside
     EXPECT_EQ(table.stringForKey("missing"), std::nullopt);
 }
 
-TEST(StringsTable, DecodesUTF16WithEitherByteOrder) {
+TEST(StringsTable, DecodesUTF16WithEitherByteOrder)
+{
     const std::u16string text = u"/* \u65e5 */\n\"SUNRISE\" = \"\u65e5\u306e\u51fa \U0001F319\";\n";
     for (bool bigEndian : {false, true}) {
         const StringsTable table = StringsTable::parse(utf16(text, bigEndian));
@@ -98,7 +104,8 @@ TEST(StringsTable, DecodesUTF16WithEitherByteOrder) {
     }
 }
 
-TEST(StringsTable, MalformedTableIsEmptyAndNamesTheLine) {
+TEST(StringsTable, MalformedTableIsEmptyAndNamesTheLine)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -131,7 +138,8 @@ TEST(StringsTable, MalformedTableIsEmptyAndNamesTheLine) {
     }
 }
 
-TEST(StringsTable, MalformedUTF16) {
+TEST(StringsTable, MalformedUTF16)
+{
     struct Case {
         const char* name;
         std::string bytes;
@@ -159,8 +167,10 @@ TEST(StringsTable, MalformedUTF16) {
     EXPECT_EQ(pair.stringForKey("A"), "\xF0\x9F\x8C\x99");
 }
 
-TEST(StringsTable, LoadsFilesAndReportsUnreadableOnes) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvala-strings-table-test-" + std::to_string(getpid()));
+TEST(StringsTable, LoadsFilesAndReportsUnreadableOnes)
+{
+    const std::filesystem::path dir
+        = std::filesystem::temp_directory_path() / ("corvala-strings-table-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "Localizable.strings").string();
     {

@@ -18,17 +18,18 @@
 
 namespace {
 
-template <typename Body>
-void onThreads(int count, Body body) {
+template<typename Body> void onThreads(int count, Body body)
+{
     std::vector<std::thread> threads;
     for (int t = 0; t < count; ++t) threads.emplace_back(body, t);
     for (auto& thread : threads) thread.join();
 }
 
 constexpr double kJuly2030 = 933465600.0;    // 2030-07-01T00:00:00Z, seconds since 2001
-constexpr double kJanuary2030 = 915840000.0;  // 2030-01-08T00:00:00Z
+constexpr double kJanuary2030 = 915840000.0; // 2030-01-08T00:00:00Z
 
-TEST(TimeZoneConcurrency, FirstLookupsRaceToOneSetOfRules) {
+TEST(TimeZoneConcurrency, FirstLookupsRaceToOneSetOfRules)
+{
     const char* names[] = {"Pacific/Chatham", "America/Nuuk", "Asia/Kathmandu", "Africa/Cairo"};
     std::vector<Platform::TimeZone::Ptr> found(8 * 4);
     onThreads(8, [&](int t) {
@@ -40,8 +41,9 @@ TEST(TimeZoneConcurrency, FirstLookupsRaceToOneSetOfRules) {
     }
 }
 
-TEST(TimeZoneConcurrency, OneZoneAskedAndFormattedFromManyThreads) {
-    for (const char* name : {"Europe/Berlin", "PST"}) {  // the database's, and ICU's fallback
+TEST(TimeZoneConcurrency, OneZoneAskedAndFormattedFromManyThreads)
+{
+    for (const char* name : {"Europe/Berlin", "PST"}) { // the database's, and ICU's fallback
         SCOPED_TRACE(name);
         const auto zone = Platform::TimeZone::timeZoneWithName(name);
         ASSERT_TRUE(zone);
@@ -66,7 +68,8 @@ TEST(TimeZoneConcurrency, OneZoneAskedAndFormattedFromManyThreads) {
     }
 }
 
-TEST(TimeZoneConcurrency, DefaultZoneDetectedOnceForAllThreads) {
+TEST(TimeZoneConcurrency, DefaultZoneDetectedOnceForAllThreads)
+{
     Platform::TimeZone::setDefaultTimeZone(nullptr);
     std::vector<Platform::TimeZone::Ptr> seen(8);
     onThreads(8, [&](int t) {
@@ -77,4 +80,4 @@ TEST(TimeZoneConcurrency, DefaultZoneDetectedOnceForAllThreads) {
     for (const auto& zone : seen) EXPECT_EQ(zone, seen[0]);
 }
 
-}  // namespace
+} // namespace

@@ -41,12 +41,14 @@ using ZoneTest::unixUTC;
 using ZoneTest::when;
 using ZoneTest::whenReference;
 
-std::string databaseDirectory() {
+std::string databaseDirectory()
+{
     const char* dir = std::getenv("TZDIR");
     return dir && *dir ? dir : "/usr/share/zoneinfo";
 }
 
-bool inDatabase(const std::string& name) {
+bool inDatabase(const std::string& name)
+{
     std::ifstream in(databaseDirectory() + "/" + name, std::ios::binary);
     char magic[4] = {};
     in.read(magic, 4);
@@ -56,28 +58,51 @@ bool inDatabase(const std::string& name) {
 // Zones whose database marks winter (or Ramadan) as daylight saving time
 // with a lower offset; ICU, and so Platform::TimeZone, calls the other
 // period daylight saving time (see Zones::icuOffsets).
-bool hasNegativeDaylightSaving(const std::string& zone) {
-    return zone == "Europe/Dublin" || zone == "Eire" || zone == "Africa/Casablanca" || zone == "Africa/El_Aaiun" ||
-           zone == "Africa/Windhoek";
+bool hasNegativeDaylightSaving(const std::string& zone)
+{
+    return zone == "Europe/Dublin" || zone == "Eire" || zone == "Africa/Casablanca" || zone == "Africa/El_Aaiun"
+        || zone == "Africa/Windhoek";
 }
 
 // Zones whose rules changed after ICU's 2022 snapshot (or that it does not
 // know), southern-hemisphere DST zones, 30- and 45-minute offsets, and a few
 // plain ones.
-const std::vector<std::string>& tableZones() {
+const std::vector<std::string>& tableZones()
+{
     static const std::vector<std::string> zones = {
-        "America/Nuuk",        "America/Scoresbysund", "America/Mexico_City", "America/Monterrey",
-        "America/Merida",      "Africa/Cairo",         "Asia/Almaty",         "Asia/Qostanay",
-        "America/Asuncion",    "Africa/Casablanca",    "America/Ciudad_Juarez", "America/Coyhaique",
-        "America/Vancouver",   "America/Edmonton",     "America/Winnipeg",    "Australia/Sydney",
-        "America/Santiago",    "Australia/Adelaide",   "Australia/Lord_Howe", "Asia/Kathmandu",
-        "Asia/Kolkata",        "Pacific/Chatham",      "Etc/GMT+12",          "Europe/Dublin",
-        "Europe/Berlin",       "America/New_York",     "UTC",
+        "America/Nuuk",
+        "America/Scoresbysund",
+        "America/Mexico_City",
+        "America/Monterrey",
+        "America/Merida",
+        "Africa/Cairo",
+        "Asia/Almaty",
+        "Asia/Qostanay",
+        "America/Asuncion",
+        "Africa/Casablanca",
+        "America/Ciudad_Juarez",
+        "America/Coyhaique",
+        "America/Vancouver",
+        "America/Edmonton",
+        "America/Winnipeg",
+        "Australia/Sydney",
+        "America/Santiago",
+        "Australia/Adelaide",
+        "Australia/Lord_Howe",
+        "Asia/Kathmandu",
+        "Asia/Kolkata",
+        "Pacific/Chatham",
+        "Etc/GMT+12",
+        "Europe/Dublin",
+        "Europe/Berlin",
+        "America/New_York",
+        "UTC",
     };
     return zones;
 }
 
-std::vector<std::string> presentTableZones() {
+std::vector<std::string> presentTableZones()
+{
     std::vector<std::string> present;
     for (const std::string& zone : tableZones()) {
         if (inDatabase(zone)) {
@@ -89,20 +114,20 @@ std::vector<std::string> presentTableZones() {
     return present;
 }
 
-
 void expectSameClock(const Platform::TimeZone::Ptr& zone, std::int64_t instant, const CLocal& c,
-                     const std::string& where) {
-    const Platform::DateComponents components =
-        Platform::Calendar::gregorianCalendar()->componentsInTimeZone(zone, Platform::Date(referenceSeconds(instant)));
-    EXPECT_TRUE(components.year == c.year && components.month == c.month && components.day == c.day &&
-                components.hour == c.hour && components.minute == c.minute)
+                     const std::string& where)
+{
+    const Platform::DateComponents components = Platform::Calendar::gregorianCalendar()->componentsInTimeZone(
+        zone, Platform::Date(referenceSeconds(instant)));
+    EXPECT_TRUE(components.year == c.year && components.month == c.month && components.day == c.day
+                && components.hour == c.hour && components.minute == c.minute)
         << where << ": ICU calendar " << components.year << "-" << components.month << "-" << components.day << " "
         << components.hour << ":" << components.minute << ", C library " << c.year << "-" << c.month << "-" << c.day
         << " " << c.hour << ":" << c.minute;
 }
 
-
-TEST(TimeZoneDatabase, OffsetsAndClocksAgreeWithTheCLibraryFrom1970To2060) {
+TEST(TimeZoneDatabase, OffsetsAndClocksAgreeWithTheCLibraryFrom1970To2060)
+{
     const std::vector<std::string> zones = presentTableZones();
     std::vector<std::int64_t> instants;
     for (std::int64_t t = unixUTC(1970, 1, 1, 3); t < unixUTC(2061, 1, 1); t += 17 * 86400 + 5 * 3600 + 7 * 60) {
@@ -150,7 +175,8 @@ TEST(TimeZoneDatabase, OffsetsAndClocksAgreeWithTheCLibraryFrom1970To2060) {
 // calendar on the database's rules as Platform::Calendar promises: a
 // repeated time names its first occurrence, a skipped one is read with the
 // offset before the transition.
-TEST(TimeZoneDatabase, SkippedAndRepeatedWallTimes) {
+TEST(TimeZoneDatabase, SkippedAndRepeatedWallTimes)
+{
     struct Case {
         const char* zone;
         int year, month, day, hour, minute;
@@ -163,7 +189,7 @@ TEST(TimeZoneDatabase, SkippedAndRepeatedWallTimes) {
         {"Australia/Lord_Howe", 2024, 4, 7, 1, 45, "2024-04-06T14:45:00Z"}, // repeated, 30-minute DST
         {"America/Nuuk", 2024, 3, 30, 23, 30, "2024-03-31T01:30:00Z"},      // skipped (-2 to -1)
         {"America/Nuuk", 2023, 10, 28, 22, 30, "2023-10-29T00:30:00Z"},     // -2 daylight to -2 standard: no gap
-        {"America/Asuncion", 2025, 7, 1, 12, 0, "2025-07-01T15:00:00Z"},  // permanent -3
+        {"America/Asuncion", 2025, 7, 1, 12, 0, "2025-07-01T15:00:00Z"},    // permanent -3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.utc);
@@ -173,7 +199,8 @@ TEST(TimeZoneDatabase, SkippedAndRepeatedWallTimes) {
     }
 }
 
-TEST(TimeZoneDatabase, TransitionsAgreeWithTheCLibraryFrom2023To2035) {
+TEST(TimeZoneDatabase, TransitionsAgreeWithTheCLibraryFrom2023To2035)
+{
     const std::vector<std::string> zones = presentTableZones();
     const std::int64_t from = unixUTC(2023, 1, 1);
     const std::int64_t to = unixUTC(2036, 1, 1);
@@ -195,7 +222,8 @@ TEST(TimeZoneDatabase, TransitionsAgreeWithTheCLibraryFrom2023To2035) {
 }
 
 // Every zone file of the database (not the posix/ and right/ copies).
-std::vector<std::string> allZones() {
+std::vector<std::string> allZones()
+{
     namespace fs = std::filesystem;
     const fs::path root = databaseDirectory();
     std::vector<std::string> zones;
@@ -221,7 +249,8 @@ std::vector<std::string> allZones() {
 // zone, and in the zones where ICU's snapshot is wrong so do ICU's
 // calendar and a formatted clock time, since ICU is given the database's
 // rules.
-TEST(TimeZoneDatabase, EveryZoneAgreesWithTheCLibraryWeekByWeekFrom2023To2035) {
+TEST(TimeZoneDatabase, EveryZoneAgreesWithTheCLibraryWeekByWeekFrom2023To2035)
+{
     const std::vector<std::string> zones = allZones();
     ASSERT_GT(zones.size(), 300u) << "no tz database at " << databaseDirectory();
     std::vector<std::int64_t> weeks;
@@ -252,8 +281,8 @@ TEST(TimeZoneDatabase, EveryZoneAgreesWithTheCLibraryWeekByWeekFrom2023To2035) {
         for (std::size_t w = 0; w < weeks.size() && !wrong; ++w) {
             const CLocal& c = table[z][w];
             const double at = referenceSeconds(weeks[w]);
-            wrong = zone->secondsFromGMTForDate(at) != c.offset ||
-                    (!hasNegativeDaylightSaving(zones[z]) && zone->isDaylightSavingTimeForDate(at) != (c.isDst != 0));
+            wrong = zone->secondsFromGMTForDate(at) != c.offset
+                || (!hasNegativeDaylightSaving(zones[z]) && zone->isDaylightSavingTimeForDate(at) != (c.isDst != 0));
             if (wrong) {
                 ADD_FAILURE() << zones[z] << " at " << when(weeks[w]) << ": offset " << zone->secondsFromGMTForDate(at)
                               << ", C library " << c.offset;
@@ -265,7 +294,8 @@ TEST(TimeZoneDatabase, EveryZoneAgreesWithTheCLibraryWeekByWeekFrom2023To2035) {
                 formatter.setDateFormat("HH:mm");
                 char clock[8];
                 std::snprintf(clock, sizeof clock, "%02d:%02d", c.hour, c.minute);
-                EXPECT_EQ(formatter.stringFromDate(Platform::Date(at), zone), clock) << zones[z] << " at " << when(weeks[w]);
+                EXPECT_EQ(formatter.stringFromDate(Platform::Date(at), zone), clock)
+                    << zones[z] << " at " << when(weeks[w]);
             }
         }
         if (wrong) ours.push_back(zones[z]);
@@ -287,7 +317,8 @@ TEST(TimeZoneDatabase, EveryZoneAgreesWithTheCLibraryWeekByWeekFrom2023To2035) {
     }
 }
 
-TEST(TimeZoneDatabase, NuukIsOnUtcMinus2SinceOctober2023) {
+TEST(TimeZoneDatabase, NuukIsOnUtcMinus2SinceOctober2023)
+{
     const auto nuuk = Platform::TimeZone::timeZoneWithName("America/Nuuk");
     ASSERT_TRUE(nuuk);
     const double december = referenceSeconds(unixUTC(2023, 12, 22, 3, 36, 32));
@@ -309,14 +340,16 @@ TEST(TimeZoneDatabase, NuukIsOnUtcMinus2SinceOctober2023) {
 // A scratch TZDIR for the zones the tests ask about while it is in force.
 class ScratchDatabase {
 public:
-    ScratchDatabase() {
+    ScratchDatabase()
+    {
         char path[] = "/tmp/corvala-tzdir-XXXXXX";
         _path = mkdtemp(path) ? path : "";
         const char* previous = std::getenv("TZDIR");
         _previous = previous ? std::optional<std::string>(previous) : std::nullopt;
         setenv("TZDIR", _path.c_str(), 1);
     }
-    ~ScratchDatabase() {
+    ~ScratchDatabase()
+    {
         if (_previous) {
             setenv("TZDIR", _previous->c_str(), 1);
         } else {
@@ -331,7 +364,8 @@ private:
     std::optional<std::string> _previous;
 };
 
-TEST(TimeZoneDatabase, NamesTheDatabaseLacksFallBackToIcuOrAreRefused) {
+TEST(TimeZoneDatabase, NamesTheDatabaseLacksFallBackToIcuOrAreRefused)
+{
     const auto fromDatabase = Platform::TimeZone::timeZoneWithName("Europe/Berlin");
     ASSERT_TRUE(fromDatabase);
     EXPECT_EQ(fromDatabase->rulesSource(), Platform::TimeZone::RulesSource::database);
@@ -362,18 +396,20 @@ TEST(TimeZoneDatabase, NamesTheDatabaseLacksFallBackToIcuOrAreRefused) {
     }
 }
 
-TEST(TimeZoneDatabase, ZonesAreBuiltOncePerNameAndShareTheirRules) {
+TEST(TimeZoneDatabase, ZonesAreBuiltOncePerNameAndShareTheirRules)
+{
     const auto first = Platform::TimeZone::timeZoneWithName("Asia/Tokyo");
     const auto second = Platform::TimeZone::timeZoneWithName("Asia/Tokyo");
     ASSERT_TRUE(first && second);
-    EXPECT_NE(first, second);  // objects stay apart ...
-    EXPECT_EQ(&first->rules(), &second->rules());  // ... the rules are one
+    EXPECT_NE(first, second);                     // objects stay apart ...
+    EXPECT_EQ(&first->rules(), &second->rules()); // ... the rules are one
 }
 
-TEST(TimeZonePosixRules, WellFormedStringsAreTold) {
-    for (const char* good : {"CET-1CEST,M3.5.0,M10.5.0/3", "<+01>-1", "PST8PDT,M3.2.0,M11.1.0", "JST-9",
-                             "<+0330>-3:30", "EST5EDT", "IST-2IDT,M3.4.4/26,M10.5.0", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
-                             "AAA3BBB,J60/2,300/1:30:15"}) {
+TEST(TimeZonePosixRules, WellFormedStringsAreTold)
+{
+    for (const char* good :
+         {"CET-1CEST,M3.5.0,M10.5.0/3", "<+01>-1", "PST8PDT,M3.2.0,M11.1.0", "JST-9", "<+0330>-3:30", "EST5EDT",
+          "IST-2IDT,M3.4.4/26,M10.5.0", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", "AAA3BBB,J60/2,300/1:30:15"}) {
         EXPECT_TRUE(Platform::Zones::isPosixRuleString(good)) << good;
     }
     for (const char* bad : {"", "Foo/Bar", "CET", "CET-1CEST,M3.5.0", "CET-1CEST,M13.5.0,M10.5.0", "<+1>-1",
@@ -386,12 +422,14 @@ TEST(TimeZonePosixRules, WellFormedStringsAreTold) {
 // default zone are put back afterwards.
 class HostZone : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const char* tz = std::getenv("TZ");
         _previousTZ = tz ? std::optional<std::string>(tz) : std::nullopt;
         _previousDefault = Platform::TimeZone::defaultTimeZone();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (_previousTZ) {
             setenv("TZ", _previousTZ->c_str(), 1);
         } else {
@@ -400,7 +438,8 @@ protected:
         tzset();
         Platform::TimeZone::setDefaultTimeZone(_previousDefault);
     }
-    Platform::TimeZone::Ptr detectWith(const char* tz) {
+    Platform::TimeZone::Ptr detectWith(const char* tz)
+    {
         setenv("TZ", tz, 1);
         Platform::TimeZone::setDefaultTimeZone(nullptr);
         return Platform::TimeZone::defaultTimeZone();
@@ -411,7 +450,8 @@ private:
     Platform::TimeZone::Ptr _previousDefault;
 };
 
-TEST_F(HostZone, PosixRulesAreAnsweredByTheCLibrary) {
+TEST_F(HostZone, PosixRulesAreAnsweredByTheCLibrary)
+{
     const auto zone = detectWith("CET-1CEST,M3.5.0,M10.5.0/3");
     EXPECT_FALSE(Platform::TimeZone::isDefaultTimeZoneUnknown());
     EXPECT_EQ(zone->rulesSource(), Platform::TimeZone::RulesSource::cLibrary);
@@ -442,7 +482,8 @@ TEST_F(HostZone, PosixRulesAreAnsweredByTheCLibrary) {
     EXPECT_EQ(pacific->secondsFromGMTForDate(referenceSeconds(unixUTC(2050, 1, 15))), -8 * 3600);
 }
 
-TEST_F(HostZone, NamesPathsEmptyAndUnknownValues) {
+TEST_F(HostZone, NamesPathsEmptyAndUnknownValues)
+{
     EXPECT_EQ(detectWith("America/Nuuk")->name(), "America/Nuuk");
     EXPECT_EQ(Platform::TimeZone::defaultTimeZone()->rulesSource(), Platform::TimeZone::RulesSource::database);
     EXPECT_EQ(detectWith(":Asia/Tokyo")->name(), "Asia/Tokyo");
@@ -465,4 +506,4 @@ TEST_F(HostZone, NamesPathsEmptyAndUnknownValues) {
     EXPECT_EQ(icuOnly->rulesSource(), Platform::TimeZone::RulesSource::icuFallback);
 }
 
-}  // namespace
+} // namespace

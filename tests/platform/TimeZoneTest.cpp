@@ -11,7 +11,8 @@
 namespace {
 
 // Platform seconds of a UTC time on a Gregorian day (days since 2001-01-01).
-double seconds(int daysSince2001, int hour = 0, int minute = 0) {
+double seconds(int daysSince2001, int hour = 0, int minute = 0)
+{
     return daysSince2001 * 86400.0 + hour * 3600.0 + minute * 60.0;
 }
 // 2024-03-10, 2024-03-31, 2024-01-15 and 2024-07-15 as days since 2001-01-01.
@@ -20,7 +21,8 @@ constexpr int kMarch31 = 8490;
 constexpr int kJanuary15 = 8414;
 constexpr int kJuly15 = 8596;
 
-TEST(TimeZone, UnknownIdentifierIsAnErrorNamingIt) {
+TEST(TimeZone, UnknownIdentifierIsAnErrorNamingIt)
+{
     for (const char* name : {"Mars/Olympus_Mons", "", "Etc/Unknown", "Europe/Berlin "}) {
         std::string error;
         EXPECT_EQ(Platform::TimeZone::timeZoneWithName(name, &error), nullptr) << name;
@@ -29,7 +31,8 @@ TEST(TimeZone, UnknownIdentifierIsAnErrorNamingIt) {
     EXPECT_EQ(Platform::TimeZone::timeZoneWithName("Nowhere/Atall"), nullptr);
 }
 
-TEST(TimeZone, KnownIdentifiersKeepTheirNames) {
+TEST(TimeZone, KnownIdentifiersKeepTheirNames)
+{
     for (const char* name : {"Europe/Berlin", "UTC", "Asia/Kathmandu", "America/Argentina/Buenos_Aires"}) {
         auto zone = Platform::TimeZone::timeZoneWithName(name);
         ASSERT_TRUE(zone) << name;
@@ -37,22 +40,23 @@ TEST(TimeZone, KnownIdentifiersKeepTheirNames) {
     }
 }
 
-TEST(TimeZone, OffsetsDaylightSavingAndTransitions) {
+TEST(TimeZone, OffsetsDaylightSavingAndTransitions)
+{
     struct Case {
         const char* zone;
         double at;
         int offset;
         bool daylight;
-        double nextTransition;  // NaN: none
+        double nextTransition; // NaN: none
     };
     const double none = std::nan("");
     const Case cases[] = {
         {"America/New_York", seconds(kJanuary15, 12), -18000, false, seconds(kMarch10, 7)},
         {"America/New_York", seconds(kMarch10, 6, 59), -18000, false, seconds(kMarch10, 7)},
-        {"America/New_York", seconds(kMarch10, 7), -14400, true, seconds(kMarch10 + 238, 6)},  // 3 November
+        {"America/New_York", seconds(kMarch10, 7), -14400, true, seconds(kMarch10 + 238, 6)}, // 3 November
         {"Europe/Berlin", seconds(kMarch31, 0, 59), 3600, false, seconds(kMarch31, 1)},
-        {"Europe/Berlin", seconds(kJuly15), 7200, true, seconds(kMarch31 + 210, 1)},  // 27 October
-        {"Australia/Sydney", seconds(kJanuary15), 39600, true, seconds(kJanuary15 + 82, 16)},  // 6 April
+        {"Europe/Berlin", seconds(kJuly15), 7200, true, seconds(kMarch31 + 210, 1)},          // 27 October
+        {"Australia/Sydney", seconds(kJanuary15), 39600, true, seconds(kJanuary15 + 82, 16)}, // 6 April
         {"Asia/Kolkata", seconds(kJuly15), 19800, false, none},
         {"Asia/Kathmandu", seconds(kJuly15), 20700, false, none},
         {"UTC", seconds(kJuly15), 0, false, none},
@@ -73,7 +77,8 @@ TEST(TimeZone, OffsetsDaylightSavingAndTransitions) {
     }
 }
 
-TEST(TimeZone, FixedOffsetZones) {
+TEST(TimeZone, FixedOffsetZones)
+{
     auto zone = Platform::TimeZone::timeZoneForSecondsFromGMT(5 * 3600 + 30 * 60);
     EXPECT_EQ(zone->name(), "GMT+0530");
     EXPECT_EQ(zone->secondsFromGMTForDate(seconds(kJuly15)), 19800);
@@ -81,7 +86,8 @@ TEST(TimeZone, FixedOffsetZones) {
     EXPECT_EQ(Platform::TimeZone::timeZoneForSecondsFromGMT(-3600 * 3 - 1800)->name(), "GMT-0330");
 }
 
-TEST(TimeZone, NonFiniteInstantsAreHandled) {
+TEST(TimeZone, NonFiniteInstantsAreHandled)
+{
     auto zone = Platform::TimeZone::timeZoneWithName("Europe/Berlin");
     for (double at : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
         EXPECT_EQ(zone->secondsFromGMTForDate(at), 3600);
@@ -90,7 +96,8 @@ TEST(TimeZone, NonFiniteInstantsAreHandled) {
     EXPECT_FALSE(zone->nextDaylightSavingTimeTransitionAfterDate(std::nan("")).has_value());
 }
 
-TEST(TimeZone, DefaultZoneIsOneObjectUntilReplaced) {
+TEST(TimeZone, DefaultZoneIsOneObjectUntilReplaced)
+{
     auto first = Platform::TimeZone::defaultTimeZone();
     ASSERT_TRUE(first);
     EXPECT_EQ(Platform::TimeZone::defaultTimeZone(), first);
@@ -103,12 +110,13 @@ TEST(TimeZone, DefaultZoneIsOneObjectUntilReplaced) {
     EXPECT_EQ(Platform::TimeZone::defaultTimeZone(), first);
 }
 
-TEST(TimeZone, DefaultZoneFollowsTheHostsTZ) {
+TEST(TimeZone, DefaultZoneFollowsTheHostsTZ)
+{
     auto previous = Platform::TimeZone::defaultTimeZone();
     const char* oldTZ = std::getenv("TZ");
     const std::string saved = oldTZ ? oldTZ : "";
     setenv("TZ", "Asia/Kathmandu", 1);
-    Platform::TimeZone::setDefaultTimeZone(nullptr);  // detect again
+    Platform::TimeZone::setDefaultTimeZone(nullptr); // detect again
     auto detected = Platform::TimeZone::defaultTimeZone();
     EXPECT_EQ(detected->name(), "Asia/Kathmandu");
     EXPECT_EQ(detected->secondsFromGMTForDate(seconds(kJuly15)), 20700);
@@ -120,7 +128,8 @@ TEST(TimeZone, DefaultZoneFollowsTheHostsTZ) {
     Platform::TimeZone::setDefaultTimeZone(previous);
 }
 
-TEST(TimeZone, AbbreviationsDependOnTheSeason) {
+TEST(TimeZone, AbbreviationsDependOnTheSeason)
+{
     auto zone = Platform::TimeZone::timeZoneWithName("America/New_York");
     const std::string winter = zone->abbreviationForDate(seconds(kJanuary15));
     const std::string summer = zone->abbreviationForDate(seconds(kJuly15));
@@ -128,4 +137,4 @@ TEST(TimeZone, AbbreviationsDependOnTheSeason) {
     EXPECT_NE(winter, summer);
 }
 
-}  // namespace
+} // namespace

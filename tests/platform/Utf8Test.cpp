@@ -6,11 +6,12 @@
 
 namespace {
 
-TEST(Utf8, FirstInvalidByteOfEveryKindOfMalformedSequence) {
+TEST(Utf8, FirstInvalidByteOfEveryKindOfMalformedSequence)
+{
     struct Row {
         const char* name;
         std::string text;
-        std::size_t firstInvalid;  // std::string::npos: valid
+        std::size_t firstInvalid; // std::string::npos: valid
     };
     const std::size_t valid = std::string::npos;
     const Row rows[] = {
@@ -40,4 +41,4 @@ TEST(Utf8, FirstInvalidByteOfEveryKindOfMalformedSequence) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -23,12 +23,14 @@ namespace {
 using Platform::Zones::ZoneFileCheck;
 using ::testing::HasSubstr;
 
-void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
+void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value)
+{
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
 }
 
 // A header: "TZif", version, 15 reserved bytes, the six counts.
-std::string header(char version, std::uint32_t time, std::uint32_t type, std::uint32_t chars) {
+std::string header(char version, std::uint32_t time, std::uint32_t type, std::uint32_t chars)
+{
     std::string bytes = "TZif";
     bytes += version;
     bytes += std::string(15, '\0');
@@ -41,14 +43,15 @@ std::string header(char version, std::uint32_t time, std::uint32_t type, std::ui
 
 // A zone of one transition, from UTC to UTC+1 ("ONE") in 2000, then the
 // footer's rule: as zic writes a version-2 file, the 32-bit block first.
-std::string soundZoneFile() {
+std::string soundZoneFile()
+{
     auto block = [](int timeBytes) {
         std::string data;
-        const std::uint64_t transition = 946684800;  // 2000-01-01
+        const std::uint64_t transition = 946684800; // 2000-01-01
         for (int i = timeBytes - 1; i >= 0; --i) data += static_cast<char>(transition >> (8 * i));
-        data += '\1';                                     // the type after it
-        data += std::string("\0\0\0\0\0\0", 6);           // type 0: UTC, standard, "UTC"
-        data += std::string("\0\0\x0e\x10\0\4", 6);       // type 1: +3600, standard, "ONE"
+        data += '\1';                               // the type after it
+        data += std::string("\0\0\0\0\0\0", 6);     // type 0: UTC, standard, "UTC"
+        data += std::string("\0\0\x0e\x10\0\4", 6); // type 1: +3600, standard, "ONE"
         data += std::string("UTC\0ONE\0", 8);
         return data;
     };
@@ -57,7 +60,8 @@ std::string soundZoneFile() {
 
 // The sound file with the count at `offset` of the header at `headerAt`
 // replaced.
-std::string withCount(std::size_t headerAt, std::size_t offset, std::uint32_t value) {
+std::string withCount(std::size_t headerAt, std::size_t offset, std::uint32_t value)
+{
     std::string bytes = soundZoneFile();
     putBigEndian(bytes, headerAt + offset, value);
     return bytes;
@@ -66,7 +70,8 @@ std::string withCount(std::size_t headerAt, std::size_t offset, std::uint32_t va
 constexpr std::size_t kSecondHeader = 44 + 4 + 1 + 12 + 8;
 constexpr std::size_t kTimeCount = 32, kTypeCount = 36, kCharCount = 40, kLeapCount = 28, kIsUtCount = 20;
 
-TEST(ZoneFileCheckTest, ASoundFilePassesAndLoads) {
+TEST(ZoneFileCheckTest, ASoundFilePassesAndLoads)
+{
     const std::string sound = soundZoneFile();
     EXPECT_EQ(ZoneFileCheck::problemOf(sound), "");
     SettingsTest::ScratchDirectory dir;
@@ -79,7 +84,8 @@ TEST(ZoneFileCheckTest, ASoundFilePassesAndLoads) {
     EXPECT_EQ(zone->at(946684800).offset, 3600);
 }
 
-TEST(ZoneFileCheckTest, CountsTheFileCannotHoldAreNamedBeforeLoading) {
+TEST(ZoneFileCheckTest, CountsTheFileCannotHoldAreNamedBeforeLoading)
+{
     struct Row {
         const char* what;
         std::string bytes;
@@ -92,11 +98,13 @@ TEST(ZoneFileCheckTest, CountsTheFileCannotHoldAreNamedBeforeLoading) {
         {"a timecnt the second block cannot hold", withCount(kSecondHeader, kTimeCount, 20000),
          "its second header (at byte 69) counts 180020 bytes of data"},
         {"a leapcnt the file cannot hold", withCount(kSecondHeader, kLeapCount, 1000), "counts 12029 bytes of data"},
-        {"a charcnt the file cannot hold", withCount(0, kCharCount, 4096), "its header counts 4113 bytes of data, but the file holds"},
+        {"a charcnt the file cannot hold", withCount(0, kCharCount, 4096),
+         "its header counts 4113 bytes of data, but the file holds"},
         // Counts beyond any zone file: named for the count, whatever the
         // file's size (a sparse file may have room for any of them).
         {"a huge timecnt in the first header", withCount(0, kTimeCount, 0x7fffffff),
-         "its header counts 2147483647 transition times, more than a zone file holds (at most 20000; timecnt 2147483647"},
+         "its header counts 2147483647 transition times, more than a zone file holds (at most 20000; timecnt "
+         "2147483647"},
         {"a timecnt just too large in the second header", withCount(kSecondHeader, kTimeCount, 20001),
          "its second header (at byte 69) counts 20001 transition times, more than a zone file holds"},
         {"too many types", withCount(0, kTypeCount, 257), "counts 257 local time types, more than a zone file holds"},
@@ -112,7 +120,8 @@ TEST(ZoneFileCheckTest, CountsTheFileCannotHoldAreNamedBeforeLoading) {
         {"cut within the second block", sound.substr(0, kSecondHeader + 50), "its second header (at byte 69) counts"},
         {"a second header that is none", sound.substr(0, kSecondHeader) + std::string(80, 'x'),
          "does not begin with \"TZif\""},
-        {"an unknown version", [&] {
+        {"an unknown version",
+         [&] {
              std::string bytes = sound;
              bytes[4] = '1';
              return bytes;
@@ -135,7 +144,8 @@ TEST(ZoneFileCheckTest, CountsTheFileCannotHoldAreNamedBeforeLoading) {
 // A sparse file as large as its header's counts claim (50 million
 // transitions: the loader took 2.8 GB for them) is named as damaged, not
 // loaded.
-TEST(ZoneFileCheckTest, ASparseFileAsLargeAsItsCountsIsNamedAsDamaged) {
+TEST(ZoneFileCheckTest, ASparseFileAsLargeAsItsCountsIsNamedAsDamaged)
+{
     SettingsTest::ScratchDirectory dir;
     const std::string path = dir.file("Sparse");
     const std::uint32_t transitions = 50000000;
@@ -152,7 +162,8 @@ TEST(ZoneFileCheckTest, ASparseFileAsLargeAsItsCountsIsNamedAsDamaged) {
 
 // A named pipe (or a device) is no zone file: neither the check nor the
 // loader waits for a writer, and the loader says what it is.
-TEST(ZoneFileCheckTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+TEST(ZoneFileCheckTest, ANamedPipeIsRefusedWithoutWaitingForAWriter)
+{
     SettingsTest::ScratchDirectory dir;
     const std::string pipe = dir.file("Pipe");
     ASSERT_TRUE(PipeTest::makePipe(pipe));
@@ -162,7 +173,8 @@ TEST(ZoneFileCheckTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
     EXPECT_EQ(damage, "the zone file " + pipe + " is not a regular file");
 }
 
-TEST(ZoneFileCheckTest, WhatIsNoZoneFileIsLeftToTheLoader) {
+TEST(ZoneFileCheckTest, WhatIsNoZoneFileIsLeftToTheLoader)
+{
     SettingsTest::ScratchDirectory dir;
     for (const std::string& bytes : {std::string(), std::string("TZ"), std::string("# zone.tab\nDE\t+5230+01322\n")}) {
         SCOPED_TRACE(bytes);
@@ -178,4 +190,4 @@ TEST(ZoneFileCheckTest, WhatIsNoZoneFileIsLeftToTheLoader) {
     EXPECT_EQ(ZoneFileCheck::problemOfFile(dir.file("missing")), "");
 }
 
-}  // namespace
+} // namespace

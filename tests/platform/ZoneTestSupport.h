@@ -26,12 +26,13 @@
 namespace ZoneTest {
 
 struct CLocal {
-    std::int32_t offset = 0;  // tm_gmtoff
-    std::int32_t isDst = 0;   // tm_isdst
+    std::int32_t offset = 0; // tm_gmtoff
+    std::int32_t isDst = 0;  // tm_isdst
     std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-inline bool writeAll(int fd, const void* data, std::size_t size) {
+inline bool writeAll(int fd, const void* data, std::size_t size)
+{
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = write(fd, p, size);
@@ -45,8 +46,9 @@ inline bool writeAll(int fd, const void* data, std::size_t size) {
 // Runs `produce(zone, out)` for each zone in a child with TZ=zone and
 // returns the int64 values it appended, one vector per zone. Empty on a
 // failure of the child.
-template <typename Produce>
-std::vector<std::vector<std::int64_t>> inChild(const std::vector<std::string>& zones, Produce produce) {
+template<typename Produce>
+std::vector<std::vector<std::int64_t>> inChild(const std::vector<std::string>& zones, Produce produce)
+{
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -58,7 +60,8 @@ std::vector<std::vector<std::int64_t>> inChild(const std::vector<std::string>& z
             std::vector<std::int64_t> out;
             produce(zone, out);
             const std::int64_t count = static_cast<std::int64_t>(out.size());
-            if (!writeAll(fds[1], &count, sizeof count) || !writeAll(fds[1], out.data(), out.size() * sizeof(std::int64_t)))
+            if (!writeAll(fds[1], &count, sizeof count)
+                || !writeAll(fds[1], out.data(), out.size() * sizeof(std::int64_t)))
                 _exit(1);
         }
         close(fds[1]);
@@ -90,17 +93,25 @@ std::vector<std::vector<std::int64_t>> inChild(const std::vector<std::string>& z
     return result;
 }
 
-inline CLocal localAt(std::int64_t unixSeconds) {
+inline CLocal localAt(std::int64_t unixSeconds)
+{
     const std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return CLocal{static_cast<std::int32_t>(tm.tm_gmtoff), tm.tm_isdst > 0 ? 1 : 0, tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    return CLocal{static_cast<std::int32_t>(tm.tm_gmtoff),
+                  tm.tm_isdst > 0 ? 1 : 0,
+                  tm.tm_year + 1900,
+                  tm.tm_mon + 1,
+                  tm.tm_mday,
+                  tm.tm_hour,
+                  tm.tm_min,
+                  tm.tm_sec};
 }
 
 // The C library's local times of each zone at each instant (Unix seconds).
 inline std::vector<std::vector<CLocal>> cLibraryLocalTimes(const std::vector<std::string>& zones,
-                                                           const std::vector<std::int64_t>& instants) {
+                                                           const std::vector<std::int64_t>& instants)
+{
     const auto raw = inChild(zones, [&](const std::string&, std::vector<std::int64_t>& out) {
         for (std::int64_t instant : instants) {
             const CLocal l = localAt(instant);
@@ -115,7 +126,8 @@ inline std::vector<std::vector<CLocal>> cLibraryLocalTimes(const std::vector<std
             locals.push_back(CLocal{static_cast<std::int32_t>(values[i]), static_cast<std::int32_t>(values[i + 1]),
                                     static_cast<std::int32_t>(values[i + 2]), static_cast<std::int32_t>(values[i + 3]),
                                     static_cast<std::int32_t>(values[i + 4]), static_cast<std::int32_t>(values[i + 5]),
-                                    static_cast<std::int32_t>(values[i + 6]), static_cast<std::int32_t>(values[i + 7])});
+                                    static_cast<std::int32_t>(values[i + 6]),
+                                    static_cast<std::int32_t>(values[i + 7])});
         }
         result.push_back(std::move(locals));
     }
@@ -125,7 +137,8 @@ inline std::vector<std::vector<CLocal>> cLibraryLocalTimes(const std::vector<std
 // Every instant in [from, to) at which the C library's offset, daylight
 // flag or abbreviation changes: hour by hour, then to the second.
 inline std::vector<std::vector<std::int64_t>> cLibraryTransitions(const std::vector<std::string>& zones,
-                                                                  std::int64_t from, std::int64_t to) {
+                                                                  std::int64_t from, std::int64_t to)
+{
     return inChild(zones, [&](const std::string&, std::vector<std::int64_t>& out) {
         auto key = [](std::int64_t t) {
             const std::time_t tt = static_cast<std::time_t>(t);
@@ -151,13 +164,17 @@ inline std::vector<std::vector<std::int64_t>> cLibraryTransitions(const std::vec
 // Unix seconds of a UTC civil time.
 using CalendarTest::unixUTC;
 
-constexpr double kReferenceUnix = Platform::Clock::unixTimeOfReferenceDate;  // 2001-01-01T00:00:00Z
+constexpr double kReferenceUnix = Platform::Clock::unixTimeOfReferenceDate; // 2001-01-01T00:00:00Z
 
 // Platform seconds (since 2001) of Unix seconds.
-inline double referenceSeconds(std::int64_t unixSeconds) { return static_cast<double>(unixSeconds) - kReferenceUnix; }
+inline double referenceSeconds(std::int64_t unixSeconds)
+{
+    return static_cast<double>(unixSeconds) - kReferenceUnix;
+}
 
 // "2024-03-31T01:00:00Z".
-inline std::string when(std::int64_t unixSeconds) {
+inline std::string when(std::int64_t unixSeconds)
+{
     const std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -165,14 +182,16 @@ inline std::string when(std::int64_t unixSeconds) {
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return text;
 }
-inline std::string whenReference(double referenceSeconds) {
+inline std::string whenReference(double referenceSeconds)
+{
     return when(static_cast<std::int64_t>(std::llround(referenceSeconds + kReferenceUnix)));
 }
 
 // The instant of a local civil time in a zone, read by the platform's
 // Gregorian calendar; empty when the calendar refuses it.
 inline std::string instantOfLocalTime(const Platform::TimeZone::Ptr& zone, int year, int month, int day, int hour,
-                                      int minute = 0) {
+                                      int minute = 0)
+{
     Platform::DateComponents local;
     local.year = year;
     local.month = month;
@@ -184,4 +203,4 @@ inline std::string instantOfLocalTime(const Platform::TimeZone::Ptr& zone, int y
     return date ? whenReference(date->timeIntervalSinceReferenceDate()) : std::string();
 }
 
-}  // namespace ZoneTest
+} // namespace ZoneTest

@@ -22,56 +22,58 @@ using Platform::Value;
 
 namespace {
 
-int failed(const UserDefaults& store) {
-  const auto error = store.error();
-  std::fprintf(stderr, "%s\n", error ? error->text().c_str() : "write failed");
-  return 1;
+int failed(const UserDefaults& store)
+{
+    const auto error = store.error();
+    std::fprintf(stderr, "%s\n", error ? error->text().c_str() : "write failed");
+    return 1;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 4) return 2;
-  UserDefaults::setSettingsDirectory(argv[1]);
-  auto store = UserDefaults::initWithSuiteName(argv[2]);
-  const std::string command = argv[3];
-  if (command == "set" && argc == 6) {
-    return store->setObject(Value::ofInteger(std::atoll(argv[5])), argv[4]) ? 0 : failed(*store);
-  }
-  if (command == "settext" && argc == 6) {
-    return store->setObject(Value::ofText(argv[5]), argv[4]) ? 0 : failed(*store);
-  }
-  if (command == "get" && argc == 5) {
-    std::printf("%s\n", store->objectForKey(argv[4]).debugDescription().c_str());
-    return store->error() ? failed(*store) : 0;
-  }
-  if (command == "write" && argc == 6) {
-    const long count = std::atol(argv[5]);
-    for (long i = 0; i < count; ++i) {
-      if (!store->setObject(Value::ofInteger(i), std::string(argv[4]) + std::to_string(i))) {
-        return failed(*store);
-      }
+int main(int argc, char** argv)
+{
+    if (argc < 4) return 2;
+    UserDefaults::setSettingsDirectory(argv[1]);
+    auto store = UserDefaults::initWithSuiteName(argv[2]);
+    const std::string command = argv[3];
+    if (command == "set" && argc == 6) {
+        return store->setObject(Value::ofInteger(std::atoll(argv[5])), argv[4]) ? 0 : failed(*store);
     }
-    return 0;
-  }
-  if (command == "together" && argc == 5) {
-    const long count = std::atol(argv[4]);
-    for (long i = 0; i < count; ++i) {
-      const Value v = Value::ofInteger(i);
-      if (!store->setValuesForKeysWithDictionary({{"x", v}, {"y", v}, {"z", v}})) return failed(*store);
+    if (command == "settext" && argc == 6) {
+        return store->setObject(Value::ofText(argv[5]), argv[4]) ? 0 : failed(*store);
     }
-    return 0;
-  }
-  if (command == "forever" && argc == 6) {
-    const long bytes = std::atol(argv[5]);
-    for (long i = 0;; ++i) {
-      Platform::Data data(static_cast<std::size_t>(bytes), static_cast<std::uint8_t>(i));
-      if (!store->setObject(Value::ofData(std::move(data)), std::string(argv[4]) + std::to_string(i))) {
-        return failed(*store);
-      }
-      std::printf("%ld\n", i);
-      std::fflush(stdout);
+    if (command == "get" && argc == 5) {
+        std::printf("%s\n", store->objectForKey(argv[4]).debugDescription().c_str());
+        return store->error() ? failed(*store) : 0;
     }
-  }
-  return 2;
+    if (command == "write" && argc == 6) {
+        const long count = std::atol(argv[5]);
+        for (long i = 0; i < count; ++i) {
+            if (!store->setObject(Value::ofInteger(i), std::string(argv[4]) + std::to_string(i))) {
+                return failed(*store);
+            }
+        }
+        return 0;
+    }
+    if (command == "together" && argc == 5) {
+        const long count = std::atol(argv[4]);
+        for (long i = 0; i < count; ++i) {
+            const Value v = Value::ofInteger(i);
+            if (!store->setValuesForKeysWithDictionary({{"x", v}, {"y", v}, {"z", v}})) return failed(*store);
+        }
+        return 0;
+    }
+    if (command == "forever" && argc == 6) {
+        const long bytes = std::atol(argv[5]);
+        for (long i = 0;; ++i) {
+            Platform::Data data(static_cast<std::size_t>(bytes), static_cast<std::uint8_t>(i));
+            if (!store->setObject(Value::ofData(std::move(data)), std::string(argv[4]) + std::to_string(i))) {
+                return failed(*store);
+            }
+            std::printf("%ld\n", i);
+            std::fflush(stdout);
+        }
+    }
+    return 2;
 }

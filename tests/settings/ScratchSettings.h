@@ -13,24 +13,27 @@
 namespace SettingsTest {
 
 class ScratchSettings : public ::testing::Environment {
- public:
-  void SetUp() override {
-    _directory = std::make_unique<ScratchDirectory>();
-    Platform::UserDefaults::setSettingsDirectory(_directory->path());
-  }
-  void TearDown() override {
-    Platform::UserDefaults::setSettingsDirectory("");
-    _directory.reset();
-  }
-  const ScratchDirectory& directory() const { return *_directory; }
+public:
+    void SetUp() override
+    {
+        _directory = std::make_unique<ScratchDirectory>();
+        Platform::UserDefaults::setSettingsDirectory(_directory->path());
+    }
+    void TearDown() override
+    {
+        Platform::UserDefaults::setSettingsDirectory("");
+        _directory.reset();
+    }
+    const ScratchDirectory& directory() const { return *_directory; }
 
-  // Registers the environment with GoogleTest, which owns it.
-  static ScratchSettings* add() {
-    return static_cast<ScratchSettings*>(::testing::AddGlobalTestEnvironment(new ScratchSettings));
-  }
+    // Registers the environment with GoogleTest, which owns it.
+    static ScratchSettings* add()
+    {
+        return static_cast<ScratchSettings*>(::testing::AddGlobalTestEnvironment(new ScratchSettings));
+    }
 
- private:
-  std::unique_ptr<ScratchDirectory> _directory;
+private:
+    std::unique_ptr<ScratchDirectory> _directory;
 };
 
-}  // namespace SettingsTest
+} // namespace SettingsTest

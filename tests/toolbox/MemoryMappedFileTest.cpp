@@ -208,8 +208,8 @@ TEST_F(MemoryMappedFileTest, FailedMappingPrintsTheMessage)
     EXPECT_FALSE(opened);
     EXPECT_TRUE(isClosed(f));
     EXPECT_EQ(f.error(), std::strerror(EINVAL));
-    const std::string expectedStart =
-        std::string("Coudn't map file, error = ") + std::strerror(EINVAL) + ". Size = 1,234,567, available = ";
+    const std::string expectedStart
+        = std::string("Coudn't map file, error = ") + std::strerror(EINVAL) + ". Size = 1,234,567, available = ";
     EXPECT_EQ(printed.substr(0, expectedStart.size()), expectedStart) << printed;
     const std::string expectedEnd = ". Path = " + path + ".\n";
     ASSERT_GE(printed.size(), expectedEnd.size());
@@ -239,7 +239,8 @@ TEST_F(MemoryMappedFileTest, EmptyFileAndDirectoryFailToMap)
         EXPECT_TRUE(isClosed(f)) << c.what;
         EXPECT_FALSE(f.error().empty()) << c.what;
         EXPECT_NE(f.error().find(c.reason), std::string::npos) << c.what << ": " << f.error();
-        EXPECT_NE(printed.find("Coudn't map file, error = " + f.error()), std::string::npos) << c.what << ": " << printed;
+        EXPECT_NE(printed.find("Coudn't map file, error = " + f.error()), std::string::npos)
+            << c.what << ": " << printed;
         EXPECT_NE(printed.find(c.size), std::string::npos) << c.what << ": " << printed;
         EXPECT_NE(printed.find("Path = " + c.path), std::string::npos) << c.what << ": " << printed;
     }

@@ -32,8 +32,8 @@ TEST(ReferenceRows, RowsCommentsAndNumbers)
         std::size_t i;
         double want; // NaN: not a number
     };
-    for (const Number& n : {Number{0, 2.0}, Number{1, 2451545.0}, Number{3, -3.9656e-6}, Number{4, NAN},
-                            Number{5, NAN}}) {
+    for (const Number& n :
+         {Number{0, 2.0}, Number{1, 2451545.0}, Number{3, -3.9656e-6}, Number{4, NAN}, Number{5, NAN}}) {
         SCOPED_TRACE(n.i);
         if (std::isnan(n.want)) {
             EXPECT_TRUE(std::isnan(rows[1].number(n.i))) << "a word that is not one whole number, or none";

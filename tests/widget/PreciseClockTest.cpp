@@ -27,7 +27,8 @@ struct Row {
     double deltaT; // seconds
 };
 
-std::vector<Row> readRows() {
+std::vector<Row> readRows()
+{
     std::vector<Row> rows;
     for (const ReferenceRows::Row& line : ReferenceRows::read(kData + "/swe_deltat.txt")) {
         if (line.size() >= 3) rows.push_back(Row{line[0], line.number(1), line.number(2)});
@@ -37,7 +38,8 @@ std::vector<Row> readRows() {
 
 } // namespace
 
-TEST(PreciseClock, FollowsTheObservedDeltaTWithinEachErasUncertainty) {
+TEST(PreciseClock, FollowsTheObservedDeltaTWithinEachErasUncertainty)
+{
     const Widget::PreciseClock clock = Widget::loadPreciseClock(kData + "/leap-seconds.list");
     ASSERT_TRUE(clock.clock) << clock.problem;
     EXPECT_TRUE(clock.problem.empty());
@@ -74,8 +76,8 @@ TEST(PreciseClock, FollowsTheObservedDeltaTWithinEachErasUncertainty) {
             if (difference > worst) worst = difference, worstDate = row.date;
             worstPolynomial = std::max(worstPolynomial, polynomial);
             const double limit = std::isnan(era.limit) ? polynomial : era.limit;
-            EXPECT_LE(difference, limit) << era.name << " " << row.date << ": want " << row.deltaT << " s, got "
-                                         << ours << " s";
+            EXPECT_LE(difference, limit) << era.name << " " << row.date << ": want " << row.deltaT << " s, got " << ours
+                                         << " s";
         }
         std::printf("%-24s worst %5.2f s (%s); the documented polynomial's worst %5.2f s\n", era.name, worst,
                     worstDate.c_str(), worstPolynomial);
@@ -85,7 +87,8 @@ TEST(PreciseClock, FollowsTheObservedDeltaTWithinEachErasUncertainty) {
 // A list past its expiry (here the frozen list cut after 1999, expiring
 // 2000-01-01) is still the clock: its table to the expiry, then the easing
 // onto the polynomial, which it reaches twenty years on.
-TEST(PreciseClock, AnExpiredListHoldsToItsExpiryAndEasesOntoThePolynomialAfter) {
+TEST(PreciseClock, AnExpiredListHoldsToItsExpiryAndEasesOntoThePolynomialAfter)
+{
     std::ifstream frozen(kData + "/leap-seconds.list");
     ASSERT_TRUE(frozen);
     constexpr long long kExpiryNTP = 3155673600; // 2000-01-01
@@ -111,10 +114,12 @@ TEST(PreciseClock, AnExpiredListHoldsToItsExpiryAndEasesOntoThePolynomialAfter) 
     std::remove(path.c_str());
 }
 
-TEST(PreciseClock, AListThatCannotBeUsedLeavesNoClockAndSaysWhy) {
+TEST(PreciseClock, AListThatCannotBeUsedLeavesNoClockAndSaysWhy)
+{
     const Widget::PreciseClock clock = Widget::loadPreciseClock("/nonexistent/leap-seconds.list");
     EXPECT_FALSE(clock.clock);
     EXPECT_EQ(clock.get(), nullptr);
-    EXPECT_EQ(clock.problem, "the leap-second list /nonexistent/leap-seconds.list is not usable (cannot open: No "
-                             "such file or directory), so precise times take ΔT from the polynomial");
+    EXPECT_EQ(clock.problem,
+              "the leap-second list /nonexistent/leap-seconds.list is not usable (cannot open: No "
+              "such file or directory), so precise times take ΔT from the polynomial");
 }

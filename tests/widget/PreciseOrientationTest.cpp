@@ -31,8 +31,8 @@ TEST(PreciseOrientation, EngineRotationKeepsTheAxesAndTheSense)
     // A conventional rotation of the frame by +a about Z (SOFA's Rz(a)): a
     // vector on X comes out at longitude −a.
     const double a = 0.3;
-    const CMatrix<double> m =
-        Astro::engineRotation({std::cos(a), std::sin(a), 0.0, -std::sin(a), std::cos(a), 0.0, 0.0, 0.0, 1.0});
+    const CMatrix<double> m
+        = Astro::engineRotation({std::cos(a), std::sin(a), 0.0, -std::sin(a), std::cos(a), 0.0, 0.0, 0.0, 1.0});
     const CVector3<double> v = m.transformDirection(kEquinox);
     EXPECT_NEAR(std::atan2(-v.x, v.z), -a, 1e-15);
     EXPECT_NEAR(v.y, 0.0, 1e-15);
@@ -51,12 +51,13 @@ TEST(PreciseOrientation, SiderealTimeMatchesThePublishedValueAndTheEnginesModel)
     // equation of the equinoxes: the same at J2000 to a few mas, a century
     // away 0.3" apart, as the equinoxes of the two precessions are (the
     // Earth itself turns alike: a rise or a set does not move).
-    for (const auto& [date, most] : {std::pair{2415020.0, 0.4}, std::pair{2451545.0, 0.02}, std::pair{2488070.0, 0.4}}) {
+    for (const auto& [date, most] :
+         {std::pair{2415020.0, 0.4}, std::pair{2451545.0, 0.02}, std::pair{2488070.0, 0.4}}) {
         double dpsi = 0.0, deps = 0.0;
         Astro::calcEquatorialNutation(date, dpsi, deps);
-        const double engine = Calendar::getGreenwichSiderealTimeRadFromUT(date) +
-                              dpsi * Math::kRadiansPerDegree *
-                                  std::cos((Astro::calcMeanObliquity(date) + deps) * Math::kRadiansPerDegree);
+        const double engine = Calendar::getGreenwichSiderealTimeRadFromUT(date)
+            + dpsi * Math::kRadiansPerDegree
+                * std::cos((Astro::calcMeanObliquity(date) + deps) * Math::kRadiansPerDegree);
         EXPECT_NEAR(std::remainder(orientation.earthAt(date, date).apparentSiderealTime - engine, Math::kTwoPi), 0.0,
                     most * kArcsecond)
             << date;
@@ -71,17 +72,19 @@ TEST(PreciseOrientation, TheEquinoxOfDateAgreesWithTheOldModelsAsFarAsTheyAgree)
     // change) and the nutation's tens of mas; at J2000 by the frame bias
     // and the equinox offsets, under 0.1".
     const Astro::SkyOrientation& orientation = Widget::preciseOrientation();
-    for (const auto& [date, most] : {std::pair{2451545.0, 0.1}, std::pair{2415020.0, 0.45}, std::pair{2488070.0, 0.45}}) {
-        const CMatrix<double> iau = Astro::theoryEclipticToGCRS(date) * orientation.earthAt(date, date).trueEquatorFromGCRS;
+    for (const auto& [date, most] :
+         {std::pair{2451545.0, 0.1}, std::pair{2415020.0, 0.45}, std::pair{2488070.0, 0.45}}) {
+        const CMatrix<double> iau
+            = Astro::theoryEclipticToGCRS(date) * orientation.earthAt(date, date).trueEquatorFromGCRS;
         double dpsi = 0.0, deps = 0.0;
         Astro::calcEquatorialNutation(date, dpsi, deps);
-        const CMatrix<double> engine = Math::axisAngleRotation(kPole, dpsi * Math::kRadiansPerDegree) *
-                                       Astro::calcEclipticToTrueEquatorial(date);
+        const CMatrix<double> engine = Math::axisAngleRotation(kPole, dpsi * Math::kRadiansPerDegree)
+            * Astro::calcEclipticToTrueEquatorial(date);
         // The true equator's equinox and pole, seen in the theories'
         // ecliptic of date.
         const CMatrix<double> iauBack = Math::rigidInverse(iau), engineBack = Math::rigidInverse(engine);
-        EXPECT_LT(angleBetween(iauBack.transformDirection(kEquinox), engineBack.transformDirection(kEquinox)) /
-                      kArcsecond,
+        EXPECT_LT(angleBetween(iauBack.transformDirection(kEquinox), engineBack.transformDirection(kEquinox))
+                      / kArcsecond,
                   most)
             << date;
         EXPECT_LT(angleBetween(iauBack.transformDirection(kPole), engineBack.transformDirection(kPole)) / kArcsecond,
