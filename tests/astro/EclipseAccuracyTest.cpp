@@ -50,6 +50,26 @@ double julianDateTT(const std::string& utc, double deltaT)
 
 using Figures = RiseSetReference::Differences;
 
+// Every lunar eclipse of 1900, 1901, 1937, 1938, 1968, 1969, 2063, 2064,
+// 2099 and 2100, on the fuller lunar theory.
+std::vector<Astro::LunarEclipse> lunarEclipsesOfTwoCenturies(const Astro::VSOP::VSOPBinaryFile& file)
+{
+    std::vector<Astro::LunarEclipse> ours;
+    for (const int year : {1900, 1901, 1937, 1938, 1968, 1969, 2063, 2064, 2099, 2100}) {
+        const double start = Calendar::dayMonthYearToDays(1, 1, year, true) - 0.5;
+        const double end = Calendar::dayMonthYearToDays(1, 1, year + 1, true) - 0.5;
+        for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, start, end, &Widget::preciseMoon()))
+            ours.push_back(e);
+    }
+    return ours;
+}
+
+// A Julian date TT of a reference, or "-": NaN.
+double tt(const std::string& word)
+{
+    return word == "-" ? NAN : std::stod(word);
+}
+
 } // namespace
 
 TEST(EclipseAccuracyTest, LunarEclipsesMatchSwissEphemeris)
@@ -113,16 +133,9 @@ TEST(EclipseAccuracyTest, LunarEclipsesOfTwoCenturiesMatchSwissEphemeris)
     ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
     const auto rows = readLines("lunar_eclipses_1900_2100.txt");
     ASSERT_EQ(rows.size(), 21u);
-    std::vector<Astro::LunarEclipse> ours;
-    for (const int year : {1900, 1901, 1937, 1938, 1968, 1969, 2063, 2064, 2099, 2100}) {
-        const double start = Calendar::dayMonthYearToDays(1, 1, year, true) - 0.5;
-        const double end = Calendar::dayMonthYearToDays(1, 1, year + 1, true) - 0.5;
-        for (const Astro::LunarEclipse& e : Astro::findLunarEclipses(file, start, end, &Widget::preciseMoon()))
-            ours.push_back(e);
-    }
+    const std::vector<Astro::LunarEclipse> ours = lunarEclipsesOfTwoCenturies(file);
     // Every eclipse found, of the reference's type, none invented.
     ASSERT_EQ(ours.size(), rows.size());
-    const auto tt = [](const std::string& word) { return word == "-" ? NAN : std::stod(word); };
     Figures penumbral, umbral, maximum, magnitude;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& r = rows[i];
@@ -156,6 +169,56 @@ TEST(EclipseAccuracyTest, LunarEclipsesOfTwoCenturiesMatchSwissEphemeris)
     EXPECT_LE(umbral.median(), 6.0);
     EXPECT_LE(umbral.worst(), 25.0);
     EXPECT_LE(magnitude.worst(), 0.005);
+}
+
+// The same eclipses under the engine's own shadow (Danjon's rule with its
+// radii) on Swiss Ephemeris's apparent Sun and Moon
+// (lunar_eclipses_danjon_1900_2100.txt): what is left is the positions'
+// difference, the shadow's rule no longer part of it.
+TEST(EclipseAccuracyTest, LunarEclipsesOfTwoCenturiesMatchDanjonsRuleOnTheEphemeris)
+{
+    Astro::VSOP::VSOPBinaryFile file;
+    ASSERT_TRUE(file.open(std::string(CORVALA_SOURCE_RESOURCES_DIR) + "/VSOP87D.bin")) << file.error();
+    const auto rows = readLines("lunar_eclipses_danjon_1900_2100.txt");
+    ASSERT_EQ(rows.size(), 21u);
+    const std::vector<Astro::LunarEclipse> ours = lunarEclipsesOfTwoCenturies(file);
+    ASSERT_EQ(ours.size(), rows.size());
+    const char* const kContactNames[] = {"P1", "U1", "U2", "U3", "U4", "P4"};
+    Figures penumbral, umbral, maximum;
+    double worstUmbral = 0.0;
+    std::string worstUmbralRow;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        const Astro::LunarEclipse& e = ours[i];
+        SCOPED_TRACE(r[1]);
+        EXPECT_EQ(Astro::lunarEclipseTypeName(e.type), r[0]);
+        maximum.add((e.maximumTT - tt(r[1])) * kSecondsPerDay);
+        const double ourContacts[]
+            = {e.penumbralBeginTT, e.partialBeginTT, e.totalBeginTT, e.totalEndTT, e.partialEndTT, e.penumbralEndTT};
+        for (int c = 0; c < 6; ++c) {
+            const double want = tt(r[2 + c]);
+            EXPECT_EQ(std::isnan(want), std::isnan(ourContacts[c])) << "contact " << c;
+            if (std::isnan(want) || std::isnan(ourContacts[c])) continue;
+            const double seconds = (ourContacts[c] - want) * kSecondsPerDay;
+            ((c == 0 || c == 5) ? penumbral : umbral).add(seconds);
+            if (c != 0 && c != 5 && std::fabs(seconds) > worstUmbral) {
+                worstUmbral = std::fabs(seconds);
+                worstUmbralRow = r[1] + " " + kContactNames[c];
+            }
+        }
+    }
+    maximum.print("lunar maxima, Danjon's rule", "s");
+    penumbral.print("lunar penumbral, Danjon's rule", "s");
+    umbral.print("lunar umbral, Danjon's rule", "s");
+    std::printf("worst umbral contact: maximum TT %s, %.1f s\n", worstUmbralRow.c_str(), worstUmbral);
+    // Target: the contacts within 15 s under the same rule. Measured:
+    // maxima 0.12 s median, 0.45 s worst; penumbral contacts 0.14 s and
+    // 0.63 s; umbral 0.09 s and 0.95 s (U4 of 2099-04-05): the 19 s above
+    // is the reference's wider umbra alone. The bounds are tighter than
+    // the target so that a fault in the shadow's radii shows.
+    EXPECT_LE(maximum.worst(), 1.0);
+    EXPECT_LE(penumbral.worst(), 2.0);
+    EXPECT_LE(umbral.worst(), 2.0);
 }
 
 TEST(EclipseAccuracyTest, LocalSolarEclipsesMatchSwissEphemeris)
