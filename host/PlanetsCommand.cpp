@@ -2,6 +2,7 @@
 
 #include "calendar/JulianCalendar.h"
 #include "calendar/LocalDay.h"
+#include "host/EventsListing.h"
 #include "host/Json.h"
 #include "host/Messages.h"
 #include "host/ObserverOptions.h"
@@ -21,21 +22,6 @@ namespace Host {
 namespace {
 
 using Math::kDegreesPerRadian;
-
-const char* eventName(Astro::TransitionType type)
-{
-    switch (type) {
-    case Astro::Rise:
-        return "rise";
-    case Astro::Set:
-        return "set";
-    case Astro::Transit:
-        return "transit";
-    case Astro::LowerTransit:
-        break;
-    }
-    return "lowerTransit";
-}
 
 // "Mercury" for "mercury".
 std::string displayName(Astro::Planet planet)
@@ -117,7 +103,7 @@ void printJson(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
         json.key("events").beginArray();
         for (const Astro::Transition& event : planet.events) {
             json.beginObject();
-            json.key("type").string(eventName(event._type));
+            json.key("type").string(transitionTypeName(event._type));
             json.key("instant");
             writeInstantJson(json, event._julianDateTD);
             json.endObject();
@@ -174,7 +160,7 @@ void printText(const Widget::PlanetsOfDay& day, const Platform::TimeZone& zone, 
             << fixed(aspect.illuminatedFraction * 100.0, 0) << "% lit\n";
         if (planet.events.empty()) out << "    " << (planet.upAtStart ? "up all day" : "down all day") << "\n";
         for (const Astro::Transition& event : planet.events) {
-            std::string name = eventName(event._type);
+            std::string name = transitionTypeName(event._type);
             name.resize(8, ' ');
             out << "    " << name << instantText(event._julianDateTD, day.day.isoDate()) << "\n";
         }
